@@ -1,0 +1,95 @@
+// Picture decoding (stb_image) and sound probing (libvorbisfile, RIFF headers) for the hosts.
+#include "platform/host/common/HostMedia.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <stb_image.h>
+#include <vorbis/vorbisfile.h>
+
+#include "platform/os/FileSystem.h"
+
+bool DecodeImageFile(const std::string& file, int* width, int* height, std::vector<std::uint32_t>* pixels,
+                     std::string* error) {
+    std::vector<std::uint8_t> data;
+    if (!ReadWholeFile(file, data)) {
+        *error = "cannot read the file";
+        return false;
+    }
+    int w = 0;
+    int h = 0;
+    int components = 0;
+    stbi_uc* rgba = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &components, 4);
+    if (rgba == nullptr) {
+        const char* reason = stbi_failure_reason();
+        *error = reason != nullptr ? reason : "unknown image format";
+        return false;
+    }
+    pixels->resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < pixels->size(); ++i) {
+        const stbi_uc* p = rgba + i * 4;
+        (*pixels)[i] = (static_cast<std::uint32_t>(p[3]) << 24) | (static_cast<std::uint32_t>(p[0]) << 16) |
+                       (static_cast<std::uint32_t>(p[1]) << 8) | static_cast<std::uint32_t>(p[2]);
+    }
+    stbi_image_free(rgba);
+    *width = w;
+    *height = h;
+    return true;
+}
+
+namespace {
+
+std::uint32_t ReadLe32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+bool ProbeWave(const std::vector<std::uint8_t>& data, double* seconds) {
+    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
+        return false;
+    }
+    std::uint32_t byteRate = 0;
+    std::size_t pos = 12;
+    while (pos + 8 <= data.size()) {
+        std::uint32_t size = ReadLe32(data.data() + pos + 4);
+        if (std::memcmp(data.data() + pos, "fmt ", 4) == 0 && pos + 8 + 12 <= data.size()) {
+            byteRate = ReadLe32(data.data() + pos + 8 + 8);
+        } else if (std::memcmp(data.data() + pos, "data", 4) == 0) {
+            if (byteRate == 0) {
+                return false;
+            }
+            std::size_t available = data.size() - pos - 8;
+            *seconds = static_cast<double>(std::min<std::size_t>(size, available)) / byteRate;
+            return true;
+        }
+        pos += 8 + size + (size & 1u);
+    }
+    return false;
+}
+
+} // namespace
+
+bool ProbeSoundFile(const std::string& file, double* seconds, std::string* error) {
+    std::vector<std::uint8_t> data;
+    if (!ReadWholeFile(file, data)) {
+        *error = "cannot read the file";
+        return false;
+    }
+    if (ProbeWave(data, seconds)) {
+        return true;
+    }
+    OggVorbis_File vf;
+    std::string path = ResolvePath(file);
+    if (ov_fopen(path.c_str(), &vf) != 0) {
+        *error = "not an Ogg Vorbis or WAV file";
+        return false;
+    }
+    double total = ov_time_total(&vf, -1);
+    ov_clear(&vf);
+    if (total < 0.0) {
+        *error = "cannot tell the length";
+        return false;
+    }
+    *seconds = total;
+    return true;
+}

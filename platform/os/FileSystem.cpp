@@ -1,0 +1,271 @@
+// File access for the whole program: path resolution, whole-file reads and writes, file times and the
+// atomic replace used for saved files.
+#include "platform/os/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+long long s_writeFailureAfter = -1;
+
+std::mutex s_listingMutex;
+std::map<std::string, std::vector<std::string>> s_listings;
+
+std::string NormaliseSeparators(const std::string& path) {
+    std::string out;
+    out.reserve(path.size());
+    for (char c : path) {
+        char s = (c == '\\') ? '/' : c;
+        if (s == '/' && !out.empty() && out.back() == '/') {
+            continue; // "a//b" is "a/b"
+        }
+        out += s;
+    }
+    return out;
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+const std::vector<std::string>& ListFolder(const std::string& folder, bool refresh) {
+    auto it = s_listings.find(folder);
+    if (it != s_listings.end() && !refresh) {
+        return it->second;
+    }
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+        while (dirent* entry = ::readdir(dir)) {
+            names.emplace_back(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    return s_listings[folder] = std::move(names);
+}
+
+// Finds the name in the folder whose letters match, ignoring case; "" when none does.
+std::string MatchInFolder(const std::string& folder, const std::string& name) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& candidate : ListFolder(folder, pass == 1)) {
+            if (::strcasecmp(candidate.c_str(), name.c_str()) == 0) {
+                return candidate;
+            }
+        }
+    }
+    return std::string();
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        std::size_t chunk = size - done;
+        if (s_writeFailureAfter >= 0) {
+            if (static_cast<long long>(done) >= s_writeFailureAfter) {
+                errno = EIO;
+                return false;
+            }
+            chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(s_writeFailureAfter) - done);
+        }
+        ssize_t n = ::write(fd, bytes + done, chunk);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string ResolvePath(const std::string& path) {
+    std::string normal = NormaliseSeparators(path);
+    if (normal.empty() || PathExists(normal)) {
+        return normal;
+    }
+    std::lock_guard<std::mutex> lock(s_listingMutex);
+    std::string resolved;
+    std::size_t start = 0;
+    if (normal[0] == '/') {
+        resolved = "/";
+        start = 1;
+    }
+    while (start <= normal.size()) {
+        std::size_t end = normal.find('/', start);
+        if (end == std::string::npos) {
+            end = normal.size();
+        }
+        std::string component = normal.substr(start, end - start);
+        if (!component.empty()) {
+            std::string folder = resolved;
+            if (folder.size() > 1 && folder.back() == '/') {
+                folder.pop_back();
+            }
+            std::string candidate = resolved + component;
+            if (component != "." && component != ".." && !PathExists(candidate)) {
+                std::string match = MatchInFolder(folder, component);
+                if (match.empty()) {
+                    return normal; // no such file: keep the name as given
+                }
+                candidate = resolved + match;
+            }
+            resolved = candidate;
+            if (end < normal.size()) {
+                resolved += '/';
+            }
+        }
+        start = end + 1;
+    }
+    return resolved;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data) {
+    data.clear();
+    int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    data.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (done != data.size()) {
+        data.clear();
+        return false;
+    }
+    return true;
+}
+
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size) {
+    int fd = ::open(ResolvePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = WriteAll(fd, data, size);
+    ok = (::close(fd) == 0) && ok;
+    return ok;
+}
+
+bool ReplaceFileAtomic(const std::string& path, const void* data, std::size_t size) {
+    std::string target = ResolvePath(path);
+    std::string temp = target + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(ResolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+long long GetFileSize(const std::string& path) {
+    struct stat st;
+    if (::stat(ResolvePath(path).c_str(), &st) != 0) {
+        return -1;
+    }
+    return static_cast<long long>(st.st_size);
+}
+
+bool GetFileLastWriteTime(const std::string& path, OsFileTime* time) {
+    struct stat st;
+    if (::stat(ResolvePath(path).c_str(), &st) != 0) {
+        return false;
+    }
+    time->seconds = st.st_mtim.tv_sec;
+    time->nanoseconds = st.st_mtim.tv_nsec;
+    return true;
+}
+
+bool SetFileLastWriteTime(const std::string& path, const OsFileTime& time) {
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(time.seconds);
+    times[1].tv_nsec = static_cast<long>(time.nanoseconds);
+    return ::utimensat(AT_FDCWD, ResolvePath(path).c_str(), times, 0) == 0;
+}
+
+bool MakeDirectories(const std::string& path) {
+    std::string normal = NormaliseSeparators(path);
+    for (std::size_t i = 1; i <= normal.size(); ++i) {
+        if (i == normal.size() || normal[i] == '/') {
+            std::string part = normal.substr(0, i);
+            if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+                return false;
+            }
+        }
+    }
+    struct stat st;
+    return ::stat(normal.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    return ::rename(ResolvePath(from).c_str(), NormaliseSeparators(to).c_str()) == 0;
+}
+
+bool RemoveFile(const std::string& path) {
+    return ::unlink(ResolvePath(path).c_str()) == 0;
+}
+
+std::string GetExecutableFolder() {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0) {
+        return std::string();
+    }
+    std::string exe(buffer, static_cast<std::size_t>(n));
+    std::size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+std::string GetCommonDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return xdg;
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.local/share";
+}
+
+void SetWriteFailureAfterBytes(long long bytes) {
+    s_writeFailureAfter = bytes;
+}

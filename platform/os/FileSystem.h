@@ -1,0 +1,50 @@
+// File access for the whole program: every file the game opens goes through ResolvePath, so the data
+// set can be named with '\\' or '/' and in any letter case; whole-file reads and writes, file times for
+// the script cache, and an atomic replace for the files the game saves (profiles, cache).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A file's last-write time, exact to the nanosecond, so a copied time compares equal.
+struct OsFileTime {
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    bool operator==(const OsFileTime& other) const {
+        return seconds == other.seconds && nanoseconds == other.nanoseconds;
+    }
+    bool operator!=(const OsFileTime& other) const { return !(*this == other); }
+};
+
+// '\\' and '/' both separate. Answers the path itself when it exists as written; otherwise the path
+// with each component matched case-insensitively against what is on disk; when no such file exists,
+// the path with '/' separators (so a new file is created where it was named).
+std::string ResolvePath(const std::string& path);
+
+// Reads the whole file; false (data emptied) when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data);
+// Creates or truncates the file and writes all bytes; false when any step fails.
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size);
+// Writes a temporary file beside the target, flushes it to disk and renames it over the target, so the
+// target is either the old file or the new one, never half-written. False (old file untouched) on failure.
+bool ReplaceFileAtomic(const std::string& path, const void* data, std::size_t size);
+
+bool FileExists(const std::string& path);
+// Size in bytes, -1 when the file does not exist.
+long long GetFileSize(const std::string& path);
+bool GetFileLastWriteTime(const std::string& path, OsFileTime* time);
+bool SetFileLastWriteTime(const std::string& path, const OsFileTime& time);
+// Creates the folder and its missing parents (mode 0755); true when it exists afterwards.
+bool MakeDirectories(const std::string& path);
+bool RenameFile(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+
+// The folder of the running executable, with no trailing separator ("" when unknown).
+std::string GetExecutableFolder();
+// $XDG_DATA_HOME, else $HOME/.local/share (no trailing separator).
+std::string GetCommonDataFolder();
+
+// Test hook: the next writes fail after this many bytes have been written (-1 = never fail).
+void SetWriteFailureAfterBytes(long long bytes);
