@@ -41,8 +41,14 @@ bool PathExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Listings are cached by absolute folder, as the working directory may change between calls.
 const std::vector<std::string>& ListFolder(const std::string& folder, bool refresh) {
-    auto it = s_listings.find(folder);
+    std::string key = folder;
+    if (key.empty() || key[0] != '/') {
+        char cwd[PATH_MAX];
+        key = std::string(::getcwd(cwd, sizeof(cwd)) != nullptr ? cwd : ".") + "/" + folder;
+    }
+    auto it = s_listings.find(key);
     if (it != s_listings.end() && !refresh) {
         return it->second;
     }
@@ -53,16 +59,42 @@ const std::vector<std::string>& ListFolder(const std::string& folder, bool refre
         }
         ::closedir(dir);
     }
-    return s_listings[folder] = std::move(names);
+    return s_listings[key] = std::move(names);
 }
 
-// Finds the name in the folder whose letters match, ignoring case; "" when none does.
-std::string MatchInFolder(const std::string& folder, const std::string& name) {
-    for (int pass = 0; pass < 2; ++pass) {
+// Every name in the folder whose letters match, ignoring case; the exact name first when present.
+std::vector<std::string> MatchesInFolder(const std::string& folder, const std::string& name) {
+    std::vector<std::string> matches;
+    for (int pass = 0; pass < 2 && matches.empty(); ++pass) {
         for (const std::string& candidate : ListFolder(folder, pass == 1)) {
             if (::strcasecmp(candidate.c_str(), name.c_str()) == 0) {
-                return candidate;
+                if (candidate == name) {
+                    matches.insert(matches.begin(), candidate);
+                } else {
+                    matches.push_back(candidate);
+                }
             }
+        }
+    }
+    return matches;
+}
+
+// Resolves components[index..] below the existing folder prefix; "" when nothing on disk matches.
+// Several folders can differ only in case ("DATA" and "data"), so every match is tried in turn.
+std::string ResolveFrom(const std::string& prefix, const std::vector<std::string>& components, std::size_t index) {
+    if (index == components.size()) {
+        return prefix;
+    }
+    const std::string& component = components[index];
+    std::string base = prefix.empty() ? std::string() : (prefix == "/" ? prefix : prefix + "/");
+    if (component == "." || component == "..") {
+        std::string next = base + component;
+        return PathExists(next) ? ResolveFrom(next, components, index + 1) : std::string();
+    }
+    for (const std::string& match : MatchesInFolder(prefix, component)) {
+        std::string found = ResolveFrom(base + match, components, index + 1);
+        if (!found.empty()) {
+            return found;
         }
     }
     return std::string();
@@ -99,40 +131,21 @@ std::string ResolvePath(const std::string& path) {
     if (normal.empty() || PathExists(normal)) {
         return normal;
     }
-    std::lock_guard<std::mutex> lock(s_listingMutex);
-    std::string resolved;
-    std::size_t start = 0;
-    if (normal[0] == '/') {
-        resolved = "/";
-        start = 1;
-    }
+    std::vector<std::string> components;
+    std::size_t start = (normal[0] == '/') ? 1 : 0;
     while (start <= normal.size()) {
         std::size_t end = normal.find('/', start);
         if (end == std::string::npos) {
             end = normal.size();
         }
-        std::string component = normal.substr(start, end - start);
-        if (!component.empty()) {
-            std::string folder = resolved;
-            if (folder.size() > 1 && folder.back() == '/') {
-                folder.pop_back();
-            }
-            std::string candidate = resolved + component;
-            if (component != "." && component != ".." && !PathExists(candidate)) {
-                std::string match = MatchInFolder(folder, component);
-                if (match.empty()) {
-                    return normal; // no such file: keep the name as given
-                }
-                candidate = resolved + match;
-            }
-            resolved = candidate;
-            if (end < normal.size()) {
-                resolved += '/';
-            }
+        if (end > start) {
+            components.push_back(normal.substr(start, end - start));
         }
         start = end + 1;
     }
-    return resolved;
+    std::lock_guard<std::mutex> lock(s_listingMutex);
+    std::string found = ResolveFrom(normal[0] == '/' ? "/" : "", components, 0);
+    return found.empty() ? normal : found;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data) {

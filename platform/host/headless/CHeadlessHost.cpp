@@ -61,7 +61,6 @@ bool CHeadlessHost::Initiate() {
     if (!m_initFailure.empty()) {
         m_error = m_initFailure;
         Log("[Fatal Error] Host: %s", m_error.c_str());
-        CloseServices();
         return false;
     }
     m_error.clear();

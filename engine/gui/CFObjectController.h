@@ -1,0 +1,39 @@
+// The widget root of a screen or panel: it hands the frame's mouse state to its root widgets, topmost
+// first, keeps the captured widget, updates and draws the roots, and can switch input off and back.
+#pragma once
+
+#include <vector>
+
+#include "platform/host/Hge.h"
+
+class CFMouse;
+class CFObject;
+
+class CFObjectController {
+public:
+    explicit CFObjectController(CFMouse* mouse);
+    // The roots are not deleted: their owners delete them.
+    ~CFObjectController();
+    CFObjectController(const CFObjectController&) = delete;
+    CFObjectController& operator=(const CFObjectController&) = delete;
+
+    // Dispatches the mouse, then updates every root (dt in seconds).
+    void Update(float dt);
+    // Draws every root from first to last (later roots lie on top).
+    void Render();
+
+    void Enable() { m_enabled = 1; }
+    void Disable() { m_enabled = 0; }
+    bool IsEnabled() const { return m_enabled != 0; }
+    // Saves the input switch; PopState restores the last saved one (nothing on an empty stack).
+    void PushState() { m_saved.push_back(m_enabled != 0); }
+    void PopState();
+
+private:
+    std::vector<CFObject*> m_roots;
+    Hge* m_hge;
+    u8 m_enabled = 1;
+    std::vector<bool> m_saved;
+    CFMouse* m_mouse;
+    CFObject* m_captured = nullptr;
+};
