@@ -160,12 +160,7 @@ TEST_F(EngineTest, CloseRequestQuitsOnTheFollowingFrame) {
 
 TEST_F(EngineTest, FocusLossPausesSoundsAndRegainResumes) {
     CTempFolder sounds;
-    // A 1-second silent WAV (8 kHz, 8-bit mono) is enough for the channel model.
-    std::vector<std::uint8_t> wav = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                     16, 0, 0, 0, 1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0,
-                                     'd', 'a', 't', 'a', 0x40, 0x1F, 0, 0};
-    wav.resize(wav.size() + 8000, 128);
-    std::string file = sounds.Write("beep.wav", wav);
+    std::string file = sounds.Write("beep.wav", MakeSilentWav(1.0));
     CFSound* sound = m_engine->GetSound();
     ASSERT_NE(sound->LoadMusic(6, file.c_str()), 0u);
     sound->PlayMusic(6, true, 0, 0.0f);

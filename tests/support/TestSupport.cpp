@@ -8,6 +8,9 @@
 
 #include <unistd.h>
 
+#include "engine/core/CFEngine.h"
+#include "platform/os/COsInstanceLock.h"
+
 namespace fs = std::filesystem;
 
 CTempFolder::CTempFolder() {
@@ -71,4 +74,44 @@ std::string ReadTextFile(const std::string& path) {
 std::vector<std::uint8_t> ReadBinaryFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> MakeSilentWav(double seconds) {
+    const std::uint32_t rate = 8000;
+    std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
+    auto le32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    };
+    std::vector<std::uint8_t> wav = {'R', 'I', 'F', 'F'};
+    le32(wav, 36 + samples);
+    for (char c : std::string("WAVEfmt ")) {
+        wav.push_back(static_cast<std::uint8_t>(c));
+    }
+    le32(wav, 16);
+    wav.insert(wav.end(), {1, 0, 1, 0});
+    le32(wav, rate);
+    le32(wav, rate);
+    wav.insert(wav.end(), {1, 0, 8, 0, 'd', 'a', 't', 'a'});
+    le32(wav, samples);
+    wav.resize(wav.size() + samples, 128);
+    return wav;
+}
+
+CTestEngine::CTestEngine(const std::string& title) {
+    COsInstanceLock::SetLockFolder(m_folder.Path());
+    m_engine = CFEngine::GetInstance();
+    m_engine->GetSettings()->title = title;
+    m_engine->GetSettings()->logFile = m_folder.File("engine.log");
+    m_engine->Init();
+    m_host = CHeadlessHost::Get();
+    if (m_host != nullptr) {
+        m_host->SetRandomSeed(12345);
+    }
+}
+
+CTestEngine::~CTestEngine() {
+    delete m_engine;
+    COsInstanceLock::SetLockFolder("");
 }

@@ -57,5 +57,26 @@ private:
     CHeadlessHost* m_host = nullptr;
 };
 
+// The engine singleton started on the headless host, with its lock and log in a temporary folder.
+// Deletes the engine (which releases the host) at destruction.
+class CTestEngine {
+public:
+    explicit CTestEngine(const std::string& title = "Runeweave 2");
+    ~CTestEngine();
+    CTestEngine(const CTestEngine&) = delete;
+    CTestEngine& operator=(const CTestEngine&) = delete;
+
+    class CFEngine* Engine() const { return m_engine; }
+    CHeadlessHost* Host() const { return m_host; }
+    const CTempFolder& Folder() const { return m_folder; }
+
+private:
+    CTempFolder m_folder;
+    class CFEngine* m_engine = nullptr;
+    CHeadlessHost* m_host = nullptr;
+};
+
 std::string ReadTextFile(const std::string& path);
+// A silent 8 kHz 8-bit mono WAV file of that length, for the host's channel model.
+std::vector<std::uint8_t> MakeSilentWav(double seconds);
 std::vector<std::uint8_t> ReadBinaryFile(const std::string& path);
