@@ -26,6 +26,9 @@ int ReadMemory(GifFileType* gif, GifByteType* buffer, int bytes) {
     }
     std::size_t left = reader->data->size() - reader->position;
     std::size_t n = left < static_cast<std::size_t>(bytes) ? left : static_cast<std::size_t>(bytes);
+    if (n == 0) {
+        return 0;
+    }
     std::memcpy(buffer, reader->data->data() + reader->position, n);
     reader->position += n;
     return static_cast<int>(n);

@@ -36,7 +36,8 @@ struct J2kInfo {
     std::int32_t components;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
     std::int32_t precision;   // bits of the first component
     std::int32_t resolutions; // resolution levels of the codestream
-    std::int32_t colorSpace;  // 0 unspecified, 1 sRGB, 2 grey, 3 sYCC, 4 e-YCC, 5 CMYK, -1 unknown
+    std::int32_t colorSpace;  // 0 unspecified, 1 sRGB, 2 grey, 3 sYCC, 4 e-YCC, 5 CMYK, -1 unknown; a JP2
+                              // file tells it only once decoded (0 before)
     std::int32_t reserved;    // 0
 };
 static_assert(sizeof(J2kInfo) == 28, "the information record is 28 bytes");
