@@ -54,7 +54,7 @@ std::vector<FontFileGlyph> AsciiRecords(bool withAt = true) {
     return records;
 }
 
-struct FontSpec {
+struct FontLayout {
     char id[6] = "HMFNT";
     u8 major = FONT_VERSION_MAJOR;
     u8 minor = FONT_VERSION_MINOR;
@@ -67,23 +67,23 @@ struct FontSpec {
     std::size_t cutAt = 0;   // when not 0, the file ends after this many bytes
 };
 
-std::vector<std::uint8_t> FontBytes(const FontSpec& spec) {
+std::vector<std::uint8_t> FontBytes(const FontLayout& layout) {
     FontFileHeader header;
-    std::memcpy(header.id, spec.id, sizeof(header.id));
-    header.versionMajor = spec.major;
-    header.versionMinor = spec.minor;
-    header.lineTop = static_cast<std::int8_t>(spec.lineTop);
-    header.lineBottom = static_cast<std::int8_t>(spec.lineBottom);
-    header.glyphGap = static_cast<std::int8_t>(spec.gap);
-    header.pageCount = spec.pages;
-    header.glyphCount = static_cast<u16>(spec.records.size() + static_cast<std::size_t>(spec.declaredExtra));
-    std::vector<std::uint8_t> bytes(sizeof(header) + spec.records.size() * sizeof(FontFileGlyph));
+    std::memcpy(header.id, layout.id, sizeof(header.id));
+    header.versionMajor = layout.major;
+    header.versionMinor = layout.minor;
+    header.lineTop = static_cast<std::int8_t>(layout.lineTop);
+    header.lineBottom = static_cast<std::int8_t>(layout.lineBottom);
+    header.glyphGap = static_cast<std::int8_t>(layout.gap);
+    header.pageCount = layout.pages;
+    header.glyphCount = static_cast<u16>(layout.records.size() + static_cast<std::size_t>(layout.declaredExtra));
+    std::vector<std::uint8_t> bytes(sizeof(header) + layout.records.size() * sizeof(FontFileGlyph));
     std::memcpy(bytes.data(), &header, sizeof(header));
-    if (!spec.records.empty()) {
-        std::memcpy(bytes.data() + sizeof(header), spec.records.data(), spec.records.size() * sizeof(FontFileGlyph));
+    if (!layout.records.empty()) {
+        std::memcpy(bytes.data() + sizeof(header), layout.records.data(), layout.records.size() * sizeof(FontFileGlyph));
     }
-    if (spec.cutAt != 0) {
-        bytes.resize(spec.cutAt);
+    if (layout.cutAt != 0) {
+        bytes.resize(layout.cutAt);
     }
     return bytes;
 }
@@ -107,8 +107,8 @@ protected:
         ASSERT_NE(stbi_write_png(file.c_str(), PAGE_SIZE, PAGE_SIZE, 4, rgba.data(), PAGE_SIZE * 4), 0);
     }
 
-    std::unique_ptr<CFFont> Make(const FontSpec& spec, const std::string& name = "font.hmchst11") {
-        m_file = m_host.Folder().Write(name, FontBytes(spec));
+    std::unique_ptr<CFFont> Make(const FontLayout& layout, const std::string& name = "font.hmchst11") {
+        m_file = m_host.Folder().Write(name, FontBytes(layout));
         return std::unique_ptr<CFFont>(new CFFont(m_file.c_str()));
     }
 
@@ -127,28 +127,28 @@ protected:
 };
 
 TEST_F(CFFontTest, BadFilesAreRefusedWithTheirLogLine) {
-    FontSpec otherId;
+    FontLayout otherId;
     std::memcpy(otherId.id, "HMFNX", 6);
-    FontSpec tiny;
+    FontLayout tiny;
     tiny.cutAt = 3;
-    FontSpec minor1;
+    FontLayout minor1;
     minor1.minor = 1;
-    FontSpec major1;
+    FontLayout major1;
     major1.major = 1;
-    FontSpec shortHeader;
+    FontLayout shortHeader;
     shortHeader.cutAt = 10;
-    FontSpec versionOnly;
+    FontLayout versionOnly;
     versionOnly.cutAt = 6;
-    FontSpec missingRecords;
+    FontLayout missingRecords;
     missingRecords.declaredExtra = 2;
-    FontSpec halfRecord;
+    FontLayout halfRecord;
     halfRecord.cutAt = sizeof(FontFileHeader) + 3 * sizeof(FontFileGlyph) + 5;
-    FontSpec pastLastPage;
+    FontLayout pastLastPage;
     pastLastPage.records.push_back(Record(0x4E00, 1, 0, 0, 4, 4, 0, 4, 4));
 
     struct Case {
         const char* name;
-        const FontSpec* spec;
+        const FontLayout* layout;
         std::string line; // after "[E] Font: "; %s is the file
     } cases[] = {
         {"other identifier", &otherId, "File %s is not font"},
@@ -167,8 +167,8 @@ TEST_F(CFFontTest, BadFilesAreRefusedWithTheirLogLine) {
         m_host->GetLog().ClearLines();
         std::size_t textures = m_host->GetTextureCount();
         std::unique_ptr<CFFont> font;
-        if (c.spec != nullptr) {
-            font = Make(*c.spec);
+        if (c.layout != nullptr) {
+            font = Make(*c.layout);
         } else {
             m_file = m_host.Folder().File("nothing.hmchst11");
             font.reset(new CFFont(m_file.c_str()));
@@ -186,9 +186,9 @@ TEST_F(CFFontTest, BadFilesAreRefusedWithTheirLogLine) {
 }
 
 TEST_F(CFFontTest, FirstRecordOfACodeWins) {
-    FontSpec spec;
-    spec.records = {Record('a', 0, 16, 8, 5, 6, 0, 7, 10), Record('a', 0, 40, 40, 9, 9, 3, 20, 2)};
-    std::unique_ptr<CFFont> font = Make(spec);
+    FontLayout layout;
+    layout.records = {Record('a', 0, 16, 8, 5, 6, 0, 7, 10), Record('a', 0, 40, 40, 9, 9, 3, 20, 2)};
+    std::unique_ptr<CFFont> font = Make(layout);
     EXPECT_EQ(font->GetGlyph('a')->duplicate, 1);
     EXPECT_EQ(font->GetStringWidthW(L"a"), 7);
     std::vector<HostQuad> quads = Drawn([&] { font->DrawText(50, 100, L"a", -1); });
@@ -204,10 +204,10 @@ TEST_F(CFFontTest, FirstRecordOfACodeWins) {
 }
 
 TEST_F(CFFontTest, CodesWithoutGlyphsDrawNothing) {
-    FontSpec spec;
+    FontLayout layout;
     // A record for 0xFFFF has no slot to go to; it is passed over even with a page the file lacks.
-    spec.records.push_back(Record(FONT_NO_GLYPH_CODE, 9, 0, 0, 4, 4, 0, 4, 4));
-    std::unique_ptr<CFFont> font = Make(spec);
+    layout.records.push_back(Record(FONT_NO_GLYPH_CODE, 9, 0, 0, 4, 4, 0, 4, 4));
+    std::unique_ptr<CFFont> font = Make(layout);
     ASSERT_NE(font->GetGlyph('a')->sprite, nullptr);
     EXPECT_EQ(font->GetGlyph(0xFFFF), nullptr);
     struct Case {
@@ -230,7 +230,7 @@ TEST_F(CFFontTest, CodesWithoutGlyphsDrawNothing) {
 }
 
 TEST_F(CFFontTest, AlignmentPlacesTheFirstGlyph) {
-    std::unique_ptr<CFFont> font = Make(FontSpec());
+    std::unique_ptr<CFFont> font = Make(FontLayout());
     struct Case {
         const char* name;
         float x;
@@ -255,7 +255,7 @@ TEST_F(CFFontTest, AlignmentPlacesTheFirstGlyph) {
 }
 
 TEST_F(CFFontTest, ColourRunColoursAWordUpToItsEnd) {
-    std::unique_ptr<CFFont> font = Make(FontSpec());
+    std::unique_ptr<CFFont> font = Make(FontLayout());
     font->SetColor(WHITE_HALF);
     const u32 red = 0x80FF0000u;
     std::vector<HostQuad> quads = Drawn([&] { font->DrawText(0, 20, L"x @cFF0000word, y", -1); });
@@ -298,21 +298,21 @@ TEST_F(CFFontTest, ColourRunColoursAWordUpToItsEnd) {
 }
 
 TEST_F(CFFontTest, SkipCodeAndCodesWithoutAnAtGlyph) {
-    std::unique_ptr<CFFont> withAt = Make(FontSpec());
+    std::unique_ptr<CFFont> withAt = Make(FontLayout());
     EXPECT_EQ(Drawn([&] { withAt->DrawText(0, 20, L"a@bXYb", -1); }).size(), 2u);
     EXPECT_EQ(withAt->GetStringWidthW(L"a@bXYb"), 15);
 
     // Without a glyph for '@' the codes are drawn as text, but never measured.
-    FontSpec spec;
-    spec.records = AsciiRecords(false);
-    std::unique_ptr<CFFont> withoutAt = Make(spec, "plain.hmchst11");
+    FontLayout layout;
+    layout.records = AsciiRecords(false);
+    std::unique_ptr<CFFont> withoutAt = Make(layout, "plain.hmchst11");
     EXPECT_EQ(Drawn([&] { withoutAt->DrawText(0, 20, L"@cFF0000ab", -1); }).size(), 9u);
     EXPECT_EQ(withoutAt->GetStringWidthW(L"@cFF0000ab"), 15);
     EXPECT_EQ(withoutAt->GetStringWidthW(L"@bXYab"), 15);
 }
 
 TEST_F(CFFontTest, CodesCutShortByTheEndOfTheText) {
-    std::unique_ptr<CFFont> font = Make(FontSpec());
+    std::unique_ptr<CFFont> font = Make(FontLayout());
     struct Case {
         std::wstring text;
         std::size_t quads;
@@ -331,7 +331,7 @@ TEST_F(CFFontTest, CodesCutShortByTheEndOfTheText) {
 }
 
 TEST_F(CFFontTest, LineFeedsStartReAlignedLinesLower) {
-    std::unique_ptr<CFFont> font = Make(FontSpec());
+    std::unique_ptr<CFFont> font = Make(FontLayout());
     font->SetLineSpacing(3);
     const float secondY = 50.0f + 16.0f + 3.0f - GLYPH_TOP;
     struct Case {
@@ -361,15 +361,15 @@ TEST_F(CFFontTest, LineHeightIsTheDistanceOfTopAndBottom) {
         i32 top, bottom, height;
     } cases[] = {{-12, 4, 16}, {4, -12, 16}, {0, 0, 0}, {-128, 127, 255}};
     for (const Case& c : cases) {
-        FontSpec spec;
-        spec.lineTop = c.top;
-        spec.lineBottom = c.bottom;
-        EXPECT_EQ(Make(spec)->GetLineHeight(), c.height) << c.top << ".." << c.bottom;
+        FontLayout layout;
+        layout.lineTop = c.top;
+        layout.lineBottom = c.bottom;
+        EXPECT_EQ(Make(layout)->GetLineHeight(), c.height) << c.top << ".." << c.bottom;
     }
 }
 
 TEST_F(CFFontTest, PrintfIsBoundedToItsBuffer) {
-    std::unique_ptr<CFFont> font = Make(FontSpec());
+    std::unique_ptr<CFFont> font = Make(FontLayout());
     std::vector<HostQuad> quads = Drawn([&] { font->Printf(530, 65, "FPS: %d", 60); });
     ASSERT_EQ(quads.size(), 7u);
     EXPECT_FLOAT_EQ(quads[0].v[0].x, 530.0f) << "left-aligned";
@@ -379,9 +379,9 @@ TEST_F(CFFontTest, PrintfIsBoundedToItsBuffer) {
 }
 
 TEST_F(CFFontTest, SpacingGlyphGapAndBlendModeApplyToEveryGlyph) {
-    FontSpec spec;
-    spec.gap = 2;
-    std::unique_ptr<CFFont> font = Make(spec);
+    FontLayout layout;
+    layout.gap = 2;
+    std::unique_ptr<CFFont> font = Make(layout);
     font->SetSpacing(3);
     font->SetBlendMode(3);
     font->SetColor(0xFF102030u);
@@ -401,12 +401,12 @@ TEST_F(CFFontTest, SpacingGlyphGapAndBlendModeApplyToEveryGlyph) {
 
 TEST_F(CFFontTest, PagesAreNamedAfterTheFontFileAndFreedWithIt) {
     WritePage("Fonts/Body_000.png");
-    FontSpec spec;
-    spec.pages = 2;
-    spec.records.push_back(Record(0x4E00, 1, 0, 0, 4, 4, 0, 4, 4));
+    FontLayout layout;
+    layout.pages = 2;
+    layout.records.push_back(Record(0x4E00, 1, 0, 0, 4, 4, 0, 4, 4));
     std::size_t textures = m_host->GetTextureCount();
     {
-        m_host.Folder().Write("Fonts/Body.hmchst11", FontBytes(spec));
+        m_host.Folder().Write("Fonts/Body.hmchst11", FontBytes(layout));
         // Named in another case and with backslashes, as the data set may be.
         std::string name = m_host.Folder().Path() + "\\FONTS\\body.hmchst11";
         CFFont* font = new CFFont(name.c_str());
