@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr char SIGNATURE[4] = {'R', 'W', '2', 'L'};
 constexpr const char* CHIP_SET_GROUP_FORMAT = "Items_%d";
 
 std::string ChipSetGroupName(int stage) {
@@ -51,7 +50,7 @@ bool CLevelStore::Read(Hge* hge) {
         return false;
     }
     // The signature is checked before the version, so a foreign file is reported as such.
-    if (m_file.size() < sizeof(SIGNATURE) || std::memcmp(m_file.data(), SIGNATURE, sizeof(SIGNATURE)) != 0) {
+    if (m_file.size() < SIGNATURE_SIZE || std::memcmp(m_file.data(), SIGNATURE, SIGNATURE_SIZE) != 0) {
         hge->Log("[E] Levels file incorrect");
         return false;
     }

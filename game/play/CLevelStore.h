@@ -16,6 +16,8 @@ class Hge;
 class CLevelStore {
 public:
     static constexpr const char* LEVELS_FILE = "data/levels/levels.dat";
+    static constexpr const char* SIGNATURE = "RW2L";
+    static constexpr std::size_t SIGNATURE_SIZE = 4;
     static constexpr std::uint16_t FILE_VERSION = 0x0102;
     static constexpr std::size_t HEADER_SIZE = 12;
     static constexpr std::size_t OFFSET_VERSION = 4;
