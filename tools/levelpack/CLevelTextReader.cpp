@@ -168,18 +168,19 @@ std::string CellCodeProblem(int kind, int code, int colours) {
         if (code == CODE_RANDOM || IsColour(code, colours)) {
             return "";
         }
-        return "the colour-groups bonus board takes only . or a colour 0.." + std::to_string(colours - 1);
+        return "cannot stand here: the colour-groups bonus board takes only . or a colour 0.." + std::to_string(colours - 1);
     case KIND_TRAIN:
     case KIND_GHOSTS:
         if (code == CODE_RANDOM || code == CODE_WALL) {
             return "";
         }
-        return "this bonus board takes only . or 18 (a blocked cell)";
+        return "cannot stand here: this bonus board takes only . or 18 (a blocked cell)";
     case KIND_COLLECT:
         if (code == CODE_RANDOM || code == CODE_WALL || IsColour(code, colours)) {
             return "";
         }
-        return "the collecting bonus board takes only ., 18 (a wall) or a colour 0.." + std::to_string(colours - 1);
+        return "cannot stand here: the collecting bonus board takes only ., 18 (a wall) or a colour 0.." +
+               std::to_string(colours - 1);
     default:
         break;
     }
@@ -189,15 +190,15 @@ std::string CellCodeProblem(int kind, int code, int colours) {
         return "";
     }
     if (code >= CODE_FREEZER_COLOUR && code < CODE_FREEZER_COLOUR + LevelRecord::COLOUR_COUNT) {
-        return IsColour(code - CODE_FREEZER_COLOUR, colours) ? "" : "a freezer of a colour this level does not have";
+        return IsColour(code - CODE_FREEZER_COLOUR, colours) ? "" : "is a freezer of a colour this level does not have";
     }
     if (code >= CODE_PHANTOM_COLOUR && code < CODE_PHANTOM_COLOUR + LevelRecord::COLOUR_COUNT) {
-        return IsColour(code - CODE_PHANTOM_COLOUR, colours) ? "" : "a phantom of a colour this level does not have";
+        return IsColour(code - CODE_PHANTOM_COLOUR, colours) ? "" : "is a phantom of a colour this level does not have";
     }
     if (code >= 0 && code < LevelRecord::COLOUR_COUNT) {
-        return "a chip of a colour this level does not have (five colours: 0..4)";
+        return "is a chip of a colour this level does not have (five colours: 0..4)";
     }
-    return "not a cell code";
+    return "is not a cell code";
 }
 
 } // namespace
@@ -435,7 +436,7 @@ void CLevelTextReader::CheckCells(const Block& block, const std::string& file) {
         std::string problem = CellCodeProblem(kind, code, colours);
         if (!problem.empty()) {
             Error(file, block.cellRowLines[cell / GRID_SIZE],
-                  "cell " + std::to_string(cell) + ": code " + std::to_string(code) + " is " + problem);
+                  "cell " + std::to_string(cell) + ": code " + std::to_string(code) + " " + problem);
         }
     }
 }
