@@ -95,7 +95,9 @@ struct LevelRecord {
     // Mana cost of spell index 0..2 (swap, shuffle, recolour); a third cost of 0: the level has no third
     // spell.
     int GetSpellCost(int spell) const { return bytes[OFFSET_SPELL_COSTS + static_cast<std::size_t>(spell)]; }
-    void SetSpellCost(int spell, std::uint8_t cost) { bytes[OFFSET_SPELL_COSTS + static_cast<std::size_t>(spell)] = cost; }
+    void SetSpellCost(int spell, std::uint8_t cost) {
+        bytes[OFFSET_SPELL_COSTS + static_cast<std::size_t>(spell)] = cost;
+    }
 
     // How many chips of colour 0..5 the player must remove; NO_GOAL for none.
     std::int32_t GetGoal(int colour) const { return RecordBytes::ReadI32(bytes, GoalOffset(colour)); }

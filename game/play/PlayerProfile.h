@@ -157,7 +157,9 @@ struct PlayerProfile {
 
     // Location 0..4 still owes its congratulation window.
     bool IsCongratulationDue(int location) const { return bytes[OFFSET_CONGRATULATION_DUE + Index(location)] != 0; }
-    void SetCongratulationDue(int location, bool due) { bytes[OFFSET_CONGRATULATION_DUE + Index(location)] = due ? 1 : 0; }
+    void SetCongratulationDue(int location, bool due) {
+        bytes[OFFSET_CONGRATULATION_DUE + Index(location)] = due ? 1 : 0;
+    }
 
     // Regular levels the adventure map shows as finished.
     std::int32_t GetLevelsShownOnMap() const { return ReadI32(OFFSET_LEVELS_SHOWN_ON_MAP); }

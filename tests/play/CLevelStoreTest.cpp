@@ -29,8 +29,8 @@ LevelRecord MakeRecord(int stage, std::int32_t sixthGoal = LevelRecord::NO_GOAL)
 }
 
 // A levels file image: header (signature, version, announced count) and the records as given.
-std::vector<std::uint8_t> MakeFile(const std::vector<LevelRecord>& records, int announced, const char* signature = "RW2L",
-                                   std::uint16_t version = CLevelStore::FILE_VERSION) {
+std::vector<std::uint8_t> MakeFile(const std::vector<LevelRecord>& records, int announced,
+                                   const char* signature = "RW2L", std::uint16_t version = CLevelStore::FILE_VERSION) {
     std::vector<std::uint8_t> file(CLevelStore::HEADER_SIZE, 0);
     std::memcpy(file.data(), signature, 4);
     RecordBytes::WriteU16(file.data(), CLevelStore::OFFSET_VERSION, version);

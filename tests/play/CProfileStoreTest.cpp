@@ -143,7 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Files, UnusableProfilesTest,
                                            UnusableFile{"OneByteLong", IMAGE_SIZE + 1, 279},
                                            UnusableFile{"Empty", 0, 279},
                                            UnusableFile{"WrongVersion", IMAGE_SIZE, 278}),
-                         [](const ::testing::TestParamInfo<UnusableFile>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<UnusableFile>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ProfileStoreTest, NewRecordHoldsTheNewPlayerValuesAndNothingElse) {
     CProfileStore store;
@@ -311,7 +313,8 @@ TEST_F(ProfileStoreTest, DeletingThirdOfFiveMovesTheLaterOnesDown) {
     }
     EXPECT_EQ(store.GetProfile(4), nullptr);
     const std::uint8_t* slot5 = store.GetImage().Bytes() + RECORD_START + PlayerProfile::SIZE * 4;
-    EXPECT_EQ(std::vector<std::uint8_t>(slot5, slot5 + PlayerProfile::SIZE), std::vector<std::uint8_t>(PlayerProfile::SIZE, 0));
+    EXPECT_EQ(std::vector<std::uint8_t>(slot5, slot5 + PlayerProfile::SIZE),
+              std::vector<std::uint8_t>(PlayerProfile::SIZE, 0));
     EXPECT_EQ(ReadBinaryFile(ProfilesPath()), ImageOf(store));
 }
 

@@ -208,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadText{"UnknownKey", LevelText(1, {{"cap_star", "1 cap_stars 2"}}),
                 At(FieldLine("cap_star")) + "unknown key \"cap_stars\" in level 1"},
-        BadText{"OutOfRange", LevelText(1, {{"stage", "0"}}), At(FieldLine("stage")) + "stage must lie in 1..255, not 0"},
+        BadText{"OutOfRange", LevelText(1, {{"stage", "0"}}),
+                At(FieldLine("stage")) + "stage must lie in 1..255, not 0"},
         BadText{"NotANumber", LevelText(1, {{"potion_drain", "fast"}}),
                 At(FieldLine("potion_drain")) + "potion_drain: \"fast\" is not a number"},
         BadText{"TooFewValues", LevelText(1, {{"spell_costs", "10 20"}}),

@@ -38,63 +38,68 @@ struct FieldSpec {
     ValueType type;
     double min;
     double max;
-    void (*apply)(LevelRecord& record, const double* values);
+    // The record's setter for single-value fields; null for the fields Apply handles by name.
+    void (LevelRecord::*setInt)(std::int32_t);
+    void (LevelRecord::*setFloat)(float);
 };
 
-int I(double v) {
-    return static_cast<int>(v);
-}
+constexpr double NO_LIMIT = 100000.0;
+constexpr double MAX_CAP = 100.0;
 
 const FieldSpec FIELDS[] = {
-    {"stage", 1, ValueType::INT, 1, 255, [](LevelRecord& r, const double* v) { r.SetStage(static_cast<std::uint8_t>(I(v[0]) - 1)); }},
-    {"bonus_kind", 1, ValueType::INT, 0, 5, [](LevelRecord& r, const double* v) { r.SetBonusKind(I(v[0])); }},
-    {"event", 1, ValueType::INT, 0, 999, [](LevelRecord& r, const double* v) { r.SetEventNumber(I(v[0])); }},
-    {"potion_drain", 1, ValueType::FLOAT, 0, 1000, [](LevelRecord& r, const double* v) { r.SetPotionDrain(static_cast<float>(v[0])); }},
-    {"potion_display_speed", 1, ValueType::FLOAT, 0.01, 10000,
-     [](LevelRecord& r, const double* v) { r.SetPotionDisplaySpeed(static_cast<float>(v[0])); }},
-    {"potion_low_mark", 1, ValueType::INT, 1, POTION_CAPACITY, [](LevelRecord& r, const double* v) { r.SetPotionLowMark(I(v[0])); }},
-    {"potion_drain_increase", 1, ValueType::FLOAT, 0, 100,
-     [](LevelRecord& r, const double* v) { r.SetPotionDrainIncrease(static_cast<float>(v[0])); }},
-    {"potion_slow_down", 1, ValueType::FLOAT, 1, 1000, [](LevelRecord& r, const double* v) { r.SetPotionSlowDown(static_cast<float>(v[0])); }},
-    {"potion_refill_factor", 1, ValueType::FLOAT, 0, 100,
-     [](LevelRecord& r, const double* v) { r.SetPotionRefillFactor(static_cast<float>(v[0])); }},
-    {"spell_costs", LevelRecord::SPELL_COUNT, ValueType::INT, 0, 255,
-     [](LevelRecord& r, const double* v) {
-         for (int i = 0; i < LevelRecord::SPELL_COUNT; ++i) {
-             r.SetSpellCost(i, static_cast<std::uint8_t>(I(v[i])));
-         }
-     }},
-    {"goals", LevelRecord::COLOUR_COUNT, ValueType::INT, -1, 100000,
-     [](LevelRecord& r, const double* v) {
-         for (int i = 0; i < LevelRecord::COLOUR_COUNT; ++i) {
-             r.SetGoal(i, I(v[i]));
-         }
-     }},
-    {"cap_star", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetStarCap(I(v[0])); }},
-    {"cap_explode", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetExplodeCap(I(v[0])); }},
-    {"cap_line", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetLineCap(I(v[0])); }},
-    {"cap_colour_clear", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetColourClearCap(I(v[0])); }},
-    {"cap_wooden_shield", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetWoodenShieldCap(I(v[0])); }},
-    {"cap_metal_shield", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetMetalShieldCap(I(v[0])); }},
-    {"cap_roller", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetRollerCap(I(v[0])); }},
-    {"cap_shift", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetShiftCap(I(v[0])); }},
-    {"cap_tornado", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetTornadoCap(I(v[0])); }},
-    {"cap_horn", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetHornCap(I(v[0])); }},
-    {"cap_phantom", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetPhantomCap(I(v[0])); }},
-    {"cap_spreading_freezer", 1, ValueType::INT, 0, 100,
-     [](LevelRecord& r, const double* v) { r.SetSpreadingFreezerCap(I(v[0])); }},
-    {"spread_period", 1, ValueType::INT, 1, 100, [](LevelRecord& r, const double* v) { r.SetSpreadPeriod(I(v[0])); }},
-    {"tornado_targets", 1, ValueType::INT, 0, 100, [](LevelRecord& r, const double* v) { r.SetTornadoTargets(I(v[0])); }},
-    {"chance_wooden_shield", 1, ValueType::INT, 0, CHANCE_SCALE,
-     [](LevelRecord& r, const double* v) { r.SetWoodenShieldChance(I(v[0])); }},
-    {"chance_metal_shield", 1, ValueType::INT, 0, CHANCE_SCALE,
-     [](LevelRecord& r, const double* v) { r.SetMetalShieldChance(I(v[0])); }},
-    {"chance_roller", 1, ValueType::INT, 0, CHANCE_SCALE, [](LevelRecord& r, const double* v) { r.SetRollerChance(I(v[0])); }},
-    {"chance_shift", 1, ValueType::INT, 0, CHANCE_SCALE, [](LevelRecord& r, const double* v) { r.SetShiftChance(I(v[0])); }},
-    {"chance_tornado", 1, ValueType::INT, 0, CHANCE_SCALE, [](LevelRecord& r, const double* v) { r.SetTornadoChance(I(v[0])); }},
-    {"chance_horn", 1, ValueType::INT, 0, CHANCE_SCALE, [](LevelRecord& r, const double* v) { r.SetHornChance(I(v[0])); }},
-    {"chance_phantom", 1, ValueType::INT, 0, CHANCE_SCALE, [](LevelRecord& r, const double* v) { r.SetPhantomChance(I(v[0])); }},
+    {"stage", 1, ValueType::INT, 1, 255, nullptr, nullptr},
+    {"bonus_kind", 1, ValueType::INT, 0, 5, &LevelRecord::SetBonusKind, nullptr},
+    {"event", 1, ValueType::INT, 0, 999, &LevelRecord::SetEventNumber, nullptr},
+    {"potion_drain", 1, ValueType::FLOAT, 0, 1000, nullptr, &LevelRecord::SetPotionDrain},
+    {"potion_display_speed", 1, ValueType::FLOAT, 0.01, 10000, nullptr, &LevelRecord::SetPotionDisplaySpeed},
+    {"potion_low_mark", 1, ValueType::INT, 1, POTION_CAPACITY, &LevelRecord::SetPotionLowMark, nullptr},
+    {"potion_drain_increase", 1, ValueType::FLOAT, 0, 100, nullptr, &LevelRecord::SetPotionDrainIncrease},
+    {"potion_slow_down", 1, ValueType::FLOAT, 1, 1000, nullptr, &LevelRecord::SetPotionSlowDown},
+    {"potion_refill_factor", 1, ValueType::FLOAT, 0, 100, nullptr, &LevelRecord::SetPotionRefillFactor},
+    {"spell_costs", LevelRecord::SPELL_COUNT, ValueType::INT, 0, 255, nullptr, nullptr},
+    {"goals", LevelRecord::COLOUR_COUNT, ValueType::INT, -1, NO_LIMIT, nullptr, nullptr},
+    {"cap_star", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetStarCap, nullptr},
+    {"cap_explode", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetExplodeCap, nullptr},
+    {"cap_line", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetLineCap, nullptr},
+    {"cap_colour_clear", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetColourClearCap, nullptr},
+    {"cap_wooden_shield", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetWoodenShieldCap, nullptr},
+    {"cap_metal_shield", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetMetalShieldCap, nullptr},
+    {"cap_roller", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetRollerCap, nullptr},
+    {"cap_shift", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetShiftCap, nullptr},
+    {"cap_tornado", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetTornadoCap, nullptr},
+    {"cap_horn", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetHornCap, nullptr},
+    {"cap_phantom", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetPhantomCap, nullptr},
+    {"cap_spreading_freezer", 1, ValueType::INT, 0, MAX_CAP, &LevelRecord::SetSpreadingFreezerCap, nullptr},
+    {"spread_period", 1, ValueType::INT, 1, MAX_CAP, &LevelRecord::SetSpreadPeriod, nullptr},
+    {"tornado_targets", 1, ValueType::INT, 0, LevelRecord::CELL_COUNT, &LevelRecord::SetTornadoTargets, nullptr},
+    {"chance_wooden_shield", 1, ValueType::INT, 0, CHANCE_SCALE, &LevelRecord::SetWoodenShieldChance, nullptr},
+    {"chance_metal_shield", 1, ValueType::INT, 0, CHANCE_SCALE, &LevelRecord::SetMetalShieldChance, nullptr},
+    {"chance_roller", 1, ValueType::INT, 0, CHANCE_SCALE, &LevelRecord::SetRollerChance, nullptr},
+    {"chance_shift", 1, ValueType::INT, 0, CHANCE_SCALE, &LevelRecord::SetShiftChance, nullptr},
+    {"chance_tornado", 1, ValueType::INT, 0, CHANCE_SCALE, &LevelRecord::SetTornadoChance, nullptr},
+    {"chance_horn", 1, ValueType::INT, 0, CHANCE_SCALE, &LevelRecord::SetHornChance, nullptr},
+    {"chance_phantom", 1, ValueType::INT, 0, CHANCE_SCALE, &LevelRecord::SetPhantomChance, nullptr},
 };
+
+// Writes a field's checked values into the record.
+void Apply(LevelRecord& record, const FieldSpec& field, const double* values) {
+    if (field.setInt != nullptr) {
+        (record.*field.setInt)(static_cast<std::int32_t>(values[0]));
+    } else if (field.setFloat != nullptr) {
+        (record.*field.setFloat)(static_cast<float>(values[0]));
+    } else if (std::strcmp(field.key, "stage") == 0) {
+        // The text counts stages from 1, as the game shows them; the file counts from 0.
+        record.SetStage(static_cast<std::uint8_t>(values[0] - 1));
+    } else if (std::strcmp(field.key, "spell_costs") == 0) {
+        for (int i = 0; i < LevelRecord::SPELL_COUNT; ++i) {
+            record.SetSpellCost(i, static_cast<std::uint8_t>(values[i]));
+        }
+    } else if (std::strcmp(field.key, "goals") == 0) {
+        for (int i = 0; i < LevelRecord::COLOUR_COUNT; ++i) {
+            record.SetGoal(i, static_cast<std::int32_t>(values[i]));
+        }
+    }
+}
 
 constexpr const char* CELLS_KEY = "cells";
 
@@ -168,7 +173,8 @@ std::string CellCodeProblem(int kind, int code, int colours) {
         if (code == CODE_RANDOM || IsColour(code, colours)) {
             return "";
         }
-        return "cannot stand here: the colour-groups bonus board takes only . or a colour 0.." + std::to_string(colours - 1);
+        return "cannot stand here: the colour-groups bonus board takes only . or a colour 0.." +
+               std::to_string(colours - 1);
     case KIND_TRAIN:
     case KIND_GHOSTS:
         if (code == CODE_RANDOM || code == CODE_WALL) {
@@ -206,7 +212,7 @@ std::string CellCodeProblem(int kind, int code, int colours) {
 struct CLevelTextReader::Block {
     int level = 0;
     int startLine = 0;
-    LevelRecord record{};
+    LevelRecord record{}; // all zero: the bytes no key names stay 0
     std::map<std::string, int> keyLines; // key -> the line that gave it
     int cellRows = 0;         // grid rows read so far
     bool inCells = false;     // the lines that follow are grid rows
@@ -235,6 +241,12 @@ bool CLevelTextReader::ReadText(const std::string& fileName, const std::string& 
     int lineNumber = 0;
     bool inBlock = false;
     Block block;
+    auto startBlock = [&](long number) {
+        block = Block();
+        block.level = static_cast<int>(number);
+        block.startLine = lineNumber;
+        inBlock = true;
+    };
 
     while (std::getline(in, line)) {
         ++lineNumber;
@@ -253,11 +265,7 @@ bool CLevelTextReader::ReadText(const std::string& fileName, const std::string& 
                                                 ">\" to start a level, found \"" + tokens[0] + "\"");
                 continue;
             }
-            block = Block();
-            block.level = static_cast<int>(number);
-            block.startLine = lineNumber;
-            std::memset(block.record.bytes, 0, sizeof(block.record.bytes));
-            inBlock = true;
+            startBlock(number);
             continue;
         }
         if (block.inCells && tokens.size() == 1 && tokens[0] == "end") {
@@ -302,11 +310,7 @@ bool CLevelTextReader::ReadText(const std::string& fileName, const std::string& 
             // Read this line again as the start of the next block.
             long number = 0;
             if (tokens.size() == 2 && ParseInt(tokens[1], &number) && number >= 1 && number <= MAX_LEVEL_NUMBER) {
-                block = Block();
-                block.level = static_cast<int>(number);
-                block.startLine = lineNumber;
-                std::memset(block.record.bytes, 0, sizeof(block.record.bytes));
-                inBlock = true;
+                startBlock(number);
             }
             continue;
         }
@@ -324,8 +328,9 @@ bool CLevelTextReader::ReadText(const std::string& fileName, const std::string& 
         ParseField(block, tokens, fileName, lineNumber);
     }
     if (inBlock) {
-        Error(fileName, lineNumber, "level " + std::to_string(block.level) + " (line " + std::to_string(block.startLine) +
-                                        ") has no \"end\"" + (block.inCells ? " (the cell grid is incomplete)" : ""));
+        Error(fileName, lineNumber,
+              "level " + std::to_string(block.level) + " (line " + std::to_string(block.startLine) + ") has no \"end\"" +
+                  (block.inCells ? " (the cell grid is incomplete)" : ""));
     }
     return m_errors.size() == errorsBefore;
 }
@@ -371,7 +376,7 @@ bool CLevelTextReader::ParseField(Block& block, const std::vector<std::string>& 
             values[v] = value;
         }
         if (valuesOk) {
-            field->apply(block.record, values);
+            Apply(block.record, *field, values);
         }
         ok = ok && valuesOk;
         i += 1 + static_cast<std::size_t>(field->count);
@@ -465,8 +470,8 @@ std::vector<std::uint8_t> CLevelTextReader::BuildLevelsFile() const {
     RecordBytes::WriteU16(file.data(), CLevelStore::OFFSET_VERSION, CLevelStore::FILE_VERSION);
     RecordBytes::WriteI32(file.data(), CLevelStore::OFFSET_RECORD_COUNT, count);
     for (const auto& entry : m_levels) {
-        std::memcpy(file.data() + CLevelStore::HEADER_SIZE + LevelRecord::SIZE * static_cast<std::size_t>(entry.first - 1),
-                    entry.second.bytes, LevelRecord::SIZE);
+        std::size_t offset = CLevelStore::HEADER_SIZE + LevelRecord::SIZE * static_cast<std::size_t>(entry.first - 1);
+        std::memcpy(file.data() + offset, entry.second.bytes, LevelRecord::SIZE);
     }
     return file;
 }
