@@ -1,0 +1,96 @@
+// The level store: reading and checking the levels file, and selecting the current level record.
+#include "game/play/CLevelStore.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/play/RecordBytes.h"
+#include "platform/host/Hge.h"
+#include "platform/os/FileSystem.h"
+
+namespace {
+
+constexpr const char* CHIP_SET_GROUP_FORMAT = "Items_%d";
+
+std::string ChipSetGroupName(int stage) {
+    char name[32];
+    std::snprintf(name, sizeof(name), CHIP_SET_GROUP_FORMAT, stage);
+    return name;
+}
+
+} // namespace
+
+CLevelStore* CLevelStore::s_instance = nullptr;
+
+CLevelStore::CLevelStore() {
+    s_instance = this;
+    std::memset(m_record.bytes, 0, sizeof(m_record.bytes));
+    m_chipSetGroup = ChipSetGroupName(1);
+
+    Hge* hge = hgeCreate(HOST_VERSION);
+    if (!Read(hge)) {
+        m_file.clear();
+        m_file.shrink_to_fit();
+        m_levelCount = 0;
+        m_usableCount = 0;
+    }
+    hge->Release();
+    Select(0);
+}
+
+CLevelStore::~CLevelStore() {
+    if (s_instance == this) {
+        s_instance = nullptr;
+    }
+}
+
+bool CLevelStore::Read(Hge* hge) {
+    if (!FileExists(LEVELS_FILE) || !ReadWholeFile(LEVELS_FILE, m_file)) {
+        hge->Log("[E] Levels file not found");
+        return false;
+    }
+    // The signature is checked before the version, so a foreign file is reported as such.
+    if (m_file.size() < SIGNATURE_SIZE || std::memcmp(m_file.data(), SIGNATURE, SIGNATURE_SIZE) != 0) {
+        hge->Log("[E] Levels file incorrect");
+        return false;
+    }
+    if (m_file.size() < OFFSET_VERSION + 2 || RecordBytes::ReadU16(m_file.data(), OFFSET_VERSION) != FILE_VERSION) {
+        hge->Log("[E] Levels file has wrong version");
+        return false;
+    }
+    if (m_file.size() < HEADER_SIZE) {
+        hge->Log("[E] Levels file incorrect");
+        return false;
+    }
+    m_levelCount = RecordBytes::ReadI32(m_file.data(), OFFSET_RECORD_COUNT);
+
+    // A header may announce more records than the file holds (a cut-off copy): only whole records count.
+    long long wholeRecords = static_cast<long long>((m_file.size() - HEADER_SIZE) / LevelRecord::SIZE);
+    if (m_levelCount < 0 || m_levelCount > wholeRecords) {
+        hge->Log("[W] Levels file announces %d records but holds %lld whole ones; only those are used",
+                 m_levelCount, wholeRecords);
+        m_usableCount = m_levelCount < 0 ? 0 : static_cast<int>(wholeRecords);
+    } else {
+        m_usableCount = m_levelCount;
+    }
+    return true;
+}
+
+void CLevelStore::Select(int index) {
+    if (index < 0 || index >= m_usableCount) {
+        return;
+    }
+    std::memcpy(m_record.bytes, m_file.data() + HEADER_SIZE + LevelRecord::SIZE * static_cast<std::size_t>(index),
+                LevelRecord::SIZE);
+    // The file counts stages from 0; the rest of the game counts them from 1.
+    m_record.SetStage(static_cast<std::uint8_t>(m_record.GetStage() + 1));
+    m_colourCount = m_record.HasSixColours() ? LevelRecord::COLOUR_COUNT : DEFAULT_COLOUR_COUNT;
+    m_hasItemCodes = false;
+    for (int cell = 0; cell < LevelRecord::CELL_COUNT; ++cell) {
+        if (m_record.GetCellCode(cell) > LevelRecord::CODE_LAST_PLAIN) {
+            m_hasItemCodes = true;
+            break;
+        }
+    }
+    m_chipSetGroup = ChipSetGroupName(m_record.GetStage());
+}

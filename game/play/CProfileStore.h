@@ -1,0 +1,83 @@
+// The profile store: the game's up to ten players and the options they share, kept as the exact image of
+// "profiles.dat" for the life of the program. Every part of the game reads and changes the current
+// player's record in memory; the store writes the whole image back when a player is created, selected or
+// deleted, when a level's results are stored, and when the program ends. The file lives in
+// "<data folder>/Hollowmere/Runeweave 2/", where <data folder> is $XDG_DATA_HOME (else ~/.local/share).
+#pragma once
+
+#include <string>
+
+#include "game/play/ProfilesFile.h"
+
+class Hge;
+
+class CProfileStore {
+public:
+    static constexpr const char* PROFILES_FILE = "profiles.dat";
+    static constexpr const char* BAD_FILE_SUFFIX = ".bad";
+
+    // Becomes the process-wide instance, finds the profiles folder (from the environment at this
+    // moment) and loads the file. Holds a host reference until destruction, so that what loading logs
+    // before the engine starts reaches the log file.
+    CProfileStore();
+    // Clears the instance, saves the file and releases the host reference.
+    ~CProfileStore();
+    CProfileStore(const CProfileStore&) = delete;
+    CProfileStore& operator=(const CProfileStore&) = delete;
+
+    // The store, or null when none exists.
+    static CProfileStore* GetInstance() { return s_instance; }
+
+    // The header of the file image, for the options shared by all players.
+    ProfilesFileHeader* GetHeader() { return &m_image.header; }
+    // The whole file image (11,864 bytes).
+    const ProfilesFileImage& GetImage() const { return m_image; }
+
+    // The current player's record (owned by the store), or null when there is no player.
+    PlayerProfile* GetCurrentProfile();
+    // The record of player index 0..count-1, or null outside that range.
+    PlayerProfile* GetProfile(int index);
+    int GetProfileCount() const { return m_image.header.GetProfileCount(); }
+    int GetCurrentIndex() const { return m_image.header.GetCurrentIndex(); }
+
+    // Adds a player with the values of a new record (the name cut to 15 characters), makes it current
+    // and saves. Returns its index, or -1 (nothing changed) when ten players exist.
+    int CreateProfile(const std::string& name);
+    // The first player index whose name equals name exactly, or -1.
+    int FindProfile(const std::string& name) const;
+    // Makes player index current and saves; an index outside the players is ignored.
+    void SetCurrentProfile(int index);
+    // Removes player index, moving the later ones down, makes player 0 current and saves. Nothing
+    // happens with fewer than two players (the last one is never deleted) or an index outside them.
+    void DeleteProfile(int index);
+
+    // Reads the file over the image. A missing file gives an empty store. A file of the wrong size or
+    // version is renamed to "profiles.dat.bad" (logged) and an empty store is used. A count outside
+    // 0..10, a current index outside the players and unterminated names are repaired (logged).
+    void Load();
+    // Writes the whole image to a temporary file and renames it over the profiles file, so a failed
+    // write leaves the previous file whole. False (logged "[E] ...") when the file could not be written.
+    bool Save();
+    // An empty store: zeros, version 279, no players. Does not write the file.
+    void Reset();
+
+    // Full path of a file in the profiles folder; the folders are created when missing.
+    std::string GetFilePath(const std::string& name) const;
+
+    // Hands the current player's volumes (without a player: music 25, ambience 50, effects 100) to the
+    // sound manager, music and ambience with a 0.5 s fade and effects at once, and the effects volume to
+    // the resource manager's animation sounds. Does nothing before the engine has a sound manager.
+    void ApplyVolumes();
+
+private:
+    static constexpr float VOLUME_FADE = 0.5f;
+
+    void KeepBadFile(const std::string& path, const char* reason);
+    void Repair();
+
+    static CProfileStore* s_instance;
+
+    ProfilesFileImage m_image;
+    Hge* m_hge = nullptr;
+    std::string m_folder;
+};
