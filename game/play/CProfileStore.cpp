@@ -32,7 +32,9 @@ CProfileStore::~CProfileStore() {
     if (s_instance == this) {
         s_instance = nullptr;
     }
-    Save();
+    if (m_saveAtExit) {
+        Save();
+    }
     m_hge->Release();
 }
 
@@ -142,19 +144,27 @@ void CProfileStore::Repair() {
     }
 }
 
+// The unusable file is only set aside by the first save, so a program that never saves (a second
+// instance refused at start) leaves it where it is.
 void CProfileStore::KeepBadFile(const std::string& path, const char* reason) {
-    std::string badPath = path + BAD_FILE_SUFFIX;
-    if (RenameFile(path, badPath)) {
-        m_hge->Log("[W] Profiles file \"%s\" is unusable (%s); it is kept as \"%s\" and a new one is started",
-                   path.c_str(), reason, badPath.c_str());
-    } else {
-        m_hge->Log("[E] Profiles file \"%s\" is unusable (%s) and could not be kept as \"%s\"", path.c_str(),
-                   reason, badPath.c_str());
-    }
+    m_badFileReason = reason;
+    m_hge->Log("[W] Profiles file \"%s\" is unusable (%s); a new one is started and the old one will be kept "
+               "as \"%s%s\"", path.c_str(), reason, path.c_str(), BAD_FILE_SUFFIX);
 }
 
 bool CProfileStore::Save() {
     std::string path = GetFilePath(PROFILES_FILE);
+    if (!m_badFileReason.empty()) {
+        std::string badPath = path + BAD_FILE_SUFFIX;
+        if (!RenameFile(path, badPath)) {
+            m_hge->Log("[E] Profiles file \"%s\" could not be kept as \"%s\"; it is left untouched", path.c_str(),
+                       badPath.c_str());
+            return false;
+        }
+        m_hge->Log("[W] Profiles file \"%s\" (%s) is kept as \"%s\"", path.c_str(), m_badFileReason.c_str(),
+                   badPath.c_str());
+        m_badFileReason.clear();
+    }
     if (!ReplaceFileAtomic(path, m_image.Bytes(), ProfilesFileImage::SIZE)) {
         m_hge->Log("[E] Profiles file \"%s\" could not be written; the previous file is kept", path.c_str());
         return false;

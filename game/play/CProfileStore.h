@@ -52,12 +52,15 @@ public:
     void DeleteProfile(int index);
 
     // Reads the file over the image. A missing file gives an empty store. A file of the wrong size or
-    // version is renamed to "profiles.dat.bad" (logged) and an empty store is used. A count outside
+    // version gives an empty store (logged); the first Save renames it to "profiles.dat.bad" first. A count outside
     // 0..10, a current index outside the players and unterminated names are repaired (logged).
     void Load();
     // Writes the whole image to a temporary file and renames it over the profiles file, so a failed
     // write leaves the previous file whole. False (logged "[E] ...") when the file could not be written.
     bool Save();
+    // Whether destruction saves the file (true at first). A program that was refused at start (another
+    // instance runs, or the host could not start) turns it off, so it writes nothing.
+    void SetSaveAtExit(bool save) { m_saveAtExit = save; }
     // An empty store: zeros, version 279, no players. Does not write the file.
     void Reset();
 
@@ -80,4 +83,6 @@ private:
     ProfilesFileImage m_image;
     Hge* m_hge = nullptr;
     std::string m_folder;
+    std::string m_badFileReason; // why the file on disk is unusable; it is set aside by the next Save
+    bool m_saveAtExit = true;
 };

@@ -9,6 +9,8 @@
 
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
+#include "game/play/CLevelStore.h"
+#include "game/play/CProfileStore.h"
 #include "platform/host/Hge.h"
 #include "platform/os/FileSystem.h"
 
@@ -30,28 +32,47 @@ void EnterGameFolder() {
 int main() {
     EnterGameFolder();
 
+    // 1. Common controls: nothing to initialise here.
+    // 2. The profile store loads the profiles file.
+    auto* profiles = new CProfileStore();
+    // 3. The engine and its settings.
     CFEngine* engine = CFEngine::GetInstance();
     CFEngineSettings* settings = engine->GetSettings();
     settings->title = "Runeweave 2";
     settings->logFile = "Runeweave 2.log";
     settings->iniFile = "config.ini";
+    settings->windowed = profiles->GetHeader()->IsWindowed() || std::getenv("RW2_WINDOWED") != nullptr;
+    // 4. Single-instance check, host, mouse and sound managers.
     engine->Init();
 
     int status = 0;
-    if (engine->IsHostFailed()) {
-        status = 1;
-    } else if (!engine->IsAnotherInstance()) {
+    CLevelStore* levels = nullptr;
+    if (engine->IsAnotherInstance() || engine->IsHostFailed()) {
+        // Refused at start: end at once and leave every file as it was.
+        profiles->SetSaveAtExit(false);
+        status = engine->IsHostFailed() ? 1 : 0;
+    } else {
         Hge* hge = engine->GetHge();
+        // 6. The window icon, given as the game's icon resource id.
         hge->SetStateString(HOST_STRING_ICON,
                             reinterpret_cast<const char*>(static_cast<std::uintptr_t>(GAME_ICON_ID)));
+        // 7. One black frame.
         hge->BeginScene(0);
         hge->Clear(0);
         hge->EndScene();
+        // 8, 9. The resource script, and the splash module at once.
         engine->InitResources("effects/effects.as");
         engine->GetResources()->LoadModule("splash_screen", -1);
+        // 12. The level store reads the levels file and selects record 0.
+        levels = new CLevelStore();
+        // 14. The frame loop.
         engine->Run();
+        // 15. Alt+Enter may have changed the window mode.
+        profiles->GetHeader()->SetWindowed(hge->GetStateBool(HOST_BOOL_WINDOWED));
     }
 
+    delete levels;
     delete engine;
+    delete profiles;
     return status;
 }

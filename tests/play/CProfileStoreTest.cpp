@@ -11,6 +11,7 @@
 #include "engine/core/CFSound.h"
 #include "game/play/CProfileStore.h"
 #include "game/play/RecordBytes.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/COsInstanceLock.h"
 #include "platform/os/FileSystem.h"
 #include "tests/support/TestSupport.h"
@@ -129,13 +130,27 @@ TEST_P(UnusableProfilesTest, IsKeptAsBadAndReplacedOnSave) {
         EXPECT_EQ(store.GetCurrentProfile(), nullptr);
         EXPECT_EQ(store.GetHeader()->GetVersion(), 279u);
         EXPECT_TRUE(m_host.LogContains("profiles.dat.bad"));
-        EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), bytes);
+        // Nothing is moved before the first save: a program that never saves leaves the file alone.
+        EXPECT_EQ(ReadBinaryFile(ProfilesPath()), bytes);
         store.CreateProfile("Nia");
+        EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), bytes);
     }
     std::vector<std::uint8_t> written = ReadBinaryFile(ProfilesPath());
     ASSERT_EQ(written.size(), IMAGE_SIZE);
     EXPECT_EQ(RecordBytes::ReadI32(written.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT), 1);
     EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), bytes); // still the old file, untouched
+}
+
+TEST_F(ProfileStoreTest, StoreThatMustNotSaveWritesNothing) {
+    std::vector<std::uint8_t> bytes = MakeImage(2);
+    bytes.resize(IMAGE_SIZE - 1);
+    WriteProfiles(bytes);
+    {
+        CProfileStore store;
+        store.SetSaveAtExit(false);
+    }
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), bytes);
+    EXPECT_FALSE(FileExists(ProfilesPath() + ".bad"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnusableProfilesTest,
