@@ -7,10 +7,6 @@
 
 static_assert(std::is_trivially_copyable<CFParticleInfo>::value, "the record is copied as bytes");
 
-CFParticleInfo::CFParticleInfo() {
-    std::memset(static_cast<void*>(this), 0, sizeof(*this));
-}
-
 bool CFParticleInfo::ReadRecord(const void* data, std::size_t size, CFParticleInfo* info) {
     std::size_t used = data != nullptr ? std::min(size, PARTICLE_FILE_SIZE) : 0;
     unsigned char bytes[PARTICLE_FILE_SIZE] = {};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "engine/core/CFMath.h"
 #include "platform/host/Hge.h"
@@ -15,8 +16,8 @@ constexpr std::size_t PARTICLE_FILE_SIZE = 128;
 constexpr float PARTICLE_ENDLESS = -1.0f;
 
 struct CFParticleInfo {
-    // Zero-filled: nothing is emitted.
-    CFParticleInfo();
+    // Zero-filled: nothing is emitted. Inline, so tools can build records from this header alone.
+    CFParticleInfo() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
 
     // Fills info from a file image of size bytes: the first 128 bytes are used, bytes past them are
     // ignored, and missing bytes (a short image) count as 0. The sprite slot is always 0 afterwards.
