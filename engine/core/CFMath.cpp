@@ -37,11 +37,11 @@ float CFVector::Angle(const CFVector* other) const {
     if (other == nullptr) {
         return std::atan2(y, x);
     }
-    // Exact lengths and a clamped cosine: with the fast inverse square root two equal vectors came out
-    // 0.08 rad apart, and some pairs gave a cosine above 1 (not a number).
-    float lengths = std::sqrt(Dot(*this)) * std::sqrt(other->Dot(*other));
-    float cosine = lengths > 0.0f ? Dot(*other) / lengths : 0.0f;
-    return std::acos(std::clamp(cosine, -1.0f, 1.0f));
+    // Exact lengths in double and a clamped cosine: with the fast inverse square root two equal vectors
+    // came out 0.08 rad apart, and some pairs gave a cosine above 1 (not a number).
+    double lengths = std::sqrt(static_cast<double>(Dot(*this)) * static_cast<double>(other->Dot(*other)));
+    double cosine = lengths > 0.0 ? static_cast<double>(Dot(*other)) / lengths : 0.0;
+    return static_cast<float>(std::acos(std::clamp(cosine, -1.0, 1.0)));
 }
 
 CFVector& CFVector::Rotate(float a) {

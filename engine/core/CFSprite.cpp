@@ -60,6 +60,74 @@ void CFSprite::ReadTextureSize(HTEXTURE texture, float* width, float* height) co
     }
 }
 
+void CFSprite::SetTextureCoordinates(float x1, float y1, float x2, float y2) {
+    m_quad.v[0].tx = x1;
+    m_quad.v[0].ty = y1;
+    m_quad.v[1].tx = x2;
+    m_quad.v[1].ty = y1;
+    m_quad.v[2].tx = x2;
+    m_quad.v[2].ty = y2;
+    m_quad.v[3].tx = x1;
+    m_quad.v[3].ty = y2;
+}
+
+void CFSprite::Render(float x, float y) {
+    float x1 = x - m_hotX;
+    float y1 = y - m_hotY;
+    float x2 = x1 + m_width;
+    float y2 = y1 + m_height;
+    m_quad.v[0].x = x1;
+    m_quad.v[0].y = y1;
+    m_quad.v[1].x = x2;
+    m_quad.v[1].y = y1;
+    m_quad.v[2].x = x2;
+    m_quad.v[2].y = y2;
+    m_quad.v[3].x = x1;
+    m_quad.v[3].y = y2;
+    s_hge->RenderQuad(&m_quad);
+}
+
+void CFSprite::RenderTransformed(float x, float y, float rotation, float hscale, float vscale) {
+    if (vscale == 0.0f) {
+        vscale = hscale;
+    }
+    float left = -m_hotX * hscale;
+    float top = -m_hotY * vscale;
+    float right = (m_width - m_hotX) * hscale;
+    float bottom = (m_height - m_hotY) * vscale;
+    const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    if (rotation != 0.0f) {
+        float c = std::cos(rotation);
+        float s = std::sin(rotation);
+        for (int i = 0; i < 4; ++i) {
+            m_quad.v[i].x = corners[i][0] * c - corners[i][1] * s + x;
+            m_quad.v[i].y = corners[i][0] * s + corners[i][1] * c + y;
+        }
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            m_quad.v[i].x = corners[i][0] + x;
+            m_quad.v[i].y = corners[i][1] + y;
+        }
+    }
+    s_hge->RenderQuad(&m_quad);
+}
+
+void CFSprite::Render4V(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+    m_quad.v[0].x = x1;
+    m_quad.v[0].y = y1;
+    m_quad.v[1].x = x2;
+    m_quad.v[1].y = y2;
+    m_quad.v[2].x = x3;
+    m_quad.v[2].y = y3;
+    m_quad.v[3].x = x4;
+    m_quad.v[3].y = y4;
+    s_hge->RenderQuad(&m_quad);
+}
+
+void CFSprite::RenderStretch(float x1, float y1, float x2, float y2) {
+    Render4V(x1, y1, x2, y1, x2, y2, x1, y2);
+}
+
 void CFSprite::SetTexture(HTEXTURE texture) {
     float width;
     float height;
