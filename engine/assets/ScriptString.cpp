@@ -7,6 +7,8 @@
 
 #include <angelscript.h>
 
+using namespace AngelScript;
+
 namespace {
 
 constexpr const char* OUT_OF_RANGE = "Out of range";

@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+namespace AngelScript {
 class asIScriptEngine;
+}
 
 class ScriptString {
 public:
@@ -21,7 +23,9 @@ public:
     void Release();
     int GetRefCount() const { return m_refCount; }
 
+    // The text, bytes as the script wrote them (ASCII in the resource script).
     const std::string& GetText() const { return m_text; }
+    // The text for changing in place (the script's assignments and indexing).
     std::string& Text() { return m_text; }
 
 private:
@@ -36,4 +40,4 @@ private:
 // "Out of range" past the end), length(), and the small value type "bits" (a 32-bit pattern made with
 // bits(uint), written as lower-case hexadecimal). Call once per engine, before building scripts.
 // Returns false when the engine refuses a registration (the engine's message stream says which).
-bool RegisterStringType(asIScriptEngine* engine);
+bool RegisterStringType(AngelScript::asIScriptEngine* engine);

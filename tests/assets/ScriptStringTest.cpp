@@ -10,6 +10,8 @@
 
 #include "engine/assets/ScriptString.h"
 
+using namespace AngelScript;
+
 namespace {
 
 // What an application method sees of a string handle the script passes it.
