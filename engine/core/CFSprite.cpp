@@ -1,6 +1,7 @@
 // Sprites: textured quads drawn through the host.
 #include "engine/core/CFSprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -135,16 +136,23 @@ void CFSprite::SetTexture(HTEXTURE texture) {
     if (width == m_texWidth && height == m_texHeight) {
         return;
     }
-    float x1 = m_quad.v[0].tx * m_texWidth;
-    float y1 = m_quad.v[0].ty * m_texHeight;
-    float x2 = m_quad.v[2].tx * m_texWidth;
-    float y2 = m_quad.v[2].ty * m_texHeight;
+    // The pixel rectangle shown, read back from the top-left and bottom-right corners; on a flipped
+    // sprite those corners are swapped, so take the edges in order.
+    float ax = m_quad.v[0].tx * m_texWidth;
+    float ay = m_quad.v[0].ty * m_texHeight;
+    float bx = m_quad.v[2].tx * m_texWidth;
+    float by = m_quad.v[2].ty * m_texHeight;
     m_texWidth = width;
     m_texHeight = height;
-    SetTextureCoordinates(x1 / width, y1 / height, x2 / width, y2 / height);
-    // The coordinates are now unflipped, so the flags must say so, or the next SetFlip would do nothing.
+    SetTextureCoordinates(std::min(ax, bx) / width, std::min(ay, by) / height, std::max(ax, bx) / width,
+                          std::max(ay, by) / height);
+    // Put the flips back on the unflipped rectangle, so the flags and the coordinates agree and the
+    // next SetFlip does what it asks.
+    bool flipX = m_flipX;
+    bool flipY = m_flipY;
     m_flipX = false;
     m_flipY = false;
+    SetFlip(flipX, flipY);
 }
 
 void CFSprite::SetTextureRect(float x, float y, float w, float h) {

@@ -23,7 +23,7 @@ public:
     // Draws stretched over the rectangle (x1, y1)-(x2, y2).
     void RenderStretch(float x1, float y1, float x2, float y2);
 
-    // Changes the texture and keeps showing the same pixel rectangle; an unflipped rectangle results.
+    // Changes the texture (0 = none) and keeps showing the same pixel rectangle with the same flips.
     void SetTexture(HTEXTURE texture);
     // The pixel rectangle shown; the current flips are kept.
     void SetTextureRect(float x, float y, float w, float h);
