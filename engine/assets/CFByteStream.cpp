@@ -5,7 +5,7 @@
 
 #include "platform/os/FileSystem.h"
 
-int CFByteStream::Write(const void* in, asUINT size) {
+int CFByteStream::Write(const void* in, AngelScript::asUINT size) {
     if (size == 0) {
         return 0;
     }
@@ -17,7 +17,7 @@ int CFByteStream::Write(const void* in, asUINT size) {
     return 0;
 }
 
-int CFByteStream::Read(void* out, asUINT size) {
+int CFByteStream::Read(void* out, AngelScript::asUINT size) {
     std::size_t available = m_readPos < m_bytes.size() ? m_bytes.size() - m_readPos : 0;
     std::size_t copied = size < available ? size : available;
     if (copied > 0) {

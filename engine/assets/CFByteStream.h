@@ -6,13 +6,13 @@
 
 #include <angelscript.h>
 
-class CFByteStream : public asIBinaryStream {
+class CFByteStream : public AngelScript::asIBinaryStream {
 public:
     // Appends size bytes at the write position. Returns 0.
-    int Write(const void* in, asUINT size) override;
+    int Write(const void* in, AngelScript::asUINT size) override;
     // Copies size bytes from the read position. Asking for more than remains copies what is left, zeroes
     // the rest and returns a negative value, so the library stops instead of reading past the bytes.
-    int Read(void* out, asUINT size) override;
+    int Read(void* out, AngelScript::asUINT size) override;
 
     // Replaces the bytes by the whole file; false when it cannot be read.
     bool LoadFile(const char* path);
