@@ -23,6 +23,10 @@ constexpr int MAX_CALL_DEPTH = 32;
 constexpr double MAX_LOOP_STEPS = 100000.0;
 constexpr double MAX_BLUR = 200.0;
 constexpr int MAX_OCTAVES = 8;
+// How far a blur of radius r still shows, in multiples of r (three box passes reach about 3 sigma).
+constexpr double BLUR_REACH = 1.5;
+// Tolerance when counting loop steps, so "0 to 1 step 0.1" includes 1 despite rounding.
+constexpr double LOOP_EPSILON = 1e-9;
 
 struct SOperator {
     const char* name;
@@ -564,7 +568,7 @@ bool CArtPainter::RunFor(const CArtStatement& s, CArtScope& scope) {
         if (step == 0.0) {
             return Fail(s, "a loop step of 0 never ends");
         }
-        double steps = std::floor((last - first) / step + 1e-9);
+        double steps = std::floor((last - first) / step + LOOP_EPSILON);
         if (steps > MAX_LOOP_STEPS) {
             return Fail(s, "a loop of more than 100000 steps");
         }
@@ -1045,7 +1049,7 @@ bool CArtPainter::PaintBlurred(const CArtStatement& s, double red, double green,
     cairo_matrix_t user;
     cairo_get_matrix(m_cr, &user);
     double scale = std::sqrt(std::fabs(user.xx * user.yy - user.xy * user.yx));
-    int pad = static_cast<int>(std::ceil(1.5 * blur + strokeWidth * scale)) + 2;
+    int pad = static_cast<int>(std::ceil(BLUR_REACH * blur + strokeWidth * scale)) + 2;
     int shiftX = static_cast<int>(std::lround(dx));
     int shiftY = static_cast<int>(std::lround(dy));
 

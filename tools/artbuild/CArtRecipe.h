@@ -16,6 +16,7 @@ public:
     // Parses recipe text as if read from the file name given (used for messages and to find includes).
     bool Parse(const std::string& text, const std::string& fileName);
 
+    // The reason of the last failed Load or Parse; empty after a success.
     const std::string& Error() const { return m_error; }
     // The top-level lines, includes expanded in place.
     const std::vector<CArtStatement>& Statements() const { return m_statements; }

@@ -8,12 +8,15 @@ class CArtValue {
 public:
     enum class EKind { NUMBER, COLOUR, TEXT };
 
+    // The number 0.
     CArtValue() = default;
     static CArtValue Number(double n);
-    // Channels 0..1, straight (not premultiplied) alpha.
+    // Channels 0..1 (clamped), straight (not premultiplied) alpha.
     static CArtValue Colour(double r, double g, double b, double a);
+    // A word, as written in quotes in a recipe.
     static CArtValue Text(const std::string& text);
 
+    // The kind, and the contents of each kind; the getters of another kind return their defaults.
     EKind Kind() const { return m_kind; }
     bool IsNumber() const { return m_kind == EKind::NUMBER; }
     bool IsColour() const { return m_kind == EKind::COLOUR; }
