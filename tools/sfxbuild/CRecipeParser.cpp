@@ -234,6 +234,9 @@ bool CRecipeParser::ParseText(const std::string& text, const std::string& name, 
     if (ok && !m_recipe->IsMusic() && m_recipe->length <= 0.0) {
         ok = Fail("the sound needs \"length\" (seconds) or \"tempo\" and \"bars\"");
     }
+    if (ok && !m_recipe->IsMusic() && m_recipe->echo.beats > 0.0) {
+        ok = Fail("echo beats= needs a tempo; give time= in seconds");
+    }
     if (!ok) {
         *error = m_error;
     }
@@ -241,8 +244,6 @@ bool CRecipeParser::ParseText(const std::string& text, const std::string& name, 
 }
 
 bool CRecipeParser::ParseInto(const std::string& text, const std::string& name, const std::string& baseDir) {
-    std::string savedFile = m_file;
-    int savedLine = m_line;
     m_file = name;
     m_line = 0;
     std::istringstream lines(text);
@@ -254,10 +255,6 @@ bool CRecipeParser::ParseInto(const std::string& text, const std::string& name, 
         if (!tokens.empty()) {
             ok = ParseStatement(tokens, baseDir);
         }
-    }
-    if (ok) {
-        m_file = savedFile;
-        m_line = savedLine;
     }
     return ok;
 }
@@ -306,11 +303,18 @@ bool CRecipeParser::ParseStatement(const Tokens& tokens, const std::string& base
         if (!ReadFile(path, &text)) {
             return Fail("cannot read the included file " + path);
         }
+        const std::string includingFile = m_file;
+        const int includingLine = m_line;
         ++m_includeDepth;
         bool ok = ParseInto(text, path, FolderOf(path));
         --m_includeDepth;
         if (ok && m_block != EBlock::NONE) {
-            return Fail("the block opened at the end of " + path + " has no \"end\"");
+            return Fail("the block opened at the end of this file has no \"end\"");
+        }
+        if (ok) {
+            // Back in the including file, so later messages name its lines.
+            m_file = includingFile;
+            m_line = includingLine;
         }
         return ok;
     }
