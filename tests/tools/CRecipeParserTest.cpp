@@ -110,6 +110,11 @@ TEST(CRecipeParser, MistakesNameTheLine) {
         {"tempo 100\nbars 2\ninstrument bell\n  osc sine\nend\npart pad bell pitch=C4\n", 6, "rhythm"},
         {"length 1\necho beats=0.5\n", 2, "needs a tempo"},
         {"length 1\ninclude missing.sfx\n", 2, "cannot read"},
+        {"length 1\nseed 1e12\n", 2, "whole number"},
+        {"length 1e9\n", 1, "longer than"},
+        {"tempo 100\nbars 2.5\n", 2, "whole number"},
+        {"output loop=yes\nlength 1\ninstrument i\n  osc sine\nend\nscatter i count=2.5 pitches=C5 dur=1\n", 6,
+         "whole number"},
     };
     for (const Case& c : cases) {
         SfxRecipe recipe;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "tools/sfxbuild/SfxPitch.h"
 
@@ -13,6 +14,9 @@ namespace {
 
 constexpr int MAX_INCLUDE_DEPTH = 4;
 constexpr double BEAT_EPSILON = 1e-6;
+constexpr double MAX_WHOLE = 1e6; // the largest count, bar or rate a recipe may name
+constexpr double MAX_SEED = 4294967295.0;
+constexpr double MAX_SECONDS = 600.0; // a sound is rendered whole in memory
 
 bool ParseNumber(const std::string& text, double* value) {
     if (text.empty()) {
@@ -106,6 +110,12 @@ public:
         if (!ParseNumber(*text, &parsed)) {
             *bad = key + "=" + *text + " is not a number";
             return false;
+        }
+        if constexpr (std::is_integral_v<T>) {
+            if (parsed != std::floor(parsed) || std::fabs(parsed) > MAX_WHOLE) {
+                *bad = key + "=" + *text + " is not a whole number";
+                return false;
+            }
         }
         *value = static_cast<T>(parsed);
         return true;
@@ -234,6 +244,9 @@ bool CRecipeParser::ParseText(const std::string& text, const std::string& name, 
     if (ok && !m_recipe->IsMusic() && m_recipe->length <= 0.0) {
         ok = Fail("the sound needs \"length\" (seconds) or \"tempo\" and \"bars\"");
     }
+    if (ok && m_recipe->TotalSeconds() > MAX_SECONDS) {
+        ok = Fail("the sound lasts longer than " + std::to_string(static_cast<int>(MAX_SECONDS)) + " seconds");
+    }
     if (ok && !m_recipe->IsMusic() && m_recipe->echo.beats > 0.0) {
         ok = Fail("echo beats= needs a tempo; give time= in seconds");
     }
@@ -326,6 +339,10 @@ bool CRecipeParser::ParseStatement(const Tokens& tokens, const std::string& base
         if (tokens.size() != 2 || !ParseNumber(tokens[1], &value) || value <= 0.0) {
             return Fail(word + " takes one positive number");
         }
+        if ((word == "seed" || word == "meter" || word == "bars") &&
+            (value != std::floor(value) || value > (word == "seed" ? MAX_SEED : MAX_WHOLE))) {
+            return Fail(word + " takes a whole number");
+        }
         if (word == "seed") {
             m_recipe->seed = static_cast<std::uint32_t>(value);
         } else if (word == "length") {
@@ -336,9 +353,6 @@ bool CRecipeParser::ParseStatement(const Tokens& tokens, const std::string& base
             m_recipe->meter = static_cast<int>(value);
         } else {
             m_recipe->bars = static_cast<int>(value);
-        }
-        if ((word == "meter" || word == "bars") && value != std::floor(value)) {
-            return Fail(word + " takes a whole number");
         }
         return true;
     }

@@ -16,6 +16,12 @@ constexpr float DEFAULT_PLUCK_T60 = 3.0f; // seconds for a plucked string to fal
 constexpr double PLUCK_LOWEST_SHARE = 0.25; // the string's delay line holds two octaves below the note
 constexpr double DRONE_WARMUP_SECONDS = 0.5;
 constexpr float PLUCK_SILENCE = 0.001f;
+// A string's brightness 0..1 sets how sharp its pluck is (the share of each new noise value let into the
+// burst) and how little the loop filter softens it per round (the weight of the previous sample).
+constexpr float PLUCK_BURST_DARKEST = 0.15f;
+constexpr float PLUCK_BURST_RANGE = 0.85f;
+constexpr float PLUCK_SMOOTHING_DARKEST = 0.5f;
+constexpr float PLUCK_SMOOTHING_RANGE = 0.4f;
 constexpr double MAX_INCREMENT = 0.49; // cycles per sample: keeps every wave below the Nyquist limit
 
 // 1 at x <= 0 falling along an exponential to exactly 0 at x >= 1.
@@ -82,7 +88,7 @@ double Advance(double phase, double increment) {
 } // namespace
 
 CVoice::CVoice(const SfxInstrument& instrument, const SfxNote& note, int rate, int loopSamples)
-    : m_instrument(instrument), m_note(note), m_rate(rate), m_loopSamples(loopSamples), m_random(note.seed) {
+    : m_instrument(instrument), m_note(note), m_rate(rate), m_random(note.seed) {
     const SfxEnvelope& env = m_instrument.envelope;
     const double loopSeconds = static_cast<double>(loopSamples) / rate;
     if (m_note.drone) {
@@ -136,7 +142,7 @@ void CVoice::StartPluck(Oscillator& osc) {
     osc.pluck.assign(static_cast<size_t>(std::max(size, period + 4)), 0.0f);
     // A burst of noise, darker for a softer string, with its average removed so the string holds no
     // offset.
-    float smoothing = 0.15f + 0.85f * osc.def.bright;
+    float smoothing = PLUCK_BURST_DARKEST + PLUCK_BURST_RANGE * osc.def.bright;
     float y = 0.0f;
     double sum = 0.0;
     for (int i = 0; i < period; ++i) {
@@ -149,7 +155,7 @@ void CVoice::StartPluck(Oscillator& osc) {
         osc.pluck[static_cast<size_t>(i)] -= mean;
     }
     osc.pluckWrite = period;
-    osc.pluckSmoothing = 0.5f - 0.4f * osc.def.bright;
+    osc.pluckSmoothing = PLUCK_SMOOTHING_DARKEST - PLUCK_SMOOTHING_RANGE * osc.def.bright;
     float t60 = osc.def.decay > 0.0f ? osc.def.decay : DEFAULT_PLUCK_T60;
     osc.pluckFeedback = static_cast<float>(std::pow(PLUCK_SILENCE, 1.0 / (osc.frequency * t60)));
 }

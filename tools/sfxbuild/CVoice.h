@@ -45,7 +45,6 @@ private:
     SfxInstrument m_instrument;
     SfxNote m_note;
     int m_rate = 44100;
-    int m_loopSamples = 0;
     int m_length = 0;
     int m_warmup = 0; // drone samples run before the kept loop, so filters reach their steady state
     std::vector<Oscillator> m_oscillators;
