@@ -5,6 +5,32 @@
 
 #include "platform/os/FileSystem.h"
 
+namespace {
+
+constexpr char CACHE_MARK[4] = {'R', 'W', 'B', 'C'};
+constexpr std::size_t HEADER_SIZE = 16;
+
+std::uint32_t Checksum(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ data[i]) * 16777619u;
+    }
+    return hash;
+}
+
+void PutU32(std::uint8_t* out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+std::uint32_t GetU32(const std::uint8_t* in) {
+    return static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
+           (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
+}
+
+} // namespace
+
 int CFByteStream::Write(const void* in, AngelScript::asUINT size) {
     if (size == 0) {
         return 0;
@@ -34,13 +60,27 @@ bool CFByteStream::LoadFile(const char* path) {
     m_bytes.clear();
     m_readPos = 0;
     m_writePos = 0;
-    if (!ReadWholeFile(path, m_bytes)) {
+    std::vector<std::uint8_t> file;
+    if (!ReadWholeFile(path, file) || file.size() < HEADER_SIZE ||
+        std::memcmp(file.data(), CACHE_MARK, sizeof(CACHE_MARK)) != 0 ||
+        GetU32(file.data() + 4) != static_cast<std::uint32_t>(ANGELSCRIPT_VERSION) ||
+        GetU32(file.data() + 8) != file.size() - HEADER_SIZE ||
+        GetU32(file.data() + 12) != Checksum(file.data() + HEADER_SIZE, file.size() - HEADER_SIZE)) {
         return false;
     }
+    m_bytes.assign(file.begin() + static_cast<std::ptrdiff_t>(HEADER_SIZE), file.end());
     m_writePos = static_cast<std::uint32_t>(m_bytes.size());
     return true;
 }
 
 bool CFByteStream::SaveFile(const char* path) const {
-    return WriteWholeFile(path, m_bytes.data(), m_bytes.size());
+    std::vector<std::uint8_t> file(HEADER_SIZE + m_bytes.size());
+    std::memcpy(file.data(), CACHE_MARK, sizeof(CACHE_MARK));
+    PutU32(file.data() + 4, static_cast<std::uint32_t>(ANGELSCRIPT_VERSION));
+    PutU32(file.data() + 8, static_cast<std::uint32_t>(m_bytes.size()));
+    PutU32(file.data() + 12, Checksum(m_bytes.data(), m_bytes.size()));
+    if (!m_bytes.empty()) {
+        std::memcpy(file.data() + HEADER_SIZE, m_bytes.data(), m_bytes.size());
+    }
+    return WriteWholeFile(path, file.data(), file.size());
 }

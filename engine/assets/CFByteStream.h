@@ -14,9 +14,12 @@ public:
     // the rest and returns a negative value, so the library stops instead of reading past the bytes.
     int Read(void* out, AngelScript::asUINT size) override;
 
-    // Replaces the bytes by the whole file; false when it cannot be read.
+    // Replaces the bytes by the byte code stored in the file; false (and no bytes) when it cannot be
+    // read or was not written whole by SaveFile for this version of the script library.
     bool LoadFile(const char* path);
-    // Creates or truncates the file and writes every byte; false on failure.
+    // Creates or truncates the file and writes every byte behind a short header (a mark, the script
+    // library's version, the length and a checksum): the library trusts byte code blindly and stops the
+    // program on damaged input, so a cache is checked before the library sees it. False on failure.
     bool SaveFile(const char* path) const;
 
     std::size_t Size() const { return m_bytes.size(); }
