@@ -348,7 +348,7 @@ TEST_F(SdlDrawTest, LockedRectangleAddressesItsCornerAndUploadsOnUnlock) {
 
 TEST_F(SdlDrawTest, FailedLoadsLogTheFileAndGiveZero) {
     std::string bad = m_host.Folder().Write("broken.png", std::string("not a picture"));
-    std::string jp2 = m_host.Folder().Write("PICTURE.JP2", std::string("\0\0\0\x0cjP  ", 12));
+    std::string jp2 = m_host.Folder().Write("PICTURE.JP2", std::string("\0\0\0\x0cjP  \r\n\x87\n", 12));
     for (const std::string& file : {m_host.Folder().File("missing.png"), bad, jp2}) {
         EXPECT_EQ(m_host->LoadTexture(file.c_str()), 0u) << file;
         EXPECT_TRUE(m_host.LogContains("[W] Host: cannot load texture \"" + file + "\"")) << file;

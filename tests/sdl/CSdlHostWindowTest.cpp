@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -207,7 +208,13 @@ TEST(SdlWindowTest, FreshProfileStartsFullScreenUnlessTheSwitchSaysWindowed) {
 
 TEST(SdlWindowTest, GameIconIsTakenFromTheGameFolderWhenThere) {
     CSdlTestHost host;
-    CWorkingDirectory cwd(host.Folder().Path());
+    struct WorkingDirectory {
+        explicit WorkingDirectory(const std::string& path) : previous(std::filesystem::current_path()) {
+            std::filesystem::current_path(path);
+        }
+        ~WorkingDirectory() { std::filesystem::current_path(previous); }
+        std::filesystem::path previous;
+    } cwd(host.Folder().Path());
     const char* gameIcon = reinterpret_cast<const char*>(101);
 
     host->SetStateString(HOST_STRING_ICON, gameIcon);
