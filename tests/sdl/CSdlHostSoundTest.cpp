@@ -210,6 +210,28 @@ TEST_P(SdlSoundTest, BadFilesGiveZeroAndALogLine) {
     EXPECT_EQ(m_host->LoadEffect(nullptr), 0u);
 }
 
+// On a machine without a sound card OpenAL Soft opens no device and does not fall back by itself: the
+// host notices and keeps its channels working silently.
+TEST(SdlSoundFallbackTest, NoAudioDeviceMeansSilentChannelsThatStillWork) {
+    if (const char* drivers = std::getenv("ALSOFT_DRIVERS")) {
+        if (std::string(drivers) == "null") {
+            GTEST_SKIP() << "OpenAL Soft was already started on its null device in this process";
+        }
+    }
+    CSdlTestHost host(true, CSdlTestHost::Audio::DEVICE);
+    ASSERT_TRUE(host->IsInitiated()) << host->GetErrorMessage();
+    if (!host->IsAudioSilent()) {
+        GTEST_SKIP() << "this machine has an audio device";
+    }
+    EXPECT_TRUE(host.LogContains("[W] Host: no audio device, sounds play silently"));
+    std::string file = host.Folder().File("ping.ogg");
+    ASSERT_TRUE(CTestSoundFile::WriteOgg(file, 0.2));
+    HEFFECT effect = host->LoadEffect(file.c_str());
+    HCHANNEL channel = host->PlayEffect(effect, 100, 0, 1.0f, false);
+    EXPECT_TRUE(host->IsChannelPlaying(channel));
+    EXPECT_TRUE(WaitFor([&] { return !host->IsChannelPlaying(channel); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Mixers, SdlSoundTest, ::testing::Values(Mixer::SILENT, Mixer::OPENAL_NULL_DEVICE),
                          MixerName);
 
