@@ -2,7 +2,7 @@
 #include "platform/host/common/CHostInput.h"
 
 int CHostInput::Modifiers() const {
-    int flags = 0;
+    int flags = m_lockFlags;
     if (m_held[HOST_KEY_SHIFT]) {
         flags |= HOST_EVENT_FLAG_SHIFT;
     }

@@ -20,6 +20,9 @@ public:
     void Wheel(int steps);
     // Every key and button let go (the window lost the focus).
     void ReleaseAll();
+    // Caps, Scroll and Num Lock bits (HOST_EVENT_FLAG_*LOCK) added to every event from now on; the real
+    // host sets them from the keyboard before each batch, the headless host leaves them 0.
+    void SetLockFlags(int flags) { m_lockFlags = flags & LOCK_FLAG_MASK; }
 
     // After the frame function: the frame's key and any events not taken are dropped.
     void EndFrame();
@@ -34,7 +37,11 @@ private:
     int Modifiers() const;
     void Push(int type, int key, int flags, int chr, int wheel);
 
+    static constexpr int LOCK_FLAG_MASK =
+        HOST_EVENT_FLAG_CAPSLOCK | HOST_EVENT_FLAG_SCROLLLOCK | HOST_EVENT_FLAG_NUMLOCK;
+
     bool m_held[256] = {};
+    int m_lockFlags = 0;
     int m_key = 0;
     float m_x = 0.0f;
     float m_y = 0.0f;

@@ -1,0 +1,602 @@
+// OpenGL drawing for the real host.
+#include "platform/host/sdl/CGlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+constexpr int MAX_BATCH_QUADS = 4096; // indices stay 16-bit: 4 * 4096 vertices
+constexpr int VERTICES_PER_QUAD = 4;
+constexpr int INDICES_PER_QUAD = 6;
+constexpr GLuint ATTRIB_POSITION = 0;
+constexpr GLuint ATTRIB_COLOR = 1;
+constexpr GLuint ATTRIB_TEXCOORD = 2;
+constexpr int BLEND_MODE_MASK = HOST_BLEND_COLORADD | HOST_BLEND_ALPHABLEND; // bit 2 (z write) is ignored
+constexpr float LINE_PIXEL_CENTRE = 0.5f;
+constexpr float BYTE_MAX = 255.0f;
+constexpr u32 WHITE_PIXEL = 0xFFFFFFFFu;
+
+// Vertex colours arrive as ARGB words, bytes B, G, R, A in memory; the shader swizzles them back.
+const char* const VERTEX_SHADER = R"(#version 120
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texcoord;
+uniform vec4 u_transform;
+varying vec4 v_color;
+varying vec2 v_texcoord;
+void main() {
+    gl_Position = vec4(a_position * u_transform.xy + u_transform.zw, 0.0, 1.0);
+    v_color = a_color.zyxw;
+    v_texcoord = a_texcoord;
+}
+)";
+
+// Blend bit 0: the texel times the vertex colour, or the two added (clamped); alpha always multiplies.
+const char* const FRAGMENT_SHADER = R"(#version 120
+uniform sampler2D u_texture;
+uniform float u_colorAdd;
+varying vec4 v_color;
+varying vec2 v_texcoord;
+void main() {
+    vec4 t = texture2D(u_texture, v_texcoord);
+    vec3 rgb = mix(t.rgb * v_color.rgb, min(t.rgb + v_color.rgb, vec3(1.0)), u_colorAdd);
+    gl_FragColor = vec4(rgb, t.a * v_color.a);
+}
+)";
+
+GLuint CompileShader(GLenum type, const char* source, std::string* error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[512] = {};
+        glGetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+        *error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void SetTextureParameters() {
+    // Sprites are cut from atlases and drawn at their edges: never wrap, always filter bilinearly.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+} // namespace
+
+CGlRenderer::Letterbox CGlRenderer::FitLetterbox(int outerWidth, int outerHeight, int innerWidth,
+                                                 int innerHeight) {
+    Letterbox box;
+    if (outerWidth <= 0 || outerHeight <= 0 || innerWidth <= 0 || innerHeight <= 0) {
+        return box;
+    }
+    // Compare the aspects in integers so an exact fit stays exact.
+    long long wide = static_cast<long long>(outerWidth) * innerHeight;
+    long long tall = static_cast<long long>(outerHeight) * innerWidth;
+    if (wide >= tall) {
+        box.height = outerHeight;
+        box.width = static_cast<int>(tall / innerHeight);
+    } else {
+        box.width = outerWidth;
+        box.height = static_cast<int>(wide / innerWidth);
+    }
+    box.x = (outerWidth - box.width) / 2;
+    box.y = (outerHeight - box.height) / 2;
+    return box;
+}
+
+GLuint CGlRenderer::CompileProgram(std::string* error) {
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, VERTEX_SHADER, error);
+    if (vertex == 0) {
+        return 0;
+    }
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FRAGMENT_SHADER, error);
+    if (fragment == 0) {
+        glDeleteShader(vertex);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, ATTRIB_POSITION, "a_position");
+    glBindAttribLocation(program, ATTRIB_COLOR, "a_color");
+    glBindAttribLocation(program, ATTRIB_TEXCOORD, "a_texcoord");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[512] = {};
+        glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
+        *error = std::string("shader does not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+bool CGlRenderer::Init(std::string* error) {
+    m_program = CompileProgram(error);
+    if (m_program == 0) {
+        return false;
+    }
+    glUseProgram(m_program);
+    glUniform1i(glGetUniformLocation(m_program, "u_texture"), 0);
+    m_transformLocation = glGetUniformLocation(m_program, "u_transform");
+    m_colorAddLocation = glGetUniformLocation(m_program, "u_colorAdd");
+
+    std::vector<GLushort> indices(static_cast<std::size_t>(MAX_BATCH_QUADS) * INDICES_PER_QUAD);
+    for (int q = 0; q < MAX_BATCH_QUADS; ++q) {
+        // Vertices run top-left, top-right, bottom-right, bottom-left: two triangles share the diagonal.
+        GLushort base = static_cast<GLushort>(q * VERTICES_PER_QUAD);
+        GLushort* out = &indices[static_cast<std::size_t>(q) * INDICES_PER_QUAD];
+        out[0] = base;
+        out[1] = static_cast<GLushort>(base + 1);
+        out[2] = static_cast<GLushort>(base + 2);
+        out[3] = base;
+        out[4] = static_cast<GLushort>(base + 2);
+        out[5] = static_cast<GLushort>(base + 3);
+    }
+    glGenBuffers(1, &m_indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
+
+    // The quad record's own vertices go to GL as they are.
+    glGenBuffers(1, &m_vertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(sizeof(HostVertex)) * MAX_BATCH_QUADS * VERTICES_PER_QUAD, nullptr,
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(ATTRIB_POSITION);
+    glEnableVertexAttribArray(ATTRIB_COLOR);
+    glEnableVertexAttribArray(ATTRIB_TEXCOORD);
+    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(HostVertex),
+                          reinterpret_cast<const void*>(offsetof(HostVertex, x)));
+    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(HostVertex),
+                          reinterpret_cast<const void*>(offsetof(HostVertex, col)));
+    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(HostVertex),
+                          reinterpret_cast<const void*>(offsetof(HostVertex, tx)));
+
+    glGenTextures(1, &m_whiteTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
+    SetTextureParameters();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &WHITE_PIXEL);
+    m_boundTexture = m_whiteTexture;
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    m_batch.reserve(static_cast<std::size_t>(MAX_BATCH_QUADS) * VERTICES_PER_QUAD);
+    m_appliedBlend = -1;
+    if (glGetError() != GL_NO_ERROR) {
+        *error = "the graphics driver refused the renderer's set-up";
+        return false;
+    }
+    return true;
+}
+
+void CGlRenderer::Shutdown() {
+    m_batch.clear();
+    m_inScene = false;
+    m_targets.ForEach([](u32, Target& target) { glDeleteFramebuffers(1, &target.framebuffer); });
+    m_targets.Clear();
+    m_textures.ForEach([](u32, Texture& texture) { glDeleteTextures(1, &texture.id); });
+    m_textures.Clear();
+    if (m_whiteTexture != 0) {
+        glDeleteTextures(1, &m_whiteTexture);
+        m_whiteTexture = 0;
+    }
+    if (m_vertexBuffer != 0) {
+        glDeleteBuffers(1, &m_vertexBuffer);
+        m_vertexBuffer = 0;
+    }
+    if (m_indexBuffer != 0) {
+        glDeleteBuffers(1, &m_indexBuffer);
+        m_indexBuffer = 0;
+    }
+    if (m_program != 0) {
+        glUseProgram(0);
+        glDeleteProgram(m_program);
+        m_program = 0;
+    }
+    m_boundTexture = 0;
+}
+
+void CGlRenderer::BindDrawTexture(GLuint id) {
+    if (m_boundTexture != id) {
+        glBindTexture(GL_TEXTURE_2D, id);
+        m_boundTexture = id;
+    }
+}
+
+void CGlRenderer::ApplyBlend(int blend) {
+    if (blend == m_appliedBlend) {
+        return;
+    }
+    // Destination alpha is left alone: targets are opaque and the screen's alpha is never shown.
+    if ((blend & HOST_BLEND_ALPHABLEND) != 0) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    }
+    glUniform1f(m_colorAddLocation, (blend & HOST_BLEND_COLORADD) != 0 ? 1.0f : 0.0f);
+    m_appliedBlend = blend;
+}
+
+void CGlRenderer::Flush() {
+    if (m_batch.empty()) {
+        return;
+    }
+    ApplyBlend(m_batchBlend);
+    BindDrawTexture(m_batchTexture);
+    // Orphan the buffer each time so the driver never waits for the previous batch.
+    GLsizeiptr bytes = static_cast<GLsizeiptr>(m_batch.size() * sizeof(HostVertex));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, m_batch.data());
+    GLsizei quads = static_cast<GLsizei>(m_batch.size() / VERTICES_PER_QUAD);
+    glDrawElements(GL_TRIANGLES, quads * INDICES_PER_QUAD, GL_UNSIGNED_SHORT, nullptr);
+    ++m_drawCalls;
+    m_batch.clear();
+}
+
+void CGlRenderer::ApplyClip() {
+    int x0 = m_clip[0];
+    int y0 = m_clip[1];
+    int x1 = m_clip[0] + m_clip[2];
+    int y1 = m_clip[1] + m_clip[3];
+    double sx = static_cast<double>(m_viewport.width) / m_sceneWidth;
+    double sy = static_cast<double>(m_viewport.height) / m_sceneHeight;
+    int left = m_viewport.x + static_cast<int>(std::lround(x0 * sx));
+    int right = m_viewport.x + static_cast<int>(std::lround(x1 * sx));
+    int bottom;
+    int top;
+    if (m_flipY) {
+        bottom = m_viewport.y + static_cast<int>(std::lround((m_sceneHeight - y1) * sy));
+        top = m_viewport.y + static_cast<int>(std::lround((m_sceneHeight - y0) * sy));
+    } else {
+        bottom = m_viewport.y + static_cast<int>(std::lround(y0 * sy));
+        top = m_viewport.y + static_cast<int>(std::lround(y1 * sy));
+    }
+    glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
+}
+
+bool CGlRenderer::BeginScene(HTARGET target, int screenWidth, int screenHeight, int drawableWidth,
+                             int drawableHeight) {
+    if (m_inScene || m_program == 0) {
+        return false;
+    }
+    if (target != 0) {
+        Target* t = m_targets.Get(target);
+        if (t == nullptr) {
+            return false;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, t->framebuffer);
+        m_sceneWidth = t->width;
+        m_sceneHeight = t->height;
+        m_viewport = Letterbox{0, 0, t->width, t->height};
+        // Row 0 of a target is the top of its picture, so a sprite over its texture shows it upright.
+        m_flipY = false;
+        glUniform4f(m_transformLocation, 2.0f / t->width, 2.0f / t->height, -1.0f, -1.0f);
+    } else {
+        if (screenWidth <= 0 || screenHeight <= 0) {
+            return false;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_sceneWidth = screenWidth;
+        m_sceneHeight = screenHeight;
+        m_viewport = FitLetterbox(drawableWidth, drawableHeight, screenWidth, screenHeight);
+        m_flipY = true;
+        // The bars of a letterboxed screen stay black.
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUniform4f(m_transformLocation, 2.0f / screenWidth, -2.0f / screenHeight, -1.0f, 1.0f);
+    }
+    glViewport(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
+    glEnable(GL_SCISSOR_TEST);
+    std::fill(m_clip, m_clip + 4, 0);
+    m_clip[2] = m_sceneWidth;
+    m_clip[3] = m_sceneHeight;
+    ApplyClip();
+    m_inScene = true;
+    m_sceneTarget = target;
+    return true;
+}
+
+bool CGlRenderer::EndScene() {
+    if (!m_inScene) {
+        return false;
+    }
+    Flush();
+    m_inScene = false;
+    bool screen = m_sceneTarget == 0;
+    if (!screen) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    m_sceneTarget = 0;
+    return screen;
+}
+
+void CGlRenderer::Clear(u32 color) {
+    if (!m_inScene) {
+        return;
+    }
+    Flush();
+    glClearColor(static_cast<float>((color >> 16) & 0xFFu) / BYTE_MAX,
+                 static_cast<float>((color >> 8) & 0xFFu) / BYTE_MAX, static_cast<float>(color & 0xFFu) / BYTE_MAX,
+                 static_cast<float>(color >> 24) / BYTE_MAX);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void CGlRenderer::RenderQuad(const HostQuad& quad) {
+    if (!m_inScene) {
+        return;
+    }
+    GLuint id = m_whiteTexture;
+    if (quad.tex != 0) {
+        if (Texture* t = m_textures.Get(quad.tex)) {
+            id = t->id;
+        }
+    }
+    int blend = quad.blend & BLEND_MODE_MASK;
+    if (!m_batch.empty() && (id != m_batchTexture || blend != m_batchBlend)) {
+        Flush();
+    }
+    m_batchTexture = id;
+    m_batchBlend = blend;
+    m_batch.insert(m_batch.end(), quad.v, quad.v + VERTICES_PER_QUAD);
+    if (m_batch.size() >= static_cast<std::size_t>(MAX_BATCH_QUADS) * VERTICES_PER_QUAD) {
+        Flush();
+    }
+}
+
+void CGlRenderer::RenderLine(float x1, float y1, float x2, float y2, u32 color) {
+    if (!m_inScene) {
+        return;
+    }
+    Flush();
+    ApplyBlend(HOST_BLEND_DEFAULT);
+    BindDrawTexture(m_whiteTexture);
+    // Through the pixel centres, so a line on whole coordinates lights exactly that row or column.
+    HostVertex line[2] = {
+        {x1 + LINE_PIXEL_CENTRE, y1 + LINE_PIXEL_CENTRE, 0.0f, color, 0.0f, 0.0f},
+        {x2 + LINE_PIXEL_CENTRE, y2 + LINE_PIXEL_CENTRE, 0.0f, color, 0.0f, 0.0f},
+    };
+    glBufferData(GL_ARRAY_BUFFER, sizeof(line), line, GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, 2);
+    ++m_drawCalls;
+}
+
+void CGlRenderer::SetClipping(int x, int y, int w, int h) {
+    if (!m_inScene) {
+        return;
+    }
+    Flush();
+    if (x == 0 && y == 0 && w == 0 && h == 0) {
+        m_clip[0] = 0;
+        m_clip[1] = 0;
+        m_clip[2] = m_sceneWidth;
+        m_clip[3] = m_sceneHeight;
+    } else {
+        // Intersect in 64 bits: the game computes clip rectangles from positions that may be far off.
+        long long x0 = std::max<long long>(0, x);
+        long long y0 = std::max<long long>(0, y);
+        long long x1 = std::min<long long>(m_sceneWidth, static_cast<long long>(x) + std::max(0, w));
+        long long y1 = std::min<long long>(m_sceneHeight, static_cast<long long>(y) + std::max(0, h));
+        x0 = std::min<long long>(x0, m_sceneWidth);
+        y0 = std::min<long long>(y0, m_sceneHeight);
+        m_clip[0] = static_cast<int>(x0);
+        m_clip[1] = static_cast<int>(y0);
+        m_clip[2] = static_cast<int>(std::max<long long>(0, x1 - x0));
+        m_clip[3] = static_cast<int>(std::max<long long>(0, y1 - y0));
+    }
+    ApplyClip();
+}
+
+bool CGlRenderer::ReadPixels(int x, int y, int w, int h, std::vector<u32>* argb) {
+    if (!m_inScene || w <= 0 || h <= 0) {
+        return false;
+    }
+    Flush();
+    argb->assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+    int readY = m_flipY ? m_viewport.y + m_viewport.height - y - h : m_viewport.y + y;
+    glReadPixels(m_viewport.x + x, readY, w, h, GL_BGRA, GL_UNSIGNED_BYTE, argb->data());
+    if (m_flipY) {
+        for (int row = 0; row < h / 2; ++row) {
+            std::swap_ranges(argb->begin() + row * w, argb->begin() + (row + 1) * w,
+                             argb->begin() + (h - 1 - row) * w);
+        }
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+HTEXTURE CGlRenderer::CreateTexture(int width, int height, const u32* pixels) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (m_program == 0 || width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
+        return 0;
+    }
+    std::vector<u32> blank;
+    if (pixels == nullptr) {
+        blank.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+        pixels = blank.data();
+    }
+    Texture texture;
+    texture.width = width;
+    texture.height = height;
+    glGetError();
+    glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    m_boundTexture = texture.id;
+    SetTextureParameters();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &texture.id);
+        m_boundTexture = 0;
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return 0;
+    }
+    return m_textures.Add(std::move(texture));
+}
+
+void CGlRenderer::FreeTexture(HTEXTURE tex) {
+    Texture* texture = m_textures.Get(tex);
+    if (texture == nullptr || texture->target != 0) {
+        return;
+    }
+    Flush(); // queued quads may still sample it
+    if (m_boundTexture == texture->id) {
+        m_boundTexture = 0;
+    }
+    if (m_batchTexture == texture->id) {
+        m_batchTexture = 0;
+    }
+    glDeleteTextures(1, &texture->id);
+    m_textures.Remove(tex);
+}
+
+int CGlRenderer::GetTextureWidth(HTEXTURE tex) {
+    Texture* texture = m_textures.Get(tex);
+    return texture != nullptr ? texture->width : 0;
+}
+
+int CGlRenderer::GetTextureHeight(HTEXTURE tex) {
+    Texture* texture = m_textures.Get(tex);
+    return texture != nullptr ? texture->height : 0;
+}
+
+u32* CGlRenderer::LockTexture(HTEXTURE tex, bool readOnly, int left, int top, int width, int height) {
+    Texture* texture = m_textures.Get(tex);
+    if (texture == nullptr || texture->locked || left < 0 || top < 0 || left >= texture->width ||
+        top >= texture->height || width < 0 || height < 0) {
+        return nullptr;
+    }
+    if (width == 0) {
+        width = texture->width - left;
+    }
+    if (height == 0) {
+        height = texture->height - top;
+    }
+    if (left + width > texture->width || top + height > texture->height) {
+        return nullptr;
+    }
+    Flush(); // what was drawn into a target so far belongs in the pixels read back
+    texture->lockPixels.assign(static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height), 0u);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    m_boundTexture = texture->id;
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texture->lockPixels.data());
+    texture->locked = true;
+    texture->lockReadOnly = readOnly;
+    texture->lockRect[0] = left;
+    texture->lockRect[1] = top;
+    texture->lockRect[2] = width;
+    texture->lockRect[3] = height;
+    return texture->lockPixels.data() + static_cast<std::size_t>(top) * texture->width + left;
+}
+
+void CGlRenderer::UnlockTexture(HTEXTURE tex) {
+    Texture* texture = m_textures.Get(tex);
+    if (texture == nullptr || !texture->locked) {
+        return;
+    }
+    if (!texture->lockReadOnly) {
+        Flush(); // quads queued before the lock show the old pixels
+        const int* r = texture->lockRect;
+        glBindTexture(GL_TEXTURE_2D, texture->id);
+        m_boundTexture = texture->id;
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, texture->width);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r[0], r[1], r[2], r[3], GL_BGRA, GL_UNSIGNED_BYTE,
+                        texture->lockPixels.data() + static_cast<std::size_t>(r[1]) * texture->width + r[0]);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    texture->locked = false;
+    std::vector<u32>().swap(texture->lockPixels);
+}
+
+HTARGET CGlRenderer::CreateTarget(int width, int height) {
+    if (m_program == 0 || width <= 0 || height <= 0) {
+        return 0;
+    }
+    Flush();
+    HTEXTURE tex = CreateTexture(width, height, nullptr);
+    if (tex == 0) {
+        return 0;
+    }
+    Texture* texture = m_textures.Get(tex);
+    // Opaque when sampled: a faded snapshot must not show the holes of a transparent clear.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    Target target;
+    target.width = width;
+    target.height = height;
+    target.texture = tex;
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->id, 0);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // Back to whatever the open scene draws into.
+    GLuint sceneFramebuffer = 0;
+    if (m_inScene && m_sceneTarget != 0) {
+        if (Target* scene = m_targets.Get(m_sceneTarget)) {
+            sceneFramebuffer = scene->framebuffer;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    if (m_inScene) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    if (!complete) {
+        glDeleteFramebuffers(1, &target.framebuffer);
+        glDeleteTextures(1, &texture->id);
+        m_textures.Remove(tex);
+        m_boundTexture = 0;
+        return 0;
+    }
+    HTARGET handle = m_targets.Add(target);
+    m_textures.Get(tex)->target = handle;
+    return handle;
+}
+
+void CGlRenderer::FreeTarget(HTARGET target) {
+    Target* t = m_targets.Get(target);
+    if (t == nullptr) {
+        return;
+    }
+    Flush();
+    Texture* texture = m_textures.Get(t->texture);
+    if (texture != nullptr) {
+        if (m_boundTexture == texture->id) {
+            m_boundTexture = 0;
+        }
+        if (m_batchTexture == texture->id) {
+            m_batchTexture = 0;
+        }
+        glDeleteTextures(1, &texture->id);
+        m_textures.Remove(t->texture);
+    }
+    glDeleteFramebuffers(1, &t->framebuffer);
+    m_targets.Remove(target);
+}
+
+HTEXTURE CGlRenderer::GetTargetTexture(HTARGET target) {
+    Target* t = m_targets.Get(target);
+    return t != nullptr ? t->texture : 0;
+}

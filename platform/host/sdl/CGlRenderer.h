@@ -1,0 +1,128 @@
+// Draws the game's pictures with OpenGL 2.1 shaders: textures at their exact image size with clamped
+// edges, 800x600 render targets for the screen snapshots of transitions, and the sprite quads batched
+// into one draw call per run of quads that share texture and blend mode. The batch is flushed whenever
+// the texture, blend mode, clip rectangle or target changes, so pictures are always drawn in call order.
+// It needs a current GL context and knows nothing of windows: the host tells it where the screen is.
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/Hge.h"
+#include "platform/host/common/CHandleTable.h"
+
+class CGlRenderer {
+public:
+    // Where the logical screen lies inside an area: the largest centred rectangle of the screen's
+    // aspect (black bars on the two other sides). Used for the GL viewport and for mouse positions.
+    struct Letterbox {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    static Letterbox FitLetterbox(int outerWidth, int outerHeight, int innerWidth, int innerHeight);
+
+    CGlRenderer() = default;
+    ~CGlRenderer() = default;
+    CGlRenderer(const CGlRenderer&) = delete;
+    CGlRenderer& operator=(const CGlRenderer&) = delete;
+
+    // Builds the shader, buffers and the white texture on the current context. False with a reason.
+    bool Init(std::string* error);
+    // Frees every texture, target and GL object; the context must still be current.
+    void Shutdown();
+
+    // Scenes. BeginScene draws into the screen (target 0: the framebuffer, drawableWidth x drawableHeight
+    // pixels, holding a screenWidth x screenHeight logical picture letterboxed) or into a target; false
+    // when a scene is open or the target is unknown. EndScene flushes; true when the scene was the
+    // screen (the caller then shows it).
+    bool BeginScene(HTARGET target, int screenWidth, int screenHeight, int drawableWidth, int drawableHeight);
+    bool EndScene();
+    bool IsInScene() const { return m_inScene; }
+    // Fills the clip rectangle of the current target with an ARGB colour.
+    void Clear(u32 color);
+    void RenderQuad(const HostQuad& quad);
+    void RenderLine(float x1, float y1, float x2, float y2, u32 color);
+    // Target pixels, top-left origin; (0, 0, 0, 0) = the whole target; intersected with the target.
+    void SetClipping(int x, int y, int w, int h);
+    // Reads a rectangle of the current scene's target in logical pixels (top row first) as ARGB; the
+    // screen is read at its own pixel size (exact while windowed). False outside a scene.
+    bool ReadPixels(int x, int y, int w, int h, std::vector<u32>* argb);
+
+    // Textures. Pixels are 0xAARRGGBB, straight alpha, rows top-down; 0 on failure.
+    HTEXTURE CreateTexture(int width, int height, const u32* pixels);
+    // Target textures are freed with their target only.
+    void FreeTexture(HTEXTURE tex);
+    int GetTextureWidth(HTEXTURE tex);
+    int GetTextureHeight(HTEXTURE tex);
+    // The texture's pixels from GL into a buffer the caller writes; width or height 0 = to the edge.
+    // Null when the texture is unknown, already locked or the rectangle leaves it.
+    u32* LockTexture(HTEXTURE tex, bool readOnly, int left, int top, int width, int height);
+    // Uploads what was written (unless locked read-only) and frees the buffer.
+    void UnlockTexture(HTEXTURE tex);
+
+    // Render targets: an opaque texture the size given, row 0 at the top of what was drawn.
+    HTARGET CreateTarget(int width, int height);
+    void FreeTarget(HTARGET target);
+    HTEXTURE GetTargetTexture(HTARGET target);
+
+    std::size_t GetTextureCount() const { return m_textures.Count(); }
+    std::size_t GetTargetCount() const { return m_targets.Count(); }
+    // GL draw calls issued since the last reset (the batching check of tests and the benchmark).
+    long long GetDrawCallCount() const { return m_drawCalls; }
+    void ResetDrawCallCount() { m_drawCalls = 0; }
+
+private:
+    struct Texture {
+        GLuint id = 0;
+        int width = 0;
+        int height = 0;
+        HTARGET target = 0;
+        bool locked = false;
+        bool lockReadOnly = false;
+        int lockRect[4] = {0, 0, 0, 0};
+        std::vector<u32> lockPixels;
+    };
+    struct Target {
+        GLuint framebuffer = 0;
+        HTEXTURE texture = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    void Flush();
+    void ApplyBlend(int blend);
+    void ApplyClip();
+    void BindDrawTexture(GLuint id);
+    GLuint CompileProgram(std::string* error);
+
+    GLuint m_program = 0;
+    GLint m_transformLocation = -1;
+    GLint m_colorAddLocation = -1;
+    GLuint m_vertexBuffer = 0;
+    GLuint m_indexBuffer = 0;
+    GLuint m_whiteTexture = 0;
+
+    CHandleTable<Texture> m_textures;
+    CHandleTable<Target> m_targets;
+
+    std::vector<HostVertex> m_batch;
+    GLuint m_batchTexture = 0;
+    int m_batchBlend = -1;
+    int m_appliedBlend = -1;
+    GLuint m_boundTexture = 0;
+    long long m_drawCalls = 0;
+
+    bool m_inScene = false;
+    HTARGET m_sceneTarget = 0;
+    int m_sceneWidth = 0;       // logical size of the scene's target
+    int m_sceneHeight = 0;
+    Letterbox m_viewport;       // where it lies in the framebuffer
+    bool m_flipY = false;       // the screen's framebuffer rows run bottom-up
+    int m_clip[4] = {0, 0, 0, 0}; // logical clip rectangle (x, y, w, h)
+};

@@ -1,0 +1,739 @@
+// The real host: window, frame loop, input, drawing and sound.
+#include "platform/host/sdl/CSdlHost.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/host/common/HostMedia.h"
+#include "platform/host/sdl/CSdlKeyMap.h"
+#include "platform/os/FileSystem.h"
+
+namespace {
+
+CSdlHost* s_instance = nullptr;
+
+constexpr Uint32 SDL_SUBSYSTEMS = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+constexpr int DEFAULT_SCREEN_WIDTH = 800;
+constexpr int DEFAULT_SCREEN_HEIGHT = 600;
+constexpr int DEFAULT_DEPTH = 32;
+constexpr int LOW_DEPTH = 16;
+constexpr int BYTES_PER_PIXEL_32 = 4;
+constexpr int GAME_ICON_ID = 101;
+constexpr const char* GAME_ICON_FILE = "gfx/icon.png";
+constexpr Uint32 UNFOCUSED_SLEEP_MS = 50;
+constexpr double FRAME_CAP_PERIOD = 1.0 / 60.0;
+// Vsync is trusted only when it holds frames near the display's rate: faster than this on average over
+// VSYNC_CHECK_FRAMES frames means the driver does not wait (or the display runs far above 60 Hz), and
+// frames are capped at 60 per second instead.
+constexpr double VSYNC_MIN_PERIOD = 1.0 / 75.0;
+constexpr int VSYNC_CHECK_FRAMES = 60;
+constexpr double MS_PER_SECOND = 1000.0;
+
+bool EnvironmentFlag(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+}
+
+} // namespace
+
+Hge* hgeCreate(int version) {
+    if (version != HOST_VERSION) {
+        return nullptr;
+    }
+    if (s_instance == nullptr) {
+        s_instance = new CSdlHost();
+    } else {
+        s_instance->AddRef();
+    }
+    return s_instance;
+}
+
+void HostGetDesktopMode(int* width, int* height, int* bpp) {
+    *width = DEFAULT_SCREEN_WIDTH;
+    *height = DEFAULT_SCREEN_HEIGHT;
+    *bpp = DEFAULT_DEPTH;
+    bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return;
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        *width = mode.w;
+        *height = mode.h;
+        // A 24-bit desktop reports 24 bits in 4 bytes: that is the 32-bit case.
+        *bpp = SDL_BYTESPERPIXEL(mode.format) == BYTES_PER_PIXEL_32 ? DEFAULT_DEPTH : LOW_DEPTH;
+    }
+    if (!started) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();
+        }
+    }
+}
+
+CSdlHost* CSdlHost::Get() {
+    return s_instance;
+}
+
+void CSdlHost::Destroy() {
+    if (s_instance == this) {
+        s_instance = nullptr;
+    }
+    delete this;
+}
+
+int CSdlHost::ScreenWidth() {
+    int w = GetStateInt(HOST_INT_WIDTH);
+    return w > 0 ? w : DEFAULT_SCREEN_WIDTH;
+}
+
+int CSdlHost::ScreenHeight() {
+    int h = GetStateInt(HOST_INT_HEIGHT);
+    return h > 0 ? h : DEFAULT_SCREEN_HEIGHT;
+}
+
+bool CSdlHost::Fail(const char* what, const char* reason) {
+    m_error = std::string(what) + ": " + (reason != nullptr && reason[0] != '\0' ? reason : "unknown reason");
+    Log("[Fatal Error] Host: %s", m_error.c_str());
+    CloseWindow();
+    CloseServices();
+    return false;
+}
+
+void CSdlHost::CloseWindow() {
+    if (m_context != nullptr) {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        m_renderer.Shutdown();
+        SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(m_context);
+        m_context = nullptr;
+    }
+    if (m_handCursor != nullptr) {
+        SDL_FreeCursor(m_handCursor);
+        m_handCursor = nullptr;
+    }
+    m_handShown = false;
+    if (m_window != nullptr) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+    }
+    if (m_videoStarted) {
+        SDL_QuitSubSystem(SDL_SUBSYSTEMS);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();
+        }
+        m_videoStarted = false;
+    }
+}
+
+bool CSdlHost::Initiate() {
+    if (m_initiated) {
+        return true;
+    }
+    OpenServices();
+    m_error.clear();
+    m_runUnfocused = EnvironmentFlag("RW2_RUN_UNFOCUSED");
+    if (EnvironmentFlag("RW2_WINDOWED")) {
+        SetStateBool(HOST_BOOL_WINDOWED, true);
+    }
+    if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0) {
+        return Fail("cannot start the video system", SDL_GetError());
+    }
+    m_videoStarted = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!GetStateBool(HOST_BOOL_WINDOWED)) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    m_window = SDL_CreateWindow(GetStateString(HOST_STRING_TITLE), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                ScreenWidth(), ScreenHeight(), flags);
+    if (m_window == nullptr) {
+        return Fail("cannot open the window", SDL_GetError());
+    }
+    m_context = SDL_GL_CreateContext(m_window);
+    if (m_context == nullptr) {
+        return Fail("cannot create the OpenGL context", SDL_GetError());
+    }
+    if (SDL_GL_MakeCurrent(m_window, m_context) != 0) {
+        return Fail("cannot use the OpenGL context", SDL_GetError());
+    }
+    std::string error;
+    if (!m_renderer.Init(&error)) {
+        return Fail("cannot set up OpenGL drawing", error.c_str());
+    }
+    m_vsync = SDL_GL_SetSwapInterval(1) == 0;
+    m_pacedFrames = 0;
+    m_pacedTime = 0.0;
+    Log("[I] Host: OpenGL %s on %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    std::string note;
+    m_audio.Open(EnvironmentFlag("RW2_NO_AUDIO"), &note);
+    if (m_audio.IsSilent()) {
+        Log("[W] Host: %s, sounds play silently", note.c_str());
+    }
+
+    m_initiated = true;
+    m_focused = true;
+    m_hasInputFocus = true;
+    m_minimized = false;
+    m_inFrame = false;
+    ApplyCursorVisibility();
+    ApplyIcon();
+    return true;
+}
+
+void CSdlHost::Shutdown() {
+    if (!m_initiated) {
+        return;
+    }
+    m_audio.Close();
+    CloseWindow();
+    m_initiated = false;
+    m_inFrame = false;
+    CloseServices();
+}
+
+// ---- states applied at once ----
+
+void CSdlHost::OnStateChanged(int state) {
+    if (!m_initiated || m_window == nullptr) {
+        return;
+    }
+    switch (state) {
+    case HOST_BOOL_WINDOWED:
+        ApplyWindowMode();
+        break;
+    case HOST_BOOL_HIDE_CURSOR:
+        ApplyCursorVisibility();
+        break;
+    case HOST_STRING_TITLE:
+        SDL_SetWindowTitle(m_window, GetStateString(HOST_STRING_TITLE));
+        break;
+    case HOST_STRING_ICON:
+        ApplyIcon();
+        break;
+    default:
+        break;
+    }
+}
+
+void CSdlHost::ApplyWindowMode() {
+    bool windowed = GetStateBool(HOST_BOOL_WINDOWED);
+    // Desktop full screen keeps the GL context, so textures and targets survive the switch; the
+    // picture is scaled into the middle of the desktop.
+    if (SDL_SetWindowFullscreen(m_window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log("[W] Host: cannot switch to %s: %s", windowed ? "a window" : "full screen", SDL_GetError());
+        return;
+    }
+    if (windowed) {
+        SDL_SetWindowSize(m_window, ScreenWidth(), ScreenHeight());
+    }
+}
+
+void CSdlHost::ApplyCursorVisibility() {
+    SDL_ShowCursor(GetStateBool(HOST_BOOL_HIDE_CURSOR) ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void CSdlHost::ApplyIcon() {
+    std::string file;
+    if (GetIconId() == GAME_ICON_ID) {
+        file = GAME_ICON_FILE;
+    } else if (GetIconId() == 0) {
+        file = GetStateString(HOST_STRING_ICON);
+    }
+    if (file.empty()) {
+        return;
+    }
+    if (!FileExists(ResolvePath(file))) {
+        return; // the data set may not ship an icon: the window keeps the system's
+    }
+    int width = 0;
+    int height = 0;
+    std::vector<u32> pixels;
+    std::string error;
+    if (!DecodeImageFile(file, &width, &height, &pixels, &error)) {
+        Log("[W] Host: cannot load the window icon \"%s\": %s", file.c_str(), error.c_str());
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) {
+        Log("[W] Host: cannot use the window icon \"%s\": %s", file.c_str(), SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(m_window, surface);
+    SDL_FreeSurface(surface);
+}
+
+void CSdlHost::RestoreWindow() {
+    if (m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED) != 0) {
+        SDL_RestoreWindow(m_window);
+    }
+}
+
+void CSdlHost::SetSystemCursorHand() {
+    if (!m_initiated) {
+        return;
+    }
+    if (m_handCursor == nullptr) {
+        m_handCursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    }
+    if (m_handCursor != nullptr && !m_handShown) {
+        SDL_SetCursor(m_handCursor);
+    }
+    m_handShown = m_handCursor != nullptr;
+    m_handRequested = true;
+}
+
+void CSdlHost::EndFrameCursor() {
+    // Like a window's class cursor, the hand lasts only while the game keeps asking for it each frame.
+    if (m_handShown && !m_handRequested) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        m_handShown = false;
+    }
+    m_handRequested = false;
+}
+
+// ---- frame loop ----
+
+bool CSdlHost::Start() {
+    if (!m_initiated || GetStateFunc(HOST_FUNC_FRAME) == nullptr) {
+        return false;
+    }
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = 0;
+    bool first = true;
+    for (;;) {
+        if (PumpEvents()) {
+            break;
+        }
+        if (!m_focused && !m_runUnfocused) {
+            // Sounds are paused and nothing would be seen: wait for the focus without burning the CPU,
+            // and measure the next frame from here, not from when the focus went.
+            m_input.EndFrame();
+            SDL_Delay(UNFOCUSED_SLEEP_MS);
+            last = SDL_GetPerformanceCounter();
+            first = false;
+            continue;
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = first ? 0.0f : static_cast<float>(static_cast<double>(now - last) / frequency);
+        first = false;
+        last = now;
+        CountFrame(dt);
+        m_inFrame = true;
+        bool quit = CallFunc(HOST_FUNC_FRAME);
+        m_inFrame = false;
+        m_input.EndFrame();
+        EndFrameCursor();
+        if (quit || !m_initiated) {
+            break;
+        }
+        PaceFrame(now);
+    }
+    m_input.EndFrame();
+    return true;
+}
+
+void CSdlHost::PaceFrame(Uint64 frameStart) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
+    if (m_vsync) {
+        m_pacedTime += elapsed;
+        if (++m_pacedFrames < VSYNC_CHECK_FRAMES) {
+            return;
+        }
+        double average = m_pacedTime / m_pacedFrames;
+        m_pacedFrames = 0;
+        m_pacedTime = 0.0;
+        if (average >= VSYNC_MIN_PERIOD) {
+            return;
+        }
+        m_vsync = false;
+        SDL_GL_SetSwapInterval(0);
+        Log("[I] Host: the display does not hold frames to 60 per second, they are capped instead");
+    }
+    double wait = FRAME_CAP_PERIOD - elapsed;
+    if (wait > 0.0) {
+        SDL_Delay(static_cast<Uint32>(wait * MS_PER_SECOND));
+    }
+}
+
+bool CSdlHost::RequestClose() {
+    // The game answers "not now" and quits through its own frame function on the next frame.
+    if (GetStateFunc(HOST_FUNC_EXIT) == nullptr) {
+        return true;
+    }
+    return CallFunc(HOST_FUNC_EXIT);
+}
+
+void CSdlHost::UpdateFocus() {
+    bool focused = m_hasInputFocus && !m_minimized;
+    if (focused == m_focused) {
+        return;
+    }
+    m_focused = focused;
+    if (!focused) {
+        m_input.ReleaseAll();
+        CallFunc(HOST_FUNC_FOCUS_LOST);
+    } else {
+        CallFunc(HOST_FUNC_FOCUS_GAIN);
+    }
+}
+
+void CSdlHost::HandleWindowEvent(const SDL_WindowEvent& event, bool* closeRequested) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        m_hasInputFocus = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        m_hasInputFocus = false;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_minimized = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        m_minimized = false;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        *closeRequested = true;
+        return;
+    default:
+        return;
+    }
+    UpdateFocus();
+}
+
+void CSdlHost::MapMouse(int windowX, int windowY, float* x, float* y) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(m_window, &width, &height);
+    int screenWidth = ScreenWidth();
+    int screenHeight = ScreenHeight();
+    CGlRenderer::Letterbox box = CGlRenderer::FitLetterbox(width, height, screenWidth, screenHeight);
+    if (box.width <= 0 || box.height <= 0) {
+        *x = static_cast<float>(windowX);
+        *y = static_cast<float>(windowY);
+        return;
+    }
+    // Back-buffer pixels; in the bars of a letterboxed screen the values fall outside 0..size.
+    *x = static_cast<float>(windowX - box.x) * static_cast<float>(screenWidth) / static_cast<float>(box.width);
+    *y = static_cast<float>(windowY - box.y) * static_cast<float>(screenHeight) / static_cast<float>(box.height);
+}
+
+void CSdlHost::MoveMouseTo(int windowX, int windowY) {
+    float x = 0.0f;
+    float y = 0.0f;
+    MapMouse(windowX, windowY, &x, &y);
+    float oldX = 0.0f;
+    float oldY = 0.0f;
+    m_input.GetMousePos(&oldX, &oldY);
+    if (x != oldX || y != oldY) {
+        m_input.MouseMove(x, y);
+    }
+}
+
+bool CSdlHost::PumpEvents() {
+    bool closeRequested = false;
+    m_input.SetLockFlags(CSdlKeyMap::LockFlags(static_cast<Uint16>(SDL_GetModState())));
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT:
+            closeRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window, &closeRequested);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keysym& key = event.key.keysym;
+            int code = CSdlKeyMap::KeyCode(key.sym, key.scancode);
+            if (code == 0) {
+                break;
+            }
+            m_input.SetLockFlags(CSdlKeyMap::LockFlags(key.mod));
+            if (event.type == SDL_KEYDOWN) {
+                m_input.KeyDown(code, event.key.repeat != 0, CSdlKeyMap::Character(key.sym, key.mod));
+            } else {
+                m_input.KeyUp(code);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            MoveMouseTo(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int code = CSdlKeyMap::ButtonCode(event.button.button);
+            if (code == 0) {
+                break;
+            }
+            MoveMouseTo(event.button.x, event.button.y);
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                m_input.ButtonDown(code, CSdlKeyMap::IsDoubleClick(event.button.clicks));
+            } else {
+                m_input.ButtonUp(code);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int steps = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                steps = -steps;
+            }
+            if (steps != 0) {
+                m_input.Wheel(steps);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    // A click on the window's close box brings a window close and a quit together: one request.
+    return closeRequested && RequestClose();
+}
+
+bool CSdlHost::GetKeyState(int key) {
+    if (m_inFrame || !m_initiated) {
+        return CHostBase::GetKeyState(key);
+    }
+    SDL_PumpEvents();
+    return LiveKeyState(key);
+}
+
+bool CSdlHost::LiveKeyState(int key) const {
+    if (key == HOST_KEY_LBUTTON || key == HOST_KEY_RBUTTON || key == HOST_KEY_MBUTTON) {
+        Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+        Uint8 button = key == HOST_KEY_LBUTTON ? SDL_BUTTON_LEFT
+                       : key == HOST_KEY_RBUTTON ? SDL_BUTTON_RIGHT
+                                                 : SDL_BUTTON_MIDDLE;
+        return (buttons & SDL_BUTTON(button)) != 0;
+    }
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int s = 0; s < count; ++s) {
+        if (keys[s] != 0) {
+            SDL_Scancode scancode = static_cast<SDL_Scancode>(s);
+            if (CSdlKeyMap::KeyCode(SDL_GetKeyFromScancode(scancode), scancode) == key) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- drawing ----
+
+bool CSdlHost::BeginScene(HTARGET target) {
+    if (!m_initiated) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(m_window, &width, &height);
+    return m_renderer.BeginScene(target, ScreenWidth(), ScreenHeight(), width, height);
+}
+
+void CSdlHost::EndScene() {
+    if (m_initiated && m_renderer.EndScene()) {
+        SDL_GL_SwapWindow(m_window);
+    }
+}
+
+void CSdlHost::Clear(u32 color) {
+    if (m_initiated) {
+        m_renderer.Clear(color);
+    }
+}
+
+void CSdlHost::RenderLine(float x1, float y1, float x2, float y2, u32 color, float z) {
+    (void)z; // no depth buffer: order is call order
+    if (m_initiated) {
+        m_renderer.RenderLine(x1, y1, x2, y2, color);
+    }
+}
+
+void CSdlHost::RenderQuad(const HostQuad* quad) {
+    if (m_initiated && quad != nullptr) {
+        m_renderer.RenderQuad(*quad);
+    }
+}
+
+void CSdlHost::SetClipping(int x, int y, int w, int h) {
+    if (m_initiated) {
+        m_renderer.SetClipping(x, y, w, h);
+    }
+}
+
+bool CSdlHost::ReadScenePixels(int x, int y, int w, int h, std::vector<u32>* argb) {
+    return m_initiated && m_renderer.ReadPixels(x, y, w, h, argb);
+}
+
+HTARGET CSdlHost::CreateTarget(int width, int height, bool zbuffer) {
+    (void)zbuffer; // sprites are ordered by their layers, never by depth
+    if (!m_initiated) {
+        return 0;
+    }
+    HTARGET target = m_renderer.CreateTarget(width, height);
+    if (target == 0) {
+        Log("[W] Host: cannot create a %dx%d render target", width, height);
+    }
+    return target;
+}
+
+void CSdlHost::FreeTarget(HTARGET target) {
+    if (m_initiated) {
+        m_renderer.FreeTarget(target);
+    }
+}
+
+HTEXTURE CSdlHost::GetTargetTexture(HTARGET target) {
+    return m_initiated ? m_renderer.GetTargetTexture(target) : 0;
+}
+
+HTEXTURE CSdlHost::CreateTexture(int width, int height) {
+    if (!m_initiated) {
+        return 0;
+    }
+    HTEXTURE tex = m_renderer.CreateTexture(width, height, nullptr);
+    if (tex == 0) {
+        Log("[W] Host: cannot create a %dx%d texture", width, height);
+    }
+    return tex;
+}
+
+HTEXTURE CSdlHost::LoadTexture(const char* file) {
+    if (!m_initiated || file == nullptr) {
+        return 0;
+    }
+    int width = 0;
+    int height = 0;
+    std::vector<u32> pixels;
+    std::string error;
+    if (!DecodeImageFile(file, &width, &height, &pixels, &error)) {
+        Log("[W] Host: cannot load texture \"%s\": %s", file, error.c_str());
+        return 0;
+    }
+    HTEXTURE tex = m_renderer.CreateTexture(width, height, pixels.data());
+    if (tex == 0) {
+        Log("[W] Host: cannot load texture \"%s\": the graphics driver cannot hold %dx%d pixels", file, width,
+            height);
+    }
+    return tex;
+}
+
+void CSdlHost::FreeTexture(HTEXTURE tex) {
+    if (m_initiated) {
+        m_renderer.FreeTexture(tex);
+    }
+}
+
+int CSdlHost::GetTextureWidth(HTEXTURE tex, bool original) {
+    (void)original; // textures are kept at their exact image size
+    return m_initiated ? m_renderer.GetTextureWidth(tex) : 0;
+}
+
+int CSdlHost::GetTextureHeight(HTEXTURE tex, bool original) {
+    (void)original;
+    return m_initiated ? m_renderer.GetTextureHeight(tex) : 0;
+}
+
+u32* CSdlHost::LockTexture(HTEXTURE tex, bool readOnly, int left, int top, int width, int height) {
+    return m_initiated ? m_renderer.LockTexture(tex, readOnly, left, top, width, height) : nullptr;
+}
+
+void CSdlHost::UnlockTexture(HTEXTURE tex) {
+    if (m_initiated) {
+        m_renderer.UnlockTexture(tex);
+    }
+}
+
+// ---- sound ----
+
+HEFFECT CSdlHost::LoadEffect(const char* file, u32 size) {
+    (void)size; // always read from the file
+    if (!m_initiated || file == nullptr) {
+        return 0;
+    }
+    std::string error;
+    HEFFECT effect = m_audio.LoadEffect(file, &error);
+    if (effect == 0) {
+        Log("[W] Host: cannot load sound \"%s\": %s", file, error.c_str());
+    }
+    return effect;
+}
+
+void CSdlHost::FreeEffect(HEFFECT effect) {
+    if (m_initiated) {
+        m_audio.FreeEffect(effect);
+    }
+}
+
+HCHANNEL CSdlHost::PlayEffect(HEFFECT effect, int volume, int pan, float pitch, bool loop) {
+    return m_initiated ? m_audio.PlayEffect(effect, volume, pan, pitch, loop) : 0;
+}
+
+HSTREAM CSdlHost::LoadStream(const char* file, u32 size) {
+    (void)size;
+    if (!m_initiated || file == nullptr) {
+        return 0;
+    }
+    std::string error;
+    HSTREAM stream = m_audio.LoadStream(file, &error);
+    if (stream == 0) {
+        Log("[W] Host: cannot load sound \"%s\": %s", file, error.c_str());
+    }
+    return stream;
+}
+
+void CSdlHost::FreeStream(HSTREAM stream) {
+    if (m_initiated) {
+        m_audio.FreeStream(stream);
+    }
+}
+
+HCHANNEL CSdlHost::PlayStream(HSTREAM stream, bool loop, int volume) {
+    return m_initiated ? m_audio.PlayStream(stream, loop, volume) : 0;
+}
+
+void CSdlHost::SetChannelVolume(HCHANNEL channel, int volume) {
+    if (m_initiated) {
+        m_audio.SetVolume(channel, volume);
+    }
+}
+
+void CSdlHost::PauseChannel(HCHANNEL channel) {
+    if (m_initiated) {
+        m_audio.Pause(channel);
+    }
+}
+
+void CSdlHost::ResumeChannel(HCHANNEL channel) {
+    if (m_initiated) {
+        m_audio.Resume(channel);
+    }
+}
+
+void CSdlHost::StopChannel(HCHANNEL channel) {
+    if (m_initiated) {
+        m_audio.Stop(channel);
+    }
+}
+
+bool CSdlHost::IsChannelPlaying(HCHANNEL channel) {
+    return m_initiated && m_audio.IsPlaying(channel);
+}

@@ -1,0 +1,281 @@
+// The real host's window and frame loop: a program opens the window, draws frames that can be seen,
+// and shuts down cleanly on a close request; start-up without a display fails harmlessly; window
+// states, icon, cursors and frame timing.
+#include <gtest/gtest.h>
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/sdl/CSdlTestHost.h"
+
+namespace {
+
+HostQuad Rect(float x, float y, float w, float h, u32 color) {
+    HostQuad q = {};
+    q.v[0] = HostVertex{x, y, 0.5f, color, 0.0f, 0.0f};
+    q.v[1] = HostVertex{x + w, y, 0.5f, color, 1.0f, 0.0f};
+    q.v[2] = HostVertex{x + w, y + h, 0.5f, color, 1.0f, 1.0f};
+    q.v[3] = HostVertex{x, y + h, 0.5f, color, 0.0f, 1.0f};
+    q.blend = HOST_BLEND_DEFAULT;
+    return q;
+}
+
+// What the game's engine does with the exit request: restore the window, set its quit flag, say "no".
+bool s_quit = false;
+int s_exitCalls = 0;
+bool GameExit() {
+    ++s_exitCalls;
+    if (Hge* hge = hgeCreate(HOST_VERSION)) {
+        hge->RestoreWindow();
+        hge->Release();
+    }
+    s_quit = true;
+    return false;
+}
+
+TEST(SdlWindowTest, ProgramShowsItsWindowAndEndsCleanlyOnACloseRequest) {
+    s_quit = false;
+    s_exitCalls = 0;
+    CSdlTestHost host(false);
+    host->SetStateString(HOST_STRING_TITLE, "Runeweave 2");
+    host->SetStateFunc(HOST_FUNC_EXIT, GameExit);
+    ASSERT_TRUE(host->Initiate()) << host->GetErrorMessage();
+    EXPECT_NE(SDL_GetWindowFlags(host->GetWindow()) & SDL_WINDOW_SHOWN, 0u);
+    EXPECT_STREQ(SDL_GetWindowTitle(host->GetWindow()), "Runeweave 2");
+
+    // The black frame drawn before the loop starts.
+    ASSERT_TRUE(host->BeginScene());
+    host->Clear(0);
+    host->EndScene();
+
+    HTEXTURE tex = host->CreateTexture(2, 2);
+    HTARGET snapshot = host->CreateTarget(800, 600, false);
+    int litPixels = 0;
+    int framesAfterClose = 0;
+    int run = host.RunFrames(1000, [&](int frame) {
+        if (s_quit) {
+            ++framesAfterClose;
+            return true;
+        }
+        // A snapshot scene, then the frame's own scene, as the engine draws them.
+        host->BeginScene(snapshot);
+        host->Clear(0);
+        host->EndScene();
+        host->BeginScene();
+        host->Clear(0);
+        HostQuad panel = Rect(100, 100, 600, 400, 0xFF2040A0u);
+        HostQuad gem = Rect(350.0f + static_cast<float>(frame % 50), 250, 100, 100, 0xFFE0C040u);
+        host->RenderQuad(&panel);
+        host->RenderQuad(&gem);
+        if (frame == 5) {
+            std::vector<u32> pixels;
+            EXPECT_TRUE(host->ReadScenePixels(0, 0, 800, 600, &pixels));
+            litPixels = static_cast<int>(std::count_if(pixels.begin(), pixels.end(),
+                                                       [](u32 p) { return (p & 0xFFFFFFu) != 0; }));
+        }
+        host->EndScene();
+        if (frame == 10) {
+            SDL_Event close = {};
+            close.type = SDL_WINDOWEVENT;
+            close.window.windowID = SDL_GetWindowID(host->GetWindow());
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            SDL_PushEvent(&close);
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        return false;
+    });
+    EXPECT_EQ(run, 12) << "the close request of frame 10 ends the loop in the frame after it";
+    EXPECT_EQ(s_exitCalls, 1);
+    EXPECT_EQ(framesAfterClose, 1);
+    EXPECT_EQ(litPixels, 600 * 400) << "the picture is not black";
+    EXPECT_NE(tex, 0u);
+    host->Shutdown();
+    EXPECT_EQ(host->GetWindow(), nullptr);
+    EXPECT_EQ(host->GetTextureWidth(tex), 0) << "Shutdown freed what the game still held";
+}
+
+TEST(SdlWindowTest, HgeCreateSharesOneCountedHost) {
+    CSdlTestHost host;
+    Hge* again = hgeCreate(HOST_VERSION);
+    EXPECT_EQ(again, host.Get());
+    EXPECT_EQ(host->GetRefCount(), 2);
+    again->Release();
+    EXPECT_EQ(host->GetRefCount(), 1);
+    EXPECT_EQ(hgeCreate(HOST_VERSION + 1), nullptr);
+}
+
+// Keeps an environment variable changed for one test.
+class CEnvironmentChange {
+public:
+    CEnvironmentChange(const char* name, const char* value) : m_name(name) {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        if (m_had) {
+            m_old = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~CEnvironmentChange() {
+        if (m_had) {
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        } else {
+            unsetenv(m_name.c_str());
+        }
+    }
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+TEST(SdlWindowTest, WithoutADisplayInitiateFailsAndEveryCallStaysHarmless) {
+    CSdlTestHost host(false);
+    {
+        CEnvironmentChange display("DISPLAY", nullptr);
+        CEnvironmentChange wayland("WAYLAND_DISPLAY", nullptr);
+        CEnvironmentChange driver("SDL_VIDEODRIVER", "x11");
+        EXPECT_FALSE(host->Initiate());
+    }
+    EXPECT_NE(std::string(host->GetErrorMessage()).find("cannot start the video system"), std::string::npos)
+        << host->GetErrorMessage();
+    EXPECT_TRUE(host.LogContains("[Fatal Error] Host: cannot start the video system"));
+    EXPECT_FALSE(host->IsInitiated());
+
+    EXPECT_FALSE(host->Start());
+    EXPECT_FALSE(host->BeginScene());
+    host->EndScene();
+    host->Clear(0);
+    HostQuad q = Rect(0, 0, 1, 1, 0xFFFFFFFFu);
+    host->RenderQuad(&q);
+    host->RenderLine(0, 0, 1, 1);
+    host->SetClipping(1, 2, 3, 4);
+    EXPECT_EQ(host->CreateTexture(4, 4), 0u);
+    EXPECT_EQ(host->LoadTexture("gfx/anything.png"), 0u);
+    EXPECT_EQ(host->CreateTarget(800, 600, false), 0u);
+    EXPECT_EQ(host->LockTexture(1, false), nullptr);
+    EXPECT_EQ(host->LoadEffect("sfx/any.ogg"), 0u);
+    EXPECT_EQ(host->LoadStream("sfx/any.ogg"), 0u);
+    EXPECT_EQ(host->PlayEffect(1), 0u);
+    EXPECT_FALSE(host->IsChannelPlaying(1));
+    EXPECT_FALSE(host->GetKeyState(HOST_KEY_ALT));
+    host->SetStateBool(HOST_BOOL_WINDOWED, false);
+    host->SetStateBool(HOST_BOOL_HIDE_CURSOR, true);
+    host->SetStateString(HOST_STRING_ICON, reinterpret_cast<const char*>(101));
+    host->RestoreWindow();
+    host->SetSystemCursorHand();
+    host->Shutdown();
+
+    // With the display back, the same host starts.
+    EXPECT_TRUE(host->Initiate()) << host->GetErrorMessage();
+    EXPECT_STREQ(host->GetErrorMessage(), "");
+}
+
+TEST(SdlWindowTest, StatesTakeEffectAtOnce) {
+    CSdlTestHost host;
+    host->SetStateString(HOST_STRING_TITLE, "Another title");
+    EXPECT_STREQ(SDL_GetWindowTitle(host->GetWindow()), "Another title");
+    host->SetStateBool(HOST_BOOL_HIDE_CURSOR, true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    host->SetStateBool(HOST_BOOL_HIDE_CURSOR, false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_EQ(host->GetStateInt(HOST_INT_WIDTH), 800);
+    EXPECT_EQ(host->GetStateInt(HOST_INT_HEIGHT), 600);
+    EXPECT_TRUE(host->GetStateBool(HOST_BOOL_WINDOWED)) << "RW2_WINDOWED starts the game in a window";
+}
+
+TEST(SdlWindowTest, FreshProfileStartsFullScreenUnlessTheSwitchSaysWindowed) {
+    CEnvironmentChange windowed("RW2_WINDOWED", nullptr);
+    CSdlTestHost host(false);
+    unsetenv("RW2_WINDOWED"); // the fixture sets it; this test is about its absence
+    host->SetStateBool(HOST_BOOL_WINDOWED, false);
+    ASSERT_TRUE(host->Initiate()) << host->GetErrorMessage();
+    EXPECT_NE(SDL_GetWindowFlags(host->GetWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    EXPECT_FALSE(host->GetStateBool(HOST_BOOL_WINDOWED));
+}
+
+TEST(SdlWindowTest, GameIconIsTakenFromTheGameFolderWhenThere) {
+    CSdlTestHost host;
+    struct WorkingDirectory {
+        explicit WorkingDirectory(const std::string& path) : previous(std::filesystem::current_path()) {
+            std::filesystem::current_path(path);
+        }
+        ~WorkingDirectory() { std::filesystem::current_path(previous); }
+        std::filesystem::path previous;
+    } cwd(host.Folder().Path());
+    const char* gameIcon = reinterpret_cast<const char*>(101);
+
+    host->SetStateString(HOST_STRING_ICON, gameIcon);
+    EXPECT_FALSE(host.LogContains("window icon")) << "a missing icon is skipped quietly";
+
+    host.Folder().Write("gfx/icon.png", std::string("broken"));
+    host->SetStateString(HOST_STRING_ICON, gameIcon);
+    EXPECT_TRUE(host.LogContains("[W] Host: cannot load the window icon \"gfx/icon.png\""));
+
+    // The data set may name it in another case; the game's path still finds it.
+    std::remove(host.Folder().File("gfx/icon.png").c_str());
+    const unsigned char pixels[4 * 4 * 4] = {};
+    ASSERT_NE(stbi_write_png(host.Folder().File("gfx/Icon.PNG").c_str(), 4, 4, 4, pixels, 16), 0);
+    host->GetLog().ClearLines();
+    host->SetStateString(HOST_STRING_ICON, gameIcon);
+    EXPECT_FALSE(host.LogContains("window icon"));
+}
+
+TEST(SdlWindowTest, HandCursorLastsWhileTheGameAsksEachFrame) {
+    CSdlTestHost host;
+    std::vector<bool> shownAtStart;
+    host.RunFrames(4, [&](int frame) {
+        shownAtStart.push_back(host->IsHandCursorShown());
+        if (frame == 0 || frame == 1) {
+            host->SetSystemCursorHand();
+        }
+        return false;
+    });
+    EXPECT_EQ(shownAtStart, (std::vector<bool>{false, true, true, false}));
+}
+
+TEST(SdlWindowTest, FrameTimeComesFromTheClockAndFramesAreCapped) {
+    CSdlTestHost host;
+    std::vector<float> dts;
+    Uint32 start = SDL_GetTicks();
+    host.RunFrames(100000, [&](int) {
+        dts.push_back(host->GetDelta());
+        return SDL_GetTicks() - start > 2500;
+    });
+    ASSERT_GT(dts.size(), 3u);
+    EXPECT_EQ(dts[0], 0.0f) << "the first frame has no length";
+    EXPECT_GT(dts[1], 0.0f);
+    EXPECT_GE(host->GetFPS(), 10);
+    EXPECT_LE(host->GetFPS(), 70) << "vsync or the 60 fps cap holds the rate";
+}
+
+TEST(SdlWindowTest, OutsideTheFrameLoopKeyStateIsTheLiveKeyboard) {
+    CSdlTestHost host;
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(host->GetWindow());
+    e.key.keysym.sym = SDLK_LCTRL;
+    e.key.keysym.scancode = SDL_SCANCODE_LCTRL;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    bool heldInFrame = false;
+    host.RunFrames(1, [&](int) {
+        heldInFrame = host->GetKeyState(HOST_KEY_CTRL);
+        return false;
+    });
+    EXPECT_TRUE(heldInFrame) << "inside a frame: the frame's events";
+    EXPECT_FALSE(host->GetKeyState(HOST_KEY_CTRL)) << "outside: the keyboard itself, where nobody holds Ctrl";
+}
+
+} // namespace
