@@ -70,9 +70,8 @@ void CFAnimation::ResetRenderWarnings() { s_nullSpriteLogged = false; }
 // ---- loading ----
 
 bool CFAnimation::Load(CFResource* resource, const char* module, const char* effect) {
-    // The render list points into the entries that are about to be resized: leave it first and come
-    // back once the new entries exist.
-    const bool wasRegistered = m_entriesRegistered != 0;
+    // The render list points into the entries that are about to be resized: leave it first; a shown
+    // instance comes back with its new entries.
     Clear();
     m_resource = resource;
     m_moduleName = module != nullptr ? module : "";
@@ -145,7 +144,7 @@ bool CFAnimation::Load(CFResource* resource, const char* module, const char* eff
     m_fraction = 0.0f;
     m_elapsed = 0.0;
     m_loop = 0;
-    if (wasRegistered && m_visible != 0) {
+    if (m_visible != 0) {
         RegisterEntries();
     }
     if (m_applyFirstFrame != 0) {
