@@ -73,6 +73,8 @@ bool CFAnimation::Load(CFResource* resource, const char* module, const char* eff
     // The render list points into the entries that are about to be resized: leave it first; a shown
     // instance comes back with its new entries.
     Clear();
+    // Commands of the instances above may have pointed into the children just deleted.
+    RefreshAncestorCommands();
     m_resource = resource;
     m_moduleName = module != nullptr ? module : "";
     m_effectName = effect != nullptr ? effect : "";
@@ -151,6 +153,7 @@ bool CFAnimation::Load(CFResource* resource, const char* module, const char* eff
         Update(0.0f, ANIMATION_UPDATE_SEEK, true);
     }
     ResolveCommands();
+    RefreshAncestorCommands();
     return true;
 }
 
@@ -414,6 +417,12 @@ void CFAnimation::RefreshCommandTargets() {
     }
 }
 
+void CFAnimation::RefreshAncestorCommands() {
+    for (CFAnimation* a = m_parent; a != nullptr; a = a->m_parent) {
+        a->RefreshCommandTargets();
+    }
+}
+
 void CFAnimation::RearmCommands(int first, int last) {
     for (CommandState& command : m_commands) {
         command.done = 0;
@@ -637,9 +646,8 @@ void CFAnimation::ReloadSubstituted(const std::string& effect, int object) {
         slot = fresh;
         delete old;
         // Commands of this instance and of its ancestors may have pointed into the deleted child.
-        for (CFAnimation* a = this; a != nullptr; a = a->m_parent) {
-            a->RefreshCommandTargets();
-        }
+        RefreshCommandTargets();
+        RefreshAncestorCommands();
         return;
     }
 }

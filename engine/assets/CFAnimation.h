@@ -178,6 +178,7 @@ private:
     void DriveParticles(CFRenderEntry& entry, CFEffectObject& object, float dt);
     void ResolveCommands();
     void RefreshCommandTargets();
+    void RefreshAncestorCommands();
     void BuildChildren();
     void DeleteChildren();
     void FreeParticleEntries();

@@ -414,6 +414,16 @@ TEST_F(AnimationTest, ReloadSubstitutedReplacesTheChildInPlace) {
         r.CreateObjectGfx("one", 0);
         r.SubstituteAnimation("m", "a");
         Keys(r, s, 4, 0);
+        Simple(r, "holder", s, 10, 1000, 0);
+        r.SubstituteAnimation("m", "a");
+        r.CreateEffect("outer", 10, 1000);
+        r.CreateObjectGfx("o", 0);
+        r.SubstituteAnimation("m", "holder");
+        for (int f = 0; f < 10; f++) {
+            Key(r, s, 255, 255, 255, 255, f * 10, 0, 100, 0, 0, 0);
+            if (f == 3)
+                r.AddCommandSection("holder.#0.a.go");
+        }
     )",
          SCRIPT_HELPERS);
     CFAnimation* t = Anim("m", "twice");
@@ -440,6 +450,16 @@ TEST_F(AnimationTest, ReloadSubstitutedReplacesTheChildInPlace) {
     p->Play(false);
     p->Update(0.35f, ANIMATION_UPDATE_NORMAL, true);
     EXPECT_TRUE(a->IsPlaying());
+
+    // Likewise a command that reaches a grandchild, when the child in between rebuilds its own children
+    // (by a reload of the grandchild, or by loading again).
+    CFAnimation* outer = Anim("m", "outer");
+    CFAnimation* holder = outer->GetSubstituted(0, 0);
+    holder->ReloadSubstituted("a", 0);
+    ASSERT_TRUE(holder->Load(m_resources, "m", "holder"));
+    outer->Play(false);
+    outer->Update(0.35f, ANIMATION_UPDATE_NORMAL, true);
+    EXPECT_TRUE(holder->GetSubstituted(0, 0)->IsPlaying());
 }
 
 TEST_F(AnimationTest, SubstitutionCyclesAreCut) {
