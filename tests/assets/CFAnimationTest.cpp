@@ -630,7 +630,8 @@ TEST_F(AnimationTest, ParticleCommandsFireAFollowingSystem) {
     EXPECT_GT(Draw().size(), 10u) << "the layer draws the particles";
 
     a->Update(0.6f, ANIMATION_UPDATE_NORMAL, true); // frame 8: stop and kill
-    EXPECT_EQ(system->GetParticlesAlive(), 0);
+    EXPECT_FALSE(entry->manager->IsSystemAlive(system)) << "stopped and empty, so the manager let it go";
+    EXPECT_EQ(entry->manager->GetSystemCount(), 0);
     Delete(a);
     EXPECT_EQ(m_resources->GetParticleEntry(0)->manager, nullptr) << "deleting the instance frees its particles";
 }
