@@ -48,6 +48,9 @@ public:
     // Draws every live particle with the sprite (its colour is restored afterwards).
     void Render();
 
+    // The emitter's own copy of the record; animations scale its start alpha for the length of one
+    // update to fade the particles with the object that drives them.
+    CFParticleInfo& GetInfo() { return m_info; }
     int GetParticlesAlive() const { return m_particlesAlive; }
     // -2 stopped, -1 running without end, otherwise seconds since fired.
     float GetAge() const { return m_age; }
