@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr float SCREEN_CENTER_X = 400.0f;
-constexpr float SCREEN_CENTER_Y = 300.0f;
 constexpr double MS_PER_SECOND = 1000.0;
 // Path walk limits: longer names or numbers are not paths the data set writes.
 constexpr std::size_t MAX_PATH_EFFECT_NAME = 127;

@@ -5,6 +5,7 @@
 // the frame keys into render entries that its animation layer sorts by depth and asks it to draw.
 #pragma once
 
+#include "engine/core/ScreenSpace.h"
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@ class CFAnimationLayer;
 class CFResource;
 
 // An x position of this value means "not given": the instance sits at the screen centre.
-constexpr float NO_POSITION = -65535.0f;
 
 // Update modes.
 constexpr int ANIMATION_UPDATE_NORMAL = 0;   // advance the clock only while playing

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr float SCREEN_CENTER_X = 400.0f;
-constexpr float SCREEN_CENTER_Y = 300.0f;
 constexpr float PI = 3.1415927f;
 constexpr float HALF = 0.5f;
 constexpr float FULL_ALPHA = 255.0f;

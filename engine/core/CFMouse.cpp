@@ -1,12 +1,13 @@
 // The mouse and cursor manager.
 #include "engine/core/CFMouse.h"
 
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
+#include "engine/core/ScreenSpace.h"
 
 namespace {
 
-constexpr float LOGICAL_WIDTH = 800.0f;
-constexpr float LOGICAL_HEIGHT = 600.0f;
 
 } // namespace
 
@@ -14,6 +15,9 @@ CFMouse* CFMouse::s_instance = nullptr;
 
 CFMouse::CFMouse() : m_hge(hgeCreate(HOST_VERSION)) {
     s_instance = this;
+    m_layer = new CFAnimationLayer();
+    // No position: the animation sits at the screen centre until the first update moves it.
+    m_cursor = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
     Init();
 }
 
@@ -21,6 +25,10 @@ CFMouse::~CFMouse() {
     if (s_instance == this) {
         s_instance = nullptr;
     }
+    delete m_cursor;
+    m_cursor = nullptr;
+    delete m_layer;
+    m_layer = nullptr;
     m_hge->Release();
 }
 
@@ -31,16 +39,21 @@ CFMouse* CFMouse::GetInstance() {
 void CFMouse::Init() {
     m_width = static_cast<float>(m_hge->GetStateInt(HOST_INT_WIDTH));
     m_height = static_cast<float>(m_hge->GetStateInt(HOST_INT_HEIGHT));
-    m_scaleX = m_width / LOGICAL_WIDTH;
-    m_scaleY = m_height / LOGICAL_HEIGHT;
+    m_scaleX = m_width / SCREEN_WIDTH;
+    m_scaleY = m_height / SCREEN_HEIGHT;
 }
 
 void CFMouse::Update(float dt) {
-    (void)dt;
     UpdatePosition();
+    m_cursor->SetPosition(m_x, m_y, true);
+    m_layer->Update(dt);
 }
 
-void CFMouse::Render() {}
+void CFMouse::Render() {
+    if (m_visible && m_custom) {
+        m_layer->Render();
+    }
+}
 
 int CFMouse::ButtonMachine(int key, bool* latch, bool* acted, int lastState, int previousFrameState) {
     if (m_hge->GetKey() == key) {
@@ -142,10 +155,13 @@ void CFMouse::DefineCursor(int n, const char* module, const char* effect) {
 }
 
 void CFMouse::SetCursorShape(int n) {
-    if (m_resources == nullptr || n == m_selected) {
+    if (m_resources == nullptr || n == m_selected || n < 0 || n >= CURSOR_COUNT) {
         return;
     }
     m_selected = n;
+    m_cursor->Load(m_resources, m_cursors[n].module.c_str(), m_cursors[n].effect.c_str());
+    m_cursor->SetVisible(true, true);
+    m_cursor->Play(true);
 }
 
 void CFMouse::SetVisible(bool visible) {

@@ -17,10 +17,18 @@ public:
     CFObjectController(const CFObjectController&) = delete;
     CFObjectController& operator=(const CFObjectController&) = delete;
 
+    // Adds a root (once) and hears the capture event of it and of every widget below it.
+    void AddObject(CFObject* object);
+    void RemoveObject(CFObject* object);
+    void RemoveAll();
+    bool HasObject(const CFObject* object) const;
+
     // Dispatches the mouse, then updates every root (dt in seconds).
     void Update(float dt);
     // Draws every root from first to last (later roots lie on top).
     void Render();
+    // Offers the frame's mouse state to the captured widget, or to the roots topmost first.
+    void DispatchMouse(CFObject* captured);
 
     void Enable() { m_enabled = 1; }
     void Disable() { m_enabled = 0; }
@@ -28,8 +36,12 @@ public:
     // Saves the input switch; PopState restores the last saved one (nothing on an empty stack).
     void PushState() { m_saved.push_back(m_enabled != 0); }
     void PopState();
+    CFObject* GetCaptured() const { return m_captured; }
 
 private:
+    void HookCapture(CFObject* object);
+    void OnCaptureChanged(CFObject* sender, bool on);
+
     std::vector<CFObject*> m_roots;
     Hge* m_hge;
     u8 m_enabled = 1;

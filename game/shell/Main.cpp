@@ -9,6 +9,8 @@
 
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
+#include "engine/core/CFMouse.h"
+#include "game/shell/CScreenFactory.h"
 #include "game/play/CLevelStore.h"
 #include "game/play/CProfileStore.h"
 #include "platform/host/Hge.h"
@@ -63,8 +65,16 @@ int main() {
         // 8, 9. The resource script, and the splash module at once.
         engine->InitResources("effects/effects.as");
         engine->GetResources()->LoadModule("splash_screen", -1);
+        // 10. The screen factory (it queues the splash screen); the engine owns it.
+        engine->SetScreenQueue(new CScreenFactory());
         // 12. The level store reads the levels file and selects record 0.
         levels = new CLevelStore();
+        // 13. The cursor: the game's own animated pointer when the option says so.
+        CFMouse* mouse = engine->GetMouse();
+        mouse->SetResources(engine->GetResources());
+        mouse->DefineCursor(0, "cursor", "custom");
+        mouse->SetCursorShape(0);
+        mouse->SetCustomCursor(profiles->GetHeader()->IsCustomCursor());
         // 14. The frame loop.
         engine->Run();
         // 15. Alt+Enter may have changed the window mode.

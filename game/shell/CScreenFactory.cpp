@@ -1,0 +1,57 @@
+// The game's screen factory.
+#include "game/shell/CScreenFactory.h"
+
+#include "engine/core/CFEngine.h"
+#include "engine/core/CFScreen.h"
+#include "game/shell/CLoading.h"
+#include "game/shell/CSplashScreen.h"
+
+CScreenFactory::CScreenFactory() {
+    RequestScreen(SCREEN_SPLASH);
+}
+
+int CScreenFactory::TransitionFor(int id) {
+    if (id == SCREEN_SPLASH || id == SCREEN_LOADING) {
+        return CFScreen::TRANSITION_NONE;
+    }
+    if (id >= SCREEN_DUEL_EASY && id <= SCREEN_GAME) {
+        return CFScreen::TRANSITION_BLACK;
+    }
+    if (id == SCREEN_MAIN_MENU || id == SCREEN_MAP || id == SCREEN_TROPHIES ||
+        (id >= SCREEN_SONGS_FIRST && id <= SCREEN_SONGS_LAST)) {
+        return CFScreen::TRANSITION_FADE;
+    }
+    return -1;
+}
+
+void CScreenFactory::CreateScreen(int id) {
+    CFEngine* engine = CFEngine::GetInstance();
+    if (id == SCREEN_QUIT) {
+        engine->Quit();
+        return;
+    }
+    int mode = TransitionFor(id);
+    if (mode < 0) {
+        return;
+    }
+    // The in-game screen loads its level and graphics in its constructor: the old screen is drawn into
+    // the snapshot and deleted first.
+    if (id >= SCREEN_DUEL_EASY && id <= SCREEN_GAME) {
+        engine->ReleaseScreen();
+    }
+    CFScreen* screen = Construct(id);
+    if (screen != nullptr) {
+        engine->SetScreen(screen, mode, TRANSITION_SECONDS);
+    }
+}
+
+CFScreen* CScreenFactory::Construct(int id) {
+    switch (id) {
+    case SCREEN_SPLASH:
+        return new CSplashScreen();
+    case SCREEN_LOADING:
+        return new CLoading();
+    default:
+        return nullptr;
+    }
+}
