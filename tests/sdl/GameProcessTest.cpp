@@ -31,6 +31,14 @@ pid_t StartGame(const CSdlTestFolder& folder) {
         ::setenv("XDG_DATA_HOME", (folder.Path() + "/data").c_str(), 1);
         ::setenv("RW2_WINDOWED", "1", 1);
         ::setenv("RW2_NO_AUDIO", "1", 1);
+#ifdef __SANITIZE_ADDRESS__
+        // The software GL driver is unloaded when the game shuts down and leaves a few blocks that the
+        // leak checker then cannot attribute; keeping the driver loaded (as the SDL tests do) lets it
+        // see them as the driver's own, which the suppressions cover.
+        std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+        ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+        ::setenv("LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", 1);
+#endif
         ::execl(GAME.c_str(), GAME.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
