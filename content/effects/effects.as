@@ -295,10 +295,12 @@ void ModuleCursor(CFResource@ r)
     r.CreateModule("cursor");
     int texture = r.AddTexture("cursor", "gfx/cursor/cursor.png");
     int first = SheetSprites(r, "cursor", texture, 32, 32, 8, 8);
-    r.CreateEffect("custom", 8, 8 * 90);
+    // A looping range shows its last frame only at the instant it wraps, so the first picture closes the
+    // loop as a ninth frame and all eight pictures get their time.
+    r.CreateEffect("custom", 9, 8 * 90);
     r.CreateObjectGfx("arrow", 0);
-    for (int f = 0; f < 8; f++)
-        Pic(r, first + f, 255, 0, 0, 5, 5, 1000, KEY_HOLD);
+    for (int f = 0; f < 9; f++)
+        Pic(r, first + f % 8, 255, 0, 0, 5, 5, 1000, KEY_HOLD);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -313,7 +315,34 @@ void ModuleCommon(CFResource@ r)
     SAMPLE_CLICK = AddSample(r, "click", "sfx/sounds/click.ogg");
     r.CreateEffect("snd_button", 2, 200);
     SoundOnFirstFrame(r, "click", SAMPLE_CLICK, 100, 2);
+
+    // Plain button faces and a check box for any screen to lay out; labelled buttons are declared by
+    // the screens that use them (ButtonVisual with a text entry).
+    @BUTTON_WIDE = AddButtonFaces(r, "button_wide", "gfx/common/button_wide.png", 200, 48);
+    @BUTTON_MEDIUM = AddButtonFaces(r, "button_medium", "gfx/common/button_medium.png", 140, 40);
+    @BUTTON_SMALL = AddButtonFaces(r, "button_small", "gfx/common/button_small.png", 48, 48);
+    ButtonVisual(r, "button_wide", BUTTON_WIDE, TEXT_NONE, 100);
+    ButtonVisual(r, "button_medium", BUTTON_MEDIUM, TEXT_NONE, 100);
+    ButtonVisual(r, "button_small", BUTTON_SMALL, TEXT_NONE, 100);
+    ButtonVisual(r, "button_ok", BUTTON_MEDIUM, TEXT_OK, 100);
+    ButtonVisual(r, "button_cancel", BUTTON_MEDIUM, TEXT_CANCEL, 100);
+    ButtonVisual(r, "button_yes", BUTTON_MEDIUM, TEXT_YES, 100);
+    ButtonVisual(r, "button_no", BUTTON_MEDIUM, TEXT_NO, 100);
+
+    int boxTexture = r.AddTexture("checkbox", "gfx/common/checkbox.png");
+    CHECKBOX_FIRST = SheetSprites(r, "checkbox", boxTexture, 32, 32, 6, 6);
+    CheckBoxVisual(r, "checkbox", CHECKBOX_FIRST, 32, 100);
+
+    int dialogTexture = r.AddTexture("dialog", "gfx/common/dialog.png");
+    DIALOG_PANEL = r.AddSprite("dialog", dialogTexture, 0, 0, 480, 320);
+    DialogBody(r, "dialog", DIALOG_PANEL, 480, 320, 50);
 }
+
+ButtonFaces@ BUTTON_WIDE;
+ButtonFaces@ BUTTON_MEDIUM;
+ButtonFaces@ BUTTON_SMALL;
+int CHECKBOX_FIRST;
+int DIALOG_PANEL;
 
 // ---------------------------------------------------------------------------------------------------
 // Module "Tooltips": one effect per widget that has a tooltip, named after the widget; played once at

@@ -82,5 +82,5 @@ bool CFByteStream::SaveFile(const char* path) const {
     if (!m_bytes.empty()) {
         std::memcpy(file.data() + HEADER_SIZE, m_bytes.data(), m_bytes.size());
     }
-    return WriteWholeFile(path, file.data(), file.size());
+    return ReplaceFileAtomic(path, file.data(), file.size());
 }

@@ -207,10 +207,11 @@ bool CFResource::RunScript() {
         context->SetArgObject(0, this);
         int result = context->Execute();
         if (result == asEXECUTION_EXCEPTION) {
-            m_hge->Log("[E] Resource: Script exception \"%s\" in %s", context->GetExceptionString(),
+            m_hge->Log("[E] Resource: Script exception \"%s\" in %s, line %d", context->GetExceptionString(),
                        context->GetExceptionFunction() != nullptr
                            ? context->GetExceptionFunction()->GetDeclaration()
-                           : "?");
+                           : "?",
+                       context->GetExceptionLineNumber());
         }
         ran = result == asEXECUTION_FINISHED;
         context->Release();

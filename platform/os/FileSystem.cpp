@@ -191,7 +191,9 @@ bool WriteWholeFile(const std::string& path, const void* data, std::size_t size)
 
 bool ReplaceFileAtomic(const std::string& path, const void* data, std::size_t size) {
     std::string target = ResolvePath(path);
-    std::string temp = target + ".tmp";
+    // A name of this process's own, so two programs saving the same file never share a temporary.
+    static unsigned s_counter = 0;
+    std::string temp = target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++s_counter);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;

@@ -103,7 +103,7 @@ TEST_F(AnimationDataSetTest, TheCursorCyclesThroughItsPictures) {
     cursor.Play(true);
     std::set<std::tuple<float, float>> pictures;
     std::set<int> frames;
-    for (int i = 0; i < 60; ++i) { // one second: frames of 90 ms, wrapped
+    for (int i = 0; i < 60; ++i) { // one second: frames of 80 ms, wrapped
         const std::vector<HostQuad> quads = Frame(FRAME);
         ASSERT_EQ(quads.size(), 1u);
         // The arrow's tip (its hot spot, 5 pixels into the picture) sits at the pointer.
@@ -112,9 +112,10 @@ TEST_F(AnimationDataSetTest, TheCursorCyclesThroughItsPictures) {
         pictures.insert(std::make_tuple(quads[0].v[0].tx, quads[0].v[0].ty));
         frames.insert(cursor.GetCurrentFrame());
     }
-    // A looping range shows its last frame only at the instant it wraps: frames 0..6 take turns.
-    EXPECT_EQ(frames.size(), 7u);
-    EXPECT_EQ(pictures.size(), 7u) << "each frame shows its own picture of the sheet";
+    // A looping range shows its last frame only at the instant it wraps, so the effect repeats its first
+    // picture as a ninth frame: frames 0..7 take turns and all eight pictures show.
+    EXPECT_EQ(frames.size(), 8u);
+    EXPECT_EQ(pictures.size(), 8u) << "each frame shows its own picture of the sheet";
     EXPECT_TRUE(cursor.IsPlaying());
 }
 

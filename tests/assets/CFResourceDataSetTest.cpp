@@ -32,10 +32,10 @@ protected:
 };
 
 TEST_F(DataSetTest, ScriptCompilesWithoutAnyMessageAndEveryModuleLoads) {
-    ASSERT_TRUE(m_resources->WasScriptRun());
     for (const std::string& line : m_host->GetLog().GetLines()) {
         ADD_FAILURE() << "log: " << line;
     }
+    ASSERT_TRUE(m_resources->WasScriptRun());
     for (const CModule& module : m_resources->GetModules()) {
         EXPECT_TRUE(m_resources->LoadModule(module.name.c_str(), -1)) << module.name;
         EXPECT_TRUE(m_resources->IsModuleLoaded(module.name.c_str())) << module.name;

@@ -1,6 +1,8 @@
 // Path resolution, whole-file I/O, file times and the atomic replace.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/os/COsInstanceLock.h"
 #include "platform/os/FileSystem.h"
 #include "tests/support/TestSupport.h"
@@ -61,7 +63,8 @@ TEST(FileSystem, AtomicReplaceKeepsTheOldFileWhenTheWriteFails) {
     EXPECT_FALSE(ReplaceFileAtomic(path, big.data(), big.size()));
     SetWriteFailureAfterBytes(-1);
     EXPECT_EQ(ReadTextFile(path), "old contents");
-    EXPECT_FALSE(FileExists(path + ".tmp"));
+    EXPECT_EQ(std::filesystem::directory_iterator(folder.Path())->path().filename(), "profiles.dat")
+        << "no temporary file is left behind";
     ASSERT_TRUE(ReplaceFileAtomic(path, big.data(), big.size()));
     EXPECT_EQ(ReadTextFile(path), big);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -370,7 +371,13 @@ TEST_F(ProfileStoreTest, FailedSaveKeepsThePreviousFileWhole) {
         EXPECT_FALSE(saved);
         EXPECT_TRUE(m_host.LogContains("[E] Profiles file"));
         EXPECT_EQ(ReadBinaryFile(ProfilesPath()), old);
-        EXPECT_FALSE(FileExists(ProfilesPath() + ".tmp"));
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::filesystem::path(ProfilesPath()).parent_path())) {
+            (void)entry;
+            ++files;
+        }
+        EXPECT_EQ(files, 1) << "no temporary file is left behind";
         store.DeleteProfile(2); // back to the two players: this save works and writes the same bytes
     }
     EXPECT_TRUE(store.Save());

@@ -1,0 +1,147 @@
+// The data set's shared widgets drawn for real by the game's engine on the real host: buttons in their
+// states, a check box, a dialog body and the animated cursor. The picture is saved as
+// build/gallery/widgets.png for the eye, and the test checks that each widget put its pixels where its
+// rectangle says.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <stb_image_write.h>
+#include <unistd.h>
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFResource.h"
+#include "engine/core/CFEngine.h"
+#include "engine/core/CFMouse.h"
+#include "engine/core/CFScreen.h"
+#include "engine/gui/CFButton.h"
+#include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFObjectController.h"
+#include "platform/host/sdl/CSdlHost.h"
+#include "platform/os/COsInstanceLock.h"
+#include "tests/sdl/CSdlTestFolder.h"
+
+namespace {
+
+struct FrameCounter {
+    int frames = 0;
+    void OnUpdate(float) {
+        if (++frames >= 40) {
+            CFEngine::GetInstance()->Quit();
+        }
+    }
+};
+
+TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
+    CSdlTestFolder folder;
+    COsInstanceLock::SetLockFolder(folder.Path());
+    std::string script = folder.File("effects.as");
+    std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script);
+    std::string previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(RW_GAME_DIR);
+    ::setenv("RW2_WINDOWED", "1", 1);
+    ::setenv("RW2_NO_AUDIO", "1", 1);
+
+    CFEngine* engine = CFEngine::GetInstance();
+    engine->GetSettings()->title = "Runeweave 2 gallery";
+    engine->GetSettings()->logFile = folder.File("gallery.log");
+    engine->Init();
+    ASSERT_FALSE(engine->IsHostFailed());
+    engine->InitResources(script.c_str());
+    CFResource* resources = engine->GetResources();
+    for (const char* module : {"Common", "cursor"}) {
+        resources->LoadModule(module, -1);
+    }
+    engine->SetScreen(new CFScreen(), 0, 1.0f);
+
+    struct Placed {
+        const char* effect;
+        float x, y;
+        const char* part;
+    } placed[] = {
+        {"button_wide", -200, -200, "normal"}, {"button_wide", 50, -200, "over"},  {"button_medium", -200, -120, "down"},
+        {"button_medium", 0, -120, "disabled"}, {"button_ok", -200, -40, "normal"}, {"button_cancel", 0, -40, "over"},
+        {"button_yes", 180, -40, "normal"},   {"button_small", 200, -120, "over"},
+    };
+    std::vector<std::unique_ptr<CFButton>> buttons;
+    for (const Placed& p : placed) {
+        auto button = std::make_unique<CFButton>();
+        button->AddAnimation("Common", p.effect);
+        button->SetPosition(400 + p.x, 300 + p.y);
+        button->SetState(p.part, false, true);
+        buttons.push_back(std::move(button));
+    }
+    CFCheckBox off;
+    off.AddAnimation("Common", "checkbox");
+    off.SetPosition(250, 420);
+    off.SetChecked(false);
+    CFCheckBox on;
+    on.AddAnimation("Common", "checkbox");
+    on.SetPosition(300, 420);
+    on.SetChecked(true);
+    CFAnimatedObject dialog;
+    dialog.AddAnimation("Common", "dialog");
+    dialog.SetPosition(600, 470);
+    dialog.PlayState("show", false);
+
+    for (auto& button : buttons) {
+        engine->GetScreen()->GetController()->AddObject(button.get());
+    }
+    engine->GetScreen()->GetController()->AddObject(&off);
+    engine->GetScreen()->GetController()->AddObject(&on);
+    engine->GetScreen()->GetController()->AddObject(&dialog);
+    CFMouse* mouse = engine->GetMouse();
+    mouse->DefineCursor(0, "cursor", "custom");
+    mouse->SetCursorShape(0);
+    mouse->SetCustomCursor(true);
+    // The pointer rests in a corner, away from every widget, while the parts play.
+    SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 700, 120);
+    FrameCounter counter;
+    engine->m_updateEvent += MakeDelegate(&counter, &FrameCounter::OnUpdate);
+    engine->Run();
+
+    Hge* hge = engine->GetHge();
+    ASSERT_TRUE(hge->BeginScene(0));
+    hge->Clear(0xFF101830u);
+    engine->GetScreen()->Render();
+    mouse->Render();
+    std::vector<u32> pixels;
+    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, &pixels));
+    hge->EndScene();
+
+    std::filesystem::create_directories(std::string(RW_BINARY_DIR) + "/gallery");
+    std::vector<std::uint8_t> rgba(pixels.size() * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        rgba[i * 4 + 0] = static_cast<std::uint8_t>(pixels[i] >> 16);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
+        rgba[i * 4 + 3] = 255;
+    }
+    std::string png = std::string(RW_BINARY_DIR) + "/gallery/widgets.png";
+    EXPECT_NE(stbi_write_png(png.c_str(), 800, 600, 4, rgba.data(), 800 * 4), 0);
+
+    // Every widget covers its own rectangle with something other than the background.
+    auto differs = [&](float x, float y) {
+        return (pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)] & 0xFFFFFFu) != 0x101830u;
+    };
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        float x, y, w, h;
+        buttons[i]->GetRect(&x, &y, &w, &h);
+        EXPECT_GT(w, 0.0f) << placed[i].effect;
+        EXPECT_TRUE(differs(400 + placed[i].x, 300 + placed[i].y)) << placed[i].effect;
+    }
+    EXPECT_TRUE(differs(250, 420)) << "check box";
+    EXPECT_TRUE(differs(703, 123)) << "the cursor's arrow below and right of its tip";
+
+    engine->GetScreen()->GetController()->RemoveAll();
+    buttons.clear();
+    delete engine;
+    std::filesystem::current_path(previous);
+    COsInstanceLock::SetLockFolder("");
+}
+
+} // namespace
