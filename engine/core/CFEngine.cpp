@@ -85,7 +85,7 @@ void CFEngine::Run() {
 }
 
 void CFEngine::InitResources(const char* script) {
-    if (m_resources != nullptr || m_anotherInstance || m_hge == nullptr) {
+    if (m_resources != nullptr || m_anotherInstance || m_hostFailed || m_hge == nullptr) {
         return;
     }
     m_resources = new CFResource(script);

@@ -199,3 +199,30 @@ TEST_F(EngineTest, SecondInstanceCreatesNoHost) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EngineStart, HostThatCannotStartIsReportedAndNothingElseIsCreated) {
+    CTempFolder folder;
+    COsInstanceLock::SetLockFolder(folder.Path());
+    Hge* early = hgeCreate(HOST_VERSION); // keep the host alive to script its failure
+    CHeadlessHost::Get()->SetInitiateFailure("no display");
+    CFEngine* engine = CFEngine::GetInstance();
+    engine->GetSettings()->logFile = folder.File("engine.log");
+    engine->Init();
+    EXPECT_TRUE(engine->IsHostFailed());
+    EXPECT_FALSE(engine->IsAnotherInstance());
+    EXPECT_EQ(engine->GetMouse(), nullptr);
+    EXPECT_EQ(engine->GetSound(), nullptr);
+    EXPECT_TRUE(CHeadlessHost::Get()->GetLog().Contains("[Fatal Error] Engine: the host could not start: no display"));
+    engine->Run(); // nothing runs
+    EXPECT_EQ(CHeadlessHost::Get()->GetFrameCount(), 0);
+    engine->InitResources("effects/effects.as");
+    EXPECT_EQ(engine->GetResources(), nullptr);
+    delete engine;
+    early->Release();
+    EXPECT_EQ(CHeadlessHost::Get(), nullptr);
+    COsInstanceLock::SetLockFolder("");
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+// Start-up cost on the headless host with the real data set: the engine's start through the first
+// frame of the splash screen (the resource script from its compiled cache, the splash module, the level
+// store), and the loading screen's whole work (every texture, the sound table). Together they are the
+// time from start to the request for the main menu, leaving out the splash pictures' own display time.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/assets/CFResource.h"
+#include "engine/core/CFEngine.h"
+#include "game/play/CLevelStore.h"
+#include "game/shell/CLoading.h"
+#include "game/shell/CScreenFactory.h"
+#include "platform/host/headless/CHeadlessHost.h"
+#include "platform/os/COsInstanceLock.h"
+
+namespace {
+
+// The game folder as working directory, with the script copied to a private folder (its cache there).
+struct BenchFolder {
+    std::filesystem::path folder;
+    std::string script;
+    std::filesystem::path previous;
+    BenchFolder() {
+        folder = std::filesystem::temp_directory_path() / ("rw2bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        script = (folder / "effects.as").string();
+        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script,
+                                   std::filesystem::copy_options::overwrite_existing);
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(RW_GAME_DIR);
+        COsInstanceLock::SetLockFolder(folder.string());
+    }
+    ~BenchFolder() {
+        COsInstanceLock::SetLockFolder("");
+        std::filesystem::current_path(previous);
+        std::filesystem::remove_all(folder);
+    }
+};
+
+CFEngine* StartEngine(const BenchFolder& bench) {
+    CFEngine* engine = CFEngine::GetInstance();
+    engine->GetSettings()->title = "Runeweave 2";
+    engine->GetSettings()->logFile = (bench.folder / "bench.log").string();
+    engine->Init();
+    engine->InitResources(bench.script.c_str());
+    engine->GetResources()->LoadModule("splash_screen", -1);
+    engine->SetScreenQueue(new CScreenFactory());
+    return engine;
+}
+
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+    BenchFolder bench;
+    delete StartEngine(bench); // the first start compiles the script and writes its cache
+    for (auto _ : state) {
+        CFEngine* engine = StartEngine(bench);
+        auto* levels = new CLevelStore();
+        CHeadlessHost::Get()->RunFrames(1);
+        delete levels;
+        delete engine;
+    }
+}
+BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_LoadingScreenWhole(benchmark::State& state) {
+    BenchFolder bench;
+    delete StartEngine(bench);
+    for (auto _ : state) {
+        state.PauseTiming();
+        CFEngine* engine = StartEngine(bench);
+        engine->SetScreen(nullptr, 0, 1.0f);
+        state.ResumeTiming();
+        auto* loading = new CLoading();
+        engine->SetScreen(loading, 0, 1.0f);
+        while (loading->GetNextTexture() < loading->GetTextureCount()) {
+            loading->Update(1.0f / 60.0f);
+        }
+        if (loading->GetTextureCount() == 0) {
+            loading->Update(1.0f / 60.0f);
+        }
+        state.PauseTiming();
+        delete engine;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadingScreenWhole)->Unit(benchmark::kMillisecond);
+
+} // namespace
