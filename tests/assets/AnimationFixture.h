@@ -68,13 +68,7 @@ protected:
         }
     }
 
-    int CountLog(const std::string& text) const {
-        int n = 0;
-        for (const std::string& line : m_host->GetLog().GetLines()) {
-            n += line.find(text) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
+    int CountLog(const std::string& text) const { return m_host->GetLog().Count(text); }
     int CountErrors() const { return CountLog("[E]") + CountLog("[Fatal Error]"); }
     std::string LogText() const {
         std::string text;

@@ -47,13 +47,7 @@ protected:
         }
     }
     void TearDown() override { Drop(); }
-    int CountLog(const std::string& text) const {
-        int n = 0;
-        for (const std::string& line : m_host->GetLog().GetLines()) {
-            n += line.find(text) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
+    int CountLog(const std::string& text) const { return m_host->GetLog().Count(text); }
 
     CTestHost m_host;
     CWorkingDirectory m_cwd{m_host.Folder().Path()};

@@ -64,13 +64,7 @@ protected:
         Host()->ButtonUp(button);
         Host()->RunFrames(1);
     }
-    int CountLog(const std::string& text) const {
-        int n = 0;
-        for (const std::string& line : Host()->GetLog().GetLines()) {
-            n += line.find(text) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
+    int CountLog(const std::string& text) const { return Host()->GetLog().Count(text); }
 
     CTestEngine m_engine;
     std::unique_ptr<CWorkingDirectory> m_cwd;

@@ -99,3 +99,33 @@ TEST_F(LoadingTest, VolumesWithoutAPlayerAreTheDefaults) {
 }
 
 } // namespace
+
+namespace {
+
+// A data set without a single texture: the first update goes straight to the sounds and the main menu.
+TEST(LoadingWithoutTextures, FirstUpdateFinishes) {
+    CTestEngine engine;
+    engine.Folder().Write("effects/effects.as", R"(
+void LoadAnimations(CFResource@ r)
+{
+    r.CreateModule("splash_screen");
+    r.CreateEffect("background", 1, 100);
+    r.CreateEffect("loading", 99, 990);
+}
+)");
+    CWorkingDirectory cwd(engine.Folder().Path());
+    engine.Engine()->InitResources("effects/effects.as");
+    auto* queue = new CRecordingQueue();
+    queue->build = [](int id) -> CFScreen* { return id == 1 ? new CLoading() : nullptr; };
+    engine.Engine()->SetScreenQueue(queue);
+    queue->RequestScreen(1);
+    engine.Host()->RunFrames(1);
+    auto* loading = static_cast<CLoading*>(engine.Engine()->GetScreen());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->GetTextureCount(), 0);
+    EXPECT_FALSE(queue->IsEmpty()) << "the main menu is asked for in the first update";
+    engine.Host()->RunFrames(1);
+    EXPECT_EQ(queue->created.back(), 2);
+}
+
+} // namespace

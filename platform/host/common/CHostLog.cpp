@@ -68,11 +68,10 @@ void CHostLog::WriteLine(const std::string& line) {
     std::fflush(m_file);
 }
 
-bool CHostLog::Contains(const std::string& text) const {
+int CHostLog::Count(const std::string& text) const {
+    int n = 0;
     for (const std::string& line : m_lines) {
-        if (line.find(text) != std::string::npos) {
-            return true;
-        }
+        n += line.find(text) != std::string::npos ? 1 : 0;
     }
-    return false;
+    return n;
 }

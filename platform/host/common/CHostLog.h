@@ -23,7 +23,9 @@ public:
     const std::vector<std::string>& GetLines() const { return m_lines; }
     void ClearLines() { m_lines.clear(); m_pending = 0; }
     // True when some line contains the text.
-    bool Contains(const std::string& text) const;
+    bool Contains(const std::string& text) const { return Count(text) > 0; }
+    // How many lines contain the text.
+    int Count(const std::string& text) const;
     const std::string& GetPath() const { return m_path; }
 
 private:
