@@ -131,8 +131,8 @@ bool CFResource::LoadScript(const char* scriptName) {
 
     OsFileTime cacheTime;
     OsFileTime scriptTime;
-    bool haveCache = FileExists(cacheName) && GetFileLastWriteTime(cacheName, &cacheTime);
-    bool haveScript = FileExists(script) && GetFileLastWriteTime(script, &scriptTime);
+    bool haveCache = GetFileLastWriteTime(cacheName, &cacheTime);
+    bool haveScript = GetFileLastWriteTime(script, &scriptTime);
     bool useCache = haveCache && (!haveScript || cacheTime == scriptTime);
     if (useCache && !LoadCache(cacheName)) {
         // A cache the library refuses (damaged, or from another library version) is thrown away.

@@ -10,12 +10,7 @@
 #include "engine/core/CFSound.h"
 #include "engine/core/CScreenQueue.h"
 #include "game/play/CProfileStore.h"
-
-namespace {
-
-constexpr int SCREEN_MAIN_MENU = 2;
-
-} // namespace
+#include "game/shell/CScreenFactory.h"
 
 const char* const CLoading::EFFECT_FILES[EFFECT_COUNT] = {
     "sfx/sounds/fill.ogg",           "sfx/sounds/items.ogg",           "sfx/sounds/select.ogg",
@@ -77,7 +72,7 @@ void CLoading::Update(float dt) {
         m_done = true;
         LoadSoundTable();
         if (m_engine->GetScreenQueue() != nullptr) {
-            m_engine->GetScreenQueue()->RequestScreen(SCREEN_MAIN_MENU);
+            m_engine->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_MAIN_MENU);
         }
         m_engine->RestoreTarget();
     }

@@ -9,6 +9,7 @@
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSprite.h"
 #include "engine/core/CScreenQueue.h"
+#include "game/shell/CScreenFactory.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ constexpr int STATE_NEXT = 1;
 constexpr int STATE_FADE_IN = 2;
 constexpr int STATE_HOLD = 3;
 constexpr int STATE_FADE_OUT = 4;
-constexpr int SCREEN_LOADING = 1;
 
 } // namespace
 
@@ -74,7 +74,7 @@ void CSplashScreen::Update(float dt) {
     switch (m_state) {
     case STATE_NEXT:
         if (!ShowNextPicture() && m_engine->GetScreenQueue() != nullptr) {
-            m_engine->GetScreenQueue()->RequestScreen(SCREEN_LOADING);
+            m_engine->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_LOADING);
         }
         break;
     case STATE_FADE_IN:

@@ -13,11 +13,6 @@
 
 namespace {
 
-class COneScreenQueue : public CScreenQueue {
-public:
-    void CreateScreen(int) override { CFEngine::GetInstance()->SetScreen(new CFScreen(), 0, 1.0f); }
-};
-
 struct Recorder {
     CFMouse* mouse = nullptr;
     std::vector<int> left, right, button, buttonState;
@@ -33,7 +28,7 @@ class MouseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_host = m_engine.Host();
-        auto* queue = new COneScreenQueue();
+        auto* queue = new CTestScreenQueue();
         m_engine.Engine()->SetScreenQueue(queue);
         queue->RequestScreen(0);
         m_host->RunFrames(1);

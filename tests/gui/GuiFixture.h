@@ -18,11 +18,6 @@
 // A 64 x 64 picture of the data set, for sprites.
 inline const std::string GUI_TEST_PICTURE = std::string(RW_GAME_DIR) + "/gfx/icon.png";
 
-class CGuiTestQueue : public CScreenQueue {
-public:
-    void CreateScreen(int) override { CFEngine::GetInstance()->SetScreen(new CFScreen(), 0, 1.0f); }
-};
-
 class GuiFixture : public ::testing::Test {
 protected:
     // Starts the engine with the script LoadAnimations(r) { body } and a current screen.
@@ -33,7 +28,7 @@ protected:
         for (const CModule& module : Resources()->GetModules()) {
             Resources()->LoadModule(module.name.c_str(), -1);
         }
-        auto* queue = new CGuiTestQueue();
+        auto* queue = new CTestScreenQueue();
         Engine()->SetScreenQueue(queue);
         queue->RequestScreen(0);
         Host()->RunFrames(1);

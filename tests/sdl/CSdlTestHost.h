@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/host/sdl/CSdlHost.h"
-#include "tests/sdl/CSdlTestFolder.h"
+#include "tests/support/TestFiles.h"
 
 class CSdlTestHost {
 public:
@@ -20,7 +20,7 @@ public:
 
     CSdlHost* operator->() const { return m_host; }
     CSdlHost* Get() const { return m_host; }
-    const CSdlTestFolder& Folder() const { return m_folder; }
+    const CTempFolder& Folder() const { return m_folder; }
     bool LogContains(const std::string& text) const;
 
     // Runs Start with a frame function that calls perFrame(frame index) and ends the loop after
@@ -30,6 +30,6 @@ public:
     int RunFrames(int frames);
 
 private:
-    CSdlTestFolder m_folder;
+    CTempFolder m_folder;
     CSdlHost* m_host = nullptr;
 };

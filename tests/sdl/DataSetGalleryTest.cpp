@@ -23,7 +23,7 @@
 #include "engine/gui/CFObjectController.h"
 #include "platform/host/sdl/CSdlHost.h"
 #include "platform/os/COsInstanceLock.h"
-#include "tests/sdl/CSdlTestFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct FrameCounter {
 };
 
 TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
-    CSdlTestFolder folder;
+    CTempFolder folder;
     COsInstanceLock::SetLockFolder(folder.Path());
     std::string script = folder.File("effects.as");
     std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script);

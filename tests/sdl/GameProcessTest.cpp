@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/sdl/CSdlTestFolder.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const std::string GAME = std::string(RW_GAME_DIR) + "/runeweave2";
 const std::string LOG = std::string(RW_GAME_DIR) + "/Runeweave 2.log";
 
 // Starts the game with the test's own runtime and data folders (lock file, profiles).
-pid_t StartGame(const CSdlTestFolder& folder) {
+pid_t StartGame(const CTempFolder& folder) {
     pid_t pid = ::fork();
     if (pid == 0) {
         ::setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
@@ -70,7 +70,7 @@ bool Exists(const std::string& path) {
 }
 
 TEST(GameProcess, SecondStartEndsAtOnceAndTheFirstShutsDownInOrder) {
-    CSdlTestFolder folder;
+    CTempFolder folder;
     std::string profiles = folder.Path() + "/data/Hollowmere/Runeweave 2/profiles.dat";
     ::unlink(LOG.c_str());
 

@@ -115,7 +115,7 @@ void LoadAnimations(CFResource@ r)
 )");
     CWorkingDirectory cwd(engine.Folder().Path());
     engine.Engine()->InitResources("effects/effects.as");
-    auto* queue = new CRecordingQueue();
+    auto* queue = new CTestScreenQueue();
     queue->build = [](int id) -> CFScreen* { return id == 1 ? new CLoading() : nullptr; };
     engine.Engine()->SetScreenQueue(queue);
     queue->RequestScreen(1);

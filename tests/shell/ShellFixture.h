@@ -1,12 +1,12 @@
 // A fixture for the shell's screens: the engine on the headless host running in the real game folder
 // with the real data set (its resource script copied to a folder of the test's own, so parallel tests
-// never share its compiled cache), and a screen queue that records every request.
+// never share its compiled cache), and a screen queue that records every request and builds nothing
+// until a test says what.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,20 +17,6 @@
 #include "engine/core/CScreenQueue.h"
 #include "tests/support/TestSupport.h"
 
-// Builds screens through a function the test gives, and records every number it was asked for.
-class CRecordingQueue : public CScreenQueue {
-public:
-    std::function<CFScreen*(int)> build;
-    std::vector<int> created;
-    void CreateScreen(int id) override {
-        created.push_back(id);
-        CFScreen* screen = build ? build(id) : nullptr;
-        if (screen != nullptr) {
-            CFEngine::GetInstance()->SetScreen(screen, 0, 1.0f);
-        }
-    }
-};
-
 class ShellFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,7 +25,8 @@ protected:
         m_cwd = std::make_unique<CWorkingDirectory>(RW_GAME_DIR);
         Engine()->InitResources(script.c_str());
         Resources()->LoadModule("splash_screen", -1);
-        m_queue = new CRecordingQueue();
+        m_queue = new CTestScreenQueue();
+        m_queue->build = [](int) -> CFScreen* { return nullptr; };
         Engine()->SetScreenQueue(m_queue);
         CFResource::ClearPreloadSkips();
     }
@@ -51,5 +38,5 @@ protected:
 
     CTestEngine m_engine;
     std::unique_ptr<CWorkingDirectory> m_cwd;
-    CRecordingQueue* m_queue = nullptr;
+    CTestScreenQueue* m_queue = nullptr;
 };

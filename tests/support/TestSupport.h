@@ -1,41 +1,16 @@
-// Helpers shared by the test suites: temporary folders, the headless host with its log pointed at a
-// temporary folder, and small file utilities.
+// Helpers shared by the headless test suites: the headless host with its log pointed at a temporary
+// folder, and the engine started on it (the file helpers are in TestFiles.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include "engine/core/CScreenQueue.h"
 #include "platform/host/headless/CHeadlessHost.h"
-
-// A fresh folder under the system's temp folder, removed with everything in it at destruction.
-class CTempFolder {
-public:
-    CTempFolder();
-    ~CTempFolder();
-    CTempFolder(const CTempFolder&) = delete;
-    CTempFolder& operator=(const CTempFolder&) = delete;
-
-    const std::string& Path() const { return m_path; }
-    // Path of a file inside the folder.
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-    // Writes a file inside the folder (parent folders created); returns its path.
-    std::string Write(const std::string& name, const std::string& contents) const;
-    std::string Write(const std::string& name, const std::vector<std::uint8_t>& contents) const;
-
-private:
-    std::string m_path;
-};
-
-// Changes the working directory for the lifetime of the object.
-class CWorkingDirectory {
-public:
-    explicit CWorkingDirectory(const std::string& path);
-    ~CWorkingDirectory();
-
-private:
-    std::string m_previous;
-};
+#include "tests/support/TestFiles.h"
 
 // Takes the headless host (hgeCreate), with its log file in a temporary folder, and initiates it.
 // Releases its reference at destruction. Tests must release every other reference they take.
@@ -57,6 +32,17 @@ private:
     CHeadlessHost* m_host = nullptr;
 };
 
+class CFScreen;
+
+// A screen queue for tests: builds each requested screen through `build` (a plain screen when no function
+// is given; null builds nothing), makes it current without a transition, and records every number.
+class CTestScreenQueue : public CScreenQueue {
+public:
+    std::function<CFScreen*(int)> build;
+    std::vector<int> created;
+    void CreateScreen(int id) override;
+};
+
 // The engine singleton started on the headless host, with its lock and log in a temporary folder.
 // Deletes the engine (which releases the host) at destruction.
 class CTestEngine {
@@ -76,7 +62,3 @@ private:
     CHeadlessHost* m_host = nullptr;
 };
 
-std::string ReadTextFile(const std::string& path);
-// A silent 8 kHz 8-bit mono WAV file of that length, for the host's channel model.
-std::vector<std::uint8_t> MakeSilentWav(double seconds);
-std::vector<std::uint8_t> ReadBinaryFile(const std::string& path);

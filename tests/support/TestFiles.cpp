@@ -1,0 +1,79 @@
+// Test helpers that need no host.
+#include "tests/support/TestFiles.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+CTempFolder::CTempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "rw2test-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    char* made = ::mkdtemp(buffer.data());
+    m_path = made != nullptr ? made : pattern;
+}
+
+CTempFolder::~CTempFolder() {
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
+}
+
+std::string CTempFolder::Write(const std::string& name, const std::string& contents) const {
+    return Write(name, std::vector<std::uint8_t>(contents.begin(), contents.end()));
+}
+
+std::string CTempFolder::Write(const std::string& name, const std::vector<std::uint8_t>& contents) const {
+    std::string path = File(name);
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
+    return path;
+}
+
+CWorkingDirectory::CWorkingDirectory(const std::string& path) {
+    m_previous = fs::current_path().string();
+    fs::current_path(path);
+}
+
+CWorkingDirectory::~CWorkingDirectory() {
+    std::error_code ignored;
+    fs::current_path(m_previous, ignored);
+}
+
+std::string ReadTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> ReadBinaryFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> MakeSilentWav(double seconds) {
+    const std::uint32_t rate = 8000;
+    std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
+    auto le32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    };
+    std::vector<std::uint8_t> wav = {'R', 'I', 'F', 'F'};
+    le32(wav, 36 + samples);
+    for (char c : std::string("WAVEfmt ")) {
+        wav.push_back(static_cast<std::uint8_t>(c));
+    }
+    le32(wav, 16);
+    wav.insert(wav.end(), {1, 0, 1, 0});
+    le32(wav, rate);
+    le32(wav, rate);
+    wav.insert(wav.end(), {1, 0, 8, 0, 'd', 'a', 't', 'a'});
+    le32(wav, samples);
+    wav.resize(wav.size() + samples, 128);
+    return wav;
+}
