@@ -246,8 +246,9 @@ void DialogBody(CFResource@ r, string@ effect, int panel, float w, float h, int 
 
 void DeclareFontsAndTexts(CFResource@ r)
 {
-    FONT_BODY = r.AddFont("body", "DATA/FONTS/font1.hmchst11");
-    FONT_TITLE = r.AddFont("title", "DATA/FONTS/font2.hmchst11");
+    // The code fetches the body font by its file name.
+    FONT_BODY = r.AddFont("DATA/FONTS/font1.hmchst11", "DATA/FONTS/font1.hmchst11");
+    FONT_TITLE = r.AddFont("DATA/FONTS/font2.hmchst11", "DATA/FONTS/font2.hmchst11");
     r.AddTextFile("data/texts/texts.txt");
     TEXT_OK = AddTextEntry(r, "common_ok", FONT_BODY, 1, ALIGN_CENTER);
     TEXT_CANCEL = AddTextEntry(r, "common_cancel", FONT_BODY, 2, ALIGN_CENTER);
@@ -303,6 +304,24 @@ void ModuleCursor(CFResource@ r)
         Pic(r, first + f % 8, 255, 0, 0, 5, 5, 1000, KEY_HOLD);
 }
 
+// A click sound for widgets: frame 0 starts the sample, frame 1 is silent. Widgets add it as one of
+// their visuals and play their mouse parts on it, so it carries every part they play: "down" clicks,
+// the others rest on the silent frame. Played whole (as screens do), it clicks once.
+void ClickSound(CFResource@ r, string@ effect, int sample)
+{
+    r.CreateEffect(effect, 2, 200);
+    SoundOnFirstFrame(r, "click", sample, 100, 2);
+    r.AddNamedPart("down", 0, 1, 0);
+    r.AddNamedPart("normal", 1, 1, 0);
+    r.AddNamedPart("disabled", 1, 1, 0);
+    r.AddNamedPart("enter", 1, 1, 0);
+    r.AddNamedPart("leave", 1, 1, 0);
+    r.AddNamedPart("over", 1, 1, 0);
+    r.AddNamedPart("up", 1, 1, 0);
+    r.AddNamedPart("on", 1, 1, 0);
+    r.AddNamedPart("off", 1, 1, 0);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Module "Common": shared widgets. "snd_button" plays the click of every button (a sound object whose
 // first key starts the click sample).
@@ -313,8 +332,7 @@ void ModuleCommon(CFResource@ r)
 {
     r.CreateModule("Common");
     SAMPLE_CLICK = AddSample(r, "click", "sfx/sounds/click.ogg");
-    r.CreateEffect("snd_button", 2, 200);
-    SoundOnFirstFrame(r, "click", SAMPLE_CLICK, 100, 2);
+    ClickSound(r, "snd_button", SAMPLE_CLICK);
 
     // Plain button faces and a check box for any screen to lay out; labelled buttons are declared by
     // the screens that use them (ButtonVisual with a text entry).

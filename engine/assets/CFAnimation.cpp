@@ -108,11 +108,15 @@ bool CFAnimation::Load(CFResource* resource, const char* module, const char* eff
     }
 
     m_effect = *source;
+    const bool report = !source->structureReported;
     m_duration = static_cast<double>(m_effect.duration) / MS_PER_SECOND;
     if (m_effect.frameCount <= 0 || m_effect.duration <= 0) {
         // Nothing to time: one still frame, which every play request reaches at once.
-        m_hge->Log("[E] Animation: effect %s in module %s has %d frames over %d ms; shown as one still frame",
-                   m_effectName.c_str(), m_moduleName.c_str(), m_effect.frameCount, m_effect.duration);
+        if (report) {
+            m_hge->Log("[E] Animation: effect %s in module %s has %d frames over %d ms; shown as one still frame",
+                       m_effectName.c_str(), m_moduleName.c_str(), m_effect.frameCount, m_effect.duration);
+            source->structureReported = true;
+        }
         m_effect.frameCount = 1;
         m_frameTime = 0.0;
     } else {
@@ -125,7 +129,8 @@ bool CFAnimation::Load(CFResource* resource, const char* module, const char* eff
     for (const CFSoundObject& sound : m_effect.soundObjects) {
         keysMissing = keysMissing || static_cast<int>(sound.keys.size()) < m_effect.frameCount;
     }
-    if (keysMissing) {
+    if (keysMissing && report) {
+        source->structureReported = true;
         m_hge->Log("[E] Animation: effect %s in module %s has objects with fewer keys than its %d frames",
                    m_effectName.c_str(), m_moduleName.c_str(), m_effect.frameCount);
     }

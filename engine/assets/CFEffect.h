@@ -45,6 +45,9 @@ struct CFEffect {
     std::vector<CFSoundObject> soundObjects;
     std::vector<CFNamedPart> namedParts;
     std::vector<CFCommand> commands;
+    // Set once the animation code has reported this effect's broken structure (no frames or time, too
+    // few keys), so a screen full of instances of it logs the fault once.
+    mutable bool structureReported = false;
 
 private:
     CFCommand MakeCommand(int kind) const;

@@ -1,6 +1,12 @@
 // Buttons.
 #include "engine/gui/CFButton.h"
 
+namespace {
+
+constexpr int LEFT_BUTTON = 1;
+
+} // namespace
+
 CFButton::CFButton() {
     m_enterEvent += MakeDelegate(this, &CFButton::OnEnter);
     m_leaveEvent += MakeDelegate(this, &CFButton::OnLeave);
@@ -41,17 +47,22 @@ void CFButton::OnEnter(CFObject*, int) {
 }
 
 void CFButton::OnLeave(CFObject*, int) {
+    m_held = 0;
     PlayMouseState("leave");
 }
 
 void CFButton::OnOver(CFObject*, int) {
-    PlayMouseState("over");
+    if (m_held == 0) {
+        PlayMouseState("over");
+    }
 }
 
-void CFButton::OnDown(CFObject*, int) {
+void CFButton::OnDown(CFObject*, int button) {
+    m_held = button == LEFT_BUTTON ? 1 : 0;
     PlayMouseState("down");
 }
 
 void CFButton::OnUp(CFObject*, int) {
+    m_held = 0;
     PlayMouseState("up");
 }

@@ -27,6 +27,9 @@ private:
     void PlayMouseState(const char* part);
 
     u8 m_pinned = 0;
+    // The left button went down on this button and has not come up or left it: "over" is fired every
+    // frame and would replace the pressed look at once.
+    u8 m_held = 0;
     std::string m_rememberedPart;
     u8 m_rememberedLoop = 0;
     u8 m_rememberedPin = 0;

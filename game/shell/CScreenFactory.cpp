@@ -34,6 +34,11 @@ void CScreenFactory::CreateScreen(int id) {
     if (mode < 0) {
         return;
     }
+    // Never give up the current screen for one that cannot be built: the player would be left with none.
+    if (!CanConstruct(id)) {
+        engine->GetHge()->Log("[E] Screen factory: screen %d cannot be built; the current screen stays", id);
+        return;
+    }
     // The in-game screen loads its level and graphics in its constructor: the old screen is drawn into
     // the snapshot and deleted first.
     if (id >= SCREEN_DUEL_EASY && id <= SCREEN_GAME) {
@@ -43,6 +48,10 @@ void CScreenFactory::CreateScreen(int id) {
     if (screen != nullptr) {
         engine->SetScreen(screen, mode, TRANSITION_SECONDS);
     }
+}
+
+bool CScreenFactory::CanConstruct(int id) const {
+    return id == SCREEN_SPLASH || id == SCREEN_LOADING;
 }
 
 CFScreen* CScreenFactory::Construct(int id) {

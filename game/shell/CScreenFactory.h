@@ -35,6 +35,8 @@ public:
     static int TransitionFor(int id);
 
 protected:
+    // True when Construct builds a screen for the number in this build of the game.
+    virtual bool CanConstruct(int id) const;
     // Constructs the screen of a number (null when the number names no screen).
     virtual CFScreen* Construct(int id);
 };

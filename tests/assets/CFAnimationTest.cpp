@@ -515,7 +515,8 @@ TEST_F(AnimationTest, EffectsWithoutFramesOrDurationAreOneStillFrame) {
     for (const char* name : {"noframes", "nolength", "negative"}) {
         m_host->GetLog().ClearLines();
         CFAnimation* a = Anim("m", name);
-        EXPECT_EQ(CountLog("shown as one still frame"), 1) << name;
+        Anim("m", name);
+        EXPECT_EQ(CountLog("shown as one still frame"), 1) << name << ": once for all its instances";
         EXPECT_EQ(a->GetFrameCount(), 1);
         a->SetVisible(true, true);
         a->Play(true);
@@ -550,6 +551,7 @@ TEST_F(AnimationTest, MissingKeysReadAsTheLastKeyAndAreReportedOncePerEffect) {
     )",
          SCRIPT_HELPERS);
     CFAnimation* a = Anim("m", "short");
+    Anim("m", "short");
     EXPECT_EQ(CountLog("[E] Animation: effect short in module m has objects with fewer keys than its 5 frames"), 1);
     EXPECT_EQ(CountErrors(), 1);
     a->SetVisible(true, true);

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/assets/CFFont.h"
 #include "engine/assets/CFResource.h"
 #include "tests/support/TestSupport.h"
 
@@ -50,15 +52,47 @@ TEST_F(DataSetTest, ScriptCompilesWithoutAnyMessageAndEveryModuleLoads) {
     }
 }
 
-// What the engine itself names: modules, effects, parts and text keys.
-TEST_F(DataSetTest, EngineNamesExist) {
+bool HasPart(const CFEffect& effect, const std::string& part) {
+    for (const CFNamedPart& named : effect.namedParts) {
+        if (named.name == part) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the code names: fonts, modules, effects with the parts played on them, and text keys.
+TEST_F(DataSetTest, NamesTheCodeUsesExist) {
+    const std::vector<std::string> widgetParts = {"normal", "disabled", "enter", "leave", "over", "down", "up"};
+    const std::vector<std::string> checkBoxParts = {"on", "off"};
     struct Named {
         const char* module;
         const char* effect;
-    } effects[] = {{"splash_screen", "background"}, {"splash_screen", "loading"}, {"cursor", "custom"},
-                   {"Common", "snd_button"}};
+        std::vector<std::string> parts;
+    } effects[] = {
+        {"splash_screen", "background", {}},
+        {"splash_screen", "loading", {}},
+        {"cursor", "custom", {}},
+        // Click sounds are widget visuals: every part a widget plays must exist on them.
+        {"Common", "snd_button", widgetParts},
+        {"Common", "snd_button", checkBoxParts},
+        {"Common", "button_wide", widgetParts},
+        {"Common", "button_ok", widgetParts},
+        {"Common", "checkbox", widgetParts},
+        {"Common", "checkbox", checkBoxParts},
+        {"Common", "dialog", {"show", "hide"}},
+    };
     for (const Named& n : effects) {
-        EXPECT_NE(m_resources->FindEffect(n.module, n.effect), nullptr) << n.module << "/" << n.effect;
+        const CFEffect* effect = m_resources->FindEffect(n.module, n.effect);
+        ASSERT_NE(effect, nullptr) << n.module << "/" << n.effect;
+        for (const std::string& part : n.parts) {
+            EXPECT_TRUE(HasPart(*effect, part)) << n.module << "/" << n.effect << " part " << part;
+        }
+    }
+    for (const char* font : {"DATA/FONTS/font1.hmchst11", "DATA/FONTS/font2.hmchst11"}) {
+        CFFont* loaded = m_resources->GetFont(font);
+        ASSERT_NE(loaded, nullptr) << font;
+        EXPECT_GT(loaded->GetStringWidthW(L"Runeweave"), 0) << font << ": read from its file";
     }
     EXPECT_NE(m_resources->FindModule("Tooltips"), nullptr);
     const CFEffect* loading = m_resources->FindEffect("splash_screen", "loading");

@@ -73,6 +73,28 @@ TEST_F(ButtonTest, MouseEventsPlayTheirParts) {
     EXPECT_EQ(Shown(button), "leave");
 }
 
+// While the left button is held on it, the button keeps its pressed look through the frames in which
+// "over" fires; letting go or sliding off ends the hold.
+TEST_F(ButtonTest, HeldButtonKeepsItsPressedLook) {
+    CFButton button;
+    button.AddAnimation("Widgets", "button");
+    Controller()->AddObject(&button);
+    MoveTo(600, 450);
+    Press(600, 450);
+    Host()->RunFrames(3);
+    EXPECT_EQ(Shown(button), "down") << "held";
+    Release(600, 450);
+    Host()->RunFrames(1);
+    EXPECT_EQ(Shown(button), "over") << "released: hovering again";
+    Press(600, 450);
+    MoveTo(10, 10);
+    MoveTo(600, 450);
+    EXPECT_EQ(Shown(button), "over") << "left while held, then back: the hold ended with the leave";
+    Press(600, 450, 2);
+    Host()->RunFrames(1);
+    EXPECT_EQ(Shown(button), "over") << "only the left button holds the pressed look";
+}
+
 TEST_F(ButtonTest, PinnedStateHoldsUntilReset) {
     CFButton button;
     button.AddAnimation("Widgets", "button");

@@ -26,6 +26,7 @@ private:
 // The factory with every number building a plain screen, so the switching itself can be watched.
 class CTraceFactory : public CScreenFactory {
 protected:
+    bool CanConstruct(int) const override { return true; }
     CFScreen* Construct(int id) override { return new CTraceScreen(id); }
 };
 
@@ -81,6 +82,22 @@ TEST_F(FactoryTest, QuitKeepsTheScreenAndEndsTheLoop) {
     m_factory->RequestScreen(42); // no such screen: nothing happens
     m_engine.Host()->RunFrames(1);
     EXPECT_EQ(m_engine.Engine()->GetScreen(), current);
+}
+
+// The game's own factory, for a number whose screen this build cannot make: the old screen must stay,
+// in-game numbers included (they would otherwise release it before finding nothing to build).
+TEST(ScreenFactoryUnbuilt, KeepsTheCurrentScreenAndSaysWhy) {
+    CTestEngine engine;
+    CScreenFactory factory;
+    auto* current = new CTraceScreen(0);
+    engine.Engine()->SetScreen(current, CFScreen::TRANSITION_NONE, 0.0f);
+    g_trace.clear();
+    for (int id : {CScreenFactory::SCREEN_DUEL_EASY, CScreenFactory::SCREEN_GAME, CScreenFactory::SCREEN_MAP}) {
+        factory.CreateScreen(id);
+        EXPECT_EQ(engine.Engine()->GetScreen(), current) << id;
+        EXPECT_TRUE(g_trace.empty()) << id;
+        EXPECT_TRUE(engine.Host()->GetLog().Contains("[E] Screen factory: screen " + std::to_string(id))) << id;
+    }
 }
 
 } // namespace
