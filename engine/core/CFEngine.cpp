@@ -33,18 +33,41 @@ CFEngine::CFEngine() {
     m_settings.ReadDesktopMode();
 }
 
-void CFEngine::Init() {
-    if (m_hge != nullptr || m_anotherInstance) {
-        return;
+bool CFEngine::AcquireInstanceLock() {
+    if (m_ownsMutex) {
+        return true;
+    }
+    if (m_anotherInstance || m_lockFailed) {
+        return false;
     }
     // One atomic try-lock: a second start finds it held and ends before anything is created or written.
-    if (!m_mutex.TryAcquire(m_settings.title)) {
-        if (m_mutex.IsHeldElsewhere()) {
-            m_anotherInstance = true;
-            return;
-        }
-    } else {
+    if (m_mutex.TryAcquire(m_settings.title)) {
         m_ownsMutex = true;
+        return true;
+    }
+    if (m_mutex.IsHeldElsewhere()) {
+        m_anotherInstance = true;
+        return false;
+    }
+    // Without the lock nothing keeps a second copy from saving over this one's files, so none starts.
+    // The log file may belong to a running copy; the line reaches the error output (and tests) only.
+    m_lockFailed = true;
+    Hge* hge = hgeCreate(HOST_VERSION);
+    if (hge != nullptr) {
+        hge->Log("[Fatal Error] Engine: the single-instance lock \"%s\" cannot be taken (%s); the game does not start",
+                 m_mutex.GetFailedPath().c_str(), m_mutex.GetFailureReason().c_str());
+        hge->Release();
+    }
+    return false;
+}
+
+bool CFEngine::IsQuitRequested() {
+    return m_quit || (m_hge != nullptr && m_hge->IsQuitRequested());
+}
+
+void CFEngine::Init() {
+    if (m_hge != nullptr || !AcquireInstanceLock()) {
+        return;
     }
 
     m_hge = hgeCreate(HOST_VERSION);
@@ -78,14 +101,14 @@ void CFEngine::Init() {
 }
 
 void CFEngine::Run() {
-    if (m_anotherInstance || m_hostFailed || m_hge == nullptr) {
+    if (m_hostFailed || m_hge == nullptr) {
         return;
     }
     m_hge->Start();
 }
 
 void CFEngine::InitResources(const char* script) {
-    if (m_resources != nullptr || m_anotherInstance || m_hostFailed || m_hge == nullptr) {
+    if (m_resources != nullptr || m_hostFailed || m_hge == nullptr) {
         return;
     }
     m_resources = new CFResource(script);
@@ -255,6 +278,14 @@ int CFEngine::HgeGetStateInt(int state) {
 }
 
 CFEngine::~CFEngine() {
+    Shutdown();
+    if (m_ownsMutex) {
+        m_mutex.Release();
+        m_ownsMutex = false;
+    }
+}
+
+void CFEngine::Shutdown() {
     if (s_instance == this) {
         s_instance = nullptr;
     }
@@ -278,9 +309,5 @@ CFEngine::~CFEngine() {
         m_hge->Shutdown();
         m_hge->Release();
         m_hge = nullptr;
-    }
-    if (m_ownsMutex) {
-        m_mutex.Release();
-        m_ownsMutex = false;
     }
 }

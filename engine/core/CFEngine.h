@@ -30,14 +30,28 @@ public:
     // The settings block, to be filled before Init.
     CFEngineSettings* GetSettings() { return &m_settings; }
 
+    // Takes the single-instance lock named by the title, once. True when this program holds it. False
+    // when another instance holds it (IsAnotherInstance) or the lock file cannot be used (IsLockFailed,
+    // logged "[Fatal Error] ..."): the program must then end without touching the player's files.
+    // The entry takes the lock before anything reads or writes those files; Init takes it when not yet.
+    bool AcquireInstanceLock();
     // Start-up: single-instance check, host creation and states, host start, mouse and sound managers.
-    // When another instance runs nothing else happens; when the host cannot start, the failure is
-    // logged ("[Fatal Error] ...") and IsHostFailed turns true.
+    // When another instance runs or the lock cannot be taken nothing else happens; when the host cannot
+    // start, the failure is logged ("[Fatal Error] ...") and IsHostFailed turns true.
     void Init();
     // Runs the host's frame loop until the frame function reports quit (nothing without a started host).
     void Run();
     bool IsAnotherInstance() const { return m_anotherInstance; }
+    bool IsLockFailed() const { return m_lockFailed; }
     bool IsHostFailed() const { return m_hostFailed; }
+    // True when the program should end: Quit was called, or the host holds a close request or SIGTERM
+    // that the frame loop has not handled yet. Start-up asks between its steps.
+    bool IsQuitRequested();
+    // Tears down everything the engine owns except the single-instance lock, in the fixed order of the
+    // destructor (the singleton pointer is cleared first; the host is shut down and released last). The
+    // entry calls it before the last save of the player's files, which must still run under the lock;
+    // the destructor then only releases the lock. Calling it twice does nothing the second time.
+    void Shutdown();
     // Creates the resource manager with the resource script (once; not for a second instance).
     void InitResources(const char* script);
     // The engine owns the queue from now on.
@@ -102,4 +116,5 @@ private:
     HTARGET m_target = 0;
     CFSprite* m_snapshot = nullptr;
     bool m_hostFailed = false;
+    bool m_lockFailed = false;
 };

@@ -2,6 +2,7 @@
 #include "game/play/CProfileStore.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr const char* VENDOR_FOLDER = "Hollowmere";
 constexpr const char* GAME_FOLDER = "Runeweave 2";
+// Set-aside files are numbered from 2 after the first; past this many the file is left where it is.
+constexpr int MAX_BAD_FILES = 1000;
 
 } // namespace
 
@@ -94,8 +97,25 @@ void CProfileStore::DeleteProfile(int index) {
 
 void CProfileStore::Load() {
     std::string path = GetFilePath(PROFILES_FILE);
-    if (!FileExists(path)) {
+    m_badFileReason.clear();
+    m_refusedReason.clear();
+    switch (GetPathKind(path)) {
+    case OsPathKind::MISSING:
         Reset();
+        return;
+    case OsPathKind::FOLDER:
+        RefuseFile(path, "it is a folder, not a file");
+        return;
+    case OsPathKind::OTHER:
+        RefuseFile(path, "it is not a regular file");
+        return;
+    case OsPathKind::FILE:
+        break;
+    }
+    // A file that only this user may not read is not damaged: setting it aside would hide the player's
+    // data, and saving would replace it.
+    if (IsReadDenied(path)) {
+        RefuseFile(path, "this user may not read it");
         return;
     }
     std::vector<std::uint8_t> data;
@@ -152,24 +172,59 @@ void CProfileStore::KeepBadFile(const std::string& path, const char* reason) {
                "as \"%s%s\"", path.c_str(), reason, path.c_str(), BAD_FILE_SUFFIX);
 }
 
-bool CProfileStore::Save() {
-    std::string path = GetFilePath(PROFILES_FILE);
-    if (!m_badFileReason.empty()) {
-        std::string badPath = path + BAD_FILE_SUFFIX;
-        if (!RenameFile(path, badPath)) {
-            m_hge->Log("[E] Profiles file \"%s\" could not be kept as \"%s\"; it is left untouched", path.c_str(),
+void CProfileStore::RefuseFile(const std::string& path, const std::string& reason) {
+    m_refusedReason = reason;
+    Reset();
+    m_hge->Log("[E] Profiles file \"%s\" cannot be used (%s); the game starts without players and will not "
+               "save over it", path.c_str(), reason.c_str());
+}
+
+// Every set-aside file is kept: a name already taken gets the next number instead.
+bool CProfileStore::SetBadFileAside(const std::string& path) {
+    std::string file = ResolveLinks(path);
+    for (int i = 1; i <= MAX_BAD_FILES; ++i) {
+        std::string badPath = file + BAD_FILE_SUFFIX + (i == 1 ? std::string() : "." + std::to_string(i));
+        if (RenameFileNoReplace(file, badPath)) {
+            m_hge->Log("[W] Profiles file \"%s\" (%s) is kept as \"%s\"", path.c_str(), m_badFileReason.c_str(),
                        badPath.c_str());
-            return false;
+            m_badFileReason.clear();
+            return true;
         }
-        m_hge->Log("[W] Profiles file \"%s\" (%s) is kept as \"%s\"", path.c_str(), m_badFileReason.c_str(),
-                   badPath.c_str());
-        m_badFileReason.clear();
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    std::string error = LastErrorText();
+    m_hge->Log("[E] Profiles file \"%s\" could not be set aside (%s); it is left untouched", path.c_str(),
+               error.c_str());
+    return false;
+}
+
+bool CProfileStore::Save() {
+    if (!m_refusedReason.empty()) {
+        return false;
+    }
+    std::string path = GetFilePath(PROFILES_FILE);
+    if (!m_badFileReason.empty() && !SetBadFileAside(path)) {
+        return false;
     }
     if (!ReplaceFileAtomic(path, m_image.Bytes(), ProfilesFileImage::SIZE)) {
-        m_hge->Log("[E] Profiles file \"%s\" could not be written; the previous file is kept", path.c_str());
+        std::string error = LastErrorText();
+        m_hge->Log("[E] Profiles file \"%s\" could not be written (%s); the previous file is kept", path.c_str(),
+                   error.c_str());
         return false;
     }
     return true;
+}
+
+int CProfileStore::RemoveLeftoverSaves() {
+    std::string path = GetFilePath(PROFILES_FILE);
+    int removed = RemoveLeftoverTemps(path);
+    if (removed > 0) {
+        m_hge->Log("[I] Profiles: %d temporary file(s) of an interrupted save beside \"%s\" removed", removed,
+                   path.c_str());
+    }
+    return removed;
 }
 
 void CProfileStore::Reset() {

@@ -52,12 +52,18 @@ public:
     void DeleteProfile(int index);
 
     // Reads the file over the image. A missing file gives an empty store. A file of the wrong size or
-    // version gives an empty store (logged); the first Save renames it to "profiles.dat.bad" first. A count outside
-    // 0..10, a current index outside the players and unterminated names are repaired (logged).
+    // version gives an empty store (logged); the first Save sets it aside as "profiles.dat.bad" (or
+    // "profiles.dat.bad.2" and on, as an older one is never replaced). A count outside 0..10, a current
+    // index outside the players and unterminated names are repaired (logged). A file this user may not
+    // read, or a folder in its place, gives an empty store that never saves over it (logged "[E] ...").
     void Load();
-    // Writes the whole image to a temporary file and renames it over the profiles file, so a failed
-    // write leaves the previous file whole. False (logged "[E] ...") when the file could not be written.
+    // Writes the whole image to a temporary file and renames it over the profiles file (over the file a
+    // symbolic link points at), so a failed write leaves the previous file whole. False when the file
+    // could not be written (logged "[E] ...") or must not be (see Load).
     bool Save();
+    // Removes temporary files left beside the profiles file by a save that was cut off (the program was
+    // killed). Only the program that holds the single-instance lock may call it. Returns how many.
+    int RemoveLeftoverSaves();
     // Whether destruction saves the file (true at first). A program that was refused at start (another
     // instance runs, or the host could not start) turns it off, so it writes nothing.
     void SetSaveAtExit(bool save) { m_saveAtExit = save; }
@@ -76,6 +82,8 @@ private:
     static constexpr float VOLUME_FADE = 0.5f;
 
     void KeepBadFile(const std::string& path, const char* reason);
+    bool SetBadFileAside(const std::string& path);
+    void RefuseFile(const std::string& path, const std::string& reason);
     void Repair();
 
     static CProfileStore* s_instance;
@@ -84,5 +92,6 @@ private:
     Hge* m_hge = nullptr;
     std::string m_folder;
     std::string m_badFileReason; // why the file on disk is unusable; it is set aside by the next Save
+    std::string m_refusedReason; // why the file on disk must be left alone; Save writes nothing
     bool m_saveAtExit = true;
 };

@@ -155,6 +155,10 @@ public:
     virtual void Shutdown() = 0;
     // Runs the frame loop on this thread until the frame function (or the exit function) returns true.
     virtual bool Start() = 0;
+    // True when the user or the system asked the program to end (the window closed, SIGTERM, SIGINT)
+    // and the frame loop has not yet handled it. Does not consume the request, so the loop still sees it;
+    // long start-up steps ask between steps and go straight to shutdown. False before Initiate.
+    virtual bool IsQuitRequested() = 0;
     // Why the last Initiate failed, or "".
     virtual const char* GetErrorMessage() = 0;
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,12 +46,16 @@ void COsInstanceLock::SetLockFolder(const std::string& folder) {
 
 bool COsInstanceLock::TryAcquire(const std::string& title) {
     m_heldElsewhere = false;
+    m_failedPath.clear();
+    m_failureReason.clear();
     if (m_fd >= 0) {
         return true;
     }
     std::string path = LockPathFor(title);
     int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0) {
+        m_failedPath = path;
+        m_failureReason = std::strerror(errno);
         return false;
     }
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -58,6 +63,10 @@ bool COsInstanceLock::TryAcquire(const std::string& title) {
             continue;
         }
         m_heldElsewhere = (errno == EWOULDBLOCK);
+        if (!m_heldElsewhere) {
+            m_failedPath = path;
+            m_failureReason = std::strerror(errno);
+        }
         ::close(fd);
         return false;
     }

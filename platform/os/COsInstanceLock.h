@@ -19,6 +19,10 @@ public:
     bool IsHeld() const { return m_fd >= 0; }
     // Set when the last TryAcquire failed because another process holds the lock.
     bool IsHeldElsewhere() const { return m_heldElsewhere; }
+    // When the last TryAcquire failed for another reason (the lock file cannot be opened or locked):
+    // the lock file's path and the system's reason, for the caller's log line.
+    const std::string& GetFailedPath() const { return m_failedPath; }
+    const std::string& GetFailureReason() const { return m_failureReason; }
 
     // The lock file's path for a title: $XDG_RUNTIME_DIR, else the temp folder with the user id.
     static std::string LockPathFor(const std::string& title);
@@ -28,4 +32,6 @@ public:
 private:
     int m_fd = -1;
     bool m_heldElsewhere = false;
+    std::string m_failedPath;
+    std::string m_failureReason;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -190,7 +191,7 @@ bool WriteWholeFile(const std::string& path, const void* data, std::size_t size)
 }
 
 bool ReplaceFileAtomic(const std::string& path, const void* data, std::size_t size) {
-    std::string target = ResolvePath(path);
+    std::string target = ResolveLinks(ResolvePath(path));
     // A name of this process's own, so two programs saving the same file never share a temporary.
     static unsigned s_counter = 0;
     std::string temp = target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++s_counter);
@@ -199,12 +200,109 @@ bool ReplaceFileAtomic(const std::string& path, const void* data, std::size_t si
         return false;
     }
     bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    int error = errno;
     ok = (::close(fd) == 0) && ok;
     if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        error = ok ? errno : error;
         ::unlink(temp.c_str());
+        errno = error;
         return false;
     }
     return true;
+}
+
+std::string ResolveLinks(const std::string& path) {
+    // A bounded walk: a loop of links ends where the system would give up too.
+    constexpr int MAX_LINKS = 40;
+    std::string current = path;
+    for (int i = 0; i < MAX_LINKS; ++i) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return current;
+        }
+        char buffer[PATH_MAX];
+        ssize_t n = ::readlink(current.c_str(), buffer, sizeof(buffer) - 1);
+        if (n <= 0) {
+            return current;
+        }
+        std::string link(buffer, static_cast<std::size_t>(n));
+        std::size_t slash = current.rfind('/');
+        if (link[0] != '/' && slash != std::string::npos) {
+            link = current.substr(0, slash + 1) + link;
+        }
+        current = link;
+    }
+    return current;
+}
+
+int RemoveLeftoverTemps(const std::string& path) {
+    std::string target = ResolveLinks(ResolvePath(path));
+    std::size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+    std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp.";
+    std::string own = std::to_string(::getpid());
+    int removed = 0;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        // Exactly "<pid>.<n>" after the prefix, both decimal: nothing else is ours to remove.
+        std::string rest = name.substr(prefix.size());
+        std::size_t dot = rest.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size() ||
+            rest.find_first_not_of("0123456789.") != std::string::npos || rest.find('.', dot + 1) != std::string::npos ||
+            rest.substr(0, dot) == own) {
+            continue;
+        }
+        std::string full = folder + "/" + name;
+        struct stat st;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+OsPathKind GetPathKind(const std::string& path) {
+    struct stat st;
+    if (::stat(ResolvePath(path).c_str(), &st) != 0) {
+        return OsPathKind::MISSING;
+    }
+    if (S_ISREG(st.st_mode)) {
+        return OsPathKind::FILE;
+    }
+    return S_ISDIR(st.st_mode) ? OsPathKind::FOLDER : OsPathKind::OTHER;
+}
+
+bool IsReadDenied(const std::string& path) {
+    return ::access(ResolvePath(path).c_str(), R_OK) != 0 && errno == EACCES;
+}
+
+bool RenameFileNoReplace(const std::string& from, const std::string& to) {
+    std::string source = ResolvePath(from);
+    std::string dest = NormaliseSeparators(to);
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return false;
+    }
+    // A file system without the no-replace rename: a hard link fails on an existing name just the same.
+    if (::link(source.c_str(), dest.c_str()) != 0) {
+        return false;
+    }
+    ::unlink(source.c_str());
+    return true;
+}
+
+std::string LastErrorText() {
+    return std::strerror(errno);
 }
 
 bool FileExists(const std::string& path) {
@@ -279,6 +377,11 @@ std::string GetCommonDataFolder() {
     }
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "") + "/.local/share";
+}
+
+bool IsEnvironmentFlagOn(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
 
 void SetWriteFailureAfterBytes(long long bytes) {

@@ -28,8 +28,26 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data);
 // Creates or truncates the file and writes all bytes; false when any step fails.
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size);
 // Writes a temporary file beside the target, flushes it to disk and renames it over the target, so the
-// target is either the old file or the new one, never half-written. False (old file untouched) on failure.
+// target is either the old file or the new one, never half-written. A target that is a symbolic link
+// stays one: the file it points at is replaced. False (old file untouched, errno kept) on failure.
 bool ReplaceFileAtomic(const std::string& path, const void* data, std::size_t size);
+// The path with every symbolic link along the last component followed (a link to a missing file gives
+// the missing file's path, so a write creates it where the link points).
+std::string ResolveLinks(const std::string& path);
+// Removes the temporary files that ReplaceFileAtomic leaves beside path when the program dies in the
+// middle of a save ("<name>.tmp.<pid>.<n>", of other processes only). Returns how many were removed.
+// Only a process that holds the single-instance lock may call it, as only that one saves these files.
+int RemoveLeftoverTemps(const std::string& path);
+
+// What a path names, following symbolic links.
+enum class OsPathKind { MISSING, FILE, FOLDER, OTHER };
+OsPathKind GetPathKind(const std::string& path);
+// True when the file exists but this user may not read it (as opposed to a damaged file).
+bool IsReadDenied(const std::string& path);
+// Renames like RenameFile, but never over an existing file: false (errno EEXIST) when to exists.
+bool RenameFileNoReplace(const std::string& from, const std::string& to);
+// The system's text for the last failed call's errno ("Permission denied", "No space left on device").
+std::string LastErrorText();
 
 bool FileExists(const std::string& path);
 // Size in bytes, -1 when the file does not exist.
@@ -45,6 +63,8 @@ bool RemoveFile(const std::string& path);
 std::string GetExecutableFolder();
 // $XDG_DATA_HOME, else $HOME/.local/share (no trailing separator).
 std::string GetCommonDataFolder();
+// A switch from the environment: on when set and neither empty nor "0".
+bool IsEnvironmentFlagOn(const char* name);
 
 // Test hook: the next writes fail after this many bytes have been written (-1 = never fail).
 void SetWriteFailureAfterBytes(long long bytes);

@@ -2,9 +2,11 @@
 // the bytes of a new record, safe saving, repairs of damaged files, and the volumes it hands out.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,37 +14,20 @@
 #include "engine/core/CFSound.h"
 #include "game/play/CProfileStore.h"
 #include "game/play/RecordBytes.h"
-#include "platform/os/FileSystem.h"
 #include "platform/os/COsInstanceLock.h"
 #include "platform/os/FileSystem.h"
 #include "tests/support/TestSupport.h"
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::size_t IMAGE_SIZE = ProfilesFileImage::SIZE;
 constexpr std::size_t RECORD_START = ProfilesFileHeader::SIZE;
-
-// Points the data folder at a temporary folder for the test's life.
-class CDataFolder {
-public:
-    explicit CDataFolder(const std::string& path) {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_hadPrevious = previous != nullptr;
-        m_previous = m_hadPrevious ? previous : "";
-        ::setenv("XDG_DATA_HOME", path.c_str(), 1);
-    }
-    ~CDataFolder() {
-        if (m_hadPrevious) {
-            ::setenv("XDG_DATA_HOME", m_previous.c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
-    }
-
-private:
-    bool m_hadPrevious = false;
-    std::string m_previous;
-};
 
 // A valid file image with count players named "P1".."Pn".
 std::vector<std::uint8_t> MakeImage(int count, int current = 0) {
@@ -72,7 +57,7 @@ protected:
 
     CTestHost m_host;
     CTempFolder m_folder;
-    CDataFolder m_data{m_folder.Path()};
+    CEnvironmentVariable m_data{"XDG_DATA_HOME", m_folder.Path()};
 };
 
 TEST_F(ProfileStoreTest, MissingFileGivesAnEmptyStoreAndIsWrittenAtTheEnd) {
@@ -451,7 +436,7 @@ TEST_F(ProfileStoreTest, FolderIsLookedUpWhenTheStoreIsBuilt) {
     {
         CProfileStore store;
         firstPath = store.GetFilePath("profiles.dat");
-        CDataFolder moved(other.Path());
+        CEnvironmentVariable moved("XDG_DATA_HOME", other.Path());
         EXPECT_EQ(store.GetFilePath("profiles.dat"), firstPath); // a later change does not move the store
     }
     EXPECT_EQ(firstPath, ProfilesPath());
@@ -477,7 +462,7 @@ protected:
     }
 
     CTempFolder m_folder;
-    CDataFolder m_data{m_folder.Path()};
+    CEnvironmentVariable m_data{"XDG_DATA_HOME", m_folder.Path()};
     CFEngine* m_engine = nullptr;
     CProfileStore* m_store = nullptr;
 };
@@ -513,5 +498,224 @@ TEST_F(ProfileVolumesTest, CurrentPlayersVolumesApply) {
     EXPECT_EQ(sound->GetMusicVolume(), 100);
     EXPECT_EQ(sound->GetEffectsVolume(), 0);
 }
+
+// Set-aside files pile up rather than replace each other: each damaged file may be the only copy of
+// some player's progress.
+TEST_F(ProfileStoreTest, SetAsideNeverReplacesAnOlderBadFile) {
+    struct Case {
+        int older;            // set-aside files already there: ".bad", ".bad.2", ...
+        const char* expected; // the name the new one gets
+    } cases[] = {{0, ".bad"}, {1, ".bad.2"}, {3, ".bad.4"}};
+    for (const Case& c : cases) {
+        CTempFolder folder;
+        CEnvironmentVariable data("XDG_DATA_HOME", folder.Path());
+        std::string path = folder.Path() + "/Hollowmere/Runeweave 2/profiles.dat";
+        for (int i = 1; i <= c.older; ++i) {
+            folder.Write("Hollowmere/Runeweave 2/profiles.dat.bad" + (i == 1 ? std::string() : "." + std::to_string(i)),
+                         "older " + std::to_string(i));
+        }
+        std::vector<std::uint8_t> damaged = MakeImage(2);
+        damaged.resize(100);
+        folder.Write("Hollowmere/Runeweave 2/profiles.dat", damaged);
+        {
+            CProfileStore store;
+            ASSERT_TRUE(store.Save());
+        }
+        EXPECT_EQ(ReadBinaryFile(path + c.expected), damaged) << c.older << " older files";
+        for (int i = 1; i <= c.older; ++i) {
+            std::string name = path + ".bad" + (i == 1 ? std::string() : "." + std::to_string(i));
+            EXPECT_EQ(ReadTextFile(name), "older " + std::to_string(i)) << name;
+        }
+        EXPECT_EQ(ReadBinaryFile(path).size(), IMAGE_SIZE);
+    }
+}
+
+// A profiles file that is a symbolic link (the player keeps it elsewhere) stays a link; saving replaces
+// the file it points at, and a damaged one is set aside there.
+TEST_F(ProfileStoreTest, SymbolicLinkStaysALink) {
+    struct Case {
+        const char* name;
+        bool targetExists;
+        std::size_t targetSize;
+    } cases[] = {{"valid target", true, IMAGE_SIZE}, {"missing target", false, 0}, {"damaged target", true, 10}};
+    for (const Case& c : cases) {
+        CTempFolder folder;
+        CEnvironmentVariable data("XDG_DATA_HOME", folder.Path());
+        std::string target = folder.Path() + "/elsewhere/mine.dat";
+        std::filesystem::create_directories(folder.Path() + "/elsewhere");
+        std::filesystem::create_directories(folder.Path() + "/Hollowmere/Runeweave 2");
+        std::vector<std::uint8_t> before = MakeImage(1);
+        before.resize(c.targetSize);
+        if (c.targetExists) {
+            folder.Write("elsewhere/mine.dat", before);
+        }
+        std::string link = folder.Path() + "/Hollowmere/Runeweave 2/profiles.dat";
+        std::filesystem::create_symlink("../../elsewhere/mine.dat", link);
+        std::vector<std::uint8_t> saved;
+        {
+            CProfileStore store;
+            store.CreateProfile("Linked");
+            const std::uint8_t* bytes = store.GetImage().Bytes();
+            saved.assign(bytes, bytes + IMAGE_SIZE);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.name;
+        EXPECT_EQ(ReadBinaryFile(target), saved) << c.name;
+        if (c.targetSize == 10) {
+            EXPECT_EQ(ReadBinaryFile(target + ".bad"), before) << c.name;
+        }
+    }
+}
+
+// A folder where the file belongs is no damaged file: it is neither set aside nor replaced, and the
+// reason is said once, not at every save.
+TEST_F(ProfileStoreTest, FolderInPlaceOfTheFileIsReportedOnceAndLeftAlone) {
+    std::filesystem::create_directories(ProfilesPath());
+    m_folder.Write("Hollowmere/Runeweave 2/profiles.dat/keep.txt", "mine");
+    {
+        CProfileStore store;
+        EXPECT_EQ(store.GetProfileCount(), 0);
+        EXPECT_EQ(store.CreateProfile("Nia"), 0); // play goes on in memory
+        EXPECT_FALSE(store.Save());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(ProfilesPath()));
+    EXPECT_EQ(ReadTextFile(ProfilesPath() + "/keep.txt"), "mine");
+    EXPECT_FALSE(std::filesystem::exists(ProfilesPath() + ".bad"));
+    EXPECT_EQ(m_host->GetLog().Count("[E] Profiles file"), 1);
+    EXPECT_TRUE(m_host.LogContains("it is a folder"));
+}
+
+// Runs fn in a child process and answers its exit status; gtest checks do not cross the fork, so fn
+// reports through the status (0 = as expected) and says why on the error output.
+constexpr int CHILD_SKIPPED = 77;
+
+int RunInChild(const std::function<int()>& fn) {
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int result = fn();
+        std::fflush(nullptr);
+        ::_exit(result);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int Fail(int code, const char* why) {
+    std::fprintf(stderr, "child: %s\n", why);
+    return code;
+}
+
+// A file only this user may not read is the player's, not damaged: no set-aside, never saved over.
+// Root reads anything, so as root the store runs in a child that has given its rights up.
+TEST_F(ProfileStoreTest, UnreadableFileIsReportedAndNeverSavedOver) {
+    std::vector<std::uint8_t> image = MakeImage(3);
+    WriteProfiles(image);
+    for (const std::string& folder : {m_folder.Path(), m_folder.Path() + "/Hollowmere",
+                                      m_folder.Path() + "/Hollowmere/Runeweave 2"}) {
+        ::chmod(folder.c_str(), 0777); // writable to anyone: the store must refrain, not be stopped
+    }
+    ::chmod(ProfilesPath().c_str(), 0);
+    int result = RunInChild([this]() {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            return Fail(CHILD_SKIPPED, "cannot give up root");
+        }
+        CProfileStore store;
+        if (store.GetProfileCount() != 0 || store.CreateProfile("New") != 0) {
+            return Fail(1, "the store does not start empty");
+        }
+        if (store.Save()) {
+            return Fail(2, "the store saved over the file");
+        }
+        if (!m_host.LogContains("[E] Profiles file") || !m_host.LogContains("may not read")) {
+            return Fail(3, "no [E] line names the reason");
+        }
+        return 0;
+    });
+    if (result == CHILD_SKIPPED) {
+        GTEST_SKIP() << "root cannot take another user's rights here";
+    }
+    EXPECT_EQ(result, 0);
+    ::chmod(ProfilesPath().c_str(), 0600);
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), image);
+    EXPECT_FALSE(std::filesystem::exists(ProfilesPath() + ".bad"));
+}
+
+// A save that cannot be written keeps the previous file whole and says why. The read-only folder and
+// the full disk are real: a small memory file system mounted in a child's own mount namespace (which
+// works for root, where permission bits would not stop the write).
+enum class SaveFault { WRITE_ERROR, READ_ONLY, DISK_FULL };
+
+struct SaveFaultCase {
+    const char* name;
+    SaveFault fault;
+    const char* reason; // the system's text the [E] line carries
+};
+
+class ProfileSaveFaultTest : public ProfileStoreTest, public ::testing::WithParamInterface<SaveFaultCase> {};
+
+TEST_P(ProfileSaveFaultTest, KeepsThePreviousFileAndReportsIt) {
+    const SaveFaultCase& c = GetParam();
+    int result = RunInChild([this, &c]() {
+        if (c.fault != SaveFault::WRITE_ERROR &&
+            (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             ::mount("tmpfs", m_folder.Path().c_str(), "tmpfs", 0, "size=64k") != 0)) {
+            return Fail(CHILD_SKIPPED, "no private mounts");
+        }
+        CProfileStore store;
+        store.CreateProfile("Kept");
+        std::vector<std::uint8_t> before = ReadBinaryFile(ProfilesPath());
+        if (before.size() != IMAGE_SIZE) {
+            return Fail(1, "the first save failed");
+        }
+        if (c.fault == SaveFault::WRITE_ERROR) {
+            SetWriteFailureAfterBytes(100);
+        } else if (c.fault == SaveFault::READ_ONLY) {
+            if (::mount(nullptr, m_folder.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+                return Fail(CHILD_SKIPPED, "cannot remount read-only");
+            }
+        } else {
+            std::FILE* filler = std::fopen(m_folder.File("filler").c_str(), "wb");
+            std::vector<char> block(4096, 'x');
+            while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+                   std::fflush(filler) == 0) {
+            }
+            if (filler != nullptr) {
+                std::fclose(filler);
+            }
+        }
+        store.CreateProfile("Lost");
+        bool saved = store.Save();
+        SetWriteFailureAfterBytes(-1);
+        if (saved) {
+            return Fail(2, "the save reported success");
+        }
+        if (ReadBinaryFile(ProfilesPath()) != before) {
+            return Fail(3, "the previous file changed");
+        }
+        if (!m_host.LogContains(std::string("could not be written (") + c.reason + ")")) {
+            return Fail(4, "no [E] line with the reason");
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path() + "/Hollowmere/Runeweave 2")) {
+            if (entry.path().filename() != "profiles.dat") {
+                return Fail(5, "a temporary file was left behind");
+            }
+        }
+        return 0;
+    });
+    if (result == CHILD_SKIPPED) {
+        GTEST_SKIP() << "this machine does not permit private mounts (unshare and mount need CAP_SYS_ADMIN)";
+    }
+    EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ProfileSaveFaultTest,
+    ::testing::Values(SaveFaultCase{"WriteError", SaveFault::WRITE_ERROR, "Input/output error"},
+                      SaveFaultCase{"ReadOnlyFolder", SaveFault::READ_ONLY, "Read-only file system"},
+                      SaveFaultCase{"FullDisk", SaveFault::DISK_FULL, "No space left on device"}),
+    [](const ::testing::TestParamInfo<SaveFaultCase>& info) { return std::string(info.param.name); });
 
 } // namespace

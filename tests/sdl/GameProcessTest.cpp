@@ -87,7 +87,9 @@ TEST(GameProcess, SecondStartEndsAtOnceAndTheFirstShutsDownInOrder) {
 
     pid_t second = StartGame(folder);
     EXPECT_EQ(WaitFor(second, 10.0), 0) << "a second start ends at once with status 0";
-    EXPECT_EQ(ReadAll(LOG), logBefore) << "the second start must not touch the first one's log";
+    // The first copy may still be adding its start-up lines; the second must not truncate or rewrite them.
+    EXPECT_EQ(ReadAll(LOG).compare(0, logBefore.size(), logBefore), 0)
+        << "the second start must not touch the first one's log";
     EXPECT_FALSE(Exists(profiles)) << "the second start must not write the profiles file";
 
     ::kill(first, SIGTERM); // the window system's close request

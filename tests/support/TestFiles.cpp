@@ -77,3 +77,22 @@ std::vector<std::uint8_t> MakeSilentWav(double seconds) {
     wav.resize(wav.size() + samples, 128);
     return wav;
 }
+
+CEnvironmentVariable::CEnvironmentVariable(const char* name, const char* value) : m_name(name) {
+    const char* previous = std::getenv(name);
+    m_hadPrevious = previous != nullptr;
+    m_previous = m_hadPrevious ? previous : "";
+    if (value != nullptr) {
+        ::setenv(name, value, 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
+CEnvironmentVariable::~CEnvironmentVariable() {
+    if (m_hadPrevious) {
+        ::setenv(m_name.c_str(), m_previous.c_str(), 1);
+    } else {
+        ::unsetenv(m_name.c_str());
+    }
+}

@@ -35,6 +35,21 @@ private:
     std::string m_previous;
 };
 
+// Sets an environment variable for the lifetime of the object (null value: unsets it), then restores it.
+class CEnvironmentVariable {
+public:
+    CEnvironmentVariable(const char* name, const char* value);
+    CEnvironmentVariable(const char* name, const std::string& value) : CEnvironmentVariable(name, value.c_str()) {}
+    ~CEnvironmentVariable();
+    CEnvironmentVariable(const CEnvironmentVariable&) = delete;
+    CEnvironmentVariable& operator=(const CEnvironmentVariable&) = delete;
+
+private:
+    std::string m_name;
+    std::string m_previous;
+    bool m_hadPrevious = false;
+};
+
 std::string ReadTextFile(const std::string& path);
 // A silent 8 kHz 8-bit mono WAV file of that length, for the host's channel model.
 std::vector<std::uint8_t> MakeSilentWav(double seconds);

@@ -24,6 +24,7 @@ void CHostBase::Release() {
     if (m_initiated) {
         Shutdown();
     }
+    m_log.Close();
     Destroy();
 }
 
@@ -156,6 +157,11 @@ const char* CHostBase::IniGetString(const char* section, const char* key, const 
 
 void CHostBase::OpenServices() {
     m_log.Open(m_strings[HOST_STRING_LOG]);
+    // A window for this run only (a test display, a developer's desk): the game reads the mode back
+    // for the player's profile only when it changed during the run, so the switch is never stored.
+    if (IsEnvironmentFlagOn("RW2_WINDOWED")) {
+        m_bools[HOST_BOOL_WINDOWED] = true;
+    }
     if (!m_settings.Load(m_strings[HOST_STRING_INI]) && !m_strings[HOST_STRING_INI].empty()) {
         Log("[W] Host: settings file \"%s\" not found, defaults are used", m_strings[HOST_STRING_INI].c_str());
     }
@@ -167,7 +173,8 @@ void CHostBase::OpenServices() {
 }
 
 void CHostBase::CloseServices() {
-    m_log.Close();
+    // The log stays open until the last reference goes (Release): whoever still holds the host after
+    // Shutdown, such as the profile store's final save, must be able to report a failure in the file.
 }
 
 void CHostBase::CountFrame(float dt) {

@@ -66,6 +66,7 @@ protected:
 
     // Opens the log (truncated), reads the settings file and seeds the random generator from the time.
     void OpenServices();
+    // The end of a session: the log file is kept open until the last Release.
     void CloseServices();
     // Records one frame of dt seconds for GetDelta and GetFPS.
     void CountFrame(float dt);

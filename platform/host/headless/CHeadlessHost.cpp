@@ -68,7 +68,18 @@ bool CHeadlessHost::Initiate() {
     m_focused = true;
     m_frameCount = 0;
     m_time = 0.0;
+    m_quitChecks = 0;
     return true;
+}
+
+bool CHeadlessHost::IsQuitRequested() {
+    if (!m_initiated) {
+        return false;
+    }
+    if (++m_quitChecks == m_quitAtCheck) {
+        m_quitPending = true;
+    }
+    return m_quitPending;
 }
 
 void CHeadlessHost::FreeAll() {
@@ -200,6 +211,10 @@ bool CHeadlessHost::RunOneFrame() {
         m_draw.clear();
     }
     bool closed = false;
+    if (m_quitPending) {
+        m_quitPending = false;
+        ApplyAction(Action{Action::CLOSE}, &closed);
+    }
     auto script = m_script.find(m_frameCount);
     if (script != m_script.end()) {
         std::vector<Action> actions = std::move(script->second);

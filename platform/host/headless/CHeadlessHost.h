@@ -58,6 +58,7 @@ public:
     bool Initiate() override;
     void Shutdown() override;
     bool Start() override;
+    bool IsQuitRequested() override;
 
     bool BeginScene(HTARGET target = 0) override;
     void EndScene() override;
@@ -124,6 +125,14 @@ public:
     void RequestClose() { At(m_frameCount, Action{Action::CLOSE}); }
     // Runs fn before the frame function of that frame.
     void CallAt(int frame, std::function<void()> fn);
+    // A quit request as SIGTERM gives it: pending now; IsQuitRequested reports it and the next frame
+    // handles it as a close request (the exit function is asked).
+    void RequestQuit() { m_quitPending = true; }
+    // The quit request arrives just before the n-th IsQuitRequested call since Initiate (1 = the first;
+    // 0 = never), so a test can stop start-up between any two of its steps.
+    void RequestQuitAtCheck(int n) { m_quitAtCheck = n; }
+    // IsQuitRequested calls since Initiate.
+    int GetQuitChecks() const { return m_quitChecks; }
 
     // ---- drawing record ----
     const std::vector<DrawCall>& GetDrawCalls() const { return m_draw; }
@@ -195,6 +204,9 @@ private:
     bool m_focused = true;
     bool m_runWhileUnfocused = false;
     std::map<int, std::vector<Action>> m_script;
+    bool m_quitPending = false;
+    int m_quitAtCheck = 0;
+    int m_quitChecks = 0;
 
     std::vector<DrawCall> m_draw;
     bool m_keepLastFrameOnly = false;

@@ -32,8 +32,7 @@ constexpr int VSYNC_CHECK_FRAMES = 60;
 constexpr double MS_PER_SECOND = 1000.0;
 
 bool EnvironmentFlag(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
+    return IsEnvironmentFlagOn(name);
 }
 
 } // namespace
@@ -135,9 +134,6 @@ bool CSdlHost::Initiate() {
     OpenServices();
     m_error.clear();
     m_runUnfocused = EnvironmentFlag("RW2_RUN_UNFOCUSED");
-    if (EnvironmentFlag("RW2_WINDOWED")) {
-        SetStateBool(HOST_BOOL_WINDOWED, true);
-    }
     if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0) {
         return Fail("cannot start the video system", SDL_GetError());
     }
@@ -368,6 +364,15 @@ void CSdlHost::PaceFrame(Uint64 frameStart) {
     if (wait > 0.0) {
         SDL_Delay(static_cast<Uint32>(wait * MS_PER_SECOND));
     }
+}
+
+bool CSdlHost::IsQuitRequested() {
+    if (!m_initiated) {
+        return false;
+    }
+    // SDL turns SIGTERM and SIGINT into a quit event; peeking leaves it queued for the frame loop.
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
 }
 
 bool CSdlHost::RequestClose() {

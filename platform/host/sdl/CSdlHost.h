@@ -66,6 +66,7 @@ public:
     bool IsChannelPlaying(HCHANNEL channel) override;
 
     void RestoreWindow() override;
+    bool IsQuitRequested() override;
     void SetSystemCursorHand() override;
 
     // ---- for tests, tools and the benchmark ----

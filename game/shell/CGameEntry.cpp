@@ -1,0 +1,191 @@
+// The program's entry: start-up, frame loop and shutdown in their fixed orders.
+#include "game/shell/CGameEntry.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include "engine/assets/CFResource.h"
+#include "engine/core/CFEngine.h"
+#include "engine/core/CFMouse.h"
+#include "game/play/CLevelStore.h"
+#include "game/play/CProfileStore.h"
+#include "game/shell/CScreenFactory.h"
+#include "platform/host/Hge.h"
+#include "platform/os/FileSystem.h"
+
+namespace {
+
+constexpr int GAME_ICON_ID = 101;
+constexpr const char* GAME_TITLE = "Runeweave 2";
+constexpr const char* SETTINGS_FILE = "config.ini";
+
+} // namespace
+
+CGameEntry::CGameEntry() = default;
+
+CGameEntry::~CGameEntry() {
+    if (m_startedUp) {
+        ShutDown();
+    }
+}
+
+// Every path the game opens is relative to its own folder.
+void CGameEntry::EnterGameFolder() {
+    std::string folder = m_gameFolder;
+    if (folder.empty()) {
+        const char* overrideDir = std::getenv("RW2_GAME_DIR");
+        folder = (overrideDir != nullptr && overrideDir[0] != '\0') ? overrideDir : GetExecutableFolder();
+    }
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
+        std::fprintf(stderr, "Cannot enter the game folder %s\n", folder.c_str());
+    }
+}
+
+// A save cut off by a kill leaves its temporary file behind; only the lock holder saves, so only it
+// may clear them.
+void CGameEntry::RemoveLeftoverSaves() {
+    m_profiles->RemoveLeftoverSaves();
+    std::string cache = CFResource::CacheNameFor(m_scriptFile.c_str());
+    int removed = RemoveLeftoverTemps(cache);
+    if (removed > 0 && m_engine->GetHge() != nullptr) {
+        m_engine->GetHge()->Log("[I] Game: %d temporary file(s) of an interrupted save beside \"%s\" removed",
+                                removed, cache.c_str());
+    }
+}
+
+bool CGameEntry::QuitRequested() {
+    if (!m_engine->IsQuitRequested()) {
+        return false;
+    }
+    m_engine->GetHge()->Log("[I] Game: a quit was requested during start-up; the game shuts down");
+    return true;
+}
+
+bool CGameEntry::StartUp() {
+    if (m_startedUp) {
+        return m_running;
+    }
+    m_startedUp = true;
+    EnterGameFolder();
+
+    // 1. Common controls: nothing to initialise here.
+    // The engine and the single-instance lock come before the profiles: a start during another copy's
+    // shutdown must not read the profiles file before that copy's last save and later save the stale
+    // image over it.
+    m_engine = CFEngine::GetInstance();
+    CFEngineSettings* settings = m_engine->GetSettings();
+    settings->title = GAME_TITLE;
+    settings->logFile = m_logFile;
+    settings->iniFile = SETTINGS_FILE;
+    if (!m_engine->AcquireInstanceLock()) {
+        // Another instance runs (end at once, leaving every file as it was), or the lock is unusable.
+        m_status = m_engine->IsLockFailed() ? EXIT_FAILED : EXIT_OK;
+        return false;
+    }
+    // 2. The profile store loads the profiles file, under the lock.
+    m_profiles = new CProfileStore();
+    m_saveProfiles = true;
+    // 3. The window mode the player chose last (the host may override it for this run only).
+    settings->windowed = m_profiles->GetHeader()->IsWindowed();
+    // 4. Host, mouse and sound managers.
+    m_engine->Init();
+    if (m_engine->IsHostFailed()) {
+        // Refused at start: end at once and leave every file as it was.
+        m_saveProfiles = false;
+        m_profiles->SetSaveAtExit(false);
+        m_status = EXIT_FAILED;
+        return false;
+    }
+    Hge* hge = m_engine->GetHge();
+    m_windowedAtStart = hge->GetStateBool(HOST_BOOL_WINDOWED);
+    RemoveLeftoverSaves();
+    if (QuitRequested()) {
+        return false;
+    }
+    // 6. The window icon, given as the game's icon resource id.
+    hge->SetStateString(HOST_STRING_ICON, reinterpret_cast<const char*>(static_cast<std::uintptr_t>(GAME_ICON_ID)));
+    // 7. One black frame.
+    hge->BeginScene(0);
+    hge->Clear(0);
+    hge->EndScene();
+    if (QuitRequested()) {
+        return false;
+    }
+    // 8, 9. The resource script, and the splash module at once.
+    m_engine->InitResources(m_scriptFile.c_str());
+    if (QuitRequested()) {
+        return false;
+    }
+    m_engine->GetResources()->LoadModule("splash_screen", -1);
+    if (QuitRequested()) {
+        return false;
+    }
+    // 10. The screen factory (it queues the splash screen); the engine owns it.
+    m_engine->SetScreenQueue(new CScreenFactory());
+    // 12. The level store reads the levels file and selects record 0.
+    m_levels = new CLevelStore();
+    if (QuitRequested()) {
+        return false;
+    }
+    // 13. The cursor: the game's own animated pointer when the option says so.
+    CFMouse* mouse = m_engine->GetMouse();
+    mouse->SetResources(m_engine->GetResources());
+    mouse->DefineCursor(0, "cursor", "custom");
+    mouse->SetCursorShape(0);
+    mouse->SetCustomCursor(m_profiles->GetHeader()->IsCustomCursor());
+    m_running = true;
+    return true;
+}
+
+void CGameEntry::Run() {
+    if (m_running && !m_shutDown) {
+        // 14. The frame loop.
+        m_engine->Run();
+    }
+}
+
+int CGameEntry::ShutDown() {
+    if (m_shutDown || !m_startedUp) {
+        return m_status;
+    }
+    m_shutDown = true;
+    m_running = false;
+    // 15. Alt+Enter may have changed the window mode; a mode the host was told to use for this run only
+    // is not the player's choice and is not stored.
+    Hge* hge = m_engine != nullptr ? m_engine->GetHge() : nullptr;
+    if (hge != nullptr && m_profiles != nullptr) {
+        bool windowed = hge->GetStateBool(HOST_BOOL_WINDOWED);
+        if (windowed != m_windowedAtStart) {
+            m_profiles->GetHeader()->SetWindowed(windowed);
+        }
+    }
+
+    delete m_levels;
+    m_levels = nullptr;
+    // The engine's screens, resources, sound and host go first; the lock stays held until the profiles
+    // are saved, and the log stays open while the store holds its host reference.
+    if (m_engine != nullptr) {
+        m_engine->Shutdown();
+    }
+    if (m_profiles != nullptr) {
+        if (m_saveProfiles && !m_profiles->Save()) {
+            m_status = EXIT_FAILED;
+        }
+        m_profiles->SetSaveAtExit(false);
+        delete m_profiles;
+        m_profiles = nullptr;
+    }
+    delete m_engine;
+    m_engine = nullptr;
+    return m_status;
+}
+
+int CGameEntry::Main() {
+    if (StartUp()) {
+        Run();
+    }
+    return ShutDown();
+}

@@ -1,0 +1,68 @@
+// The program's entry as an object: the fixed start-up order (single-instance lock, profiles, engine,
+// host, resources, screen factory, level store, cursor), the frame loop, and the fixed shutdown order
+// that saves the players' profiles a last time while the lock is still held and the log still open.
+// The program's main runs it once; whole-game tests run it in-process on the headless host and drive
+// the frames themselves.
+#pragma once
+
+#include <string>
+
+class CFEngine;
+class CLevelStore;
+class CProfileStore;
+
+class CGameEntry {
+public:
+    static constexpr int EXIT_OK = 0;
+    static constexpr int EXIT_FAILED = 1;
+
+    CGameEntry();
+    // Runs ShutDown when StartUp ran and ShutDown did not.
+    ~CGameEntry();
+    CGameEntry(const CGameEntry&) = delete;
+    CGameEntry& operator=(const CGameEntry&) = delete;
+
+    // The folder the game runs in, made the working directory by StartUp (default: $RW2_GAME_DIR when
+    // set, else the executable's folder). Every data path below is relative to it.
+    void SetGameFolder(const std::string& folder) { m_gameFolder = folder; }
+    // The log file (default "Runeweave 2.log").
+    void SetLogFile(const std::string& file) { m_logFile = file; }
+    // The resource script (default "effects/effects.as"); its compiled cache is written beside it.
+    void SetScriptFile(const std::string& file) { m_scriptFile = file; }
+
+    // Start-up, once, in its fixed order. True when the frame loop is to run. False when the program
+    // must end at once: another instance runs, the lock or the host cannot be used (logged), or a quit
+    // was requested between two steps (a closed window, SIGTERM). ShutDown then ends it in order.
+    bool StartUp();
+    // The host's frame loop, until the game quits; nothing unless StartUp returned true. Tests on the
+    // headless host may run frames themselves instead (CHeadlessHost::RunFrames).
+    void Run();
+    // Shutdown in its fixed order, once. Returns the exit status: EXIT_OK, or EXIT_FAILED when the lock
+    // or the host could not be used or the last save of the profiles failed.
+    int ShutDown();
+    // StartUp, Run and ShutDown: the whole program. Returns the exit status.
+    int Main();
+
+    // The objects start-up created (owned by the entry), or null before StartUp and after ShutDown.
+    CFEngine* GetEngine() const { return m_engine; }
+    CProfileStore* GetProfiles() const { return m_profiles; }
+    CLevelStore* GetLevels() const { return m_levels; }
+
+private:
+    void EnterGameFolder();
+    void RemoveLeftoverSaves();
+    bool QuitRequested();
+
+    std::string m_gameFolder;
+    std::string m_logFile = "Runeweave 2.log";
+    std::string m_scriptFile = "effects/effects.as";
+    CFEngine* m_engine = nullptr;
+    CProfileStore* m_profiles = nullptr;
+    CLevelStore* m_levels = nullptr;
+    bool m_startedUp = false;
+    bool m_running = false;
+    bool m_shutDown = false;
+    bool m_saveProfiles = false;
+    bool m_windowedAtStart = false;
+    int m_status = EXIT_OK;
+};

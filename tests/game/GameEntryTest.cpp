@@ -1,0 +1,284 @@
+// The game's entry run in-process on the headless host with the real data set: it starts, reaches the
+// splash screen, quits cleanly and writes the profiles file; it takes the single-instance lock before it
+// reads any player file and refuses to run without it; a quit request between start-up steps ends it
+// in order; a window mode forced for one run is never stored; a failed last save is logged and gives a
+// non-zero status; temporary files of an interrupted save are cleared by the lock holder only.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/CFEngine.h"
+#include "game/play/ProfilesFile.h"
+#include "game/play/RecordBytes.h"
+#include "game/shell/CGameEntry.h"
+#include "game/shell/CSplashScreen.h"
+#include "platform/os/COsInstanceLock.h"
+#include "platform/os/FileSystem.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+constexpr std::size_t IMAGE_SIZE = ProfilesFileImage::SIZE;
+
+// A valid profiles file with one player, "Ada", and the window-mode option.
+std::vector<std::uint8_t> MakeProfiles(bool windowed) {
+    std::vector<std::uint8_t> image(IMAGE_SIZE, 0);
+    RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
+    image[ProfilesFileHeader::OFFSET_WINDOWED] = windowed ? 1 : 0;
+    std::memcpy(image.data() + ProfilesFileHeader::SIZE, "Ada", 3);
+    return image;
+}
+
+class GameEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        COsInstanceLock::SetLockFolder(m_folder.Path());
+        // A script of the test's own, so parallel tests never share its compiled cache.
+        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", m_folder.File("effects.as"));
+    }
+    void TearDown() override {
+        m_entry.reset();
+        if (m_hostRef != nullptr) {
+            m_hostRef->Release();
+        }
+        COsInstanceLock::SetLockFolder("");
+        EXPECT_EQ(CHeadlessHost::Get(), nullptr) << "the entry left a host reference behind";
+    }
+
+    // A fresh entry pointed at the test's folders, and the headless host it will use, taken first so
+    // the test can script it.
+    CGameEntry& NewEntry() {
+        m_entry.reset();
+        if (m_hostRef != nullptr) {
+            m_hostRef->Release();
+        }
+        m_hostRef = hgeCreate(HOST_VERSION);
+        m_entry = std::make_unique<CGameEntry>();
+        m_entry->SetGameFolder(RW_GAME_DIR);
+        m_entry->SetLogFile(LogPath());
+        m_entry->SetScriptFile(m_folder.File("effects.as"));
+        return *m_entry;
+    }
+    CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
+    std::string LogPath() const { return m_folder.File("game.log"); }
+    std::string ProfilesFolder() const { return m_folder.Path() + "/data/Hollowmere/Runeweave 2"; }
+    std::string ProfilesPath() const { return ProfilesFolder() + "/profiles.dat"; }
+    void WriteProfiles(const std::vector<std::uint8_t>& bytes) {
+        m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", bytes);
+    }
+    bool LockIsFree() const {
+        COsInstanceLock probe;
+        return probe.TryAcquire("Runeweave 2");
+    }
+
+    CTempFolder m_folder;
+    CEnvironmentVariable m_data{"XDG_DATA_HOME", m_folder.Path() + "/data"};
+    CEnvironmentVariable m_windowed{"RW2_WINDOWED", nullptr};
+    CWorkingDirectory m_cwd{"."}; // the entry enters the game folder; the next test starts where it was
+    Hge* m_hostRef = nullptr;
+    std::unique_ptr<CGameEntry> m_entry;
+};
+
+TEST_F(GameEntryTest, StartsReachesTheSplashQuitsCleanlyAndWritesTheProfiles) {
+    CGameEntry& entry = NewEntry();
+    ASSERT_TRUE(entry.StartUp());
+    EXPECT_FALSE(LockIsFree());
+    Host()->RunFrames(3);
+    EXPECT_NE(dynamic_cast<CSplashScreen*>(entry.GetEngine()->GetScreen()), nullptr);
+    EXPECT_EQ(Host()->GetIconId(), 101);
+
+    Host()->RequestClose();
+    EXPECT_TRUE(Host()->RunFrames(5)) << "a close request ends the frame loop";
+    EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_OK);
+    EXPECT_EQ(entry.GetEngine(), nullptr);
+    EXPECT_EQ(CFEngine::GetExisting(), nullptr);
+    EXPECT_TRUE(LockIsFree());
+    std::vector<std::uint8_t> written = ReadBinaryFile(ProfilesPath());
+    ASSERT_EQ(written.size(), IMAGE_SIZE);
+    EXPECT_EQ(RecordBytes::ReadU32(written.data(), ProfilesFileHeader::OFFSET_VERSION), ProfilesFileImage::VERSION);
+    std::string log = ReadTextFile(LogPath());
+    EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
+    EXPECT_EQ(log.find("[Fatal Error]"), std::string::npos) << log;
+}
+
+TEST_F(GameEntryTest, MainRunsTheFrameLoopUntilQuit) {
+    WriteProfiles(MakeProfiles(false));
+    CGameEntry& entry = NewEntry();
+    Host()->At(20, CHeadlessHost::Action{CHeadlessHost::Action::CLOSE});
+    EXPECT_EQ(entry.Main(), CGameEntry::EXIT_OK);
+    EXPECT_EQ(Host()->GetFrameCount(), 21) << "the frame that brings the close request is the last";
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), MakeProfiles(false));
+}
+
+// The window mode stored for the player changes only when the player changes it (Alt+Enter); a mode
+// forced for one run by the environment is not stored, and "0" there means off.
+TEST_F(GameEntryTest, OnlyThePlayersOwnWindowModeIsStored) {
+    struct Case {
+        const char* environment; // RW2_WINDOWED, null = unset
+        bool stored;             // the profiles file's option before the run
+        bool altEnter;
+        bool hostAtStart;
+        bool storedAfter;
+    } cases[] = {
+        {"1", false, false, true, false},
+        {"0", false, false, false, false},
+        {"", false, false, false, false},
+        {nullptr, true, false, true, true},
+        {nullptr, false, true, false, true},
+        {"1", false, true, true, false}, // forced windowed, player goes full screen: stored as full screen
+        {"1", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("RW2_WINDOWED=") + (c.environment != nullptr ? c.environment : "(unset)") +
+                     " stored=" + std::to_string(c.stored) + " altEnter=" + std::to_string(c.altEnter));
+        CEnvironmentVariable windowed("RW2_WINDOWED", c.environment);
+        WriteProfiles(MakeProfiles(c.stored));
+        CGameEntry& entry = NewEntry();
+        ASSERT_TRUE(entry.StartUp());
+        EXPECT_EQ(Host()->GetStateBool(HOST_BOOL_WINDOWED), c.hostAtStart);
+        Host()->RunFrames(2);
+        if (c.altEnter) {
+            Host()->KeyDown(HOST_KEY_ALT);
+            Host()->KeyDown(HOST_KEY_ENTER);
+            Host()->RunFrames(1);
+            EXPECT_NE(Host()->GetStateBool(HOST_BOOL_WINDOWED), c.hostAtStart);
+        }
+        EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_OK);
+        std::vector<std::uint8_t> written = ReadBinaryFile(ProfilesPath());
+        ASSERT_EQ(written.size(), IMAGE_SIZE);
+        EXPECT_EQ(written[ProfilesFileHeader::OFFSET_WINDOWED], c.storedAfter ? 1 : 0);
+    }
+}
+
+// A close request or SIGTERM during start-up is seen at the next step: no frame runs, everything is
+// shut down in order, the profiles are saved and the lock is free again.
+TEST_F(GameEntryTest, QuitBetweenStartUpStepsShutsDownInOrder) {
+    CGameEntry& probe = NewEntry();
+    ASSERT_TRUE(probe.StartUp());
+    int checks = Host()->GetQuitChecks();
+    EXPECT_EQ(probe.ShutDown(), CGameEntry::EXIT_OK);
+    ASSERT_GE(checks, 5) << "start-up asks between its steps";
+
+    for (int n = 1; n <= checks; ++n) {
+        SCOPED_TRACE("quit at check " + std::to_string(n));
+        WriteProfiles(MakeProfiles(true));
+        CGameEntry& entry = NewEntry();
+        Host()->RequestQuitAtCheck(n);
+        EXPECT_EQ(entry.Main(), CGameEntry::EXIT_OK);
+        EXPECT_EQ(Host()->GetFrameCount(), 0);
+        EXPECT_EQ(Host()->GetQuitChecks(), n);
+        EXPECT_TRUE(Host()->GetLog().Contains("[I] Game: a quit was requested during start-up"));
+        EXPECT_FALSE(Host()->IsInitiated());
+        EXPECT_TRUE(LockIsFree());
+        EXPECT_EQ(ReadBinaryFile(ProfilesPath()), MakeProfiles(true));
+    }
+}
+
+// A quit that arrives once the loop runs (SIGTERM while playing) ends the loop on the next frame.
+TEST_F(GameEntryTest, QuitRequestDuringTheLoopEndsIt) {
+    CGameEntry& entry = NewEntry();
+    ASSERT_TRUE(entry.StartUp());
+    Host()->RunFrames(5);
+    Host()->RequestQuit();
+    EXPECT_TRUE(Host()->RunFrames(3));
+    EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_OK);
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()).size(), IMAGE_SIZE);
+}
+
+// A start while another copy holds the lock reads and writes no player file: not even a damaged one
+// is set aside, and no temporary file of the other copy's save is touched.
+TEST_F(GameEntryTest, SecondInstanceTouchesNoPlayerFile) {
+    std::vector<std::uint8_t> damaged = MakeProfiles(false);
+    damaged.resize(IMAGE_SIZE - 1);
+    WriteProfiles(damaged);
+    std::string temp = m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat.tmp.999999.1", "saving");
+    COsInstanceLock first;
+    ASSERT_TRUE(first.TryAcquire("Runeweave 2"));
+
+    CGameEntry& entry = NewEntry();
+    EXPECT_EQ(entry.Main(), CGameEntry::EXIT_OK);
+    EXPECT_FALSE(Host()->IsInitiated());
+    EXPECT_EQ(entry.GetProfiles(), nullptr);
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), damaged);
+    EXPECT_FALSE(FileExists(ProfilesPath() + ".bad"));
+    EXPECT_TRUE(FileExists(temp));
+    EXPECT_FALSE(FileExists(LogPath()));
+}
+
+// A lock that cannot be taken is no licence to run unlocked: the start is refused, said clearly, and
+// the status is not 0.
+TEST_F(GameEntryTest, UnusableLockRefusesTheStart) {
+    std::vector<std::uint8_t> damaged = MakeProfiles(false);
+    damaged.resize(10);
+    WriteProfiles(damaged);
+    COsInstanceLock::SetLockFolder(m_folder.Path() + "/no such folder");
+    CGameEntry& entry = NewEntry();
+    EXPECT_EQ(entry.Main(), CGameEntry::EXIT_FAILED);
+    EXPECT_EQ(Host()->GetLog().Count("[Fatal Error] Engine: the single-instance lock"), 1);
+    EXPECT_TRUE(Host()->GetLog().Contains("No such file or directory"));
+    EXPECT_FALSE(Host()->IsInitiated());
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), damaged);
+    EXPECT_FALSE(FileExists(ProfilesPath() + ".bad"));
+}
+
+// The last save runs after the host has shut down; its failure still reaches the log file, and the
+// program ends with a status that says so.
+TEST_F(GameEntryTest, FailedLastSaveIsLoggedAndGivesAFailureStatus) {
+    WriteProfiles(MakeProfiles(false));
+    CGameEntry& entry = NewEntry();
+    ASSERT_TRUE(entry.StartUp());
+    Host()->RunFrames(2);
+    SetWriteFailureAfterBytes(0);
+    int status = entry.ShutDown();
+    SetWriteFailureAfterBytes(-1);
+    EXPECT_EQ(status, CGameEntry::EXIT_FAILED);
+    EXPECT_NE(ReadTextFile(LogPath()).find("[E] Profiles file"), std::string::npos);
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), MakeProfiles(false));
+}
+
+TEST_F(GameEntryTest, HostThatCannotStartEndsWithFailureAndWritesNothing) {
+    std::vector<std::uint8_t> damaged = MakeProfiles(false);
+    damaged.resize(10);
+    WriteProfiles(damaged);
+    CGameEntry& entry = NewEntry();
+    Host()->SetInitiateFailure("no display");
+    EXPECT_EQ(entry.Main(), CGameEntry::EXIT_FAILED);
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), damaged);
+    EXPECT_FALSE(FileExists(ProfilesPath() + ".bad"));
+    EXPECT_TRUE(LockIsFree());
+}
+
+// Temporary files of a save cut off by a kill are removed at the next start, beside the profiles file
+// and the compiled script; files that only look alike stay.
+TEST_F(GameEntryTest, LeftoverTemporaryFilesOfOurOwnAreRemoved) {
+    WriteProfiles(MakeProfiles(false));
+    const struct {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {"data/Hollowmere/Runeweave 2/profiles.dat.tmp.999999.1", true},
+        {"data/Hollowmere/Runeweave 2/profiles.dat.tmp.12.345", true},
+        {"effects.bc.tmp.999999.2", true},
+        {"data/Hollowmere/Runeweave 2/profiles.dat.tmp.notes", false},
+        {"data/Hollowmere/Runeweave 2/profiles.dat.tmp.12.3.4", false},
+        {"data/Hollowmere/Runeweave 2/profiles.dat.tmp.12.", false},
+        {"data/Hollowmere/Runeweave 2/other.dat.tmp.999999.1", false},
+        {"data/Hollowmere/Runeweave 2/my profiles.dat.tmp.1.1", false},
+    };
+    for (const auto& f : files) {
+        m_folder.Write(f.name, "x");
+    }
+    CGameEntry& entry = NewEntry();
+    ASSERT_TRUE(entry.StartUp());
+    for (const auto& f : files) {
+        EXPECT_EQ(FileExists(m_folder.File(f.name)), !f.removed) << f.name;
+    }
+    EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_OK);
+}
+
+} // namespace
