@@ -22,28 +22,6 @@ namespace {
 constexpr std::size_t IMAGE_SIZE = ProfilesFileImage::SIZE;
 constexpr std::size_t RECORD_START = ProfilesFileHeader::SIZE;
 
-// Points the data folder at a temporary folder for the test's life.
-class CDataFolder {
-public:
-    explicit CDataFolder(const std::string& path) {
-        const char* previous = std::getenv("XDG_DATA_HOME");
-        m_hadPrevious = previous != nullptr;
-        m_previous = m_hadPrevious ? previous : "";
-        ::setenv("XDG_DATA_HOME", path.c_str(), 1);
-    }
-    ~CDataFolder() {
-        if (m_hadPrevious) {
-            ::setenv("XDG_DATA_HOME", m_previous.c_str(), 1);
-        } else {
-            ::unsetenv("XDG_DATA_HOME");
-        }
-    }
-
-private:
-    bool m_hadPrevious = false;
-    std::string m_previous;
-};
-
 // A valid file image with count players named "P1".."Pn".
 std::vector<std::uint8_t> MakeImage(int count, int current = 0) {
     std::vector<std::uint8_t> image(IMAGE_SIZE, 0);

@@ -77,3 +77,18 @@ std::vector<std::uint8_t> MakeSilentWav(double seconds) {
     wav.resize(wav.size() + samples, 128);
     return wav;
 }
+
+CDataFolder::CDataFolder(const std::string& path) {
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    m_hadPrevious = previous != nullptr;
+    m_previous = m_hadPrevious ? previous : "";
+    ::setenv("XDG_DATA_HOME", path.c_str(), 1);
+}
+
+CDataFolder::~CDataFolder() {
+    if (m_hadPrevious) {
+        ::setenv("XDG_DATA_HOME", m_previous.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+}

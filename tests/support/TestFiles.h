@@ -35,6 +35,19 @@ private:
     std::string m_previous;
 };
 
+// Points the data folder ($XDG_DATA_HOME, where the profiles live) at a folder for the object's life.
+class CDataFolder {
+public:
+    explicit CDataFolder(const std::string& path);
+    ~CDataFolder();
+    CDataFolder(const CDataFolder&) = delete;
+    CDataFolder& operator=(const CDataFolder&) = delete;
+
+private:
+    bool m_hadPrevious = false;
+    std::string m_previous;
+};
+
 std::string ReadTextFile(const std::string& path);
 // A silent 8 kHz 8-bit mono WAV file of that length, for the host's channel model.
 std::vector<std::uint8_t> MakeSilentWav(double seconds);
