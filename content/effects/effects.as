@@ -241,6 +241,45 @@ void DialogBody(CFResource@ r, string@ effect, int panel, float w, float h, int 
     r.AddNamedPart("hide", steps, steps * 2 - 1, 0);
 }
 
+
+// An anchor key: no picture, fully opaque, so the child standing in for the object is placed at (x, y)
+// and keeps its own alpha.
+void Anchor(CFResource@ r, float x, float y, int depth)
+{
+    r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, 255, 255, 255, 255, x, y, 100, 100, 0, 0, 0, KEY_HOLD, depth, 0);
+}
+
+// An object standing in for (module, effect), held at (x, y) for `frames` frames.
+void AnchoredChild(CFResource@ r, string@ name, string@ module, string@ effect, float x, float y, int depth,
+                   int frames)
+{
+    r.CreateObjectGfx(name, 0);
+    r.SubstituteAnimation(module, effect);
+    for (int f = 0; f < frames; f++)
+        Anchor(r, x, y, depth);
+}
+
+// A looping item picture: the sprite breathes (scale 100 -> 108 -> 100) over 8 frames.
+void BreathingItem(CFResource@ r, string@ effect, int sprite, int depth)
+{
+    r.CreateEffect(effect, 8, 960);
+    r.CreateObjectGfx("item", 0);
+    for (int f = 0; f < 8; f++)
+        PicScaled(r, sprite, 255, 0, 0, 100 + (f < 4 ? f : 8 - f) * 2, 24, 24, depth, KEY_TWEEN);
+}
+
+// Appends `steps` frames of a sprite fading from alpha a0 to a1 and scaling from s0 to s1 per cent.
+void FadeKeys(CFResource@ r, int sprite, int steps, int a0, int a1, float s0, float s1, int depth)
+{
+    for (int f = 0; f < steps; f++)
+    {
+        float t = 1;
+        if (steps > 1)
+            t = float(f) / (steps - 1);
+        PicScaled(r, sprite, int(a0 + (a1 - a0) * t), 0, 0, s0 + (s1 - s0) * t, 24, 24, depth, KEY_HOLD);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Fonts and texts.
 
@@ -387,6 +426,395 @@ void Tooltip(CFResource@ r, string@ effect, int text)
         Text(r, text, 255 * f / 5, 48, 32, 20, 110, 36, 2001, KEY_HOLD);
 }
 
+
+// ---------------------------------------------------------------------------------------------------
+// Texts of the level's panels. The game writes them while a level runs: "score_000" (the score),
+// "mana_indicator" and "mana_indicator_2" (the mana of the player and of the computer),
+// "item_scroll_text_1".."item_scroll_text_6" (the player's goals left per colour) and "duel_1".."duel_6"
+// (the computer's). The combo popups show "combo_text_2".."combo_text_7" and "combo_text_mega".
+
+int TEXT_SCORE;
+int TEXT_MANA;
+int TEXT_MANA_2;
+int TEXT_GOAL_FIRST;
+int TEXT_DUEL_FIRST;
+int TEXT_COMBO_FIRST;
+
+void DeclarePlayTexts(CFResource@ r)
+{
+    TEXT_SCORE = AddTextEntry(r, "score_000", FONT_TITLE, 200, ALIGN_CENTER);
+    TEXT_MANA = AddTextEntry(r, "mana_indicator", FONT_TITLE, 201, ALIGN_CENTER);
+    TEXT_MANA_2 = AddTextEntry(r, "mana_indicator_2", FONT_TITLE, 202, ALIGN_CENTER);
+    for (int c = 0; c < 6; c++)
+    {
+        int entry = AddTextEntry(r, "item_scroll_text_" + (c + 1), FONT_BODY, 203 + c, ALIGN_CENTER);
+        if (c == 0)
+            TEXT_GOAL_FIRST = entry;
+    }
+    for (int c = 0; c < 6; c++)
+    {
+        int entry = AddTextEntry(r, "duel_" + (c + 1), FONT_BODY, 209 + c, ALIGN_CENTER);
+        if (c == 0)
+            TEXT_DUEL_FIRST = entry;
+    }
+    for (int n = 2; n <= 7; n++)
+    {
+        int entry = AddTextEntry(r, "combo_text_" + n, FONT_TITLE, 213 + n, ALIGN_CENTER);
+        if (n == 2)
+            TEXT_COMBO_FIRST = entry;
+    }
+    AddTextEntry(r, "combo_text_mega", FONT_TITLE, 221, ALIGN_CENTER);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Modules "Items_1".."Items_5": the chip set of each location. Effects "item_1".."item_6", one per chip
+// colour, of 3 frames: 0 the chip on the board, 1 the goal icon on the item scroll, 2 the goal met.
+// The code holds them at a frame; the picture's centre is the instance position.
+
+void ModuleItems(CFResource@ r, int location)
+{
+    string name = "Items_" + location;
+    r.CreateModule(name);
+    int texture = r.AddTexture("items_" + location, "gfx/items/items_" + location + ".png");
+    int first = SheetSprites(r, "items_" + location, texture, 48, 48, 6, 18);
+    for (int c = 0; c < 6; c++)
+    {
+        r.CreateEffect("item_" + (c + 1), 3, 300);
+        r.CreateObjectGfx("chip", 0);
+        for (int f = 0; f < 3; f++)
+            Pic(r, first + f * 6 + c, 255, 0, 0, 24, 24, 10, KEY_HOLD);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "Field": the board's items and effects, each centred on the instance position (the chip).
+// Looping items: "item_coin", "item_star", "item_explode", "item_match_line", "item_runeweave",
+// "item_roller", "item_shift", "item_tornado", "item_horn", "item_wall", "item_phantom".
+// "item_wooden_shield" is held at frame 0 and played once when it breaks. "item_metal_shield" and
+// "item_rip" have "normal", "half_kill" / "half" (ending cracked) and "kill". "item_freezer" has
+// "start_light", "start_normal", "light_normal", "kill_light", "kill_normal". "item_collected_star" plays
+// once. "combo" has "combo_2".."combo_7" and "mega_combo" (played once at the chain's end cell).
+// "item_particle" loops around a goal icon.
+
+int FIELD_FIRST;
+// The unit circle every 30 degrees, by step 0..11 (the script has no trigonometry).
+float CircleY(int step)
+{
+    int s = step % 12;
+    if (s == 0 || s == 6) return 0;
+    if (s == 1 || s == 5) return 0.5;
+    if (s == 2 || s == 4) return 0.866;
+    if (s == 3) return 1;
+    if (s == 7 || s == 11) return -0.5;
+    if (s == 8 || s == 10) return -0.866;
+    return -1;
+}
+float CircleX(int step)
+{
+    return CircleY(step + 3);
+}
+
+void ModuleField(CFResource@ r)
+{
+    r.CreateModule("Field");
+    DeclarePlayTexts(r);
+    int texture = r.AddTexture("field_items", "gfx/field/items.png");
+    FIELD_FIRST = SheetSprites(r, "field_items", texture, 48, 48, 10, 20);
+    int depth = 20;
+    BreathingItem(r, "item_coin", FIELD_FIRST + 0, depth);
+    BreathingItem(r, "item_star", FIELD_FIRST + 1, depth);
+    BreathingItem(r, "item_explode", FIELD_FIRST + 2, depth);
+    BreathingItem(r, "item_match_line", FIELD_FIRST + 3, depth);
+    BreathingItem(r, "item_runeweave", FIELD_FIRST + 4, depth);
+    BreathingItem(r, "item_roller", FIELD_FIRST + 5, depth);
+    BreathingItem(r, "item_shift", FIELD_FIRST + 6, depth);
+    BreathingItem(r, "item_tornado", FIELD_FIRST + 7, depth);
+    BreathingItem(r, "item_horn", FIELD_FIRST + 8, depth);
+    BreathingItem(r, "item_wall", FIELD_FIRST + 9, depth);
+
+    // frames: 0 whole | 1-5 breaking
+    r.CreateEffect("item_wooden_shield", 6, 360);
+    r.CreateObjectGfx("shield", 0);
+    FadeKeys(r, FIELD_FIRST + 10, 1, 255, 255, 100, 100, depth + 1);
+    FadeKeys(r, FIELD_FIRST + 10, 5, 255, 0, 105, 140, depth + 1);
+
+    // frames: 0 normal | 1-4 half_kill (flash, ends cracked) | 5-9 kill
+    r.CreateEffect("item_metal_shield", 10, 600);
+    r.CreateObjectGfx("shield", 0);
+    FadeKeys(r, FIELD_FIRST + 11, 1, 255, 255, 100, 100, depth + 1);
+    FadeKeys(r, FIELD_FIRST + 11, 2, 255, 160, 110, 104, depth + 1);
+    FadeKeys(r, FIELD_FIRST + 12, 2, 200, 255, 104, 100, depth + 1);
+    FadeKeys(r, FIELD_FIRST + 12, 5, 255, 0, 105, 140, depth + 1);
+    r.AddNamedPart("normal", 0, 0, 0);
+    r.AddNamedPart("half_kill", 1, 4, 0);
+    r.AddNamedPart("kill", 5, 9, 0);
+
+    // frames: 0 normal | 1-3 half (ends cracked) | 4-8 kill
+    r.CreateEffect("item_rip", 9, 540);
+    r.CreateObjectGfx("stone", 0);
+    FadeKeys(r, FIELD_FIRST + 14, 1, 255, 255, 100, 100, depth + 1);
+    FadeKeys(r, FIELD_FIRST + 14, 1, 255, 255, 108, 108, depth + 1);
+    FadeKeys(r, FIELD_FIRST + 15, 2, 255, 255, 104, 100, depth + 1);
+    FadeKeys(r, FIELD_FIRST + 15, 5, 255, 0, 100, 70, depth + 1);
+    r.AddNamedPart("normal", 0, 0, 0);
+    r.AddNamedPart("half", 1, 3, 0);
+    r.AddNamedPart("kill", 4, 8, 0);
+
+    // Light ice is thin (alpha 130), hard ice thick (230).
+    // frames: 0-3 start_light | 4-7 start_normal | 8-11 light_normal | 12-15 kill_light | 16-19 kill_normal
+    r.CreateEffect("item_freezer", 20, 1200);
+    r.CreateObjectGfx("ice", 0);
+    FadeKeys(r, FIELD_FIRST + 13, 4, 0, 130, 80, 100, depth + 2);
+    FadeKeys(r, FIELD_FIRST + 13, 4, 0, 230, 80, 100, depth + 2);
+    FadeKeys(r, FIELD_FIRST + 13, 4, 130, 230, 100, 100, depth + 2);
+    FadeKeys(r, FIELD_FIRST + 13, 4, 130, 0, 100, 125, depth + 2);
+    FadeKeys(r, FIELD_FIRST + 13, 4, 230, 0, 100, 125, depth + 2);
+    r.AddNamedPart("start_light", 0, 3, 0);
+    r.AddNamedPart("start_normal", 4, 7, 0);
+    r.AddNamedPart("light_normal", 8, 11, 0);
+    r.AddNamedPart("kill_light", 12, 15, 0);
+    r.AddNamedPart("kill_normal", 16, 19, 0);
+
+    r.CreateEffect("item_phantom", 8, 1200);
+    r.CreateObjectGfx("veil", 0);
+    for (int f = 0; f < 8; f++)
+        PicScaled(r, FIELD_FIRST + 16, 120 + (f < 4 ? f : 8 - f) * 30, 0, 0, 100, 24, 24, depth + 3, KEY_TWEEN);
+
+    r.CreateEffect("item_collected_star", 8, 640);
+    r.CreateObjectGfx("glow", 0);
+    FadeKeys(r, FIELD_FIRST + 17, 8, 255, 0, 60, 180, depth + 4);
+
+    // The popup rises from the chain's end and fades; one 8-frame part per combo text.
+    r.CreateEffect("combo", 56, 56 * 90);
+    r.CreateObjectGfx("text", 0);
+    for (int n = 0; n < 7; n++)
+        for (int f = 0; f < 8; f++)
+            Text(r, TEXT_COMBO_FIRST + n, f < 5 ? 255 : 255 - (f - 4) * 60, 255, 225, 120, 0, -10 - f * 5,
+                 500, KEY_HOLD);
+    for (int n = 2; n <= 7; n++)
+        r.AddNamedPart("combo_" + n, (n - 2) * 8, (n - 2) * 8 + 7, 0);
+    r.AddNamedPart("mega_combo", 48, 55, 0);
+
+    // Sparkles circling a goal icon.
+    r.CreateEffect("item_particle", 12, 1200);
+    for (int k = 0; k < 3; k++)
+    {
+        r.CreateObjectGfx("spark" + k, 0);
+        for (int f = 0; f < 12; f++)
+        {
+            int step = (f * 30 + k * 120) % 360;
+            PicScaled(r, FIELD_FIRST + 18, 230, CircleX(step / 30) * 22, CircleY(step / 30) * 22, 60, 24, 24, 600,
+                      KEY_HOLD);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "Interface": the in-game panels.
+// "mana_fly" (a spark, centred) and "cpu_mouse" (the computer's pointer, its tip at the position).
+// "mana_indicator" (single game) and "mana_indicator_2" (duel): object 0 is the panel whose top-left the
+// mana flies aim at; "normal" and "add" (a flash when mana arrives).
+// "item_scroll_1" (the player) and "item_scroll_2" (the computer): objects 0..5 the goal icons (chips of
+// the chip set), 6..11 the goal texts, 12..17 the progress bars (side 1: empty), 18 the parchment,
+// 19 the bonus icon (substituted by the game); parts "none", "down" and "top".
+// "item_scroll_1s" and "item_scroll_2s" hold them (object 2) with "show" and "hide".
+// "panels" holds the four panel parts as the in-game background lays them out (relative to the screen
+// centre); the in-game background's "main" substitutes the same four.
+
+int MANA_PANEL;
+int ITEM_SCROLL_PANEL;
+
+// A mana panel: object 0 the panel at (x, y) (its top-left is the target of the flies), object 1 the
+// text `text`. frames: 0 normal | 1-6 add
+void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
+{
+    r.CreateEffect(effect, 7, 7 * 60);
+    r.CreateObjectGfx("panel", 0);
+    for (int f = 0; f < 7; f++)
+        r.AddFrameGfx(TEXT_NONE, MANA_PANEL, 255, 255, 255, 255, 0, 0, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, 0, 80, 28,
+                      KEY_HOLD, 300, 0);
+    r.CreateObjectGfx("mana", 0);
+    for (int f = 0; f < 7; f++)
+        Text(r, text, 255, 200, 225, 255, 18, -12, 301, KEY_HOLD);
+    r.CreateObjectGfx("mana_2", 0);
+    for (int f = 0; f < 7; f++)
+    {
+        if (text2 < 0)
+            Nothing(r, 301);
+        else
+            Text(r, text2, 255, 255, 190, 190, 18, -44, 301, KEY_HOLD);
+    }
+    r.AddNamedPart("normal", 0, 0, 0);
+    r.AddNamedPart("add", 1, 6, 0);
+}
+
+// A scroll: frames 0 none | 1-6 down (unrolls with a small bounce) | 7-12 top (rolls back)
+void ItemScroll(CFResource@ r, string@ effect, int texts, bool progress)
+{
+    int frames = 13;
+    r.CreateEffect(effect, frames, frames * 50);
+    for (int c = 0; c < 6; c++)
+        AnchoredChild(r, "icon" + c, "Items_1", "item_" + (c + 1), -150 + c * 60, 0, 310, frames);
+    for (int c = 0; c < 6; c++)
+    {
+        r.CreateObjectGfx("goal" + c, 0);
+        for (int f = 0; f < frames; f++)
+            Text(r, texts + c, 255, 42, 27, 12, -150 + c * 60 + 22, 2, 312, KEY_HOLD);
+    }
+    for (int c = 0; c < 6; c++)
+    {
+        if (progress)
+            AnchoredChild(r, "progress" + c, "Interface", "progress", -150 + c * 60, 30, 311, frames);
+        else
+        {
+            r.CreateObjectGfx("progress" + c, 0);
+            for (int f = 0; f < frames; f++)
+                Nothing(r, 311);
+        }
+    }
+    r.CreateObjectGfx("parchment", 0);
+    for (int f = 0; f < frames; f++)
+    {
+        int drop = 0;
+        if (f >= 1 && f <= 3) drop = f * 3;
+        else if (f >= 4 && f <= 6) drop = (6 - f) * 3;
+        else if (f >= 7 && f <= 9) drop = -(f - 6) * 2;
+        else if (f >= 10) drop = -(12 - f) * 2;
+        r.AddFrameGfx(TEXT_NONE, ITEM_SCROLL_PANEL, 255, 255, 255, 255, 0, drop, 100, 100, 0, 210, 48, KEY_HOLD, 305, 0);
+    }
+    r.CreateObjectGfx("bonus", 0);
+    for (int f = 0; f < frames; f++)
+        Anchor(r, 0, 0, 310);
+    r.AddNamedPart("none", 0, 0, 0);
+    r.AddNamedPart("down", 1, 6, 0);
+    r.AddNamedPart("top", 7, 12, 0);
+}
+
+// A scroll part: objects 0 and 1 are empty, object 2 holds the scroll; "show" fades it in, "hide" out.
+void ItemScrollPart(CFResource@ r, string@ effect, string@ scroll)
+{
+    int steps = 6;
+    r.CreateEffect(effect, steps * 2, steps * 2 * 40);
+    r.CreateObjectGfx("unused0", 0);
+    for (int f = 0; f < steps * 2; f++)
+        Nothing(r, 300);
+    r.CreateObjectGfx("unused1", 0);
+    for (int f = 0; f < steps * 2; f++)
+        Nothing(r, 300);
+    r.CreateObjectGfx("scroll", 0);
+    r.SubstituteAnimation("Interface", scroll);
+    for (int f = 0; f < steps * 2; f++)
+    {
+        int alpha = f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps;
+        if (f == 0)
+            alpha = 255;
+        r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, alpha, 255, 255, 255, 0, 0, 100, 100, 0, 0, 0, KEY_HOLD, 0, 0);
+    }
+    r.AddNamedPart("show", 0, steps - 1, 0);
+    r.AddNamedPart("hide", steps, steps * 2 - 1, 0);
+}
+
+void ModuleInterface(CFResource@ r)
+{
+    r.CreateModule("Interface");
+    int spark = r.AddTexture("mana_spark", "gfx/interface/spark.png");
+    int sparkSprite = r.AddSprite("mana_spark", spark, 0, 0, 32, 32);
+    int pointer = r.AddTexture("cpu_mouse", "gfx/interface/cpu_mouse.png");
+    int pointerSprite = r.AddSprite("cpu_mouse", pointer, 0, 0, 32, 32);
+    int panel = r.AddTexture("mana_panel", "gfx/interface/mana_panel.png");
+    MANA_PANEL = r.AddSprite("mana_panel", panel, 0, 0, 160, 56);
+    int scroll = r.AddTexture("item_scroll", "gfx/interface/item_scroll.png");
+    ITEM_SCROLL_PANEL = r.AddSprite("item_scroll", scroll, 0, 0, 420, 96);
+    int bar = r.AddTexture("progress", "gfx/interface/progress.png");
+    int firstBar = SheetSprites(r, "progress", bar, 48, 8, 11, 11);
+
+    r.CreateEffect("mana_fly", 8, 400);
+    r.CreateObjectGfx("spark", 0);
+    for (int f = 0; f < 8; f++)
+        r.AddFrameGfx(TEXT_NONE, sparkSprite, 255, 255, 255, 255, 0, 0, 100 + (f % 2) * 20, 100 + (f % 2) * 20,
+                      f * 45, 16, 16, KEY_HOLD, 700, 0);
+
+    r.CreateEffect("cpu_mouse", 1, 100);
+    r.CreateObjectGfx("pointer", 0);
+    Pic(r, pointerSprite, 255, 0, 0, 4, 3, 900, KEY_HOLD);
+
+    // Progress bars: frame f shows f tenths.
+    r.CreateEffect("progress", 11, 1100);
+    r.CreateObjectGfx("bar", 0);
+    for (int f = 0; f < 11; f++)
+        Pic(r, firstBar + f, 255, 0, 0, 24, 4, 311, KEY_HOLD);
+
+    ManaIndicator(r, "mana_indicator", TEXT_MANA, -1);
+    ManaIndicator(r, "mana_indicator_2", TEXT_MANA, TEXT_MANA_2);
+    ItemScroll(r, "item_scroll_1", TEXT_GOAL_FIRST, true);
+    ItemScroll(r, "item_scroll_2", TEXT_DUEL_FIRST, false);
+    ItemScrollPart(r, "item_scroll_1s", "item_scroll_1");
+    ItemScrollPart(r, "item_scroll_2s", "item_scroll_2");
+
+    r.CreateEffect("panels", 1, 100);
+    AnchoredChild(r, "mana", "Interface", "mana_indicator", -300, 262, 0, 1);
+    AnchoredChild(r, "mana_2", "Interface", "mana_indicator_2", -300, 262, 0, 1);
+    AnchoredChild(r, "scroll_1", "Interface", "item_scroll_1s", 40, -250, 0, 1);
+    AnchoredChild(r, "scroll_2", "Interface", "item_scroll_2s", 40, -250, 0, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "Potion": effect "main" is the level's timer bottle, placed relative to the screen centre.
+// Object 0 holds the liquid (child 0: "liquid", frame 0 empty to frame 1 full, tweened, part "add") and
+// the alert glow (child 1: "alert", part "alert"); objects 2 and 3 hold the flashing parts
+// ("potion_flash", parts "normal", "alert", "add"); object 1 is the glass.
+
+void ModulePotion(CFResource@ r)
+{
+    r.CreateModule("Potion");
+    int bottle = r.AddTexture("potion_bottle", "gfx/potion/bottle.png");
+    int bottleSprite = r.AddSprite("potion_bottle", bottle, 0, 0, 96, 160);
+    int liquid = r.AddTexture("potion_liquid", "gfx/potion/liquid.png");
+    int liquidSprite = r.AddSprite("potion_liquid", liquid, 0, 0, 80, 104);
+    int alert = r.AddTexture("potion_alert", "gfx/potion/alert.png");
+    int alertSprite = r.AddSprite("potion_alert", alert, 0, 0, 96, 160);
+
+    // The liquid grows from the bottle's bottom: its hot spot is its bottom edge.
+    r.CreateEffect("liquid", 2, 200);
+    r.CreateObjectGfx("liquid", 0);
+    r.AddFrameGfx(TEXT_NONE, liquidSprite, 255, 255, 255, 255, 0, 70, 100, 0, 0, 40, 104, KEY_TWEEN, 400, 0);
+    r.AddFrameGfx(TEXT_NONE, liquidSprite, 255, 255, 255, 255, 0, 70, 100, 100, 0, 40, 104, KEY_TWEEN, 400, 0);
+    r.AddNamedPart("add", 1, 1, 0);
+
+    // frames: 0-7 alert (a red pulse)
+    r.CreateEffect("alert", 8, 800);
+    r.CreateObjectGfx("glow", 0);
+    for (int f = 0; f < 8; f++)
+        Pic(r, alertSprite, 60 + (f < 4 ? f : 8 - f) * 48, 0, 0, 48, 80, 402, KEY_TWEEN);
+    r.AddNamedPart("alert", 0, 7, 0);
+
+    // A shine over the liquid. frames: 0 normal | 1-4 alert (red flicker) | 5-8 add (bright flash)
+    r.CreateEffect("potion_flash", 9, 9 * 100);
+    r.CreateObjectGfx("shine", 0);
+    r.AddFrameGfx(TEXT_NONE, liquidSprite, 40, 255, 255, 255, 0, 70, 100, 100, 0, 40, 104, KEY_HOLD, 401, 0);
+    for (int f = 1; f <= 4; f++)
+        r.AddFrameGfx(TEXT_NONE, liquidSprite, f % 2 == 1 ? 90 : 20, 255, 60, 60, 0, 70, 100, 100, 0, 40, 104, KEY_HOLD, 401, 0);
+    for (int f = 5; f <= 8; f++)
+        r.AddFrameGfx(TEXT_NONE, liquidSprite, 160 - (f - 5) * 40, 255, 255, 255, 0, 70, 100, 100, 0, 40, 104, KEY_HOLD, 401, 0);
+    r.AddNamedPart("normal", 0, 0, 0);
+    r.AddNamedPart("alert", 1, 4, 0);
+    r.AddNamedPart("add", 5, 8, 0);
+
+    r.CreateEffect("main", 1, 100);
+    r.CreateObjectGfx("contents", 0);
+    r.SubstituteAnimation("Potion", "liquid");
+    r.SubstituteAnimation("Potion", "alert");
+    Anchor(r, -340, 40, 0);
+    r.CreateObjectGfx("glass", 0);
+    Pic(r, bottleSprite, 255, -340, 40, 48, 80, 403, KEY_HOLD);
+    r.CreateObjectGfx("flash_low", 0);
+    r.SubstituteAnimation("Potion", "potion_flash");
+    Anchor(r, -340, 40, 0);
+    r.CreateObjectGfx("flash_high", 0);
+    r.SubstituteAnimation("Potion", "potion_flash");
+    Anchor(r, -340, 40, 0);
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 void LoadAnimations(CFResource@ r)
@@ -396,4 +824,9 @@ void LoadAnimations(CFResource@ r)
     ModuleCursor(r);
     ModuleCommon(r);
     ModuleTooltips(r);
+    for (int location = 1; location <= 5; location++)
+        ModuleItems(r, location);
+    ModuleField(r);
+    ModuleInterface(r);
+    ModulePotion(r);
 }

@@ -82,6 +82,15 @@ void CLevelStore::Select(int index) {
     }
     std::memcpy(m_record.bytes, m_file.data() + HEADER_SIZE + LevelRecord::SIZE * static_cast<std::size_t>(index),
                 LevelRecord::SIZE);
+    Derive();
+}
+
+void CLevelStore::SelectRecord(const LevelRecord& record) {
+    m_record = record;
+    Derive();
+}
+
+void CLevelStore::Derive() {
     // The file counts stages from 0; the rest of the game counts them from 1.
     m_record.SetStage(static_cast<std::uint8_t>(m_record.GetStage() + 1));
     m_colourCount = m_record.HasSixColours() ? LevelRecord::COLOUR_COUNT : DEFAULT_COLOUR_COUNT;
@@ -93,4 +102,16 @@ void CLevelStore::Select(int index) {
         }
     }
     m_chipSetGroup = ChipSetGroupName(m_record.GetStage());
+    // A low mark of 0 or less would leave the potion never low and never empty (the level could not
+    // time out); one at half the potion or more would make it empty on the first frame.
+    std::int32_t lowMark = m_record.GetPotionLowMark();
+    if (lowMark < LevelRecord::MIN_POTION_LOW_MARK || lowMark > LevelRecord::MAX_POTION_LOW_MARK) {
+        std::int32_t clamped = lowMark < LevelRecord::MIN_POTION_LOW_MARK ? LevelRecord::MIN_POTION_LOW_MARK
+                                                                           : LevelRecord::MAX_POTION_LOW_MARK;
+        Hge* hge = hgeCreate(HOST_VERSION);
+        hge->Log("[W] Levels file: potion low mark %d of stage %d is outside %d..%d; %d is used", lowMark,
+                 m_record.GetStage(), LevelRecord::MIN_POTION_LOW_MARK, LevelRecord::MAX_POTION_LOW_MARK, clamped);
+        hge->Release();
+        m_record.SetPotionLowMark(clamped);
+    }
 }

@@ -38,6 +38,9 @@ public:
     // Makes record index (level number - 1) the current record and derives the three fields. An index
     // outside the records held leaves the previous current record unchanged.
     void Select(int index);
+    // Makes a record of the caller's current (its stage counted from 0, as in the file) and derives the
+    // fields as Select does; for tools and tests that play a record of their own.
+    void SelectRecord(const LevelRecord& record);
 
     // The current level record; its stage counts from 1 once a record has been selected.
     const LevelRecord& GetRecord() const { return m_record; }
@@ -54,6 +57,9 @@ public:
 
 private:
     static constexpr int DEFAULT_COLOUR_COUNT = 5;
+
+    // Derives the fields of the current record and keeps its potion low mark usable.
+    void Derive();
 
     bool Read(Hge* hge);
 

@@ -21,6 +21,10 @@ struct LevelRecord {
     static constexpr std::int32_t CODE_RANDOM_CHIP = -1;
     // Cell codes above this one place an item (codes 0..5 are plain chips, 6 a plain chip of any colour).
     static constexpr std::int32_t CODE_LAST_PLAIN = 6;
+    // The potion holds 300 units and starts half full: a low mark must lie within 1..149, or the level
+    // never times out (<= 0) or is empty on its first frame (>= 150).
+    static constexpr std::int32_t MIN_POTION_LOW_MARK = 1;
+    static constexpr std::int32_t MAX_POTION_LOW_MARK = 149;
 
     // Field offsets within the record.
     static constexpr std::size_t OFFSET_POTION_DRAIN = 0;

@@ -18,6 +18,7 @@ LevelRecord MakeRecord(int stage, std::int32_t sixthGoal = LevelRecord::NO_GOAL)
     LevelRecord record;
     std::memset(record.bytes, 0, sizeof(record.bytes));
     record.SetStage(static_cast<std::uint8_t>(stage));
+    record.SetPotionLowMark(60);
     for (int colour = 0; colour < LevelRecord::COLOUR_COUNT; ++colour) {
         record.SetGoal(colour, 10);
     }
@@ -76,6 +77,25 @@ TEST_F(LevelStoreTest, SelectCopiesTheRecordAndCountsTheStageFromOne) {
     store.Select(1);
     EXPECT_EQ(store.GetRecord().GetStage(), 5);
     EXPECT_EQ(m_host->GetLog().GetLines().size(), 0u);
+}
+
+TEST_F(LevelStoreTest, PotionLowMarkOutsideTheUsableRangeIsClampedWithOneWarning) {
+    struct Case {
+        std::int32_t stored;
+        std::int32_t used;
+        int warnings;
+    } cases[] = {{-5, 1, 1}, {0, 1, 1}, {1, 1, 0}, {60, 60, 0}, {149, 149, 0}, {150, 149, 1}, {100000, 149, 1}};
+    for (const Case& c : cases) {
+        LevelRecord record = MakeRecord(0);
+        record.SetPotionLowMark(c.stored);
+        WriteLevels(MakeFile({record}, 1));
+        m_host->GetLog().ClearLines();
+        CLevelStore store;
+        EXPECT_EQ(store.GetRecord().GetPotionLowMark(), c.used) << c.stored;
+        EXPECT_EQ(m_host->GetLog().Count("[W] Levels file: potion low mark"), c.warnings) << c.stored;
+        store.SelectRecord(record);
+        EXPECT_EQ(store.GetRecord().GetPotionLowMark(), c.used) << c.stored;
+    }
 }
 
 TEST_F(LevelStoreTest, IndexOutsideTheRecordsLeavesTheCurrentRecord) {

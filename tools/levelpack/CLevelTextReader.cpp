@@ -15,7 +15,6 @@ namespace {
 
 constexpr int GRID_SIZE = 10;
 constexpr int MAX_LEVEL_NUMBER = 999;
-constexpr int POTION_CAPACITY = 300;
 constexpr int CHANCE_SCALE = 100;
 
 // Cell codes (their meaning on the regular board).
@@ -52,7 +51,8 @@ const FieldSpec FIELDS[] = {
     {"event", 1, ValueType::INT, 0, 999, &LevelRecord::SetEventNumber, nullptr},
     {"potion_drain", 1, ValueType::FLOAT, 0, 1000, nullptr, &LevelRecord::SetPotionDrain},
     {"potion_display_speed", 1, ValueType::FLOAT, 0.01, 10000, nullptr, &LevelRecord::SetPotionDisplaySpeed},
-    {"potion_low_mark", 1, ValueType::INT, 1, POTION_CAPACITY, &LevelRecord::SetPotionLowMark, nullptr},
+    {"potion_low_mark", 1, ValueType::INT, LevelRecord::MIN_POTION_LOW_MARK, LevelRecord::MAX_POTION_LOW_MARK,
+     &LevelRecord::SetPotionLowMark, nullptr},
     {"potion_drain_increase", 1, ValueType::FLOAT, 0, 100, nullptr, &LevelRecord::SetPotionDrainIncrease},
     {"potion_slow_down", 1, ValueType::FLOAT, 1, 1000, nullptr, &LevelRecord::SetPotionSlowDown},
     {"potion_refill_factor", 1, ValueType::FLOAT, 0, 100, nullptr, &LevelRecord::SetPotionRefillFactor},

@@ -1,0 +1,28 @@
+// Small shared reach of the play pieces into the engine: the resource manager, effect sounds by their
+// number in the sound table, the host's random numbers, and the current player's record. Each answers
+// sensibly when the part it reaches does not exist (a piece built in a test without an engine, or
+// before a player was chosen).
+#pragma once
+
+class CFResource;
+struct PlayerProfile;
+
+namespace PlayServices {
+
+// The engine's resource manager, or null.
+CFResource* Resources();
+// Plays effect `id` (the number in the sound table) once; with loop, looping and left running when it
+// already plays.
+void PlaySound(int id, bool loop = false);
+// Stops effect `id`.
+void StopSound(int id);
+// The host's random integer in min..max (both ends included); min without a host.
+int RandomInt(int min, int max);
+// The host's random float in min..max; min without a host.
+float RandomFloat(float min, float max);
+// The current player's record, or null.
+PlayerProfile* CurrentProfile();
+// Sets text variable `key` (ASCII) when the resource manager exists.
+void SetText(const char* key, const char* text);
+
+} // namespace PlayServices
