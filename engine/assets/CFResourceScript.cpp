@@ -18,6 +18,8 @@ namespace {
 constexpr const char* MODULE_NAME = "resmodule";
 constexpr const char* SECTION_NAME = "resource";
 constexpr const char* ENTRY_DECLARATION = "void LoadAnimations(CFResource@)";
+// Far beyond any resource script written by hand; a larger file is damage, not a script.
+constexpr std::size_t MAX_SCRIPT_BYTES = 16u * 1024 * 1024;
 
 // Takes the text out of a string handle the script passed and releases the handle.
 std::string Take(ScriptString* text) {
@@ -196,8 +198,9 @@ bool CFResource::LoadCache(const std::string& cacheName) {
 bool CFResource::CompileScript(const char* scriptName, const std::string& cacheName) {
     std::vector<std::uint8_t> source;
     OsFileTime scriptTime;
-    if (!ReadWholeFile(scriptName, source) || !GetFileLastWriteTime(scriptName, &scriptTime)) {
-        m_hge->Log("[E] Resource: Can't load AngelScript file %s", scriptName);
+    std::string reason;
+    if (!ReadWholeFile(scriptName, source, MAX_SCRIPT_BYTES, &reason) || !GetFileLastWriteTime(scriptName, &scriptTime)) {
+        m_hge->Log("[E] Resource: Can't load AngelScript file %s (%s)", scriptName, reason.c_str());
         return false;
     }
     m_compiled = true;

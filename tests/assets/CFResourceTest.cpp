@@ -228,6 +228,22 @@ TEST_F(ResourceTest, TextFile) {
             EXPECT_EQ(CountLog(c.log), 1) << c.name;
         }
     }
+    // Files that are no text file at all are refused before anything is read or waited for.
+    m_host.Folder().WriteSparse("huge.txt", 3ULL * 1024 * 1024 * 1024);
+    m_host.Folder().MakeFifo("fifo.txt");
+    struct Refused {
+        const char* file;
+        const char* log;
+    } refused[] = {
+        {"huge.txt", "[E] Resource: Can't load data from file huge.txt (3221225472 bytes, more than the"},
+        {"fifo.txt", "[E] Resource: Can't load data from file fifo.txt (not a regular file)"},
+        {"none.txt", "[E] Resource: Can't load data from file none.txt (no such file)"},
+    };
+    for (const Refused& r : refused) {
+        CFResource* res = Make("r.AddTextFile(\"" + std::string(r.file) + "\");");
+        EXPECT_TRUE(res->GetTextLines().empty()) << r.file;
+        EXPECT_EQ(CountLog(r.log), 1) << r.file;
+    }
 }
 
 TEST_F(ResourceTest, TextVariables) {
@@ -424,6 +440,34 @@ TEST_F(ScriptCacheTest, CacheThatDoesNotRunToItsEndIsCompiledAgain) {
     res = Open();
     EXPECT_FALSE(res->WasScriptCompiled());
     EXPECT_NE(res->FindModule("good"), nullptr);
+}
+
+TEST_F(ScriptCacheTest, ScriptOrCacheThatIsNoFileIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* name;
+        bool fifo; // else a sparse 3 GB file
+        const char* file;
+        const char* log;
+    } cases[] = {
+        {"huge script", false, "effects/effects.as", "Can't load AngelScript file effects/effects.as (3221225472 bytes"},
+        {"script is a FIFO", true, "effects/effects.as", "Can't load AngelScript file effects/effects.as (not a regular"},
+        {"cache is a FIFO", true, "effects/effects.bc", "Compiled script effects/effects.bc is unusable"},
+        {"huge cache", false, "effects/effects.bc", "Compiled script effects/effects.bc is unusable"},
+    };
+    for (const Case& c : cases) {
+        Drop();
+        RemoveFile(Script());
+        RemoveFile(Cache());
+        if (c.fifo) {
+            m_host.Folder().MakeFifo(c.file);
+        } else {
+            m_host.Folder().WriteSparse(c.file, 3ULL * 1024 * 1024 * 1024);
+        }
+        m_host->GetLog().ClearLines();
+        CFResource* res = Open();
+        EXPECT_FALSE(res->WasScriptRun()) << c.name;
+        EXPECT_EQ(CountLog(c.log), 1) << c.name;
+    }
 }
 
 TEST_F(ScriptCacheTest, DamagedCacheIsDiscardedAndTheScriptCompiled) {
