@@ -198,8 +198,9 @@ bool CFResource::LoadCache(const std::string& cacheName) {
 bool CFResource::CompileScript(const char* scriptName, const std::string& cacheName) {
     std::vector<std::uint8_t> source;
     OsFileTime scriptTime;
-    std::string reason;
-    if (!ReadWholeFile(scriptName, source, MAX_SCRIPT_BYTES, &reason) || !GetFileLastWriteTime(scriptName, &scriptTime)) {
+    std::string reason = "its time cannot be read";
+    if (!ReadWholeFile(scriptName, source, MAX_SCRIPT_BYTES, &reason) ||
+        !GetFileLastWriteTime(scriptName, &scriptTime)) {
         m_hge->Log("[E] Resource: Can't load AngelScript file %s (%s)", scriptName, reason.c_str());
         return false;
     }

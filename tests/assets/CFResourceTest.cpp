@@ -424,7 +424,7 @@ TEST_F(ScriptCacheTest, MarkerOfAStartThatDiedDiscardsTheCache) {
 
 TEST_F(ScriptCacheTest, CacheThatDoesNotRunToItsEndIsCompiledAgain) {
     // A cache whose code stops with an exception, stamped with the time of a sound script.
-    Make("r.CreateModule(\"early\"); r.AddTextFile(\"t.txt\"); CFResource@ none; none.CreateModule(\"x\");");
+    Make("r.CreateModule(\"early\"); int zero = 0; r.CreateEffect(\"e\", 1 / zero, 1);");
     OsFileTime stamp = TimeOf(Cache());
     Drop();
     m_host.Folder().Write("effects/effects.as", "void LoadAnimations(CFResource@ r) { r.CreateModule(\"good\"); }");
@@ -449,8 +449,10 @@ TEST_F(ScriptCacheTest, ScriptOrCacheThatIsNoFileIsRefusedWithoutWaiting) {
         const char* file;
         const char* log;
     } cases[] = {
-        {"huge script", false, "effects/effects.as", "Can't load AngelScript file effects/effects.as (3221225472 bytes"},
-        {"script is a FIFO", true, "effects/effects.as", "Can't load AngelScript file effects/effects.as (not a regular"},
+        {"huge script", false, "effects/effects.as",
+         "Can't load AngelScript file effects/effects.as (3221225472 bytes"},
+        {"script is a FIFO", true, "effects/effects.as",
+         "Can't load AngelScript file effects/effects.as (not a regular file)"},
         {"cache is a FIFO", true, "effects/effects.bc", "Compiled script effects/effects.bc is unusable"},
         {"huge cache", false, "effects/effects.bc", "Compiled script effects/effects.bc is unusable"},
     };

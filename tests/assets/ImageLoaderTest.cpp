@@ -165,7 +165,8 @@ TEST_F(ImageLoaderTest, UnreadableMaskIsLoggedAndTheCodecAlphaKept) {
         EXPECT_EQ(TakePixels(texture, &width, &height), std::vector<std::uint32_t>(4, 0x40123456));
         ASSERT_EQ(m_host->GetLog().GetLines().size(), 1u);
         EXPECT_EQ(m_host->GetLog().GetLines()[0],
-                  "[W] Image: Mask " + mask + " can't be read (" + c.reason + "); " + picture + " keeps the codec's alpha");
+                  "[W] Image: Mask " + mask + " can't be read (" + c.reason + "); " + picture +
+                      " keeps the codec's alpha");
     }
 }
 
