@@ -9,6 +9,8 @@ namespace {
 
 constexpr char CACHE_MARK[4] = {'R', 'W', 'B', 'C'};
 constexpr std::size_t HEADER_SIZE = 16;
+// The byte code of the largest script the compiler takes is a few times its size; more is damage.
+constexpr std::size_t MAX_CACHE_BYTES = 64u * 1024 * 1024;
 
 std::uint32_t Checksum(const std::uint8_t* data, std::size_t size) {
     std::uint32_t hash = 2166136261u; // FNV-1a
@@ -61,7 +63,7 @@ bool CFByteStream::LoadFile(const char* path) {
     m_readPos = 0;
     m_writePos = 0;
     std::vector<std::uint8_t> file;
-    if (!ReadWholeFile(path, file) || file.size() < HEADER_SIZE ||
+    if (!ReadWholeFile(path, file, MAX_CACHE_BYTES) || file.size() < HEADER_SIZE ||
         std::memcmp(file.data(), CACHE_MARK, sizeof(CACHE_MARK)) != 0 ||
         GetU32(file.data() + 4) != static_cast<std::uint32_t>(ANGELSCRIPT_VERSION) ||
         GetU32(file.data() + 8) != file.size() - HEADER_SIZE ||

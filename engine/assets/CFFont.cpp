@@ -17,6 +17,8 @@
 namespace {
 
 constexpr const char* PAGE_NAME_FORMAT = "%s%s%s_%03d.png";
+// A font file holds a header and one small record per glyph; no real font comes near this.
+constexpr std::size_t MAX_FONT_FILE_BYTES = 16u * 1024 * 1024;
 constexpr int PAGE_NAME_SIZE = 4096;
 // "@c" and six hexadecimal digits: a colour run starts; "@b" and two more characters: passed over.
 constexpr wchar_t CODE_MARK = L'@';
@@ -66,8 +68,9 @@ CFFont::~CFFont() {
 bool CFFont::Load(const char* file) {
     const char* name = file != nullptr ? file : "";
     std::vector<std::uint8_t> data;
-    if (file == nullptr || !ReadWholeFile(file, data)) {
-        m_hge->Log("[E] Font: Can't load data from file %s", name);
+    std::string reason = "no file name";
+    if (file == nullptr || !ReadWholeFile(file, data, MAX_FONT_FILE_BYTES, &reason)) {
+        m_hge->Log("[E] Font: Can't load data from file %s (%s)", name, reason.c_str());
         return false;
     }
     if (data.size() < sizeof(FONT_FILE_ID) || std::memcmp(data.data(), FONT_FILE_ID, sizeof(FONT_FILE_ID)) != 0) {

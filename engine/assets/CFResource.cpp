@@ -10,6 +10,7 @@
 #include "engine/core/CFSprite.h"
 
 std::vector<std::string> CFResource::s_preloadSkips;
+long long CFResource::s_statementBudget = CFResource::DEFAULT_STATEMENT_BUDGET;
 
 CFResource::CFResource(const char* scriptName) {
     RegisterScriptInterface();
@@ -57,6 +58,21 @@ void CFResource::FreeAll() {
         entry.manager = nullptr;
         entry.system = nullptr;
     }
+}
+
+void CFResource::ClearDeclarations() {
+    FreeAll();
+    m_particleFiles.clear();
+    m_textures.clear();
+    m_sprites.clear();
+    m_samples.clear();
+    m_fonts.clear();
+    m_texts.clear();
+    m_modules.clear();
+    m_textLines.clear();
+    m_particles.clear();
+    m_currentModule = -1;
+    m_rectMode = 0;
 }
 
 // ---- modules ----

@@ -13,6 +13,7 @@
 #include "platform/host/Hge.h"
 
 namespace AngelScript {
+class asIScriptContext;
 class asIScriptEngine;
 struct asSMessageInfo;
 } // namespace AngelScript
@@ -121,6 +122,12 @@ public:
 
     // The script's compiled cache for a script name: its folder and base name with ".bc".
     static std::string CacheNameFor(const char* scriptName);
+    // The file that stands beside the cache while the cache's code loads and runs ("effects.bc.loading"),
+    // so a start that dies inside the script library leaves word for the next one.
+    static std::string CacheMarkerFor(const std::string& cacheName);
+    // Statements the resource script may run before it is stopped (logged) as a runaway; tests lower it.
+    static constexpr long long DEFAULT_STATEMENT_BUDGET = 10000000;
+    static void SetStatementBudget(long long statements) { s_statementBudget = statements; }
     // How the last LoadScript went (tests and diagnostics).
     bool WasScriptCompiled() const { return m_compiled; }
     bool WasScriptRun() const { return m_scriptRun; }
@@ -134,7 +141,11 @@ private:
     bool LoadScript(const char* scriptName);
     bool LoadCache(const std::string& cacheName);
     bool CompileScript(const char* scriptName, const std::string& cacheName);
-    bool RunScript();
+    // Runs LoadAnimations of the module just built or loaded from fileName; true when it ran to its end.
+    bool RunScript(const std::string& fileName);
+    void OnScriptLine(AngelScript::asIScriptContext* context);
+    // Forgets everything a script run declared, so a second run starts from empty tables.
+    void ClearDeclarations();
     void ReleaseScriptEngine();
     void FreeAll();
     void OnMessage(const AngelScript::asSMessageInfo* message);
@@ -167,6 +178,8 @@ private:
     bool m_compiled = false;
     bool m_scriptRun = false;
     bool m_buildFailed = false;
+    long long m_statementsRun = 0;
 
     static std::vector<std::string> s_preloadSkips;
+    static long long s_statementBudget;
 };

@@ -18,6 +18,8 @@ namespace {
 constexpr const char* MODULE_NAME = "resmodule";
 constexpr const char* SECTION_NAME = "resource";
 constexpr const char* ENTRY_DECLARATION = "void LoadAnimations(CFResource@)";
+// Far beyond any resource script written by hand; a larger file is damage, not a script.
+constexpr std::size_t MAX_SCRIPT_BYTES = 16u * 1024 * 1024;
 
 // Takes the text out of a string handle the script passed and releases the handle.
 std::string Take(ScriptString* text) {
@@ -120,6 +122,10 @@ std::string CFResource::CacheNameFor(const char* scriptName) {
     return name;
 }
 
+std::string CFResource::CacheMarkerFor(const std::string& cacheName) {
+    return cacheName + ".loading";
+}
+
 bool CFResource::LoadScript(const char* scriptName) {
     m_compiled = false;
     m_scriptRun = false;
@@ -128,26 +134,50 @@ bool CFResource::LoadScript(const char* scriptName) {
     }
     std::string script = scriptName != nullptr ? scriptName : "";
     std::string cacheName = CacheNameFor(script.c_str());
+    std::string marker = CacheMarkerFor(cacheName);
 
     OsFileTime cacheTime;
     OsFileTime scriptTime;
     bool haveCache = GetFileLastWriteTime(cacheName, &cacheTime);
     bool haveScript = GetFileLastWriteTime(script, &scriptTime);
     bool useCache = haveCache && (!haveScript || cacheTime == scriptTime);
-    if (useCache && !LoadCache(cacheName)) {
-        // A cache the library refuses (damaged, or from another library version) is thrown away.
+    if (GetFileSize(marker) >= 0) {
+        // The script library stops the program on some damaged byte code that passes every check of ours:
+        // a marker left behind means the last start died inside the cache, so it is never trusted again.
+        m_hge->Log("[W] Resource: The last start ended while running the compiled script %s; it is deleted "
+                   "and the script is compiled again",
+                   cacheName.c_str());
+        if (RemoveFile(cacheName) || GetFileSize(cacheName) < 0) {
+            RemoveFile(marker);
+        }
+        haveCache = false;
+        useCache = false;
+    }
+    if (useCache && !ReplaceFileAtomic(marker, cacheName.data(), cacheName.size()) && haveScript) {
+        // Without the marker a cache that kills the program would kill every start; the script is at hand.
+        m_hge->Log("[W] Resource: Can't write %s; the script is compiled instead of using its cache", marker.c_str());
+        useCache = false;
+    }
+    if (useCache) {
+        bool ran = LoadCache(cacheName) && RunScript(cacheName);
+        RemoveFile(marker);
+        if (ran) {
+            return true;
+        }
+        // A cache the library refuses (damaged, or from another library version), or whose code does not
+        // run to its end, is thrown away; whatever it declared before it stopped goes with it.
         m_hge->Log("[W] Resource: Compiled script %s is unusable; the script is compiled again", cacheName.c_str());
         RemoveFile(cacheName);
-        useCache = false;
+        ClearDeclarations();
         if (!haveScript) {
             m_hge->Log("[E] Resource: Can't load AngelScript file %s", script.c_str());
             return false;
         }
     }
-    if (!useCache && !CompileScript(script.c_str(), cacheName)) {
+    if (!CompileScript(script.c_str(), cacheName)) {
         return false;
     }
-    return RunScript();
+    return RunScript(script);
 }
 
 bool CFResource::LoadCache(const std::string& cacheName) {
@@ -168,8 +198,10 @@ bool CFResource::LoadCache(const std::string& cacheName) {
 bool CFResource::CompileScript(const char* scriptName, const std::string& cacheName) {
     std::vector<std::uint8_t> source;
     OsFileTime scriptTime;
-    if (!ReadWholeFile(scriptName, source) || !GetFileLastWriteTime(scriptName, &scriptTime)) {
-        m_hge->Log("[E] Resource: Can't load AngelScript file %s", scriptName);
+    std::string reason = "its time cannot be read";
+    if (!ReadWholeFile(scriptName, source, MAX_SCRIPT_BYTES, &reason) ||
+        !GetFileLastWriteTime(scriptName, &scriptTime)) {
+        m_hge->Log("[E] Resource: Can't load AngelScript file %s (%s)", scriptName, reason.c_str());
         return false;
     }
     m_compiled = true;
@@ -192,7 +224,13 @@ bool CFResource::CompileScript(const char* scriptName, const std::string& cacheN
     return true;
 }
 
-bool CFResource::RunScript() {
+void CFResource::OnScriptLine(asIScriptContext* context) {
+    if (++m_statementsRun > s_statementBudget) {
+        context->Abort();
+    }
+}
+
+bool CFResource::RunScript(const std::string& fileName) {
     asIScriptModule* module = m_script->GetModule(MODULE_NAME, asGM_ONLY_IF_EXISTS);
     if (module == nullptr) {
         return false;
@@ -203,10 +241,17 @@ bool CFResource::RunScript() {
         m_hge->Log("[E] Resource: The script has no function %s", ENTRY_DECLARATION);
     } else {
         asIScriptContext* context = m_script->CreateContext();
+        // The script runs inside the constructor, before the first frame: a loop that never ends would
+        // leave a black window that no signal ends, so its statements are counted and cut at the budget.
+        m_statementsRun = 0;
+        context->SetLineCallback(asMETHOD(CFResource, OnScriptLine), this, asCALL_THISCALL);
         context->Prepare(function);
         context->SetArgObject(0, this);
         int result = context->Execute();
-        if (result == asEXECUTION_EXCEPTION) {
+        if (result == asEXECUTION_ABORTED) {
+            m_hge->Log("[E] Resource: Script %s was stopped after %lld statements; it does not end", fileName.c_str(),
+                       s_statementBudget);
+        } else if (result == asEXECUTION_EXCEPTION) {
             m_hge->Log("[E] Resource: Script exception \"%s\" in %s, line %d", context->GetExceptionString(),
                        context->GetExceptionFunction() != nullptr
                            ? context->GetExceptionFunction()->GetDeclaration()

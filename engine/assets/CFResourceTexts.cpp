@@ -14,6 +14,8 @@ constexpr std::size_t MIN_LINE_LENGTH = 9;
 constexpr std::size_t NUMBER_START = 1;
 constexpr std::size_t NUMBER_LENGTH = 5;
 constexpr std::size_t TEXT_START = 8;
+// Room for every one of the 100000 text numbers at a long paragraph each.
+constexpr std::size_t MAX_TEXT_FILE_BYTES = 64u * 1024 * 1024;
 
 // The text number of a "$NNNNN  text" line, read like _wtoi from its five number characters; -1 when the
 // number is negative or its digits run on past the five characters (a number outside 0..99999).
@@ -68,8 +70,9 @@ void CFResource::AddTextFileNamed(const std::string& file) {
         return;
     }
     std::vector<std::uint8_t> data;
-    if (!ReadWholeFile(file, data)) {
-        m_hge->Log("[E] Resource: Can't load data from file %s", file.c_str());
+    std::string reason;
+    if (!ReadWholeFile(file, data, MAX_TEXT_FILE_BYTES, &reason)) {
+        m_hge->Log("[E] Resource: Can't load data from file %s (%s)", file.c_str(), reason.c_str());
         return;
     }
     if (data.size() < 3) {

@@ -8,6 +8,7 @@
 #include "engine/assets/PathParts.h"
 #include "platform/codec/CGifMask.h"
 #include "platform/codec/J2kCodec.h"
+#include "platform/os/FileSystem.h"
 
 namespace {
 
@@ -99,8 +100,13 @@ HTEXTURE LoadImageTexture(const char* file) {
             hge->Log("[I] Image {%s}, loaded with code {%s}", name.c_str(), J2K_getLastErrorStr());
         } else {
             std::string maskName = parts.drive + parts.folder + MASK_PREFIX + parts.baseName + MASK_EXTENSION;
-            if (mask.Load(maskName)) {
+            std::string reason;
+            if (mask.Load(maskName, &reason)) {
                 ApplyMask(mask, image);
+            } else if (GetFileSize(maskName) >= 0) {
+                // A missing mask is normal; one that is there but unusable is worth a line.
+                hge->Log("[W] Image: Mask %s can't be read (%s); %s keeps the codec's alpha", maskName.c_str(),
+                         reason.c_str(), name.c_str());
             }
             texture = MakeTexture(hge, image);
             image.Close();

@@ -3,7 +3,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <type_traits>
+#include <vector>
+
+#include "platform/os/FileSystem.h"
+
+namespace {
+
+// Only the first 128 bytes count and the rest is ignored, but a file far larger is no particle file.
+constexpr std::size_t MAX_PARTICLE_FILE_BYTES = 1024 * 1024;
+
+} // namespace
 
 static_assert(std::is_trivially_copyable<CFParticleInfo>::value, "the record is copied as bytes");
 
@@ -20,19 +31,18 @@ bool CFParticleInfo::ReadRecord(const void* data, std::size_t size, CFParticleIn
 
 bool CFParticleInfo::LoadFile(const char* file, CFParticleInfo* info) {
     Hge* hge = hgeCreate(HOST_VERSION);
-    u32 size = 0;
-    void* data = hge->LoadResource(file, &size);
-    if (data == nullptr) {
+    std::vector<std::uint8_t> data;
+    std::string reason = "no file name";
+    if (file == nullptr || !ReadWholeFile(file, data, MAX_PARTICLE_FILE_BYTES, &reason)) {
         *info = CFParticleInfo();
-        hge->Log("[E] Particles: Can't load particle file %s", file != nullptr ? file : "(null)");
+        hge->Log("[E] Particles: Can't load particle file %s (%s)", file != nullptr ? file : "(null)", reason.c_str());
         hge->Release();
         return false;
     }
-    if (!ReadRecord(data, size, info)) {
+    if (!ReadRecord(data.data(), data.size(), info)) {
         hge->Log("[W] Particles: Particle file %s has %u of %u bytes; the rest count as 0", file,
-                 static_cast<unsigned>(size), static_cast<unsigned>(PARTICLE_FILE_SIZE));
+                 static_cast<unsigned>(data.size()), static_cast<unsigned>(PARTICLE_FILE_SIZE));
     }
-    hge->FreeResource(data);
     hge->Release();
     return true;
 }

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr const char* CHIP_SET_GROUP_FORMAT = "Items_%d";
+// Thousands of level records; a larger file is not a levels file and is not read into memory.
+constexpr std::size_t MAX_LEVELS_FILE_BYTES = 8u * 1024 * 1024;
 
 std::string ChipSetGroupName(int stage) {
     char name[32];
@@ -45,8 +47,13 @@ CLevelStore::~CLevelStore() {
 }
 
 bool CLevelStore::Read(Hge* hge) {
-    if (!FileExists(LEVELS_FILE) || !ReadWholeFile(LEVELS_FILE, m_file)) {
-        hge->Log("[E] Levels file not found");
+    std::string reason;
+    if (!ReadWholeFile(LEVELS_FILE, m_file, MAX_LEVELS_FILE_BYTES, &reason)) {
+        if (GetFileSize(LEVELS_FILE) < 0) {
+            hge->Log("[E] Levels file not found");
+        } else {
+            hge->Log("[E] Levels file %s can't be read (%s)", LEVELS_FILE, reason.c_str());
+        }
         return false;
     }
     // The signature is checked before the version, so a foreign file is reported as such.

@@ -71,21 +71,28 @@ void CGifMask::Clear() {
     m_background = 0;
 }
 
-bool CGifMask::Load(const std::string& file) {
+bool CGifMask::Load(const std::string& file, std::string* reason) {
     Clear();
+    std::string why;
+    if (reason == nullptr) {
+        reason = &why;
+    }
     std::vector<std::uint8_t> data;
-    if (!ReadWholeFile(file, data)) {
+    if (!ReadWholeFile(file, data, MAX_FILE_BYTES, reason)) {
         return false;
     }
     MemoryReader reader{&data, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&reader, ReadMemory, &error);
     if (gif == nullptr) {
+        bool gifMark = data.size() >= 4 && std::memcmp(data.data(), "GIF8", 4) == 0;
+        *reason = gifMark ? "the GIF header is damaged or cut short" : "not a GIF file";
         return false;
     }
 
     bool ok = false;
     bool done = false;
+    *reason = "no image before the file ends";
     while (!done) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
@@ -106,9 +113,15 @@ bool CGifMask::Load(const std::string& file) {
         long long pixels = static_cast<long long>(desc.Width) * desc.Height;
         int screenWidth = gif->SWidth > 0 ? gif->SWidth : desc.Left + desc.Width;
         int screenHeight = gif->SHeight > 0 ? gif->SHeight : desc.Top + desc.Height;
-        if (map == nullptr || map->Colors == nullptr || desc.Width <= 0 || desc.Height <= 0 ||
-            desc.Width > MAX_SIDE || desc.Height > MAX_SIDE || pixels > MAX_PIXELS || screenWidth > MAX_SIDE ||
-            screenHeight > MAX_SIDE) {
+        if (map == nullptr || map->Colors == nullptr) {
+            *reason = "no colour table";
+            break;
+        }
+        if (desc.Width <= 0 || desc.Height <= 0 || desc.Width > MAX_SIDE || desc.Height > MAX_SIDE ||
+            pixels > MAX_PIXELS || screenWidth > MAX_SIDE || screenHeight > MAX_SIDE) {
+            *reason = "image size " + std::to_string(desc.Width) + "x" + std::to_string(desc.Height) +
+                      " on a screen of " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight) +
+                      " is out of bounds";
             break;
         }
         std::uint8_t table[256];
@@ -127,6 +140,7 @@ bool CGifMask::Load(const std::string& file) {
             }
         }
         if (!read) {
+            *reason = "the image data is damaged or cut short";
             break;
         }
         m_gray.resize(indices.size());
@@ -151,6 +165,7 @@ bool CGifMask::Load(const std::string& file) {
         Clear();
         return false;
     }
+    reason->clear();
     m_valid = true;
     return true;
 }

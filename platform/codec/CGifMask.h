@@ -12,10 +12,13 @@ public:
     // Largest mask accepted, so a damaged header cannot ask for gigabytes.
     static constexpr int MAX_SIDE = 16384;
     static constexpr long long MAX_PIXELS = 64LL * 1024 * 1024;
+    // Largest mask file read; GIF compresses the largest mask accepted far below this.
+    static constexpr std::size_t MAX_FILE_BYTES = 64u * 1024 * 1024;
 
     // Reads the file (through ResolvePath). False, leaving the mask invalid, when the file is missing,
-    // is not a GIF, holds no image or no colour table, is larger than the limits or is cut short.
-    bool Load(const std::string& file);
+    // is not a GIF, holds no image or no colour table, is larger than the limits or is cut short;
+    // *reason (when given) then says which in a few words for a log line.
+    bool Load(const std::string& file, std::string* reason = nullptr);
     // Forgets the mask; it is invalid afterwards.
     void Clear();
 

@@ -21,6 +21,8 @@ namespace {
 constexpr unsigned char JP2_SIGNATURE[12] = {0x00, 0x00, 0x00, 0x0C, 0x6A, 0x50, 0x20, 0x20, 0x0D, 0x0A, 0x87, 0x0A};
 constexpr unsigned char CODESTREAM_SIGNATURE[4] = {0xFF, 0x4F, 0xFF, 0x51};
 constexpr std::size_t STREAM_CHUNK = 64 * 1024;
+// Largest picture file opened; the game's largest pictures are a small fraction of it.
+constexpr std::size_t MAX_FILE_BYTES = 128u * 1024 * 1024;
 constexpr int BYTES_PER_PIXEL = 4;
 constexpr unsigned MAX_PRECISION = 31;
 
@@ -232,8 +234,9 @@ std::uint32_t J2K_OpenFile(const char* file) {
         Fail(J2K_ERR_MEMORY);
         return 0;
     }
-    if (!ReadWholeFile(file, open->file.data)) {
-        Fail(J2K_ERR_OPEN);
+    std::string reason;
+    if (!ReadWholeFile(file, open->file.data, MAX_FILE_BYTES, &reason)) {
+        Fail(J2K_ERR_OPEN, reason);
         return 0;
     }
     const std::vector<std::uint8_t>& data = open->file.data;

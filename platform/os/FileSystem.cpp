@@ -149,35 +149,60 @@ std::string ResolvePath(const std::string& path) {
     return found.empty() ? normal : found;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data) {
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data, std::size_t maxBytes,
+                   std::string* reason) {
     data.clear();
-    int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
+    std::string why;
+    // O_NONBLOCK so that a FIFO without a writer (or a device) cannot hold up the open; once the file is
+    // known to be a regular one, reads go back to blocking.
+    int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd < 0) {
+        why = (errno == ENOENT || errno == ENOTDIR) ? std::string("no such file") : std::strerror(errno);
+    } else if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    } else if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        why = std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than the " +
+              std::to_string(maxBytes) + " allowed";
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        why = std::strerror(errno);
+    } else {
+        data.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < data.size()) {
+            ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                why = std::strerror(errno);
+                break;
+            }
+            if (n == 0) {
+                why = "the file shrank while it was read";
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    if (fd >= 0) {
         ::close(fd);
-        return false;
     }
-    data.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (done != data.size()) {
+    if (!why.empty()) {
         data.clear();
+        data.shrink_to_fit();
+        if (reason != nullptr) {
+            *reason = why;
+        }
         return false;
     }
     return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data) {
+    return ReadWholeFile(path, data, MAX_DATA_FILE_BYTES);
 }
 
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size) {

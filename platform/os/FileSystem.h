@@ -23,7 +23,16 @@ struct OsFileTime {
 // the path with '/' separators (so a new file is created where it was named).
 std::string ResolvePath(const std::string& path);
 
-// Reads the whole file; false (data emptied) when it cannot be opened or read.
+// Largest file ReadWholeFile takes when the caller names no limit of its own.
+constexpr std::size_t MAX_DATA_FILE_BYTES = 256u * 1024 * 1024;
+
+// Reads the whole regular file of at most maxBytes bytes. The open never waits: a FIFO, device or folder
+// in the file's place is refused, as is a larger file, before anything is allocated. False (data emptied)
+// when the file is missing, refused or cannot be read; *reason (when given) then says why in a few words
+// for a log line ("no such file", "not a regular file", "3221225472 bytes, more than the 4194304 allowed").
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data, std::size_t maxBytes,
+                   std::string* reason = nullptr);
+// The same with the limit MAX_DATA_FILE_BYTES.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data);
 // Creates or truncates the file and writes all bytes; false when any step fails.
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size);

@@ -149,7 +149,8 @@ TEST_F(CFFontTest, BadFilesAreRefusedWithTheirLogLine) {
     struct Case {
         const char* name;
         const FontLayout* layout;
-        std::string line; // after "[E] Font: "; %s is the file
+        std::string line;              // after "[E] Font: "; %s is the file
+        const char* standIn = nullptr; // without a layout: "huge" (3 GB, sparse), "fifo", else no file
     } cases[] = {
         {"other identifier", &otherId, "File %s is not font"},
         {"shorter than the identifier", &tiny, "File %s is not font"},
@@ -160,7 +161,9 @@ TEST_F(CFFontTest, BadFilesAreRefusedWithTheirLogLine) {
         {"fewer records than declared", &missingRecords, "File %s is truncated"},
         {"ends inside a record", &halfRecord, "File %s is truncated"},
         {"glyph on a page the file lacks", &pastLastPage, "File %s has glyph 19968 on page 1 of 1 pages"},
-        {"missing file", nullptr, "Can't load data from file %s"},
+        {"missing file", nullptr, "Can't load data from file %s (no such file)"},
+        {"3 GB file", nullptr, "Can't load data from file %s (3221225472 bytes, more than the", "huge"},
+        {"FIFO in its place", nullptr, "Can't load data from file %s (not a regular file)", "fifo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +173,14 @@ TEST_F(CFFontTest, BadFilesAreRefusedWithTheirLogLine) {
         if (c.layout != nullptr) {
             font = Make(*c.layout);
         } else {
-            m_file = m_host.Folder().File("nothing.hmchst11");
+            std::string name = std::string(c.name) + ".hmchst11";
+            std::string standIn = c.standIn != nullptr ? c.standIn : "";
+            m_file = m_host.Folder().File(name);
+            if (standIn == "huge") {
+                m_host.Folder().WriteSparse(name, 3ULL * 1024 * 1024 * 1024);
+            } else if (standIn == "fifo") {
+                m_host.Folder().MakeFifo(name);
+            }
             font.reset(new CFFont(m_file.c_str()));
         }
         std::string line = "[E] Font: " + c.line;

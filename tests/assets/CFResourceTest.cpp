@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/assets/CFByteStream.h"
 #include "engine/assets/CFResource.h"
 #include "platform/os/FileSystem.h"
 #include "tests/support/TestSupport.h"
@@ -224,6 +228,22 @@ TEST_F(ResourceTest, TextFile) {
             EXPECT_EQ(CountLog(c.log), 1) << c.name;
         }
     }
+    // Files that are no text file at all are refused before anything is read or waited for.
+    m_host.Folder().WriteSparse("huge.txt", 3ULL * 1024 * 1024 * 1024);
+    m_host.Folder().MakeFifo("fifo.txt");
+    struct Refused {
+        const char* file;
+        const char* log;
+    } refused[] = {
+        {"huge.txt", "[E] Resource: Can't load data from file huge.txt (3221225472 bytes, more than the"},
+        {"fifo.txt", "[E] Resource: Can't load data from file fifo.txt (not a regular file)"},
+        {"none.txt", "[E] Resource: Can't load data from file none.txt (no such file)"},
+    };
+    for (const Refused& r : refused) {
+        CFResource* res = Make("r.AddTextFile(\"" + std::string(r.file) + "\");");
+        EXPECT_TRUE(res->GetTextLines().empty()) << r.file;
+        EXPECT_EQ(CountLog(r.log), 1) << r.file;
+    }
 }
 
 TEST_F(ResourceTest, TextVariables) {
@@ -247,6 +267,25 @@ TEST_F(ResourceTest, TextVariables) {
     EXPECT_EQ(std::wstring(res->GetTextEntry(1)->text), L"Second") << "the first entry of a key wins";
     EXPECT_FALSE(res->SetText("nobody", "x"));
     EXPECT_EQ(res->GetText("nobody"), nullptr);
+}
+
+TEST_F(ResourceTest, ScriptThatDoesNotEndIsStopped) {
+    // The largest loop the script can write, under the budget the game runs with.
+    CFResource* res = Make("r.CreateModule(\"m\"); int n = 0; for (int i = 0; i < 2147483647; i++) { n += i; }");
+    EXPECT_FALSE(res->WasScriptRun());
+    EXPECT_EQ(CountLog("[E] Resource: Script effects/effects.as was stopped after 10000000 statements"), 1);
+    EXPECT_NE(res->FindModule("m"), nullptr) << "what it declared before is kept";
+
+    struct Case {
+        int loops;
+        bool runs;
+    } cases[] = {{10, true}, {1000, false}};
+    CFResource::SetStatementBudget(100);
+    for (const Case& c : cases) {
+        res = Make("for (int i = 0; i < " + std::to_string(c.loops) + "; i++) { r.CreateModule(\"m\"); }");
+        EXPECT_EQ(res->WasScriptRun(), c.runs) << c.loops;
+    }
+    CFResource::SetStatementBudget(CFResource::DEFAULT_STATEMENT_BUDGET);
 }
 
 TEST_F(ResourceTest, MessagesReachTheLogUnchanged) {
@@ -321,6 +360,116 @@ TEST_F(ScriptCacheTest, BrokenScriptIsNeverCachedNorRun) {
     res = Open(); // the next start compiles again
     EXPECT_TRUE(res->WasScriptCompiled());
     EXPECT_FALSE(res->WasScriptRun());
+}
+
+TEST_F(ScriptCacheTest, ACacheThatStopsTheProgramIsNotTriedAgain) {
+    // Runs one start in a child process; its exit code says whether the script ran, a signal that it died.
+    auto startInChild = [this](const char* what) {
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(60); // a start that hangs counts as one that died
+            CFResource* res = new CFResource(Script().c_str());
+            ::_exit(res->WasScriptRun() ? 0 : 3);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child) << what;
+        return status;
+    };
+    Make(FIVE_OBJECTS);
+    Drop();
+    std::vector<std::uint8_t> good = ReadBinaryFile(Cache());
+    OsFileTime stamp = TimeOf(Script());
+    const std::size_t header = 16;
+    // Damage one byte after another behind a correct header and checksum, until the library kills a start.
+    bool killed = false;
+    for (std::size_t at = header; at < good.size() && !killed; ++at) {
+        CFByteStream damaged;
+        std::vector<std::uint8_t> body(good.begin() + static_cast<std::ptrdiff_t>(header), good.end());
+        body[at - header] ^= 0xA5;
+        damaged.Write(body.data(), static_cast<AngelScript::asUINT>(body.size()));
+        ASSERT_TRUE(damaged.SaveFile(Cache().c_str()));
+        ASSERT_TRUE(SetFileLastWriteTime(Cache(), stamp));
+        int status = startInChild("damaged cache");
+        killed = !WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3);
+    }
+    ASSERT_TRUE(killed) << "no damaged cache stopped the program";
+    EXPECT_TRUE(FileExists(CFResource::CacheMarkerFor(Cache()))) << "the dead start left its marker";
+
+    int status = startInChild("the next start");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_FALSE(FileExists(CFResource::CacheMarkerFor(Cache())));
+    CFResource* res = Open(); // and the cache that start wrote is sound
+    EXPECT_FALSE(res->WasScriptCompiled());
+    EXPECT_TRUE(res->WasScriptRun());
+}
+
+TEST_F(ScriptCacheTest, MarkerOfAStartThatDiedDiscardsTheCache) {
+    Make("r.CreateModule(\"m\");");
+    std::string marker = CFResource::CacheMarkerFor(Cache());
+    EXPECT_EQ(marker, "effects/effects.bc.loading");
+    EXPECT_FALSE(FileExists(marker)) << "a start that lived removes its marker";
+    CFResource* res = Open();
+    ASSERT_FALSE(res->WasScriptCompiled());
+    EXPECT_FALSE(FileExists(marker));
+
+    m_host.Folder().Write(marker, std::string());
+    res = Open();
+    EXPECT_TRUE(res->WasScriptCompiled());
+    EXPECT_TRUE(res->WasScriptRun());
+    EXPECT_EQ(CountLog("The last start ended while running the compiled script effects/effects.bc"), 1);
+    EXPECT_FALSE(FileExists(marker));
+    res = Open();
+    EXPECT_FALSE(res->WasScriptCompiled()) << "the fresh cache is trusted again";
+}
+
+TEST_F(ScriptCacheTest, CacheThatDoesNotRunToItsEndIsCompiledAgain) {
+    // A cache whose code stops with an exception, stamped with the time of a sound script.
+    Make("r.CreateModule(\"early\"); int zero = 0; r.CreateEffect(\"e\", 1 / zero, 1);");
+    OsFileTime stamp = TimeOf(Cache());
+    Drop();
+    m_host.Folder().Write("effects/effects.as", "void LoadAnimations(CFResource@ r) { r.CreateModule(\"good\"); }");
+    ASSERT_TRUE(SetFileLastWriteTime(Script(), stamp));
+    m_host->GetLog().ClearLines();
+    CFResource* res = Open();
+    EXPECT_EQ(CountLog("Script exception"), 1);
+    EXPECT_EQ(CountLog("is unusable"), 1);
+    EXPECT_TRUE(res->WasScriptCompiled());
+    EXPECT_TRUE(res->WasScriptRun());
+    ASSERT_EQ(res->GetModules().size(), 1u) << "nothing the cache declared is kept";
+    EXPECT_NE(res->FindModule("good"), nullptr);
+    res = Open();
+    EXPECT_FALSE(res->WasScriptCompiled());
+    EXPECT_NE(res->FindModule("good"), nullptr);
+}
+
+TEST_F(ScriptCacheTest, ScriptOrCacheThatIsNoFileIsRefusedWithoutWaiting) {
+    struct Case {
+        const char* name;
+        bool fifo; // else a sparse 3 GB file
+        const char* file;
+        const char* log;
+    } cases[] = {
+        {"huge script", false, "effects/effects.as",
+         "Can't load AngelScript file effects/effects.as (3221225472 bytes"},
+        {"script is a FIFO", true, "effects/effects.as",
+         "Can't load AngelScript file effects/effects.as (not a regular file)"},
+        {"cache is a FIFO", true, "effects/effects.bc", "Compiled script effects/effects.bc is unusable"},
+        {"huge cache", false, "effects/effects.bc", "Compiled script effects/effects.bc is unusable"},
+    };
+    for (const Case& c : cases) {
+        Drop();
+        RemoveFile(Script());
+        RemoveFile(Cache());
+        if (c.fifo) {
+            m_host.Folder().MakeFifo(c.file);
+        } else {
+            m_host.Folder().WriteSparse(c.file, 3ULL * 1024 * 1024 * 1024);
+        }
+        m_host->GetLog().ClearLines();
+        CFResource* res = Open();
+        EXPECT_FALSE(res->WasScriptRun()) << c.name;
+        EXPECT_EQ(CountLog(c.log), 1) << c.name;
+    }
 }
 
 TEST_F(ScriptCacheTest, DamagedCacheIsDiscardedAndTheScriptCompiled) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,35 @@ TEST_F(ImageLoaderTest, MissingMaskKeepsTheCodecAlpha) {
         int height = 0;
         EXPECT_EQ(TakePixels(texture, &width, &height), std::vector<std::uint32_t>(4, c.expected));
     }
+    EXPECT_FALSE(m_host.LogContains("Mask")) << "a mask that is not there is no fault";
+}
+
+TEST_F(ImageLoaderTest, UnreadableMaskIsLoggedAndTheCodecAlphaKept) {
+    std::string picture = WritePicture("pic.jp2", 2, 2, std::vector<std::uint32_t>(4, 0x40123456), true);
+    std::string mask = m_host.Folder().File("m_pic.gif");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"not a GIF", [&] { m_host.Folder().Write("m_pic.gif", std::string("no picture")); }, "not a GIF file"},
+        {"FIFO", [&] { m_host.Folder().MakeFifo("m_pic.gif"); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveFile(mask);
+        c.make();
+        m_host->GetLog().ClearLines();
+        HTEXTURE texture = LoadImageTexture(picture.c_str());
+        ASSERT_NE(texture, 0u);
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(TakePixels(texture, &width, &height), std::vector<std::uint32_t>(4, 0x40123456));
+        ASSERT_EQ(m_host->GetLog().GetLines().size(), 1u);
+        EXPECT_EQ(m_host->GetLog().GetLines()[0],
+                  "[W] Image: Mask " + mask + " can't be read (" + c.reason + "); " + picture +
+                      " keeps the codec's alpha");
+    }
 }
 
 TEST_F(ImageLoaderTest, MaskOfAnotherSizeCoversOnlyWhereItReaches) {
@@ -183,6 +213,9 @@ TEST_F(ImageLoaderTest, BrokenPicturesLogTheirCodeAndGiveZero) {
         {"not a picture", m_host.Folder().Write("text.jp2", std::string("plain words")), "not a JPEG 2000 file"},
         {"missing", m_host.Folder().File("missing.jp2"), "cannot open the file"},
         {"cut in half", m_host.Folder().Write("half.jp2", half), "damaged image data"},
+        {"3 GB", m_host.Folder().WriteSparse("huge.jp2", 3ULL * 1024 * 1024 * 1024),
+         "cannot open the file: 3221225472 bytes, more than the"},
+        {"FIFO", m_host.Folder().MakeFifo("fifo.jp2"), "cannot open the file: not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

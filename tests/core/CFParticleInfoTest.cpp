@@ -134,6 +134,25 @@ TEST_F(ParticleFileTest, MissingFileIsReportedAndGivesAnEmptyRecord) {
     EXPECT_EQ(system.GetParticlesAlive(), 0);
 }
 
+TEST_F(ParticleFileTest, FileThatIsNoParticleFileIsRefusedWithItsReason) {
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"3 GB", m_host.Folder().WriteSparse("huge.psi", 3ULL * 1024 * 1024 * 1024), "(3221225472 bytes, more than"},
+        {"FIFO", m_host.Folder().MakeFifo("fifo.psi"), "(not a regular file)"},
+    };
+    for (const Case& c : cases) {
+        CFParticleInfo info;
+        info.emission = 7;
+        EXPECT_FALSE(CFParticleInfo::LoadFile(c.path.c_str(), &info)) << c.name;
+        EXPECT_EQ(info.emission, 0) << c.name;
+        EXPECT_TRUE(m_host.LogContains("[E] Particles: Can't load particle file " + c.path + " " + c.reason))
+            << c.name;
+    }
+}
+
 TEST_F(ParticleFileTest, SystemLoadsItsOwnFile) {
     std::vector<std::uint8_t> image = MakeImage(PARTICLE_FILE_SIZE);
     PutFloat(image, 8, -1.0f); // endless

@@ -100,17 +100,22 @@ TEST_F(GifMaskTest, UnreadableFilesLeaveTheMaskInvalid) {
     struct Case {
         const char* name;
         std::string file;
+        const char* reason;
     } cases[] = {
-        {"missing", m_folder.File("missing.gif")},
-        {"empty", m_folder.Write("empty.gif", std::string())},
-        {"not a gif", m_folder.Write("text.gif", std::string("this is no picture at all"))},
-        {"no image before the end", m_folder.Write("header.gif", headerOnly)},
-        {"image data cut short", m_folder.Write("cut.gif", cut)},
+        {"missing", m_folder.File("missing.gif"), "no such file"},
+        {"empty", m_folder.Write("empty.gif", std::string()), "not a GIF file"},
+        {"not a gif", m_folder.Write("text.gif", std::string("this is no picture at all")), "not a GIF file"},
+        {"no image before the end", m_folder.Write("header.gif", headerOnly), "the GIF header is damaged"},
+        {"image data cut short", m_folder.Write("cut.gif", cut), "the image data is damaged or cut short"},
+        {"3 GB", m_folder.WriteSparse("huge.gif", 3ULL * 1024 * 1024 * 1024), "3221225472 bytes, more than"},
+        {"FIFO", m_folder.MakeFifo("fifo.gif"), "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CGifMask mask;
-        EXPECT_FALSE(mask.Load(c.file));
+        std::string reason;
+        EXPECT_FALSE(mask.Load(c.file, &reason));
+        EXPECT_EQ(reason.find(c.reason), 0u) << reason;
         EXPECT_FALSE(mask.IsValid());
         EXPECT_EQ(mask.GetWidth(), 0);
         EXPECT_EQ(mask.GetGray(0, 0), 0);

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "platform/os/COsInstanceLock.h"
 #include "platform/os/FileSystem.h"
 #include "tests/support/TestSupport.h"
@@ -52,6 +54,37 @@ TEST(FileSystem, ReadWriteAndFileTimes) {
     ASSERT_TRUE(GetFileLastWriteTime(path, &read));
     EXPECT_EQ(read, stamp);
     EXPECT_FALSE(GetFileLastWriteTime(folder.File("none"), &read));
+}
+
+TEST(FileSystem, ReadsRefuseHugeAndSpecialFilesWithoutWaiting) {
+    CTempFolder folder;
+    folder.Write("four.bin", "1234");
+    folder.WriteSparse("huge.bin", 3ULL * 1024 * 1024 * 1024);
+    folder.MakeFifo("fifo.bin");
+    ::mkdir(folder.File("folder.bin").c_str(), 0755);
+    struct Case {
+        const char* file;
+        std::size_t limit;
+        bool read;
+        const char* reason; // part of the reason given, when refused
+    } cases[] = {
+        {"four.bin", 4, true, ""},
+        {"four.bin", 3, false, "4 bytes, more than the 3 allowed"},
+        {"huge.bin", MAX_DATA_FILE_BYTES, false, "3221225472 bytes, more than the"},
+        {"fifo.bin", MAX_DATA_FILE_BYTES, false, "not a regular file"},
+        {"folder.bin", MAX_DATA_FILE_BYTES, false, "not a regular file"},
+        {"none.bin", MAX_DATA_FILE_BYTES, false, "no such file"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> data{1, 2};
+        std::string reason;
+        EXPECT_EQ(ReadWholeFile(folder.File(c.file), data, c.limit, &reason), c.read) << c.file;
+        EXPECT_EQ(data.size(), c.read ? 4u : 0u) << c.file;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.file << ": " << reason;
+    }
+    std::vector<std::uint8_t> data;
+    EXPECT_FALSE(ReadWholeFile(folder.File("huge.bin"), data)) << "the plain read has a limit too";
+    EXPECT_FALSE(ReadWholeFile(folder.File("fifo.bin"), data));
 }
 
 TEST(FileSystem, AtomicReplaceKeepsTheOldFileWhenTheWriteFails) {

@@ -146,12 +146,16 @@ TEST_F(LevelStoreTest, ItemCodesAreCodesAboveSix) {
     }
 }
 
+// What stands in the levels file's place besides the bytes written.
+enum class Special { NONE, HUGE_FILE, FIFO };
+
 struct RefusedFile {
     const char* name;
     bool write;
     std::vector<std::uint8_t> bytes;
     const char* logLine;
     const char* notLogged;
+    Special special = Special::NONE;
 };
 
 class LevelStoreRefusalTest : public LevelStoreTest, public ::testing::WithParamInterface<RefusedFile> {};
@@ -160,6 +164,11 @@ TEST_P(LevelStoreRefusalTest, RefusedFileLeavesAnEmptyStore) {
     const RefusedFile& c = GetParam();
     if (c.write) {
         WriteLevels(c.bytes);
+    }
+    if (c.special == Special::HUGE_FILE) {
+        m_folder.WriteSparse(CLevelStore::LEVELS_FILE, 3ULL * 1024 * 1024 * 1024);
+    } else if (c.special == Special::FIFO) {
+        m_folder.MakeFifo(CLevelStore::LEVELS_FILE);
     }
     CLevelStore store;
     EXPECT_TRUE(m_host.LogContains(c.logLine));
@@ -186,7 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"WrongVersion", true, MakeFile({MakeRecord(0)}, 1, "RW2L", 0x0103),
                     "[E] Levels file has wrong version", "incorrect"},
         RefusedFile{"Empty", true, {}, "[E] Levels file incorrect", nullptr},
-        RefusedFile{"ShortHeader", true, {'R', 'W', '2', 'L', 0x02, 0x01, 1}, "[E] Levels file incorrect", nullptr}),
+        RefusedFile{"ShortHeader", true, {'R', 'W', '2', 'L', 0x02, 0x01, 1}, "[E] Levels file incorrect", nullptr},
+        // Neither is read into memory, nor waited on.
+        RefusedFile{"Huge", false, {}, "[E] Levels file data/levels/levels.dat can't be read (3221225472 bytes",
+                    "not found", Special::HUGE_FILE},
+        RefusedFile{"Fifo", false, {}, "[E] Levels file data/levels/levels.dat can't be read (not a regular file)",
+                    "not found", Special::FIFO}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelStoreTest, HeaderAnnouncingMoreRecordsUsesOnlyWholeOnes) {

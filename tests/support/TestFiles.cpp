@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -32,6 +33,19 @@ std::string CTempFolder::Write(const std::string& name, const std::vector<std::u
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
+    return path;
+}
+
+std::string CTempFolder::WriteSparse(const std::string& name, unsigned long long size) const {
+    std::string path = Write(name, std::string());
+    fs::resize_file(path, size);
+    return path;
+}
+
+std::string CTempFolder::MakeFifo(const std::string& name) const {
+    std::string path = File(name);
+    fs::create_directories(fs::path(path).parent_path());
+    ::mkfifo(path.c_str(), 0600);
     return path;
 }
 

@@ -20,6 +20,11 @@ public:
     // Writes a file inside the folder (parent folders created); returns its path.
     std::string Write(const std::string& name, const std::string& contents) const;
     std::string Write(const std::string& name, const std::vector<std::uint8_t>& contents) const;
+    // A sparse file of size bytes (it takes no disk space), for readers' size limits; returns its path.
+    std::string WriteSparse(const std::string& name, unsigned long long size) const;
+    // A FIFO that nobody writes to, in place of a data file (a reader waiting for a writer would hang);
+    // returns its path.
+    std::string MakeFifo(const std::string& name) const;
 
 private:
     std::string m_path;

@@ -162,8 +162,18 @@ void CHostBase::OpenServices() {
     if (IsEnvironmentFlagOn("RW2_WINDOWED")) {
         m_bools[HOST_BOOL_WINDOWED] = true;
     }
-    if (!m_settings.Load(m_strings[HOST_STRING_INI]) && !m_strings[HOST_STRING_INI].empty()) {
-        Log("[W] Host: settings file \"%s\" not found, defaults are used", m_strings[HOST_STRING_INI].c_str());
+    const std::string& settings = m_strings[HOST_STRING_INI];
+    std::string reason;
+    if (!m_settings.Load(settings, &reason) && !settings.empty()) {
+        if (GetFileSize(settings) < 0) {
+            Log("[W] Host: settings file \"%s\" not found, defaults are used", settings.c_str());
+        } else {
+            Log("[W] Host: settings file \"%s\" can't be read (%s), defaults are used", settings.c_str(),
+                reason.c_str());
+        }
+    } else if (m_settings.GetErrorLine() > 0) {
+        Log("[W] Host: settings file \"%s\" does not parse at line %d; lines that do not parse are skipped",
+            settings.c_str(), m_settings.GetErrorLine());
     }
     m_random.Seed(static_cast<u32>(std::time(nullptr)));
     m_delta = 0.0f;

@@ -47,18 +47,26 @@ int CHostSettings::OnValue(void* user, const char* section, const char* name, co
     return 1;
 }
 
-bool CHostSettings::Load(const std::string& file) {
-    m_values.clear();
+bool CHostSettings::Load(const std::string& file, std::string* reason) {
+    Clear();
     std::vector<std::uint8_t> data;
-    if (file.empty() || !ReadWholeFile(file, data)) {
+    if (file.empty()) {
+        if (reason != nullptr) {
+            *reason = "no file name";
+        }
+        return false;
+    }
+    if (!ReadWholeFile(file, data, MAX_FILE_BYTES, reason)) {
         return false;
     }
     return LoadFromText(std::string(data.begin(), data.end()));
 }
 
 bool CHostSettings::LoadFromText(const std::string& text) {
-    m_values.clear();
-    return ::ini_parse_string(text.c_str(), &CHostSettings::OnValue, this) >= 0;
+    Clear();
+    int result = ::ini_parse_string(text.c_str(), &CHostSettings::OnValue, this);
+    m_errorLine = result > 0 ? result : 0;
+    return result >= 0;
 }
 
 int CHostSettings::GetInt(const char* section, const char* key, int defaultValue) const {

@@ -2,16 +2,26 @@
 // regard to case, surrounding white space and quotes are dropped, the first of a repeated key wins.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
 class CHostSettings {
 public:
-    // Reads the file; false when it is missing or unreadable (every read then gives its default).
-    bool Load(const std::string& file);
-    // Takes the settings from text (tests).
+    // Largest settings file read; a real one is a few lines.
+    static constexpr std::size_t MAX_FILE_BYTES = 1024 * 1024;
+
+    // Reads the file; false when it is missing or unreadable (every read then gives its default), with
+    // *reason (when given) saying why in a few words for a log line.
+    bool Load(const std::string& file, std::string* reason = nullptr);
+    // Takes the settings from text (tests). Lines that do not parse are skipped; the others count.
     bool LoadFromText(const std::string& text);
-    void Clear() { m_values.clear(); }
+    void Clear() {
+        m_values.clear();
+        m_errorLine = 0;
+    }
+    // The first line (from 1) of the last text read that did not parse; 0 when every line did.
+    int GetErrorLine() const { return m_errorLine; }
 
     // Missing or empty: the default; otherwise strtol base 10.
     int GetInt(const char* section, const char* key, int defaultValue) const;
@@ -24,4 +34,5 @@ private:
 
     std::map<std::string, std::string> m_values;
     std::string m_lastString;
+    int m_errorLine = 0;
 };

@@ -12,13 +12,17 @@
 bool DecodeImageFile(const std::string& file, int* width, int* height, std::vector<std::uint32_t>* pixels,
                      std::string* error) {
     std::vector<std::uint8_t> data;
-    if (!ReadWholeFile(file, data)) {
-        *error = "cannot read the file";
+    if (!ReadWholeFile(file, data, MAX_PICTURE_FILE_BYTES, error)) {
         return false;
     }
     int w = 0;
     int h = 0;
     int components = 0;
+    if (stbi_info_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &components) != 0 &&
+        (w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE || static_cast<long long>(w) * h > MAX_PICTURE_PIXELS)) {
+        *error = "a picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels is too large";
+        return false;
+    }
     stbi_uc* rgba = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &components, 4);
     if (rgba == nullptr) {
         const char* reason = stbi_failure_reason();
@@ -71,8 +75,7 @@ bool ProbeWave(const std::vector<std::uint8_t>& data, double* seconds) {
 
 bool ProbeSoundFile(const std::string& file, double* seconds, std::string* error) {
     std::vector<std::uint8_t> data;
-    if (!ReadWholeFile(file, data)) {
-        *error = "cannot read the file";
+    if (!ReadWholeFile(file, data, MAX_SOUND_FILE_BYTES, error)) {
         return false;
     }
     if (ProbeWave(data, seconds)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/host/common/HostMedia.h"
 #include "platform/os/FileSystem.h"
 
 namespace {
@@ -54,8 +55,7 @@ bool CSoundDecoder::Open(const std::string& file, std::string* error) {
     Close();
     std::vector<std::uint8_t> data;
     std::string path = ResolvePath(file);
-    if (!ReadWholeFile(path, data)) {
-        *error = "cannot read the file";
+    if (!ReadWholeFile(path, data, MAX_SOUND_FILE_BYTES, error)) {
         return false;
     }
     if (IsWave(data)) {
