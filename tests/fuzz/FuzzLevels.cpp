@@ -11,7 +11,8 @@ namespace {
 
 // Reads every field of the current record through its accessor, as the boards will.
 long long SumFields(const LevelRecord& record) {
-    long long sum = record.GetStage() + record.GetBonusKind() + record.GetEventNumber() + record.GetPotionLowMark();
+    long long sum = static_cast<long long>(record.GetStage()) + record.GetBonusKind();
+    sum += static_cast<long long>(record.GetEventNumber()) + record.GetPotionLowMark();
     for (int cell = 0; cell < LevelRecord::CELL_COUNT; ++cell) {
         sum += record.GetCellCode(cell);
     }

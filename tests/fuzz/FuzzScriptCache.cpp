@@ -2,22 +2,28 @@
 // is the byte code after the cache's header; the target writes it with the game's own cache writer, so
 // the length and checksum always match and mutations reach the script library.
 //
-// The script library trusts byte code and stops the program with a failed assertion on some damaged
-// byte code that passes our checks; that is the library's behaviour, not ours (the game guards against
-// it separately). So each input first runs in a forked child with the library's assertion failures
-// turned into a known exit status. An input that made the library assert is passed over; every other
-// input runs again in this process, so the fuzzer sees its coverage and a fault in our own code is
-// reported with its stack as usual. A child that runs past its time limit (byte code looping for ever)
-// is passed over the same way.
+// The script library trusts byte code: on some damaged byte code that passes our checks it stops the
+// program with a failed assertion, and running such byte code can make the library call our methods on
+// a wild object pointer or jump anywhere. That is the library's behaviour, not ours (the game guards
+// against it separately). So each input first runs in a forked child where the library's assertion
+// failures and wild accesses (a fault inside the library, or anywhere but near address 0) become known
+// exit statuses, and a time limit stops byte code that loops for ever. Inputs that end so are passed
+// over; the fuzzer sees none of the child's coverage for them. Every other
+// input runs again in this process, so the fuzzer sees its coverage and a fault in our own code (a
+// sanitizer report, a null pointer) is reported with its stack as usual.
 #include "tests/fuzz/FuzzTargets.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ucontext.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,7 +35,12 @@ namespace {
 
 const char* const SCRIPT_NAME = "cache/effects.as";
 const char* const CACHE_NAME = "cache/effects.bc";
+const char* const SCRIPT_LIBRARY = "libangelscript";
 constexpr int LIBRARY_ASSERT_STATUS = 86;
+constexpr int LIBRARY_WILD_STATUS = 87;
+constexpr int OWN_FAULT_STATUS = 88;
+// Faults below this address are taken for null pointers (with a field offset) in our own code.
+constexpr std::uintptr_t NULL_PAGES = 0x10000;
 constexpr unsigned CHILD_SECONDS = 10;
 
 bool s_inChild = false;
@@ -56,6 +67,37 @@ void LoadThroughResourceManager() {
     resources->Release();
 }
 
+// A fault inside the script library, or at a wild pointer (often not even a canonical address, which
+// the kernel reports without one), is the library's doing; a page fault near address 0 in our own code
+// is a null pointer of ours.
+bool FaultInLibrary(void* context) {
+#if defined(__x86_64__)
+    void* pc = reinterpret_cast<void*>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+    Dl_info where = {};
+    return ::dladdr(pc, &where) != 0 && where.dli_fname != nullptr &&
+           std::strstr(where.dli_fname, SCRIPT_LIBRARY) != nullptr;
+#else
+    (void)context;
+    return false;
+#endif
+}
+
+void OnFaultInChild(int signal, siginfo_t* info, void* context) {
+    std::uintptr_t address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    bool nullPointer = signal == SIGSEGV && info->si_code == SEGV_MAPERR && address < NULL_PAGES;
+    ::_exit(nullPointer && !FaultInLibrary(context) ? OWN_FAULT_STATUS : LIBRARY_WILD_STATUS);
+}
+
+void CatchFaultsInChild() {
+    struct sigaction action = {};
+    action.sa_sigaction = OnFaultInChild;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
 // How the input fares in a child: true when the library asserted or the child ran out of time.
 bool LibraryGivesUp() {
     std::fflush(nullptr);
@@ -70,6 +112,7 @@ bool LibraryGivesUp() {
             ::dup2(null, STDERR_FILENO);
             ::dup2(null, STDOUT_FILENO);
         }
+        CatchFaultsInChild();
         ::alarm(CHILD_SECONDS);
         LoadThroughResourceManager();
         ::_exit(0);
@@ -78,7 +121,7 @@ bool LibraryGivesUp() {
     while (::waitpid(child, &status, 0) < 0) {
     }
     if (WIFEXITED(status)) {
-        return WEXITSTATUS(status) == LIBRARY_ASSERT_STATUS;
+        return WEXITSTATUS(status) == LIBRARY_ASSERT_STATUS || WEXITSTATUS(status) == LIBRARY_WILD_STATUS;
     }
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
 }

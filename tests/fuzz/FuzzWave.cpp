@@ -56,6 +56,7 @@ int FuzzWaveFile(const std::uint8_t* data, std::size_t size) {
     std::vector<std::int16_t> piece(static_cast<std::size_t>(READ_FRAMES) * static_cast<std::size_t>(channels));
     int frames = decoder.Read(piece.data(), READ_FRAMES);
     FUZZ_CHECK(frames >= 0 && frames <= READ_FRAMES);
-    FUZZ_CHECK(std::memcmp(piece.data(), samples.data(), static_cast<std::size_t>(frames * channels) * 2) == 0);
+    FUZZ_CHECK(frames == 0 ||
+               std::memcmp(piece.data(), samples.data(), static_cast<std::size_t>(frames * channels) * 2) == 0);
     return 0;
 }
