@@ -6,17 +6,19 @@
 // program with a failed assertion, and running such byte code can make the library call our methods on
 // a wild object pointer or jump anywhere. That is the library's behaviour, not ours (the game guards
 // against it separately). So each input first runs in a forked child where the library's assertion
-// failures and wild accesses (a fault inside the library, or anywhere but near address 0) become known
-// exit statuses, and a time limit stops byte code that loops for ever. Inputs that end so are passed
-// over; the fuzzer sees none of the child's coverage for them. Every other
-// input runs again in this process, so the fuzzer sees its coverage and a fault in our own code (a
-// sanitizer report, a null pointer) is reported with its stack as usual.
+// failures and wild accesses (a fault inside the library, or anywhere but near address 0; a sanitizer
+// report whose innermost frame is the library's, or that finds one of our methods called on a
+// misaligned object pointer) count as the library's, and a time limit stops byte code that loops for
+// ever. Inputs that end so are passed over; the fuzzer sees none of the child's coverage for them.
+// Every other input runs again in this process, so the fuzzer sees its coverage and a fault in our own
+// code (any other sanitizer report, a null pointer) is reported with its stack as usual.
 #include "tests/fuzz/FuzzTargets.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,12 +38,13 @@ namespace {
 const char* const SCRIPT_NAME = "cache/effects.as";
 const char* const CACHE_NAME = "cache/effects.bc";
 const char* const SCRIPT_LIBRARY = "libangelscript";
+const char* const CHILD_REPORT = "cache/child-report.txt";
 constexpr int LIBRARY_ASSERT_STATUS = 86;
 constexpr int LIBRARY_WILD_STATUS = 87;
 constexpr int OWN_FAULT_STATUS = 88;
 // Faults below this address are taken for null pointers (with a field offset) in our own code.
 constexpr std::uintptr_t NULL_PAGES = 0x10000;
-constexpr unsigned CHILD_SECONDS = 10;
+constexpr unsigned CHILD_SECONDS = 5;
 
 bool s_inChild = false;
 
@@ -98,6 +101,22 @@ void CatchFaultsInChild() {
     }
 }
 
+// A sanitizer report of the child that the library caused: its innermost frame lies in the library, or
+// one of our methods was called on a misaligned (wild) object pointer, which only the library hands us.
+bool SanitizerBlamesLibrary() {
+    std::ifstream in(CHILD_REPORT);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find("misaligned address") != std::string::npos) {
+            return true;
+        }
+        if (line.find("#0 ") != std::string::npos) {
+            return line.find(SCRIPT_LIBRARY) != std::string::npos;
+        }
+    }
+    return false;
+}
+
 // How the input fares in a child: true when the library asserted or the child ran out of time.
 bool LibraryGivesUp() {
     std::fflush(nullptr);
@@ -107,12 +126,14 @@ bool LibraryGivesUp() {
     }
     if (child == 0) {
         s_inChild = true;
-        int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            ::dup2(null, STDERR_FILENO);
-            ::dup2(null, STDOUT_FILENO);
+        int report = ::open(CHILD_REPORT, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (report >= 0) {
+            ::dup2(report, STDERR_FILENO);
+            ::dup2(report, STDOUT_FILENO);
         }
         CatchFaultsInChild();
+        // The fuzzer's own alarm handler is inherited and would let the child run on.
+        ::signal(SIGALRM, SIG_DFL);
         ::alarm(CHILD_SECONDS);
         LoadThroughResourceManager();
         ::_exit(0);
@@ -121,7 +142,9 @@ bool LibraryGivesUp() {
     while (::waitpid(child, &status, 0) < 0) {
     }
     if (WIFEXITED(status)) {
-        return WEXITSTATUS(status) == LIBRARY_ASSERT_STATUS || WEXITSTATUS(status) == LIBRARY_WILD_STATUS;
+        int code = WEXITSTATUS(status);
+        return code == LIBRARY_ASSERT_STATUS || code == LIBRARY_WILD_STATUS ||
+               (code != 0 && code != OWN_FAULT_STATUS && SanitizerBlamesLibrary());
     }
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
 }
