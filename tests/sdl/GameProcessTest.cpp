@@ -165,7 +165,11 @@ bool IsBright(unsigned long rgb) {
 // The test's own connection to the X server the game shows its window on.
 class CXServer {
 public:
-    CXServer() : m_display(XOpenDisplay(nullptr)) {}
+    CXServer() : m_display(XOpenDisplay(nullptr)) {
+        // The game's windows come and go while the test looks at them (SDL opens short-lived ones at
+        // start-up): a window gone between two requests fails that request, not the test program.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~CXServer() {
         if (m_display != nullptr) {
             XCloseDisplay(m_display);
