@@ -337,8 +337,10 @@ TEST_F(GameProcess, FirstStartAsksForFullScreenAndWithoutItPlaysCentredInItsWind
     Window window = 0;
     ASSERT_TRUE(StartShowing(Mode::AS_A_PLAYER, &game, &window)) << "the game's window shows no picture";
 
-    // The splash: its bright parts (the framed picture and the rule under it) once they stand still.
-    // Its box is centred in the window when the logical screen fills the window exactly.
+    // The splash: the box of its bright parts (the framed picture, the rule under it) once it stands
+    // still. It is centred in the window when the logical screen fills the window exactly; drawn 1.28
+    // times too large from the window's top-left corner it lies 112 pixels right and 84 up. The rule is
+    // fainter and may still be fading in, so the height is held less tightly than the width.
     int left = 0;
     int right = 0;
     int top = 0;
@@ -363,7 +365,8 @@ TEST_F(GameProcess, FirstStartAsksForFullScreenAndWithoutItPlaysCentredInItsWind
                 }
             }
         }
-        bool same = r >= 0 && l == left && r == right && t == top && b == bottom;
+        constexpr int MIN_SPLASH_WIDTH = 200; // the framed picture, not a speck of it
+        bool same = r - l > MIN_SPLASH_WIDTH && l == left && r == right && t == top && b == bottom;
         left = l;
         right = r;
         top = t;
@@ -374,8 +377,7 @@ TEST_F(GameProcess, FirstStartAsksForFullScreenAndWithoutItPlaysCentredInItsWind
     EXPECT_EQ(width, 800) << "the window keeps its size";
     EXPECT_EQ(height, 600);
     EXPECT_NEAR((left + right) / 2.0, width / 2.0, 12.0) << "bright box x " << left << ".." << right;
-    EXPECT_NEAR((top + bottom) / 2.0, height / 2.0, 12.0) << "bright box y " << top << ".." << bottom;
-    EXPECT_GT(right - left, 200) << "the splash picture, not a speck of it";
+    EXPECT_NEAR((top + bottom) / 2.0, height / 2.0, 40.0) << "bright box y " << top << ".." << bottom;
 
     ::kill(game, SIGTERM);
     EXPECT_EQ(WaitFor(game, 20.0), 0);
