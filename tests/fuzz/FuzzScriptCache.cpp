@@ -167,11 +167,15 @@ int FuzzScriptCache(const std::uint8_t* data, std::size_t size) {
     CFuzzWorld& world = CFuzzWorld::Get();
     world.BeginInput();
     world.Remove(SCRIPT_NAME);
+    // A child that died loading the last input left the marker of a start that died; it would make the
+    // loader skip this input's cache and let it pass unseen.
+    world.Remove(CFResource::CacheMarkerFor(CACHE_NAME));
     WriteCache(data, size);
     if (LibraryGivesUp()) {
         return 0;
     }
     // The child may have thrown a refused cache away.
+    world.Remove(CFResource::CacheMarkerFor(CACHE_NAME));
     WriteCache(data, size);
     LoadThroughResourceManager();
     return 0;
