@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/sdl/CGameLaunch.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -42,57 +43,16 @@ enum class Mode { WINDOWED_SILENT, AS_A_PLAYER };
 // error in `errors`. As a player: no switches at all, so a fresh profile asks for full screen and the
 // sound device is tried.
 pid_t StartGame(const CTempFolder& folder, Mode mode, const std::string& errors) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder.Path() + "/data").c_str(), 1);
-        for (const char* name : {"RW2_WINDOWED", "RW2_NO_AUDIO", "RW2_RUN_UNFOCUSED", "ALSOFT_LOGLEVEL"}) {
-            ::unsetenv(name);
-        }
-        if (mode == Mode::WINDOWED_SILENT) {
-            ::setenv("RW2_WINDOWED", "1", 1);
-            ::setenv("RW2_NO_AUDIO", "1", 1);
-        }
-#ifdef __SANITIZE_ADDRESS__
-        // The software GL driver is unloaded when the game shuts down and leaves a few blocks that the
-        // leak checker then cannot attribute; keeping the driver loaded (as the SDL tests do) lets it
-        // see them as the driver's own, which the suppressions cover.
-        std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-        ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-        ::setenv("LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", 1);
-#endif
-        int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (fd >= 0) {
-            ::dup2(fd, STDERR_FILENO);
-            ::close(fd);
-        }
-        ::execl(GAME.c_str(), GAME.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return pid;
+    CGameLaunch launch;
+    launch.folder = folder.Path();
+    launch.windowedSilent = mode == Mode::WINDOWED_SILENT;
+    launch.errors = errors;
+    return launch.Start();
 }
 
-constexpr int STILL_RUNNING = -1;
-constexpr int NOT_A_CHILD = -2; // already waited for
+constexpr int STILL_RUNNING = GAME_STILL_RUNNING;
 
-// Waits for the process to end; its exit status, or STILL_RUNNING after `seconds`.
-int WaitFor(pid_t pid, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        int status = 0;
-        pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (done < 0) {
-            return NOT_A_CHILD;
-        }
-        if (std::chrono::steady_clock::now() >= end) {
-            return STILL_RUNNING;
-        }
-        std::this_thread::sleep_for(POLL);
-    }
-}
+int WaitFor(pid_t pid, double seconds) { return WaitForGame(pid, seconds); }
 
 // Polls `done` until it holds or `seconds` have passed; its last answer.
 bool WaitUntil(double seconds, const std::function<bool()>& done) {
