@@ -280,6 +280,38 @@ void FadeKeys(CFResource@ r, int sprite, int steps, int a0, int a1, float s0, fl
     }
 }
 
+// A slider track: frames 0..steps run from empty to full, and the slider shows the frame of its value.
+// Object 0 is the thumb, moving from the groove's left end (-travel) to its right end (+travel); object 1
+// is the body, which gives the slider its rectangle; object 2 is the gold fill up to the thumb, a strip
+// `fillWidth` wide stretched in x. The mouse parts the slider plays rest on frame 0: the slider puts the
+// track back on its value's frame after playing one.
+void SliderTrack(CFResource@ r, string@ effect, int body, float bodyW, float bodyH, int thumb, float thumbSize,
+                 int fill, float fillWidth, float fillHeight, float travel, int steps, int depth)
+{
+    int frames = steps + 1;
+    r.CreateEffect(effect, frames, frames * 30);
+    r.CreateObjectGfx("thumb", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, thumb, 255, -travel + 2 * travel * f / steps, 0, thumbSize / 2, thumbSize / 2, depth + 2, KEY_HOLD);
+    r.CreateObjectGfx("body", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, body, 255, 0, 0, bodyW / 2, bodyH / 2, depth, KEY_HOLD);
+    r.CreateObjectGfx("fill", 0);
+    for (int f = 0; f < frames; f++)
+    {
+        float scaleX = 100 * (2 * travel * f / steps) / fillWidth;
+        r.AddFrameGfx(TEXT_NONE, fill, 255, 255, 255, 255, -travel, 0, scaleX, 100, 0, 0, fillHeight / 2, KEY_HOLD,
+                      depth + 1, 0);
+    }
+    r.AddNamedPart("normal", 0, 0, 0);
+    r.AddNamedPart("disabled", 0, 0, 0);
+    r.AddNamedPart("enter", 0, 0, 0);
+    r.AddNamedPart("leave", 0, 0, 0);
+    r.AddNamedPart("over", 0, 0, 0);
+    r.AddNamedPart("down", 0, 0, 0);
+    r.AddNamedPart("up", 0, 0, 0);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Fonts and texts.
 
@@ -393,6 +425,13 @@ void ModuleCommon(CFResource@ r)
     int dialogTexture = r.AddTexture("dialog", "gfx/common/dialog.png");
     DIALOG_PANEL = r.AddSprite("dialog", dialogTexture, 0, 0, 480, 320);
     DialogBody(r, "dialog", DIALOG_PANEL, 480, 320, 50);
+
+    // The shared slider: ten steps along a 224-pixel groove.
+    int sliderTexture = r.AddTexture("slider", "gfx/common/slider.png");
+    int sliderBody = r.AddSprite("slider_body", sliderTexture, 0, 0, 256, 32);
+    int sliderThumb = r.AddSprite("slider_thumb", sliderTexture, 256, 0, 32, 32);
+    int sliderFill = r.AddSprite("slider_fill", sliderTexture, 288, 10, 8, 12);
+    SliderTrack(r, "slider_track", sliderBody, 256, 32, sliderThumb, 32, sliderFill, 8, 12, 112, 10, 100);
 }
 
 ButtonFaces@ BUTTON_WIDE;

@@ -81,6 +81,7 @@ TEST_F(DataSetTest, NamesTheCodeUsesExist) {
         {"Common", "checkbox", widgetParts},
         {"Common", "checkbox", checkBoxParts},
         {"Common", "dialog", {"show", "hide"}},
+        {"Common", "slider_track", widgetParts},
     };
     for (const Named& n : effects) {
         const CFEffect* effect = m_resources->FindEffect(n.module, n.effect);
@@ -120,6 +121,13 @@ TEST_F(DataSetTest, NamesTheCodeUsesExist) {
     const CFSampleEntry* sample = m_resources->GetSampleEntry(click->soundObjects[0].keys[0].sample);
     ASSERT_NE(sample, nullptr);
     EXPECT_NE(sample->sample, 0u);
+    // A slider track: at least two frames, the thumb (object 0) moving from left to right, the body.
+    const CFEffect* track = m_resources->FindEffect("Common", "slider_track");
+    ASSERT_NE(track, nullptr);
+    EXPECT_GE(track->frameCount, 2);
+    ASSERT_GE(track->objects.size(), 2u);
+    EXPECT_LT(track->objects[0].keys.front().x, track->objects[0].keys.back().x);
+    EXPECT_EQ(track->objects[0].keys.front().y, track->objects[0].keys.back().y);
     ASSERT_NE(m_resources->GetText("common_ok"), nullptr);
     EXPECT_EQ(std::wstring(m_resources->GetText("common_ok")), L"OK");
 }

@@ -1,5 +1,5 @@
 // The data set's shared widgets drawn for real by the game's engine on the real host: buttons in their
-// states, a check box, a dialog body and the animated cursor. The picture is saved as
+// states, a check box, a dialog body, a slider and the animated cursor. The picture is saved as
 // build/gallery/widgets.png for the eye, and the test checks that each widget put its pixels where its
 // rectangle says.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObjectController.h"
+#include "engine/gui/CFSlider.h"
 #include "platform/host/sdl/CSdlHost.h"
 #include "platform/os/COsInstanceLock.h"
 #include "tests/support/TestFiles.h"
@@ -87,6 +88,9 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     dialog.AddAnimation("Common", "dialog");
     dialog.SetPosition(600, 470);
     dialog.PlayState("show", false);
+    CFSlider slider;
+    slider.AddTrack("Common", "slider_track")->SetPosition(180, 360, true);
+    slider.SetValue(0.6f);
 
     for (auto& button : buttons) {
         engine->GetScreen()->GetController()->AddObject(button.get());
@@ -94,6 +98,7 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     engine->GetScreen()->GetController()->AddObject(&off);
     engine->GetScreen()->GetController()->AddObject(&on);
     engine->GetScreen()->GetController()->AddObject(&dialog);
+    engine->GetScreen()->GetController()->AddObject(&slider);
     CFMouse* mouse = engine->GetMouse();
     mouse->DefineCursor(0, "cursor", "custom");
     mouse->SetCursorShape(0);
@@ -125,9 +130,10 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     EXPECT_NE(stbi_write_png(png.c_str(), 800, 600, 4, rgba.data(), 800 * 4), 0);
 
     // Every widget covers its own rectangle with something other than the background.
-    auto differs = [&](float x, float y) {
-        return (pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)] & 0xFFFFFFu) != 0x101830u;
+    auto pixel = [&](float x, float y) {
+        return pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)];
     };
+    auto differs = [&](float x, float y) { return (pixel(x, y) & 0xFFFFFFu) != 0x101830u; };
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         float x, y, w, h;
         buttons[i]->GetRect(&x, &y, &w, &h);
@@ -135,6 +141,15 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
         EXPECT_TRUE(differs(400 + placed[i].x, 300 + placed[i].y)) << placed[i].effect;
     }
     EXPECT_TRUE(differs(250, 420)) << "check box";
+    // The slider: the thumb where its rectangle says, gold fill to its left, the dark groove to its right.
+    float tx, ty, tw, th;
+    slider.GetThumb()->GetRect(&tx, &ty, &tw, &th);
+    EXPECT_NEAR(tx + tw / 2, 180 - 112 + 0.6f * 224, 1.0f);
+    EXPECT_TRUE(differs(tx + tw / 2, ty + th / 2)) << "slider thumb";
+    auto red = [&](float x, float y) { return (pixel(x, y) >> 16) & 0xFFu; };
+    auto blue = [&](float x, float y) { return pixel(x, y) & 0xFFu; };
+    EXPECT_GT(red(tx - 20, 360), blue(tx - 20, 360)) << "gold fill left of the thumb";
+    EXPECT_LT(red(tx + tw + 20, 360), blue(tx + tw + 20, 360)) << "night-blue groove right of the thumb";
     EXPECT_TRUE(differs(703, 123)) << "the cursor's arrow below and right of its tip";
 
     engine->GetScreen()->GetController()->RemoveAll();
