@@ -65,7 +65,10 @@ int CManaIndicator::Add(float x, float y, int side, int amount, bool animate) {
     fly->SetPos(x, y);
     CFVector target = fly->GetPos();
     if (m_indicator != nullptr) {
-        target = m_indicator->GetObjectTopLeft(0, 0);
+        // Where the panel is drawn: the background places its parts, so the panel's own keys alone
+        // would aim at the background's centre.
+        CFAnimation::Rect panel = m_indicator->GetObjectRect(0, 0);
+        target = CFVector(static_cast<float>(panel.x), static_cast<float>(panel.y));
     }
     fly->SetTarget(target.x, target.y, false);
     m_flies.push_back(fly);

@@ -13,7 +13,11 @@ using ManaIndicatorTest = PanelsFixture;
 TEST_F(ManaIndicatorTest, ManaInFlightCountsWhenItLands) {
     CManaIndicator mana(false);
     ASSERT_NE(mana.GetIndicator(), nullptr);
-    CFVector target = mana.GetIndicator()->GetObjectTopLeft(0, 0);
+    // The sparks aim at the panel's top-left corner where the background draws it (bottom left).
+    CFAnimation::Rect panel = mana.GetIndicator()->GetObjectRect(0, 0);
+    CFVector target(static_cast<float>(panel.x), static_cast<float>(panel.y));
+    EXPECT_LT(target.x, 100.0f);
+    EXPECT_GT(target.y, 500.0f);
     // Two sparks 250 px and 500 px from the panel: half a second and a second at 500 px/s.
     mana.Add(target.x + 250.0f, target.y, 0, 7, true);
     mana.Add(target.x, target.y - 500.0f, 0, 5, true);
@@ -27,6 +31,8 @@ TEST_F(ManaIndicatorTest, ManaInFlightCountsWhenItLands) {
     mana.Update(0.5f);
     EXPECT_EQ(mana.GetMana(0), 10);
     EXPECT_EQ(mana.GetFlies().size(), 1u);
+    EXPECT_EQ(mana.GetFlies()[0]->GetTarget().x, target.x);
+    EXPECT_EQ(mana.GetFlies()[0]->GetTarget().y, target.y);
     EXPECT_TRUE(mana.GetIndicator()->IsPlaying()) << "the first spark flashes the panel";
     EXPECT_EQ(Text("mana_indicator"), "10");
     mana.Update(0.5f);
