@@ -674,14 +674,14 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
                       KEY_HOLD, 300, 0);
     r.CreateObjectGfx("mana", 0);
     for (int f = 0; f < 7; f++)
-        Text(r, text, 255, 200, 225, 255, 18, -12, 301, KEY_HOLD);
+        Text(r, text, 255, 200, 225, 255, 18, 12, 301, KEY_HOLD);
     r.CreateObjectGfx("mana_2", 0);
     for (int f = 0; f < 7; f++)
     {
         if (text2 < 0)
             Nothing(r, 301);
         else
-            Text(r, text2, 255, 255, 190, 190, 18, -44, 301, KEY_HOLD);
+            Text(r, text2, 255, 255, 190, 190, 18, -20, 301, KEY_HOLD);
     }
     r.AddNamedPart("normal", 0, 0, 0);
     r.AddNamedPart("add", 1, 6, 0);
@@ -698,7 +698,7 @@ void ItemScroll(CFResource@ r, string@ effect, int texts, bool progress)
     {
         r.CreateObjectGfx("goal" + c, 0);
         for (int f = 0; f < frames; f++)
-            Text(r, texts + c, 255, 42, 27, 12, -150 + c * 60 + 22, 2, 312, KEY_HOLD);
+            Text(r, texts + c, 255, 42, 27, 12, -150 + c * 60 + 31, 2, 312, KEY_HOLD);
     }
     for (int c = 0; c < 6; c++)
     {
@@ -827,10 +827,11 @@ void ModulePotion(CFResource@ r)
         Pic(r, alertSprite, 60 + (f < 4 ? f : 8 - f) * 48, 0, 0, 48, 80, 402, KEY_TWEEN);
     r.AddNamedPart("alert", 0, 7, 0);
 
-    // A shine over the liquid. frames: 0 normal | 1-4 alert (red flicker) | 5-8 add (bright flash)
+    // A shine over the liquid, off at rest (it is drawn full, whatever the level). frames: 0 normal |
+// 1-4 alert (red flicker) | 5-8 add (bright flash)
     r.CreateEffect("potion_flash", 9, 9 * 100);
     r.CreateObjectGfx("shine", 0);
-    r.AddFrameGfx(TEXT_NONE, liquidSprite, 40, 255, 255, 255, 0, 70, 100, 100, 0, 40, 104, KEY_HOLD, 401, 0);
+    r.AddFrameGfx(TEXT_NONE, liquidSprite, 0, 255, 255, 255, 0, 70, 100, 100, 0, 40, 104, KEY_HOLD, 401, 0);
     for (int f = 1; f <= 4; f++)
         r.AddFrameGfx(TEXT_NONE, liquidSprite, f % 2 == 1 ? 90 : 20, 255, 60, 60, 0, 70, 100, 100, 0, 40, 104, KEY_HOLD, 401, 0);
     for (int f = 5; f <= 8; f++)

@@ -1,9 +1,11 @@
 // The play pieces' reach into the engine, the sound manager, the host and the profile store.
 #include "game/play/PlayServices.h"
 
+#include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
+#include "game/play/CPlayScene.h"
 #include "game/play/CProfileStore.h"
 
 namespace PlayServices {
@@ -41,6 +43,20 @@ float RandomFloat(float min, float max) {
 PlayerProfile* CurrentProfile() {
     CProfileStore* store = CProfileStore::GetInstance();
     return store != nullptr ? store->GetCurrentProfile() : nullptr;
+}
+
+CFAnimation* BackgroundPart(const char* name) {
+    CPlayScene* scene = CPlayScene::GetCurrent();
+    CFAnimation* main = scene != nullptr ? scene->GetBackgroundMain() : nullptr;
+    if (main == nullptr) {
+        return nullptr;
+    }
+    for (CFAnimation* child : main->GetChildren()) {
+        if (child->GetEffectName() == name) {
+            return child;
+        }
+    }
+    return nullptr;
 }
 
 void SetText(const char* key, const char* text) {

@@ -4,6 +4,7 @@
 // before a player was chosen).
 #pragma once
 
+class CFAnimation;
 class CFResource;
 struct PlayerProfile;
 
@@ -22,6 +23,9 @@ int RandomInt(int min, int max);
 float RandomFloat(float min, float max);
 // The current player's record, or null.
 PlayerProfile* CurrentProfile();
+// The first child of the current scene's background "main" whose effect is `name` (the panels live on
+// these parts), or null without a scene, a background or such a child. Owned by the background.
+CFAnimation* BackgroundPart(const char* name);
 // Sets text variable `key` (ASCII) when the resource manager exists.
 void SetText(const char* key, const char* text);
 

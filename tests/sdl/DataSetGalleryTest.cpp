@@ -4,14 +4,11 @@
 // rectangle says.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
-#include <stb_image_write.h>
-#include <unistd.h>
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
@@ -23,8 +20,7 @@
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
 #include "platform/host/sdl/CSdlHost.h"
-#include "platform/os/COsInstanceLock.h"
-#include "tests/support/TestFiles.h"
+#include "tests/sdl/GalleryEngine.h"
 
 namespace {
 
@@ -38,21 +34,9 @@ struct FrameCounter {
 };
 
 TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
-    CTempFolder folder;
-    COsInstanceLock::SetLockFolder(folder.Path());
-    std::string script = folder.File("effects.as");
-    std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script);
-    std::string previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(RW_GAME_DIR);
-    ::setenv("RW2_WINDOWED", "1", 1);
-    ::setenv("RW2_NO_AUDIO", "1", 1);
-
-    CFEngine* engine = CFEngine::GetInstance();
-    engine->GetSettings()->title = "Runeweave 2 gallery";
-    engine->GetSettings()->logFile = folder.File("gallery.log");
-    engine->Init();
-    ASSERT_FALSE(engine->IsHostFailed());
-    engine->InitResources(script.c_str());
+    CGalleryEngine gallery("Runeweave 2 gallery");
+    CFEngine* engine = gallery.Engine();
+    ASSERT_NE(engine, nullptr);
     CFResource* resources = engine->GetResources();
     for (const char* module : {"Common", "cursor"}) {
         resources->LoadModule(module, -1);
@@ -118,16 +102,7 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, &pixels));
     hge->EndScene();
 
-    std::filesystem::create_directories(std::string(RW_BINARY_DIR) + "/gallery");
-    std::vector<std::uint8_t> rgba(pixels.size() * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        rgba[i * 4 + 0] = static_cast<std::uint8_t>(pixels[i] >> 16);
-        rgba[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
-        rgba[i * 4 + 3] = 255;
-    }
-    std::string png = std::string(RW_BINARY_DIR) + "/gallery/widgets.png";
-    EXPECT_NE(stbi_write_png(png.c_str(), 800, 600, 4, rgba.data(), 800 * 4), 0);
+    EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, "widgets.png"));
 
     // Every widget covers its own rectangle with something other than the background.
     auto pixel = [&](float x, float y) {
@@ -154,9 +129,6 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
 
     engine->GetScreen()->GetController()->RemoveAll();
     buttons.clear();
-    delete engine;
-    std::filesystem::current_path(previous);
-    COsInstanceLock::SetLockFolder("");
 }
 
 } // namespace
