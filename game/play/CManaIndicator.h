@@ -20,6 +20,8 @@ public:
     // Deletes the flies in flight, then the layer (the panels belong to the background).
     ~CManaIndicator();
     CManaIndicator(const CManaIndicator&) = delete;
+    // True when it shows both sides of a duel.
+    bool IsDuel() const { return m_isDuel != 0; }
     CManaIndicator& operator=(const CManaIndicator&) = delete;
 
     // Sets a side's mana; the mana still in flight is dropped.
