@@ -22,19 +22,6 @@ constexpr int MESSAGE_FIRST_GOAL = 19;
 constexpr int MESSAGE_GOALS_LEFT_BASE = 12;
 constexpr int BONUS_KIND_GROUPS = 2;
 
-// The first child named `name` among the children of `parent`, or null.
-CFAnimation* FindPart(CFAnimation* parent, const char* name) {
-    if (parent == nullptr) {
-        return nullptr;
-    }
-    for (CFAnimation* child : parent->GetChildren()) {
-        if (child->GetEffectName() == name) {
-            return child;
-        }
-    }
-    return nullptr;
-}
-
 int BonusKind() {
     CLevelStore* store = CLevelStore::GetInstance();
     return store != nullptr ? store->GetRecord().GetBonusKind() : 0;
@@ -48,7 +35,7 @@ CItemScrolls::CItemScrolls(bool isDuel) : m_isDuel(isDuel ? 1 : 0), m_layer(new 
     const char* names[SIDES] = {"item_scroll_1s", "item_scroll_2s"};
     for (int side = 0; side < SIDES; ++side) {
         SideRecord& record = m_sides[side];
-        record.part = FindPart(main, names[side]);
+        record.part = PlayServices::FindChild(main, names[side]);
         if (record.part == nullptr) {
             continue;
         }

@@ -1,6 +1,7 @@
 // The play pieces' reach into the engine, the sound manager, the host and the profile store.
 #include "game/play/PlayServices.h"
 
+#include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
@@ -41,6 +42,18 @@ float RandomFloat(float min, float max) {
 PlayerProfile* CurrentProfile() {
     CProfileStore* store = CProfileStore::GetInstance();
     return store != nullptr ? store->GetCurrentProfile() : nullptr;
+}
+
+CFAnimation* FindChild(CFAnimation* parent, const char* name) {
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    for (CFAnimation* child : parent->GetChildren()) {
+        if (child->GetEffectName() == name) {
+            return child;
+        }
+    }
+    return nullptr;
 }
 
 void SetText(const char* key, const char* text) {

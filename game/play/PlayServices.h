@@ -4,6 +4,7 @@
 // before a player was chosen).
 #pragma once
 
+class CFAnimation;
 class CFResource;
 struct PlayerProfile;
 
@@ -22,6 +23,8 @@ int RandomInt(int min, int max);
 float RandomFloat(float min, float max);
 // The current player's record, or null.
 PlayerProfile* CurrentProfile();
+// The first child of `parent` whose effect is `name`, or null (also for a null parent).
+CFAnimation* FindChild(CFAnimation* parent, const char* name);
 // Sets text variable `key` (ASCII) when the resource manager exists.
 void SetText(const char* key, const char* text);
 
