@@ -167,6 +167,16 @@ std::string CGameProcess::CheckLevel() {
         std::snprintf(reason, sizeof(reason), "stage %d outside 1..%d", stage, STAGE_COUNT);
         return reason;
     }
+    // A regular board without any goal would be won on its first frame (and the win stored).
+    if (kind == 0) {
+        bool anyGoal = false;
+        for (int colour = 0; colour < LevelRecord::COLOUR_COUNT; ++colour) {
+            anyGoal = anyGoal || record.GetGoal(colour) > 0;
+        }
+        if (!anyGoal) {
+            return "no goal to reach";
+        }
+    }
     return std::string();
 }
 
@@ -611,10 +621,12 @@ void CGameProcess::ClearGoals() {
 
 void CGameProcess::CheckCheatKeys() {
     Hge* host = Host();
-    if (host == nullptr) {
-        return;
+    if (host != nullptr) {
+        CheckCheatKey(host->GetKey());
     }
-    int key = host->GetKey();
+}
+
+void CGameProcess::CheckCheatKey(int key) {
     if (key >= HOST_KEY_0 + 1 && key <= HOST_KEY_0 + STAGE_COUNT) {
         s_currentLevel = CHEAT_LEVELS[key - HOST_KEY_0 - 1];
         m_restartRequested = 1;

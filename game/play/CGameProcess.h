@@ -104,6 +104,8 @@ public:
     void SetBonusIcons(int bonusKind);
     // The cheat keys of this frame's key.
     void CheckCheatKeys();
+    // The cheat key `key` (a host key code; 0 for none).
+    void CheckCheatKey(int key);
 
     CLevelBase* GetBoard() const { return m_board; }
     CGiggle* GetGiggle() const { return m_giggle; }
