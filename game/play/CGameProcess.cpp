@@ -219,6 +219,14 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
 
     char module[32];
     std::snprintf(module, sizeof(module), "Background_%d", m_stageNumber);
+    // The modules the level's pieces draw from; loading one already loaded changes nothing.
+    if (resources != nullptr) {
+        const char* modules[] = {"Common", "Field", "Interface", "Potion", "DoviveZezuv", module,
+                                 store->GetChipSetGroup().c_str()};
+        for (const char* name : modules) {
+            resources->LoadModule(name, -1);
+        }
+    }
     m_background = new CFAnimation(m_backgroundLayer, NO_POSITION, NO_POSITION);
     if (resources != nullptr) {
         m_background->Load(resources, module, "main");
