@@ -939,7 +939,7 @@ void FieldCells(CFResource@ r)
 // Module "Interface", the in-game screen's own parts. "main" holds the panels where the screen lays them
 // out (children "item_scroll_1s", "item_scroll_2s", "mana_indicator", "mana_indicator_2", "magic_scroll",
 // "move_indicator"); "stage" shows the level's name, number and the score; "bt_menu" and "bt_rules" are
-// the screen's buttons (placed by the code); "mouse_particle" follows the pointer; "bonus_none" is the
+// the screen's buttons (the code places them in the bottom-right corner); "mouse_particle" follows the pointer; "bonus_none" is the
 // empty bonus icon of the item scroll.
 
 int TEXT_LEVEL;
@@ -984,7 +984,7 @@ void InterfaceInGame(CFResource@ r)
     int scroll = r.AddTexture("magic_scroll", "gfx/interface/magic_scroll.png");
     StillPicture(r, "magic_scroll", r.AddSprite("magic_scroll", scroll, 0, 0, 100, 110), 50 + 215, 55 - 30, 300);
     int orb = r.AddTexture("move_orb", "gfx/interface/move_orb.png");
-    StillPicture(r, "move_indicator", r.AddSprite("move_orb", orb, 0, 0, 40, 40), 20 + 215, 20 - 115, 300);
+    StillPicture(r, "move_indicator", r.AddSprite("move_orb", orb, 0, 0, 40, 40), 20 + 215, 20 - 100, 300);
 
     r.CreateEffect("main", 1, 100);
     AnchoredChild(r, "scroll_1", "Interface", "item_scroll_1s", -187, 250, 0, 1);
@@ -996,11 +996,11 @@ void InterfaceInGame(CFResource@ r)
 
     r.CreateEffect("stage", 1, 100);
     r.CreateObjectGfx("level", 0);
-    Text(r, TEXT_LEVEL, 255, 235, 215, 160, -60, -288, 20, KEY_HOLD);
+    Text(r, TEXT_LEVEL, 255, 235, 215, 160, -60, -272, 20, KEY_HOLD);
     r.CreateObjectGfx("number", 0);
-    Text(r, TEXT_LEVEL_N, 255, 255, 241, 184, -52, -288, 20, KEY_HOLD);
+    Text(r, TEXT_LEVEL_N, 255, 255, 241, 184, -52, -272, 20, KEY_HOLD);
     r.CreateObjectGfx("score", 0);
-    Text(r, TEXT_SCORE, 255, 255, 241, 184, -70, -256, 20, KEY_HOLD);
+    Text(r, TEXT_SCORE, 255, 255, 241, 184, -56, -248, 20, KEY_HOLD);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -28,6 +28,10 @@
 namespace {
 
 constexpr int SCREEN_MAIN_MENU = 2;
+// The menu and rules buttons sit in the bottom-right corner, clear of the board.
+constexpr float BUTTON_X = 725.0f;
+constexpr float RULES_BUTTON_Y = 522.0f;
+constexpr float MENU_BUTTON_Y = 568.0f;
 constexpr int GIGGLE_OWNER_OBJECT = 11;
 constexpr int HINT_BUTTON_OBJECT = 2;
 constexpr int BONUS_ICON_OBJECT = 19;
@@ -246,11 +250,13 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
     m_menuButton = new CFButton();
     m_menuButton->AddAnimation("Interface", "bt_menu");
     m_menuButton->AddAnimation("Common", "snd_button");
+    m_menuButton->SetPosition(BUTTON_X, MENU_BUTTON_Y);
     m_menuButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnMenuClick);
     m_widgets->AddObject(m_menuButton);
     m_rulesButton = new CFButton();
     m_rulesButton->AddAnimation("Interface", "bt_rules");
     m_rulesButton->AddAnimation("Common", "snd_button");
+    m_rulesButton->SetPosition(BUTTON_X, RULES_BUTTON_Y);
     m_rulesButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnRulesClick);
     m_widgets->AddObject(m_rulesButton);
 

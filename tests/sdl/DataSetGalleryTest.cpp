@@ -1,7 +1,8 @@
 // The data set's shared widgets drawn for real by the game's engine on the real host: buttons in their
 // states, a check box, a dialog body and the animated cursor. The picture is saved as
 // build/gallery/widgets.png for the eye, and the test checks that each widget put its pixels where its
-// rectangle says.
+// rectangle says. The in-game screen at level 1, with a board that only walks its field into view, is
+// saved as build/gallery/ingame.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,6 +22,10 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObjectController.h"
+#include "engine/assets/CFAnimationLayer.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CLevelBase.h"
+#include "game/play/CLevelStore.h"
 #include "platform/host/sdl/CSdlHost.h"
 #include "platform/os/COsInstanceLock.h"
 #include "tests/support/TestFiles.h"
@@ -29,11 +34,37 @@ namespace {
 
 struct FrameCounter {
     int frames = 0;
+    int last = 40;
     void OnUpdate(float) {
-        if (++frames >= 40) {
+        if (++frames >= last) {
             CFEngine::GetInstance()->Quit();
         }
     }
+};
+
+// Writes an 800x600 ARGB frame as build/gallery/<name>.
+bool SaveGalleryPicture(const char* name, const std::vector<u32>& pixels) {
+    std::filesystem::create_directories(std::string(RW_BINARY_DIR) + "/gallery");
+    std::vector<std::uint8_t> rgba(pixels.size() * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        rgba[i * 4 + 0] = static_cast<std::uint8_t>(pixels[i] >> 16);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
+        rgba[i * 4 + 3] = 255;
+    }
+    std::string png = std::string(RW_BINARY_DIR) + "/gallery/" + name;
+    return stbi_write_png(png.c_str(), 800, 600, 4, rgba.data(), 800 * 4) != 0;
+}
+
+// A board that only brings its field into view.
+class CFieldOnly : public CLevelBase {
+public:
+    CFieldOnly() { BuildCells(); }
+    void Update(float dt) override {
+        PlayFieldAppear(dt);
+        GetLayer(1)->Update(dt);
+    }
+    void Render() override { GetLayer(1)->Render(); }
 };
 
 TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
@@ -113,16 +144,7 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, &pixels));
     hge->EndScene();
 
-    std::filesystem::create_directories(std::string(RW_BINARY_DIR) + "/gallery");
-    std::vector<std::uint8_t> rgba(pixels.size() * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        rgba[i * 4 + 0] = static_cast<std::uint8_t>(pixels[i] >> 16);
-        rgba[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
-        rgba[i * 4 + 3] = 255;
-    }
-    std::string png = std::string(RW_BINARY_DIR) + "/gallery/widgets.png";
-    EXPECT_NE(stbi_write_png(png.c_str(), 800, 600, 4, rgba.data(), 800 * 4), 0);
+    EXPECT_TRUE(SaveGalleryPicture("widgets.png", pixels));
 
     // Every widget covers its own rectangle with something other than the background.
     auto differs = [&](float x, float y) {
@@ -140,6 +162,56 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     engine->GetScreen()->GetController()->RemoveAll();
     buttons.clear();
     delete engine;
+    std::filesystem::current_path(previous);
+    COsInstanceLock::SetLockFolder("");
+}
+
+TEST(DataSetGallery, InGameScreenAtLevelOne) {
+    CTempFolder folder;
+    COsInstanceLock::SetLockFolder(folder.Path());
+    std::string script = folder.File("effects.as");
+    std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script);
+    std::string previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(RW_GAME_DIR);
+    ::setenv("RW2_WINDOWED", "1", 1);
+    ::setenv("RW2_NO_AUDIO", "1", 1);
+
+    CFEngine* engine = CFEngine::GetInstance();
+    engine->GetSettings()->title = "Runeweave 2 gallery";
+    engine->GetSettings()->logFile = folder.File("gallery.log");
+    engine->Init();
+    ASSERT_FALSE(engine->IsHostFailed());
+    engine->InitResources(script.c_str());
+    auto* levels = new CLevelStore();
+    CGameProcess::SetCurrentLevel(1);
+    CGameProcess::SetBoardFactory([](int, bool, int) -> CLevelBase* { return new CFieldOnly(); });
+    auto* game = new CGameProcess(false, 0);
+    ASSERT_TRUE(game->IsPlayable());
+    engine->SetScreen(game, 0, 1.0f);
+    SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
+    FrameCounter counter;
+    counter.last = 200; // the field's spiral and the mana runners behind it
+    engine->m_updateEvent += MakeDelegate(&counter, &FrameCounter::OnUpdate);
+    engine->Run();
+
+    Hge* hge = engine->GetHge();
+    ASSERT_TRUE(hge->BeginScene(0));
+    hge->Clear(0xFF000000u);
+    engine->GetScreen()->Render();
+    std::vector<u32> pixels;
+    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, &pixels));
+    hge->EndScene();
+    EXPECT_TRUE(SaveGalleryPicture("ingame.png", pixels));
+
+    // The night sky fills the corner away from every panel; the cells show at the board's centre.
+    u32 corner = pixels[590 * 800 + 790];
+    EXPECT_NE(corner & 0xFFFFFFu, 0u);
+    EXPECT_LT((corner >> 16) & 0xFF, (corner & 0xFF) + 40) << "blue, not red";
+    EXPECT_NE(pixels[327 * 800 + 530], corner);
+
+    delete engine;
+    delete levels;
+    CGameProcess::SetBoardFactory(nullptr);
     std::filesystem::current_path(previous);
     COsInstanceLock::SetLockFolder("");
 }
