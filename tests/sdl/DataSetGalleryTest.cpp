@@ -42,6 +42,47 @@ struct FrameCounter {
     }
 };
 
+// The real engine in a window in the game folder, with a script and a lock folder of the run's own.
+class CGalleryRun {
+public:
+    // The engine with its resources, or null when the host could not start.
+    CFEngine* Start() {
+        COsInstanceLock::SetLockFolder(m_folder.Path());
+        std::string script = m_folder.File("effects.as");
+        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script);
+        m_previous = std::filesystem::current_path().string();
+        std::filesystem::current_path(RW_GAME_DIR);
+        ::setenv("RW2_WINDOWED", "1", 1);
+        ::setenv("RW2_NO_AUDIO", "1", 1);
+        m_engine = CFEngine::GetInstance();
+        m_engine->GetSettings()->title = "Runeweave 2 gallery";
+        m_engine->GetSettings()->logFile = m_folder.File("gallery.log");
+        m_engine->Init();
+        if (m_engine->IsHostFailed()) {
+            return nullptr;
+        }
+        m_engine->InitResources(script.c_str());
+        return m_engine;
+    }
+    // Deletes the engine and restores the working directory.
+    void Stop() {
+        delete m_engine;
+        m_engine = nullptr;
+    }
+    ~CGalleryRun() {
+        Stop();
+        if (!m_previous.empty()) {
+            std::filesystem::current_path(m_previous);
+        }
+        COsInstanceLock::SetLockFolder("");
+    }
+
+private:
+    CTempFolder m_folder;
+    std::string m_previous;
+    CFEngine* m_engine = nullptr;
+};
+
 // Writes an 800x600 ARGB frame as build/gallery/<name>.
 bool SaveGalleryPicture(const char* name, const std::vector<u32>& pixels) {
     std::filesystem::create_directories(std::string(RW_BINARY_DIR) + "/gallery");
@@ -68,21 +109,9 @@ public:
 };
 
 TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
-    CTempFolder folder;
-    COsInstanceLock::SetLockFolder(folder.Path());
-    std::string script = folder.File("effects.as");
-    std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script);
-    std::string previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(RW_GAME_DIR);
-    ::setenv("RW2_WINDOWED", "1", 1);
-    ::setenv("RW2_NO_AUDIO", "1", 1);
-
-    CFEngine* engine = CFEngine::GetInstance();
-    engine->GetSettings()->title = "Runeweave 2 gallery";
-    engine->GetSettings()->logFile = folder.File("gallery.log");
-    engine->Init();
-    ASSERT_FALSE(engine->IsHostFailed());
-    engine->InitResources(script.c_str());
+    CGalleryRun run;
+    CFEngine* engine = run.Start();
+    ASSERT_NE(engine, nullptr);
     CFResource* resources = engine->GetResources();
     for (const char* module : {"Common", "cursor"}) {
         resources->LoadModule(module, -1);
@@ -161,27 +190,13 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
 
     engine->GetScreen()->GetController()->RemoveAll();
     buttons.clear();
-    delete engine;
-    std::filesystem::current_path(previous);
-    COsInstanceLock::SetLockFolder("");
+    run.Stop();
 }
 
 TEST(DataSetGallery, InGameScreenAtLevelOne) {
-    CTempFolder folder;
-    COsInstanceLock::SetLockFolder(folder.Path());
-    std::string script = folder.File("effects.as");
-    std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script);
-    std::string previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(RW_GAME_DIR);
-    ::setenv("RW2_WINDOWED", "1", 1);
-    ::setenv("RW2_NO_AUDIO", "1", 1);
-
-    CFEngine* engine = CFEngine::GetInstance();
-    engine->GetSettings()->title = "Runeweave 2 gallery";
-    engine->GetSettings()->logFile = folder.File("gallery.log");
-    engine->Init();
-    ASSERT_FALSE(engine->IsHostFailed());
-    engine->InitResources(script.c_str());
+    CGalleryRun run;
+    CFEngine* engine = run.Start();
+    ASSERT_NE(engine, nullptr);
     auto* levels = new CLevelStore();
     CGameProcess::SetCurrentLevel(1);
     CGameProcess::SetBoardFactory([](int, bool, int) -> CLevelBase* { return new CFieldOnly(); });
