@@ -224,11 +224,9 @@ TEST(DataSetGallery, InGameScreenAtLevelOne) {
     EXPECT_LT((corner >> 16) & 0xFF, (corner & 0xFF) + 40) << "blue, not red";
     EXPECT_NE(pixels[327 * 800 + 530], corner);
 
-    delete engine;
+    run.Stop();
     delete levels;
     CGameProcess::SetBoardFactory(nullptr);
-    std::filesystem::current_path(previous);
-    COsInstanceLock::SetLockFolder("");
 }
 
 } // namespace
