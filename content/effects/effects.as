@@ -280,6 +280,38 @@ void FadeKeys(CFResource@ r, int sprite, int steps, int a0, int a1, float s0, fl
     }
 }
 
+// A slider track: frames 0..steps run from empty to full, and the slider shows the frame of its value.
+// Object 0 is the thumb, moving from the groove's left end (-travel) to its right end (+travel); object 1
+// is the body, which gives the slider its rectangle; object 2 is the gold fill up to the thumb, a strip
+// `fillWidth` wide stretched in x. The mouse parts the slider plays rest on frame 0: the slider puts the
+// track back on its value's frame after playing one.
+void SliderTrack(CFResource@ r, string@ effect, int body, float bodyW, float bodyH, int thumb, float thumbSize,
+                 int fill, float fillWidth, float fillHeight, float travel, int steps, int depth)
+{
+    int frames = steps + 1;
+    r.CreateEffect(effect, frames, frames * 30);
+    r.CreateObjectGfx("thumb", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, thumb, 255, -travel + 2 * travel * f / steps, 0, thumbSize / 2, thumbSize / 2, depth + 2, KEY_HOLD);
+    r.CreateObjectGfx("body", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, body, 255, 0, 0, bodyW / 2, bodyH / 2, depth, KEY_HOLD);
+    r.CreateObjectGfx("fill", 0);
+    for (int f = 0; f < frames; f++)
+    {
+        float scaleX = 100 * (2 * travel * f / steps) / fillWidth;
+        r.AddFrameGfx(TEXT_NONE, fill, 255, 255, 255, 255, -travel, 0, scaleX, 100, 0, 0, fillHeight / 2, KEY_HOLD,
+                      depth + 1, 0);
+    }
+    r.AddNamedPart("normal", 0, 0, 0);
+    r.AddNamedPart("disabled", 0, 0, 0);
+    r.AddNamedPart("enter", 0, 0, 0);
+    r.AddNamedPart("leave", 0, 0, 0);
+    r.AddNamedPart("over", 0, 0, 0);
+    r.AddNamedPart("down", 0, 0, 0);
+    r.AddNamedPart("up", 0, 0, 0);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Fonts and texts.
 
@@ -393,6 +425,13 @@ void ModuleCommon(CFResource@ r)
     int dialogTexture = r.AddTexture("dialog", "gfx/common/dialog.png");
     DIALOG_PANEL = r.AddSprite("dialog", dialogTexture, 0, 0, 480, 320);
     DialogBody(r, "dialog", DIALOG_PANEL, 480, 320, 50);
+
+    // The shared slider: ten steps along a 224-pixel groove.
+    int sliderTexture = r.AddTexture("slider", "gfx/common/slider.png");
+    int sliderBody = r.AddSprite("slider_body", sliderTexture, 0, 0, 256, 32);
+    int sliderThumb = r.AddSprite("slider_thumb", sliderTexture, 256, 0, 32, 32);
+    int sliderFill = r.AddSprite("slider_fill", sliderTexture, 288, 10, 8, 12);
+    SliderTrack(r, "slider_track", sliderBody, 256, 32, sliderThumb, 32, sliderFill, 8, 12, 112, 10, 100);
 }
 
 ButtonFaces@ BUTTON_WIDE;
@@ -635,14 +674,14 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
                       KEY_HOLD, 300, 0);
     r.CreateObjectGfx("mana", 0);
     for (int f = 0; f < 7; f++)
-        Text(r, text, 255, 200, 225, 255, 18, -12, 301, KEY_HOLD);
+        Text(r, text, 255, 200, 225, 255, 18, 12, 301, KEY_HOLD);
     r.CreateObjectGfx("mana_2", 0);
     for (int f = 0; f < 7; f++)
     {
         if (text2 < 0)
             Nothing(r, 301);
         else
-            Text(r, text2, 255, 255, 190, 190, 18, -44, 301, KEY_HOLD);
+            Text(r, text2, 255, 255, 190, 190, 18, -20, 301, KEY_HOLD);
     }
     r.AddNamedPart("normal", 0, 0, 0);
     r.AddNamedPart("add", 1, 6, 0);
@@ -659,7 +698,7 @@ void ItemScroll(CFResource@ r, string@ effect, int texts, bool progress)
     {
         r.CreateObjectGfx("goal" + c, 0);
         for (int f = 0; f < frames; f++)
-            Text(r, texts + c, 255, 42, 27, 12, -150 + c * 60 + 22, 2, 312, KEY_HOLD);
+            Text(r, texts + c, 255, 42, 27, 12, -150 + c * 60 + 31, 2, 312, KEY_HOLD);
     }
     for (int c = 0; c < 6; c++)
     {
@@ -788,10 +827,11 @@ void ModulePotion(CFResource@ r)
         Pic(r, alertSprite, 60 + (f < 4 ? f : 8 - f) * 48, 0, 0, 48, 80, 402, KEY_TWEEN);
     r.AddNamedPart("alert", 0, 7, 0);
 
-    // A shine over the liquid. frames: 0 normal | 1-4 alert (red flicker) | 5-8 add (bright flash)
+    // A shine over the liquid, off at rest (it is drawn full, whatever the level). frames: 0 normal |
+// 1-4 alert (red flicker) | 5-8 add (bright flash)
     r.CreateEffect("potion_flash", 9, 9 * 100);
     r.CreateObjectGfx("shine", 0);
-    r.AddFrameGfx(TEXT_NONE, liquidSprite, 40, 255, 255, 255, 0, 70, 100, 100, 0, 40, 104, KEY_HOLD, 401, 0);
+    r.AddFrameGfx(TEXT_NONE, liquidSprite, 0, 255, 255, 255, 0, 70, 100, 100, 0, 40, 104, KEY_HOLD, 401, 0);
     for (int f = 1; f <= 4; f++)
         r.AddFrameGfx(TEXT_NONE, liquidSprite, f % 2 == 1 ? 90 : 20, 255, 60, 60, 0, 70, 100, 100, 0, 40, 104, KEY_HOLD, 401, 0);
     for (int f = 5; f <= 8; f++)

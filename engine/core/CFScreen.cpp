@@ -8,8 +8,42 @@
 
 namespace {
 
+// The running pass of one kind (update or render): its number, and how many screen calls of that kind
+// are under way. The outermost call (the engine's, once per frame) starts a new pass.
+struct Pass {
+    u32 frame = 0;
+    int depth = 0;
+};
+
+Pass s_updatePass;
+Pass s_renderPass;
+
+// Counts a call into the pass and stamps the screen with the pass's number.
+class CPassScope {
+public:
+    CPassScope(Pass& pass, u32* stamp) : m_pass(pass) {
+        if (m_pass.depth++ == 0) {
+            ++m_pass.frame;
+        }
+        *stamp = m_pass.frame;
+    }
+    ~CPassScope() { --m_pass.depth; }
+    CPassScope(const CPassScope&) = delete;
+    CPassScope& operator=(const CPassScope&) = delete;
+
+private:
+    Pass& m_pass;
+};
 
 } // namespace
+
+bool CFScreen::HasUpdatedThisFrame() const {
+    return s_updatePass.depth > 0 && m_updateStamp == s_updatePass.frame;
+}
+
+bool CFScreen::HasRenderedThisFrame() const {
+    return s_renderPass.depth > 0 && m_renderStamp == s_renderPass.frame;
+}
 
 CFScreen::CFScreen() {
     CFEngine* engine = CFEngine::GetInstance();
@@ -82,6 +116,7 @@ bool CFScreen::StepTransition(float dt) {
 }
 
 void CFScreen::Update(float dt) {
+    CPassScope pass(s_updatePass, &m_updateStamp);
     if (m_suspended) {
         return;
     }
@@ -140,6 +175,7 @@ void CFScreen::RenderContent() {
 }
 
 void CFScreen::Render() {
+    CPassScope pass(s_renderPass, &m_renderStamp);
     if (!m_visible) {
         return;
     }

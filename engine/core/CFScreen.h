@@ -71,6 +71,12 @@ public:
     CEvent1 m_updateEvent;
 
 protected:
+    // True when this screen's Update (Render) already ran in the update (render) pass now running. A pass
+    // is one outermost call, the engine's once per frame, with everything it calls: a dialog that its
+    // owner drives is reached by its parent's children walk too, and must not run the base twice.
+    bool HasUpdatedThisFrame() const;
+    bool HasRenderedThisFrame() const;
+
     Hge* m_hge;
 
 private:
@@ -98,4 +104,6 @@ private:
 
     std::vector<CFScreen*> m_children;
     CFScreenResult m_result;
+    u32 m_updateStamp = 0;
+    u32 m_renderStamp = 0;
 };

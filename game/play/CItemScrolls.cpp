@@ -30,12 +30,10 @@ int BonusKind() {
 } // namespace
 
 CItemScrolls::CItemScrolls(bool isDuel) : m_isDuel(isDuel ? 1 : 0), m_layer(new CFAnimationLayer()) {
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    CFAnimation* main = scene != nullptr ? scene->GetBackgroundMain() : nullptr;
     const char* names[SIDES] = {"item_scroll_1s", "item_scroll_2s"};
     for (int side = 0; side < SIDES; ++side) {
         SideRecord& record = m_sides[side];
-        record.part = PlayServices::FindChild(main, names[side]);
+        record.part = PlayServices::BackgroundPart(names[side]);
         if (record.part == nullptr) {
             continue;
         }

@@ -25,6 +25,8 @@ public:
     CScoreKeeper(const CScoreKeeper&) = delete;
     CScoreKeeper& operator=(const CScoreKeeper&) = delete;
 
+    // True when the keeper counts a duel (side 1 is the computer).
+    bool IsDuel() const { return m_isDuel != 0; }
     // Side 0's running total and shown score := the current player's total score (0 without a player).
     void SetStartScore(int side);
     // The points of one removed cluster for `side`: with fromMarks every board cell with a chip that is

@@ -5,6 +5,7 @@
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
+#include "game/play/CPlayScene.h"
 #include "game/play/CProfileStore.h"
 
 namespace PlayServices {
@@ -54,6 +55,11 @@ CFAnimation* FindChild(CFAnimation* parent, const char* name) {
         }
     }
     return nullptr;
+}
+
+CFAnimation* BackgroundPart(const char* name) {
+    CPlayScene* scene = CPlayScene::GetCurrent();
+    return FindChild(scene != nullptr ? scene->GetBackgroundMain() : nullptr, name);
 }
 
 void SetText(const char* key, const char* text) {

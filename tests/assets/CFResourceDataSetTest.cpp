@@ -81,6 +81,7 @@ TEST_F(DataSetTest, NamesTheCodeUsesExist) {
         {"Common", "checkbox", widgetParts},
         {"Common", "checkbox", checkBoxParts},
         {"Common", "dialog", {"show", "hide"}},
+        {"Common", "slider_track", widgetParts},
     };
     for (const Named& n : effects) {
         const CFEffect* effect = m_resources->FindEffect(n.module, n.effect);
@@ -120,8 +121,128 @@ TEST_F(DataSetTest, NamesTheCodeUsesExist) {
     const CFSampleEntry* sample = m_resources->GetSampleEntry(click->soundObjects[0].keys[0].sample);
     ASSERT_NE(sample, nullptr);
     EXPECT_NE(sample->sample, 0u);
+    // A slider track: at least two frames, the thumb (object 0) moving from left to right, the body.
+    const CFEffect* track = m_resources->FindEffect("Common", "slider_track");
+    ASSERT_NE(track, nullptr);
+    EXPECT_GE(track->frameCount, 2);
+    ASSERT_GE(track->objects.size(), 2u);
+    EXPECT_LT(track->objects[0].keys.front().x, track->objects[0].keys.back().x);
+    EXPECT_EQ(track->objects[0].keys.front().y, track->objects[0].keys.back().y);
     ASSERT_NE(m_resources->GetText("common_ok"), nullptr);
     EXPECT_EQ(std::wstring(m_resources->GetText("common_ok")), L"OK");
+}
+
+// What the level's pieces name: the chips of every location's chip set, the items and effects of the
+// board, the panels and the potion with the parts the code plays on them, the children the code reaches
+// by position, and the text keys the panels write.
+TEST_F(DataSetTest, NamesThePlayPiecesUseExist) {
+    struct Named {
+        std::string module;
+        std::string effect;
+        std::vector<std::string> parts;
+    };
+    std::vector<Named> effects = {
+        {"Field", "item_coin", {}},
+        {"Field", "item_star", {}},
+        {"Field", "item_explode", {}},
+        {"Field", "item_match_line", {}},
+        {"Field", "item_runeweave", {}},
+        {"Field", "item_roller", {}},
+        {"Field", "item_shift", {}},
+        {"Field", "item_tornado", {}},
+        {"Field", "item_horn", {}},
+        {"Field", "item_wall", {}},
+        {"Field", "item_wooden_shield", {}},
+        {"Field", "item_metal_shield", {"normal", "half_kill", "kill"}},
+        {"Field", "item_freezer", {"start_light", "start_normal", "light_normal", "kill_light", "kill_normal"}},
+        {"Field", "item_rip", {"normal", "half", "kill"}},
+        {"Field", "item_phantom", {}},
+        {"Field", "item_collected_star", {}},
+        {"Field", "combo", {"combo_2", "combo_3", "combo_4", "combo_5", "combo_6", "combo_7", "mega_combo"}},
+        {"Field", "item_particle", {}},
+        {"Interface", "mana_fly", {}},
+        {"Interface", "cpu_mouse", {}},
+        {"Interface", "mana_indicator", {"normal", "add"}},
+        {"Interface", "mana_indicator_2", {"normal", "add"}},
+        {"Interface", "item_scroll_1", {"none", "down", "top"}},
+        {"Interface", "item_scroll_2", {"none", "down", "top"}},
+        {"Interface", "item_scroll_1s", {"show", "hide"}},
+        {"Interface", "item_scroll_2s", {"show", "hide"}},
+        {"Interface", "progress", {}},
+        {"Interface", "panels", {}},
+        {"Potion", "main", {}},
+        {"Potion", "liquid", {"add"}},
+        {"Potion", "alert", {"alert"}},
+        {"Potion", "potion_flash", {"normal", "alert", "add"}},
+    };
+    for (int location = 1; location <= 5; ++location) {
+        for (int colour = 1; colour <= 6; ++colour) {
+            effects.push_back({"Items_" + std::to_string(location), "item_" + std::to_string(colour), {}});
+        }
+    }
+    for (const Named& n : effects) {
+        const CFEffect* effect = m_resources->FindEffect(n.module.c_str(), n.effect.c_str());
+        ASSERT_NE(effect, nullptr) << n.module << "/" << n.effect;
+        for (const std::string& part : n.parts) {
+            EXPECT_TRUE(HasPart(*effect, part)) << n.module << "/" << n.effect << " part " << part;
+        }
+        // Chips: 0 on the board, 1 the goal icon, 2 the goal met.
+        if (n.module.rfind("Items_", 0) == 0) {
+            EXPECT_EQ(effect->frameCount, 3) << n.module << "/" << n.effect;
+        }
+    }
+
+    // Children the code reaches by position: the potion's liquid and alert (object 0), its two flashes
+    // (objects 2 and 3); the scroll in object 2 of each scroll part; the four panels of "panels".
+    struct Held {
+        const char* module;
+        const char* effect;
+        int object;
+        std::vector<std::string> children;
+    } held[] = {
+        {"Potion", "main", 0, {"liquid", "alert"}},
+        {"Potion", "main", 2, {"potion_flash"}},
+        {"Potion", "main", 3, {"potion_flash"}},
+        {"Interface", "item_scroll_1s", 2, {"item_scroll_1"}},
+        {"Interface", "item_scroll_2s", 2, {"item_scroll_2"}},
+    };
+    for (const Held& h : held) {
+        const CFEffect* effect = m_resources->FindEffect(h.module, h.effect);
+        ASSERT_NE(effect, nullptr) << h.module << "/" << h.effect;
+        ASSERT_GT(static_cast<int>(effect->objects.size()), h.object) << h.module << "/" << h.effect;
+        std::vector<std::string> children;
+        for (const CFEffectObject::Substitution& child : effect->objects[h.object].substitutions) {
+            children.push_back(child.effect);
+        }
+        EXPECT_EQ(children, h.children) << h.module << "/" << h.effect << " object " << h.object;
+    }
+    const CFEffect* scroll = m_resources->FindEffect("Interface", "item_scroll_1");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_EQ(scroll->objects.size(), 20u) << "icons 0..5, texts 6..11, bars 12..17, parchment, bonus icon";
+    for (int colour = 0; colour < 6; ++colour) {
+        ASSERT_EQ(scroll->objects[static_cast<std::size_t>(colour)].substitutions.size(), 1u);
+        EXPECT_EQ(scroll->objects[static_cast<std::size_t>(colour)].substitutions[0].effect,
+                  "item_" + std::to_string(colour + 1));
+        ASSERT_EQ(scroll->objects[static_cast<std::size_t>(12 + colour)].substitutions.size(), 1u);
+        EXPECT_EQ(scroll->objects[static_cast<std::size_t>(12 + colour)].substitutions[0].effect, "progress");
+    }
+    std::vector<std::string> panels;
+    for (const CFEffectObject& object : m_resources->FindEffect("Interface", "panels")->objects) {
+        for (const CFEffectObject::Substitution& child : object.substitutions) {
+            panels.push_back(child.effect);
+        }
+    }
+    EXPECT_EQ(panels, std::vector<std::string>({"mana_indicator", "mana_indicator_2", "item_scroll_1s",
+                                                "item_scroll_2s"}));
+
+    std::vector<std::string> keys = {"score_000", "mana_indicator", "mana_indicator_2"};
+    for (int colour = 1; colour <= 6; ++colour) {
+        keys.push_back("item_scroll_text_" + std::to_string(colour));
+        keys.push_back("duel_" + std::to_string(colour));
+    }
+    for (const std::string& key : keys) {
+        EXPECT_NE(m_resources->GetText(key.c_str()), nullptr) << key;
+    }
 }
 
 } // namespace

@@ -9,19 +9,8 @@
 
 namespace {
 
-class ItemScrollsTest : public PlayFixture {
+class ItemScrollsTest : public PanelsFixture {
 protected:
-    void SetUp() override {
-        PlayFixture::SetUp();
-        m_panels = std::make_unique<CFAnimation>(nullptr, NO_POSITION, NO_POSITION);
-        m_panels->Load(Resources(), "Interface", "panels");
-        m_scene.background = m_panels.get();
-    }
-    void TearDown() override {
-        m_scene.background = nullptr;
-        m_panels.reset();
-        PlayFixture::TearDown();
-    }
     // Plays a level record with these goals.
     void UseGoals(const int* goals) {
         LevelRecord record = Levels()->GetRecord();
@@ -31,8 +20,6 @@ protected:
         }
         Levels()->SelectRecord(record);
     }
-
-    std::unique_ptr<CFAnimation> m_panels;
 };
 
 TEST_F(ItemScrollsTest, GoalsCountDownToZeroWithOneSound) {

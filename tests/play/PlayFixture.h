@@ -117,3 +117,31 @@ protected:
     std::unique_ptr<CLevelStore> m_levels;
     CTestScene m_scene;
 };
+
+// The fixture with the in-game panels laid out as the background does ("Interface", "panels") standing
+// in for the scene's background "main".
+class PanelsFixture : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        m_panels = std::make_unique<CFAnimation>(nullptr, NO_POSITION, NO_POSITION);
+        m_panels->Load(Resources(), "Interface", "panels");
+        m_scene.background = m_panels.get();
+    }
+    void TearDown() override {
+        m_scene.background = nullptr;
+        m_panels.reset();
+        PlayFixture::TearDown();
+    }
+    // The panel part of that effect name, or null.
+    CFAnimation* Panel(const char* name) const {
+        for (CFAnimation* child : m_panels->GetChildren()) {
+            if (child->GetEffectName() == name) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<CFAnimation> m_panels;
+};

@@ -234,22 +234,6 @@ TEST_F(SdlInputTest, WheelStepsAreRecorded) {
     EXPECT_EQ(frames[0].key, 0);
 }
 
-TEST_F(SdlInputTest, FullScreenMapsThePointerBackToScreenPixels) {
-    m_host->SetStateBool(HOST_BOOL_WINDOWED, false);
-    m_host.RunFrames(3);
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(m_host->GetWindow(), &w, &h);
-    CGlRenderer::Letterbox box = CGlRenderer::FitLetterbox(w, h, 800, 600);
-    ASSERT_GT(box.width, 0);
-    PushMotion(box.x + box.width / 2, box.y + box.height / 2);
-    std::vector<FrameInput> frames = Frames(1);
-    EXPECT_NEAR(frames[0].x, 400.0f, 1.0f) << "window " << w << "x" << h;
-    EXPECT_NEAR(frames[0].y, 300.0f, 1.0f);
-    EXPECT_EQ(m_host->GetStateInt(HOST_INT_WIDTH), 800);
-    EXPECT_EQ(m_host->GetStateInt(HOST_INT_HEIGHT), 600);
-}
-
 // ---- focus and close ----
 
 int s_focusLost = 0;

@@ -1,11 +1,17 @@
 // The real host's window and frame loop: a program opens the window, draws frames that can be seen,
 // and shuts down cleanly on a close request; start-up without a display fails harmlessly; window
-// states, icon, cursors and frame timing.
+// states, icon, cursors and frame timing; the picture and the pointer follow the window the X server
+// really has, whatever size it is and whether full screen was granted or not.
 #include <gtest/gtest.h>
 
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -276,6 +282,159 @@ TEST(SdlWindowTest, OutsideTheFrameLoopKeyStateIsTheLiveKeyboard) {
     });
     EXPECT_TRUE(heldInFrame) << "inside a frame: the frame's events";
     EXPECT_FALSE(host->GetKeyState(HOST_KEY_CTRL)) << "outside: the keyboard itself, where nobody holds Ctrl";
+}
+
+// ---- the window the X server really has ----
+
+// The host's window as the X server knows it, asked on SDL's own connection so that everything the host
+// drew or asked before is done when the test looks.
+struct XWindowOfHost {
+    explicit XWindowOfHost(SDL_Window* window) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            display = info.info.x11.display;
+            id = info.info.x11.window;
+        }
+    }
+    void Size(int* width, int* height) const {
+        XWindowAttributes attributes = {};
+        XGetWindowAttributes(display, id, &attributes);
+        *width = attributes.width;
+        *height = attributes.height;
+    }
+    // The window's pixel at (x, y) as 0xRRGGBB.
+    u32 Pixel(int x, int y) const {
+        XImage* image = XGetImage(display, id, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return 0xDEAD00u;
+        }
+        u32 rgb = static_cast<u32>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return rgb;
+    }
+    Display* display = nullptr;
+    Window id = 0;
+};
+
+// What a window manager able to show full-screen windows announces on the root window.
+void AnnounceFullScreenWindowManager(Display* display) {
+    Atom supported[] = {XInternAtom(display, "_NET_WM_STATE", False),
+                        XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)};
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<unsigned char*>(supported), 2);
+    XSync(display, False);
+}
+
+// Where the 800x600 screen lies in a window of the given size: the largest centred 4:3 rectangle.
+struct ExpectedBox {
+    ExpectedBox(int windowWidth, int windowHeight) {
+        scale = std::min(windowWidth / 800.0, windowHeight / 600.0);
+        x = (windowWidth - 800.0 * scale) / 2.0;
+        y = (windowHeight - 600.0 * scale) / 2.0;
+    }
+    int WindowX(double logicalX) const { return static_cast<int>(std::floor(x + logicalX * scale)); }
+    int WindowY(double logicalY) const { return static_cast<int>(std::floor(y + logicalY * scale)); }
+    double scale = 1.0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+struct WindowSizeCase {
+    const char* name;
+    bool fullScreen;
+    bool windowManager; // a full-screen window manager is announced and resizes the window as it would
+    int width;          // the size the test gives the window; 0 = as the host opened it
+    int height;
+};
+
+TEST(SdlWindowTest, PictureAndPointerFollowTheWindowTheXServerHas) {
+    const WindowSizeCase cases[] = {
+        {"full screen asked, no window manager: the window stays as opened", true, false, 0, 0},
+        {"full screen granted: the window manager gives it the whole screen", true, true, -1, -1},
+        {"a window wider than the screen", false, false, 1000, 640},
+        {"a window taller than the screen", false, false, 640, 720},
+    };
+    struct Marker {
+        float x;
+        float y;
+        u32 color;
+    };
+    const Marker markers[] = {{0, 0, 0xFF0000u},     {760, 0, 0x00FF00u}, {0, 560, 0x0000FFu},
+                              {760, 560, 0xFFFFFFu}, {380, 280, 0xFFFF00u}};
+    constexpr float MARKER = 40.0f;
+    for (const WindowSizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEnvironmentChange windowed("RW2_WINDOWED", c.fullScreen ? nullptr : "1");
+        CSdlTestHost host(false);
+        if (c.fullScreen) {
+            unsetenv("RW2_WINDOWED"); // the fixture sets it
+        }
+        host->SetStateBool(HOST_BOOL_WINDOWED, !c.fullScreen);
+        if (c.windowManager) {
+            Display* own = XOpenDisplay(nullptr);
+            ASSERT_NE(own, nullptr);
+            AnnounceFullScreenWindowManager(own);
+            XCloseDisplay(own);
+        }
+        ASSERT_TRUE(host->Initiate()) << host->GetErrorMessage();
+        XWindowOfHost x(host->GetWindow());
+        ASSERT_NE(x.display, nullptr) << "the tests run on an X server";
+        int width = c.width;
+        int height = c.height;
+        if (width < 0) {
+            width = DisplayWidth(x.display, DefaultScreen(x.display));
+            height = DisplayHeight(x.display, DefaultScreen(x.display));
+        }
+        if (width > 0) {
+            XMoveResizeWindow(x.display, x.id, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+            XSync(x.display, False);
+        }
+        x.Size(&width, &height);
+        EXPECT_EQ(host.LogContains("[W] Host: full screen is not available"), c.fullScreen && !c.windowManager);
+        ExpectedBox box(width, height);
+        SCOPED_TRACE(testing::Message() << "window " << width << "x" << height);
+
+        host.RunFrames(2, [&](int) {
+            host->BeginScene();
+            host->Clear(0xFF000000u);
+            for (const Marker& m : markers) {
+                HostQuad q = Rect(m.x, m.y, MARKER, MARKER, 0xFF000000u | m.color);
+                host->RenderQuad(&q);
+            }
+            host->EndScene();
+            return false;
+        });
+        XSync(x.display, False);
+        for (const Marker& m : markers) {
+            int wx = box.WindowX(m.x + MARKER / 2);
+            int wy = box.WindowY(m.y + MARKER / 2);
+            EXPECT_EQ(x.Pixel(wx, wy), m.color) << "logical (" << m.x << ", " << m.y << ") at window (" << wx
+                                                << ", " << wy << ")";
+        }
+        // The logical screen reaches its edges (within a pixel of rounding), the bars beside it are black.
+        EXPECT_EQ(x.Pixel(box.WindowX(1.5), box.WindowY(1.5)), 0xFF0000u);
+        EXPECT_EQ(x.Pixel(box.WindowX(798.5), box.WindowY(598.5)), 0xFFFFFFu);
+        if (box.x >= 2.0) {
+            EXPECT_EQ(x.Pixel(box.WindowX(0) - 2, box.WindowY(0)), 0u) << "left bar";
+        }
+        if (box.y >= 2.0) {
+            EXPECT_EQ(x.Pixel(box.WindowX(0), box.WindowY(0) - 2), 0u) << "top bar";
+        }
+
+        // The pointer moved by the X server lands where the picture shows that place.
+        const float points[][2] = {{200.0f, 150.0f}, {612.0f, 433.0f}};
+        for (const auto& p : points) {
+            XWarpPointer(x.display, None, x.id, 0, 0, 0, 0, box.WindowX(p[0]), box.WindowY(p[1]));
+            XSync(x.display, False); // the motion events are queued on this connection before the reply
+            host.RunFrames(1);
+            float mx = -1.0f;
+            float my = -1.0f;
+            host->GetMousePos(&mx, &my);
+            EXPECT_NEAR(mx, p[0], 1.5f);
+            EXPECT_NEAR(my, p[1], 1.5f);
+        }
+    }
 }
 
 } // namespace

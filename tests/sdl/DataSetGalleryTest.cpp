@@ -1,18 +1,15 @@
 // The data set's shared widgets drawn for real by the game's engine on the real host: buttons in their
-// states, a check box, a dialog body and the animated cursor. The picture is saved as
+// states, a check box, a dialog body, a slider and the animated cursor. The picture is saved as
 // build/gallery/widgets.png for the eye, and the test checks that each widget put its pixels where its
 // rectangle says. The in-game screen at level 1, with a board that only walks its field into view, is
 // saved as build/gallery/ingame.png.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
-#include <stb_image_write.h>
-#include <unistd.h>
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
@@ -22,13 +19,13 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObjectController.h"
+#include "engine/gui/CFSlider.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CLevelBase.h"
 #include "game/play/CLevelStore.h"
 #include "platform/host/sdl/CSdlHost.h"
-#include "platform/os/COsInstanceLock.h"
-#include "tests/support/TestFiles.h"
+#include "tests/sdl/GalleryEngine.h"
 
 namespace {
 
@@ -42,61 +39,6 @@ struct FrameCounter {
     }
 };
 
-// The real engine in a window in the game folder, with a script and a lock folder of the run's own.
-class CGalleryRun {
-public:
-    // The engine with its resources, or null when the host could not start.
-    CFEngine* Start() {
-        COsInstanceLock::SetLockFolder(m_folder.Path());
-        std::string script = m_folder.File("effects.as");
-        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script);
-        m_previous = std::filesystem::current_path().string();
-        std::filesystem::current_path(RW_GAME_DIR);
-        ::setenv("RW2_WINDOWED", "1", 1);
-        ::setenv("RW2_NO_AUDIO", "1", 1);
-        m_engine = CFEngine::GetInstance();
-        m_engine->GetSettings()->title = "Runeweave 2 gallery";
-        m_engine->GetSettings()->logFile = m_folder.File("gallery.log");
-        m_engine->Init();
-        if (m_engine->IsHostFailed()) {
-            return nullptr;
-        }
-        m_engine->InitResources(script.c_str());
-        return m_engine;
-    }
-    // Deletes the engine and restores the working directory.
-    void Stop() {
-        delete m_engine;
-        m_engine = nullptr;
-    }
-    ~CGalleryRun() {
-        Stop();
-        if (!m_previous.empty()) {
-            std::filesystem::current_path(m_previous);
-        }
-        COsInstanceLock::SetLockFolder("");
-    }
-
-private:
-    CTempFolder m_folder;
-    std::string m_previous;
-    CFEngine* m_engine = nullptr;
-};
-
-// Writes an 800x600 ARGB frame as build/gallery/<name>.
-bool SaveGalleryPicture(const char* name, const std::vector<u32>& pixels) {
-    std::filesystem::create_directories(std::string(RW_BINARY_DIR) + "/gallery");
-    std::vector<std::uint8_t> rgba(pixels.size() * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        rgba[i * 4 + 0] = static_cast<std::uint8_t>(pixels[i] >> 16);
-        rgba[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
-        rgba[i * 4 + 3] = 255;
-    }
-    std::string png = std::string(RW_BINARY_DIR) + "/gallery/" + name;
-    return stbi_write_png(png.c_str(), 800, 600, 4, rgba.data(), 800 * 4) != 0;
-}
-
 // A board that only brings its field into view.
 class CFieldOnly : public CLevelBase {
 public:
@@ -109,8 +51,8 @@ public:
 };
 
 TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
-    CGalleryRun run;
-    CFEngine* engine = run.Start();
+    CGalleryEngine gallery("Runeweave 2 gallery");
+    CFEngine* engine = gallery.Engine();
     ASSERT_NE(engine, nullptr);
     CFResource* resources = engine->GetResources();
     for (const char* module : {"Common", "cursor"}) {
@@ -147,6 +89,9 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     dialog.AddAnimation("Common", "dialog");
     dialog.SetPosition(600, 470);
     dialog.PlayState("show", false);
+    CFSlider slider;
+    slider.AddTrack("Common", "slider_track")->SetPosition(180, 360, true);
+    slider.SetValue(0.6f);
 
     for (auto& button : buttons) {
         engine->GetScreen()->GetController()->AddObject(button.get());
@@ -154,6 +99,7 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     engine->GetScreen()->GetController()->AddObject(&off);
     engine->GetScreen()->GetController()->AddObject(&on);
     engine->GetScreen()->GetController()->AddObject(&dialog);
+    engine->GetScreen()->GetController()->AddObject(&slider);
     CFMouse* mouse = engine->GetMouse();
     mouse->DefineCursor(0, "cursor", "custom");
     mouse->SetCursorShape(0);
@@ -173,12 +119,13 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, &pixels));
     hge->EndScene();
 
-    EXPECT_TRUE(SaveGalleryPicture("widgets.png", pixels));
+    EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, "widgets.png"));
 
     // Every widget covers its own rectangle with something other than the background.
-    auto differs = [&](float x, float y) {
-        return (pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)] & 0xFFFFFFu) != 0x101830u;
+    auto pixel = [&](float x, float y) {
+        return pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)];
     };
+    auto differs = [&](float x, float y) { return (pixel(x, y) & 0xFFFFFFu) != 0x101830u; };
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         float x, y, w, h;
         buttons[i]->GetRect(&x, &y, &w, &h);
@@ -186,18 +133,26 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
         EXPECT_TRUE(differs(400 + placed[i].x, 300 + placed[i].y)) << placed[i].effect;
     }
     EXPECT_TRUE(differs(250, 420)) << "check box";
+    // The slider: the thumb where its rectangle says, gold fill to its left, the dark groove to its right.
+    float tx, ty, tw, th;
+    slider.GetThumb()->GetRect(&tx, &ty, &tw, &th);
+    EXPECT_NEAR(tx + tw / 2, 180 - 112 + 0.6f * 224, 1.0f);
+    EXPECT_TRUE(differs(tx + tw / 2, ty + th / 2)) << "slider thumb";
+    auto red = [&](float x, float y) { return (pixel(x, y) >> 16) & 0xFFu; };
+    auto blue = [&](float x, float y) { return pixel(x, y) & 0xFFu; };
+    EXPECT_GT(red(tx - 20, 360), blue(tx - 20, 360)) << "gold fill left of the thumb";
+    EXPECT_LT(red(tx + tw + 20, 360), blue(tx + tw + 20, 360)) << "night-blue groove right of the thumb";
     EXPECT_TRUE(differs(703, 123)) << "the cursor's arrow below and right of its tip";
 
     engine->GetScreen()->GetController()->RemoveAll();
     buttons.clear();
-    run.Stop();
 }
 
 TEST(DataSetGallery, InGameScreenAtLevelOne) {
-    CGalleryRun run;
-    CFEngine* engine = run.Start();
+    CGalleryEngine gallery("Runeweave 2 gallery");
+    CFEngine* engine = gallery.Engine();
     ASSERT_NE(engine, nullptr);
-    auto* levels = new CLevelStore();
+    CLevelStore levels;
     CGameProcess::SetCurrentLevel(1);
     CGameProcess::SetBoardFactory([](int, bool, int) -> CLevelBase* { return new CFieldOnly(); });
     auto* game = new CGameProcess(false, 0);
@@ -216,16 +171,13 @@ TEST(DataSetGallery, InGameScreenAtLevelOne) {
     std::vector<u32> pixels;
     ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, &pixels));
     hge->EndScene();
-    EXPECT_TRUE(SaveGalleryPicture("ingame.png", pixels));
+    EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, "ingame.png"));
 
     // The night sky fills the corner away from every panel; the cells show at the board's centre.
     u32 corner = pixels[590 * 800 + 790];
     EXPECT_NE(corner & 0xFFFFFFu, 0u);
     EXPECT_LT((corner >> 16) & 0xFF, (corner & 0xFF) + 40) << "blue, not red";
     EXPECT_NE(pixels[327 * 800 + 530], corner);
-
-    run.Stop();
-    delete levels;
     CGameProcess::SetBoardFactory(nullptr);
 }
 

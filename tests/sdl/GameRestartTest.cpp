@@ -19,6 +19,7 @@
 
 #include "game/play/ProfilesFile.h"
 #include "game/play/RecordBytes.h"
+#include "tests/sdl/CGameLaunch.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -40,41 +41,13 @@ std::string MakeGameFolder(const CTempFolder& folder) {
 }
 
 pid_t StartGame(const CTempFolder& folder, const std::string& game) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("RW2_GAME_DIR", game.c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder.Path() + "/data").c_str(), 1);
-        ::setenv("RW2_WINDOWED", "1", 1);
-        ::setenv("RW2_NO_AUDIO", "1", 1);
-#ifdef __SANITIZE_ADDRESS__
-        // As in the other real-process test: keep the software GL driver loaded so the leak checker can
-        // attribute its blocks to it.
-        std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-        ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
-        ::setenv("LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", 1);
-#endif
-        std::string exe = std::string(RW_GAME_DIR) + "/runeweave2";
-        ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    return pid;
+    CGameLaunch launch;
+    launch.folder = folder.Path();
+    launch.gameFolder = game;
+    return launch.Start();
 }
 
-// The process's exit status (128 + signal when a signal ended it); -1 when it still runs after `seconds`.
-int WaitFor(pid_t pid, double seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        if (std::chrono::steady_clock::now() >= end) {
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+int WaitFor(pid_t pid, double seconds) { return WaitForGame(pid, seconds); }
 
 // A copy that ran ends with 0; one ended by SIGTERM before its window system took the signal over
 // has written nothing, which is fine too.
@@ -116,7 +89,7 @@ TEST(GameRestart, StartRightAfterTerminateNeverLosesTheProfiles) {
         EXPECT_TRUE(EndedCleanly(firstStatus)) << "first copy: " << firstStatus;
         // The second copy either found the lock held and ended, or holds it now and runs until told.
         int secondStatus = WaitFor(second, 0.0);
-        if (secondStatus == -1) {
+        if (secondStatus == GAME_STILL_RUNNING) {
             ::kill(second, SIGTERM);
             secondStatus = WaitFor(second, 30.0);
         }

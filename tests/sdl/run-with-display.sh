@@ -10,6 +10,16 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 if [ -f "$here/lsan.supp" ]; then
   export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
 fi
+# The sanitizer runtime's __tls_get_addr hook takes a dynamic TLS block (the GL driver's and LLVM's, one
+# per thread) that happens to start 16 bytes past a page boundary for an old glibc layout, reads the two
+# words before it as the block's address and length, and the leak checker dies scanning that range at
+# exit ("Tracer caught signal 11"). Where the blocks land depends on how the driver's threads interleave
+# their allocations, so without the hook the exit is the same on every run. Only those libraries' own
+# thread-local blocks stop being scanned: that can add reports, never hide a leak of ours.
+case "${ASAN_OPTIONS:-}" in
+  *intercept_tls_get_addr=*) ;;
+  *) export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0" ;;
+esac
 
 for arg in "$@"; do
   if [ "$arg" = "--gtest_list_tests" ]; then

@@ -66,7 +66,8 @@ bool ProbeWave(const std::vector<std::uint8_t>& data, double* seconds) {
             *seconds = static_cast<double>(std::min<std::size_t>(size, available)) / byteRate;
             return true;
         }
-        pos += 8 + size + (size & 1u);
+        // In size_t: a chunk size near 4 GiB must not wrap round to a step of 0 (a walker that never ends).
+        pos += 8 + static_cast<std::size_t>(size) + (size & 1u);
     }
     return false;
 }

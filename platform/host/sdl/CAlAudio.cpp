@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include "platform/host/sdl/CSoundDecoder.h"
 
@@ -24,6 +27,33 @@ float GainOf(int volume) {
     return static_cast<float>(std::clamp(volume, 0, 100)) / MAX_VOLUME;
 }
 
+constexpr const char* OPENAL_LOG_LEVEL = "ALSOFT_LOGLEVEL";
+constexpr const char* OPENAL_NO_LOG = "0";
+constexpr const char* ALSA_LIBRARY = "libasound.so.2";
+
+// The ALSA library's error handler type (file, line, function, error, printf format, arguments).
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
+
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft and the ALSA library it loads print their own lines on the terminal when there is no
+// sound card, although the game copes and its log says so. Unless the user asked for OpenAL Soft's log,
+// both are kept quiet: OpenAL Soft reads its level when it starts, and ALSA is the same library
+// instance OpenAL Soft loads later, so its handler set here is the one it uses.
+void QuietSoundLibraries() {
+    if (std::getenv(OPENAL_LOG_LEVEL) != nullptr) {
+        return;
+    }
+    setenv(OPENAL_LOG_LEVEL, OPENAL_NO_LOG, 0);
+    static void* s_alsa = dlopen(ALSA_LIBRARY, RTLD_NOW | RTLD_LOCAL); // kept loaded with the handler in it
+    if (s_alsa != nullptr) {
+        if (auto setHandler = reinterpret_cast<AlsaSetErrorHandler>(dlsym(s_alsa, "snd_lib_error_set_handler"))) {
+            setHandler(IgnoreAlsaMessage);
+        }
+    }
+}
+
 } // namespace
 
 CAlAudio::CAlAudio() : m_channels(MAX_VOICES) {}
@@ -41,6 +71,7 @@ void CAlAudio::Open(bool forceSilent, std::string* note) {
         *note = "sound is turned off";
         return;
     }
+    QuietSoundLibraries();
     m_device = alcOpenDevice(nullptr);
     if (m_device == nullptr) {
         *note = "no audio device";

@@ -30,7 +30,8 @@ public:
     CAlAudio& operator=(const CAlAudio&) = delete;
 
     // Opens the default audio device, or the silent mixer when there is none or forceSilent is set.
-    // Always succeeds; *note tells why sound is silent ("" when a device plays).
+    // Always succeeds; *note tells why sound is silent ("" when a device plays). The sound libraries'
+    // own messages stay off the terminal unless the user set ALSOFT_LOGLEVEL.
     void Open(bool forceSilent, std::string* note);
     // Stops every channel, frees every effect and stream, closes the device.
     void Close();

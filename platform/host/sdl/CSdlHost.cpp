@@ -114,6 +114,7 @@ void CSdlHost::CloseWindow() {
         m_handCursor = nullptr;
     }
     m_handShown = false;
+    m_windowSystem.Attach(nullptr);
     if (m_window != nullptr) {
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
@@ -156,6 +157,7 @@ bool CSdlHost::Initiate() {
     if (m_window == nullptr) {
         return Fail("cannot open the window", SDL_GetError());
     }
+    m_windowSystem.Attach(m_window);
     m_context = SDL_GL_CreateContext(m_window);
     if (m_context == nullptr) {
         return Fail("cannot create the OpenGL context", SDL_GetError());
@@ -184,6 +186,10 @@ bool CSdlHost::Initiate() {
     m_hasInputFocus = true;
     m_minimized = false;
     m_inFrame = false;
+    UpdateWindowSize();
+    if (!GetStateBool(HOST_BOOL_WINDOWED)) {
+        WarnIfFullScreenRefused();
+    }
     ApplyCursorVisibility();
     ApplyIcon();
     return true;
@@ -235,6 +241,24 @@ void CSdlHost::ApplyWindowMode() {
     if (windowed) {
         SDL_SetWindowSize(m_window, ScreenWidth(), ScreenHeight());
     }
+    UpdateWindowSize();
+    if (!windowed) {
+        WarnIfFullScreenRefused();
+    }
+}
+
+void CSdlHost::UpdateWindowSize() {
+    m_windowSystem.QuerySize(&m_windowWidth, &m_windowHeight, &m_drawableWidth, &m_drawableHeight);
+}
+
+void CSdlHost::WarnIfFullScreenRefused() {
+    if (m_fullScreenWarned || m_windowSystem.CanShowFullScreen()) {
+        return;
+    }
+    // Nothing else to do: the picture is letterboxed into whatever window there is.
+    m_fullScreenWarned = true;
+    Log("[W] Host: full screen is not available (no window manager to grant it), playing in a %dx%d window",
+        m_windowWidth, m_windowHeight);
 }
 
 void CSdlHost::ApplyCursorVisibility() {
@@ -415,6 +439,9 @@ void CSdlHost::HandleWindowEvent(const SDL_WindowEvent& event, bool* closeReques
     case SDL_WINDOWEVENT_CLOSE:
         *closeRequested = true;
         return;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdateWindowSize(); // pointer events after this one are relative to the new size
+        return;
     default:
         return;
     }
@@ -422,12 +449,9 @@ void CSdlHost::HandleWindowEvent(const SDL_WindowEvent& event, bool* closeReques
 }
 
 void CSdlHost::MapMouse(int windowX, int windowY, float* x, float* y) {
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(m_window, &width, &height);
     int screenWidth = ScreenWidth();
     int screenHeight = ScreenHeight();
-    CGlRenderer::Letterbox box = CGlRenderer::FitLetterbox(width, height, screenWidth, screenHeight);
+    CGlRenderer::Letterbox box = CGlRenderer::FitLetterbox(m_windowWidth, m_windowHeight, screenWidth, screenHeight);
     if (box.width <= 0 || box.height <= 0) {
         *x = static_cast<float>(windowX);
         *y = static_cast<float>(windowY);
@@ -452,6 +476,7 @@ void CSdlHost::MoveMouseTo(int windowX, int windowY) {
 
 bool CSdlHost::PumpEvents() {
     bool closeRequested = false;
+    UpdateWindowSize();
     m_input.SetLockFlags(CSdlKeyMap::LockFlags(static_cast<Uint16>(SDL_GetModState())));
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
@@ -547,10 +572,10 @@ bool CSdlHost::BeginScene(HTARGET target) {
     if (!m_initiated) {
         return false;
     }
-    int width = 0;
-    int height = 0;
-    SDL_GL_GetDrawableSize(m_window, &width, &height);
-    return m_renderer.BeginScene(target, ScreenWidth(), ScreenHeight(), width, height);
+    if (target == 0 && !m_inFrame) {
+        UpdateWindowSize(); // inside the frame loop, the frame's events brought it up to date
+    }
+    return m_renderer.BeginScene(target, ScreenWidth(), ScreenHeight(), m_drawableWidth, m_drawableHeight);
 }
 
 void CSdlHost::EndScene() {

@@ -18,6 +18,7 @@
 #include "platform/host/common/CHostBase.h"
 #include "platform/host/sdl/CAlAudio.h"
 #include "platform/host/sdl/CGlRenderer.h"
+#include "platform/host/sdl/CSdlWindowSystem.h"
 
 class CSdlHost : public CHostBase {
 public:
@@ -104,6 +105,11 @@ private:
     void PaceFrame(Uint64 frameStart);
     void EndFrameCursor();
     void ApplyWindowMode();
+    // Takes the window's size from the window system: SDL's own record can be wrong (see
+    // CSdlWindowSystem), and both the picture and the pointer must follow the real window.
+    void UpdateWindowSize();
+    // After a full-screen request: says once when the window system cannot grant it.
+    void WarnIfFullScreenRefused();
     void ApplyCursorVisibility();
     void ApplyIcon();
     int ScreenWidth();
@@ -114,6 +120,12 @@ private:
     bool m_videoStarted = false;
     CGlRenderer m_renderer;
     CAlAudio m_audio;
+    CSdlWindowSystem m_windowSystem;
+    int m_windowWidth = 0;       // window units: pointer positions
+    int m_windowHeight = 0;
+    int m_drawableWidth = 0;     // framebuffer pixels
+    int m_drawableHeight = 0;
+    bool m_fullScreenWarned = false;
 
     bool m_inFrame = false;
     bool m_focused = true;       // what the game was last told (functions 2 and 3)

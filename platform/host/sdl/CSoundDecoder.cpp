@@ -121,7 +121,8 @@ bool CSoundDecoder::OpenWave(const std::vector<std::uint8_t>& data, std::string*
             m_wavePos = 0;
             return true;
         }
-        pos += CHUNK_HEADER_SIZE + size + (size & 1u);
+        // In size_t: a chunk size near 4 GiB must not wrap round to a step of 0 (a walker that never ends).
+        pos += CHUNK_HEADER_SIZE + static_cast<std::size_t>(size) + (size & 1u);
     }
     *error = "the WAV file has no sound data";
     return false;

@@ -1,0 +1,63 @@
+// A small modal window over the board, built from one effect of a module: the level statistics, the
+// rank, trophy and medal notices, the duel windows and the boards' event windows. It finds up to two
+// buttons in the layout by name, plays "show", waits for a click, plays "hide" and says which button
+// was pressed; a layout without buttons plays once and closes. The owner polls IsClosed each frame and
+// deletes it then.
+#pragma once
+
+#include <cstdint>
+
+class CFAnimation;
+class CFAnimationLayer;
+class CFButton;
+class CFObject;
+class CFObjectController;
+
+class CBoardMessage {
+public:
+    // Phases.
+    static constexpr int PHASE_NO_BUTTONS = 0;
+    static constexpr int PHASE_SHOWING = 1;
+    static constexpr int PHASE_HIDING = 2;
+    static constexpr int PHASE_WAITING = 3;
+    // Results.
+    static constexpr int RESULT_FIRST = 0;
+    static constexpr int RESULT_SECOND = 1;
+
+    // Shows effect `effect` of module `module` on an own layer and starts it (see the phases).
+    CBoardMessage(const char* module, const char* effect);
+    // Deletes the widget root, the buttons, the window and its layer, in that order.
+    ~CBoardMessage();
+    CBoardMessage(const CBoardMessage&) = delete;
+    CBoardMessage& operator=(const CBoardMessage&) = delete;
+
+    // Once per frame (dt in seconds): moves on when the window's animation has ended (buttons appear
+    // once "show" has played), then updates the layer and the buttons with the mouse.
+    void Update(float dt);
+    // The window, then the buttons.
+    void Render();
+
+    bool IsClosed() const { return m_closed != 0; }
+    // RESULT_FIRST for the first button (and when the window closed by itself), RESULT_SECOND for the
+    // second.
+    int GetResult() const { return m_result; }
+    int GetPhase() const { return m_phase; }
+    // The window's animation (owned by the message).
+    CFAnimation* GetAnimation() const { return m_animation; }
+    // The parts the buttons stand on (0 first, 1 second), or null; the buttons, once built.
+    CFAnimation* GetButtonPart(int n) const { return m_buttonParts[n == 1 ? 1 : 0]; }
+    CFButton* GetButton(int n) const { return m_buttons[n == 1 ? 1 : 0]; }
+
+private:
+    CFAnimation* FindButtonPart(int object, const char* name) const;
+    void OnClick(CFObject* sender, int button);
+
+    std::uint8_t m_closed = 0;
+    int m_phase = PHASE_NO_BUTTONS;
+    int m_result = RESULT_FIRST;
+    CFAnimation* m_buttonParts[2] = {};
+    CFButton* m_buttons[2] = {};
+    CFAnimationLayer* m_layer = nullptr;
+    CFAnimation* m_animation = nullptr;
+    CFObjectController* m_controller = nullptr;
+};

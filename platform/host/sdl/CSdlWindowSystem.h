@@ -1,0 +1,27 @@
+// What the window system itself says about the game's window. SDL keeps its own record of the window's
+// size, and while a full-screen request is refused (an X server without a window manager) or still being
+// applied by the window manager, that record already says "the whole desktop" although the window on the
+// screen is still its old size. The picture and the pointer must follow the window that really exists,
+// so on X11 the size is asked of the X server; on other window systems SDL's record is used.
+#pragma once
+
+#include <SDL.h>
+
+class CSdlWindowSystem {
+public:
+    // Binds to the host's window after it is created (null when it is destroyed).
+    void Attach(SDL_Window* window);
+
+    // The window's size in window units (pointer positions) and in drawable pixels (the GL framebuffer),
+    // as the window has them now. Zeros when no window is bound.
+    void QuerySize(int* width, int* height, int* drawableWidth, int* drawableHeight) const;
+
+    // False when the window system is known to have no window manager that can show a window full
+    // screen (an X server with none running); true otherwise, including when it cannot be told.
+    bool CanShowFullScreen() const;
+
+private:
+    SDL_Window* m_window = nullptr;
+    void* m_display = nullptr;     // the X connection SDL uses (Display*), null off X11
+    unsigned long m_xWindow = 0;   // the window's X id
+};

@@ -1,0 +1,73 @@
+// Starting the real game as a child process for the real-window tests.
+#include "tests/sdl/CGameLaunch.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr auto POLL = std::chrono::milliseconds(5);
+
+} // namespace
+
+pid_t CGameLaunch::Start() const {
+    pid_t pid = ::fork();
+    if (pid != 0) {
+        return pid;
+    }
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    if (gameFolder.empty()) {
+        ::unsetenv("RW2_GAME_DIR");
+    } else {
+        ::setenv("RW2_GAME_DIR", gameFolder.c_str(), 1);
+    }
+    for (const char* name : {"RW2_WINDOWED", "RW2_NO_AUDIO", "RW2_RUN_UNFOCUSED", "ALSOFT_LOGLEVEL"}) {
+        ::unsetenv(name);
+    }
+    if (windowedSilent) {
+        ::setenv("RW2_WINDOWED", "1", 1);
+        ::setenv("RW2_NO_AUDIO", "1", 1);
+    }
+#ifdef __SANITIZE_ADDRESS__
+    // The software GL driver is unloaded when the game shuts down and leaves a few blocks that the leak
+    // checker then cannot attribute; keeping the driver loaded (as the SDL tests do) lets it see them as
+    // the driver's own, which the suppressions cover.
+    std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+    ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
+    ::setenv("LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", 1);
+#endif
+    if (!errors.empty()) {
+        int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (fd >= 0) {
+            ::dup2(fd, STDERR_FILENO);
+            ::close(fd);
+        }
+    }
+    std::string exe = std::string(RW_GAME_DIR) + "/runeweave2";
+    ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+int WaitForGame(pid_t pid, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int status = 0;
+        pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (done < 0) {
+            return GAME_NOT_A_CHILD;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return GAME_STILL_RUNNING;
+        }
+        std::this_thread::sleep_for(POLL);
+    }
+}

@@ -1,0 +1,29 @@
+// Starting the real game as a child process for the real-window tests: its lock and profiles in the
+// test's own folder, optionally its own game folder and standard error file, and waiting for its end.
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+struct CGameLaunch {
+    // Runtime folder (lock file) and, below it, "data" (profiles) of this start.
+    std::string folder;
+    // The game folder to run in (RW2_GAME_DIR); empty: the built game's own folder.
+    std::string gameFolder;
+    // True: a window and no sound for this run only (RW2_WINDOWED, RW2_NO_AUDIO). False: no switches at
+    // all, as a player starts it (a fresh profile asks for full screen, the sound device is tried).
+    bool windowedSilent = true;
+    // Standard error goes to this file (appended) when given.
+    std::string errors;
+
+    // Forks and runs the built game; the child's pid (-1 when fork failed).
+    pid_t Start() const;
+};
+
+constexpr int GAME_STILL_RUNNING = -1;
+constexpr int GAME_NOT_A_CHILD = -2; // already waited for
+
+// The exit status of a started game (128 + signal when a signal ended it); GAME_STILL_RUNNING when it
+// still runs after `seconds`.
+int WaitForGame(pid_t pid, double seconds);

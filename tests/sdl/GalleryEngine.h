@@ -1,0 +1,71 @@
+// The engine of the galleries: started on the real host in a window, in the real game folder with the
+// real data set (its script copied to a folder of the test's own, so its compiled cache is never
+// shared), and the picture of a drawn scene saved under build/gallery for the eye.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <stb_image_write.h>
+#include <unistd.h>
+
+#include "engine/core/CFEngine.h"
+#include "platform/os/COsInstanceLock.h"
+#include "tests/support/TestFiles.h"
+
+class CGalleryEngine {
+public:
+    // Starts the engine (window titled `title`, no audio) with the data set's resource script; the
+    // engine is null when the host could not start.
+    explicit CGalleryEngine(const char* title) : m_previous(std::filesystem::current_path().string()) {
+        COsInstanceLock::SetLockFolder(m_folder.Path());
+        std::string script = m_folder.File("effects.as");
+        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script);
+        std::filesystem::current_path(RW_GAME_DIR);
+        ::setenv("RW2_WINDOWED", "1", 1);
+        ::setenv("RW2_NO_AUDIO", "1", 1);
+        CFEngine* engine = CFEngine::GetInstance();
+        engine->GetSettings()->title = title;
+        engine->GetSettings()->logFile = m_folder.File("gallery.log");
+        engine->Init();
+        if (engine->IsHostFailed()) {
+            delete engine;
+            return;
+        }
+        engine->InitResources(script.c_str());
+        m_engine = engine;
+    }
+    // Deletes the engine (callers first let go of what they drew) and restores the folder.
+    ~CGalleryEngine() {
+        delete m_engine;
+        std::filesystem::current_path(m_previous);
+        COsInstanceLock::SetLockFolder("");
+    }
+    CGalleryEngine(const CGalleryEngine&) = delete;
+    CGalleryEngine& operator=(const CGalleryEngine&) = delete;
+
+    CFEngine* Engine() const { return m_engine; }
+
+    // Writes 800 x 600 ARGB pixels as build/gallery/<name>; false when it could not.
+    static bool SavePicture(const std::vector<u32>& pixels, const char* name) {
+        std::filesystem::create_directories(std::string(RW_BINARY_DIR) + "/gallery");
+        std::vector<std::uint8_t> rgba(pixels.size() * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            rgba[i * 4 + 0] = static_cast<std::uint8_t>(pixels[i] >> 16);
+            rgba[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+            rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
+            rgba[i * 4 + 3] = 255;
+        }
+        std::string png = std::string(RW_BINARY_DIR) + "/gallery/" + name;
+        return stbi_write_png(png.c_str(), 800, 600, 4, rgba.data(), 800 * 4) != 0;
+    }
+
+private:
+    CTempFolder m_folder;
+    std::string m_previous;
+    CFEngine* m_engine = nullptr;
+};
