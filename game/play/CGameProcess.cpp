@@ -17,6 +17,7 @@
 #include "game/play/CBoardCell.h"
 #include "game/play/CChip.h"
 #include "game/play/CGiggle.h"
+#include "game/play/CInGameParts.h"
 #include "game/play/CItemScrolls.h"
 #include "game/play/CLevelBase.h"
 #include "game/play/CLevelStore.h"
@@ -89,7 +90,7 @@ std::uint8_t CGameProcess::s_fromBonusSelector = 0;
 std::uint8_t CGameProcess::s_duelFromNoMoves = 0;
 std::uint8_t CGameProcess::s_cheatMode = 0;
 CGameProcess::BoardFactory CGameProcess::s_boardFactory = nullptr;
-CGameProcess::PartsFactory CGameProcess::s_partsFactory = nullptr;
+CGameProcess::PartsFactory CGameProcess::s_partsFactory = &CInGameParts::Create;
 const std::vector<CBoardCell*> CGameProcess::s_noCells;
 
 // ---- level order ----

@@ -77,7 +77,8 @@ public:
     static void SetDuelFromNoMoves(bool on) { s_duelFromNoMoves = on ? 1 : 0; }
     static bool IsCheatMode() { return s_cheatMode != 0; }
     static void SetCheatMode(bool on) { s_cheatMode = on ? 1 : 0; }
-    // The board and parts builders the game registers (null: none).
+    // The board builder (null, the start: none) and the parts builder (the start: the game's own parts;
+    // null: none).
     static void SetBoardFactory(BoardFactory factory) { s_boardFactory = factory; }
     static void SetPartsFactory(PartsFactory factory) { s_partsFactory = factory; }
     // The bonus number of a bonus kind: 2 -> 1, 3 -> 2, 1 -> 3; others unchanged.

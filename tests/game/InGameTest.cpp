@@ -13,6 +13,7 @@
 #include "engine/core/CScreenQueue.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
+#include "game/play/CInGameParts.h"
 #include "game/play/CItemScrolls.h"
 #include "game/play/PlayServices.h"
 #include "game/shell/CGameEntry.h"
@@ -65,6 +66,10 @@ TEST_F(InGameTest, LevelOneOpensWithItsBackgroundPanelsAndCharacter) {
     ASSERT_NE(scroll, nullptr);
     EXPECT_TRUE(scroll->IsVisible());
     EXPECT_NE(game->GetItemScrolls(), nullptr);
+    auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
+    ASSERT_NE(parts, nullptr);
+    EXPECT_NE(parts->GetPotion(), nullptr);
+    EXPECT_NE(parts->GetManaIndicator(), nullptr);
     CGiggle* giggle = game->GetGiggle();
     ASSERT_NE(giggle, nullptr);
     EXPECT_TRUE(giggle->IsReady()) << "the opening has ended";

@@ -11,6 +11,7 @@
 #include "game/play/CChip.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
+#include "game/play/CInGameParts.h"
 #include "game/play/CItemScrolls.h"
 #include "game/play/CLevelBase.h"
 #include "game/play/IInGameParts.h"
@@ -80,7 +81,7 @@ protected:
         CGameProcess::SetFromBonusSelector(false);
     }
     void TearDown() override {
-        CGameProcess::SetPartsFactory(nullptr);
+        CGameProcess::SetPartsFactory(&CInGameParts::Create);
         CGameProcess::SetBoardFactory(nullptr);
         CGameProcess::SetCurrentLevel(1);
         PlayFixture::TearDown();
@@ -151,6 +152,11 @@ TEST_F(GameProcessTest, BuildsTheLevelWithBackgroundPanelsCharacterAndTexts) {
         EXPECT_TRUE(game.GetGiggle()->GetStatePart(0)->IsVisible());
         EXPECT_NE(game.GetItemScrolls(), nullptr);
         EXPECT_NE(game.GetScoreKeeper(), nullptr);
+        auto* parts = dynamic_cast<CInGameParts*>(game.GetParts());
+        ASSERT_NE(parts, nullptr);
+        EXPECT_NE(parts->GetPotion(), nullptr);
+        EXPECT_EQ(parts->GetMana(0), c.duel ? CGameProcess::DUEL_START_MANA : Profile()->GetLastMana());
+        EXPECT_EQ(parts->GetMana(1), c.duel ? CGameProcess::DUEL_START_MANA : 0);
         EXPECT_EQ(Text("level"), c.levelText);
         EXPECT_EQ(Text("level_N"), c.levelNumber);
         EXPECT_EQ(Text("Level_00"), c.levelName);
