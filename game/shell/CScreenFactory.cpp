@@ -4,6 +4,7 @@
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFScreen.h"
 #include "game/shell/CLoading.h"
+#include "game/shell/CMainMenu.h"
 #include "game/shell/CSplashScreen.h"
 
 CScreenFactory::CScreenFactory() {
@@ -51,7 +52,7 @@ void CScreenFactory::CreateScreen(int id) {
 }
 
 bool CScreenFactory::CanConstruct(int id) const {
-    return id == SCREEN_SPLASH || id == SCREEN_LOADING;
+    return id == SCREEN_SPLASH || id == SCREEN_LOADING || id == SCREEN_MAIN_MENU;
 }
 
 CFScreen* CScreenFactory::Construct(int id) {
@@ -60,6 +61,8 @@ CFScreen* CScreenFactory::Construct(int id) {
         return new CSplashScreen();
     case SCREEN_LOADING:
         return new CLoading();
+    case SCREEN_MAIN_MENU:
+        return new CMainMenu();
     default:
         return nullptr;
     }
