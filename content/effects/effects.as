@@ -449,6 +449,7 @@ void ClickSound(CFResource@ r, string@ effect, int sample)
     r.AddNamedPart("up", 1, 1, 0);
     r.AddNamedPart("on", 1, 1, 0);
     r.AddNamedPart("off", 1, 1, 0);
+    r.AddNamedPart("selected", 1, 1, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1071,6 +1072,8 @@ void ModuleCredits(CFResource@ r)
     r.CreateObjectGfx("roll", 0);
     for (int f = 0; f < frames; f++)
         Text(r, TEXT_CREDITS, 255, 235, 215, 160, 0, 320 - 880 * f / (frames - 1), 1501, KEY_TWEEN);
+    // As a widget's visual it starts on "normal": the whole roll.
+    r.AddNamedPart("normal", 0, frames - 1, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------

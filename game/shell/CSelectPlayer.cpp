@@ -22,19 +22,6 @@ constexpr int FIRST_ROW_OBJECT = 35;
 // Rank r (0..9) is named by text "16.<r + 3> After_level_Congratulation_window".
 constexpr int RANK_TEXT_OFFSET = 3;
 
-// The score with a comma every three digits ("1,234,567").
-std::string GroupedScore(int score) {
-    std::string digits = FormatNumber(score < 0 ? -score : score);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) {
-            grouped += ',';
-        }
-        grouped += digits[i];
-    }
-    return score < 0 ? "-" + grouped : grouped;
-}
-
 // A child of the dialog by object and effect name, or null (logged by the lookup).
 CFAnimation* Child(CFAnimation* dialog, int object, const char* effect) {
     return dialog->GetSubstitutedByName(object, effect);
@@ -107,7 +94,7 @@ void CSelectPlayer::Refresh() {
         std::wstring rank;
         if (profile != nullptr) {
             name = profile->GetName();
-            score = GroupedScore(profile->GetTotalScore());
+            score = FormatNumber(profile->GetTotalScore()); // "1,234,567"
             std::snprintf(key, sizeof(key), "16.%d After_level_Congratulation_window",
                           profile->GetRank() + RANK_TEXT_OFFSET);
             const wchar_t* text = resources != nullptr ? resources->GetText(key) : nullptr;
