@@ -3,6 +3,7 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
+#include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
 #include "engine/core/CScreenQueue.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int BUTTONS_OBJECT = 0;
+constexpr const char* FRONT_END_MODULES[] = {"Common",  "Tooltips",          "main_menu",  "credits",
+                                             "Profile", "Main_Menu_Options", "DuelOptions"};
 
 // Updates a dialog that reports closing through `closed`; deletes it once closed. True when it ran.
 template <typename Dialog>
@@ -48,6 +51,14 @@ CMainMenu::CMainMenu() {
     m_renderEvent += MakeDelegate(this, &CMainMenu::Render);
     m_engine = CFEngine::GetInstance();
     m_layer = new CFAnimationLayer();
+    // The menu and its dialogs draw from these modules: their sprites are made when a module loads.
+    if (CFResource* resources = PlayServices::Resources()) {
+        for (const char* module : FRONT_END_MODULES) {
+            if (!resources->IsModuleLoaded(module)) {
+                resources->LoadModule(module, -1);
+            }
+        }
+    }
 
     CProfileStore* profiles = CProfileStore::GetInstance();
     PlayerProfile* current = profiles != nullptr ? profiles->GetCurrentProfile() : nullptr;
