@@ -948,8 +948,8 @@ int TEXT_DUEL_MANA_CAPTION;
 int TEXT_DUEL_COMPONENTS;
 int TEXT_DUEL_MANA;
 
-// The main menu's buttons by index 0..6, in the order of their labels (texts 316..322) and tooltips
-// (330..336).
+// The main menu's buttons by index 0..6, in the order of their labels (texts 416..422) and tooltips
+// (430..436).
 string MenuButton(int i)
 {
     if (i == 0) return "bt_start_game";
@@ -971,10 +971,10 @@ float MenuButtonY(int i)
 
 void DeclareMenuTexts(CFResource@ r)
 {
-    TEXT_QUESTION = AddTextEntry(r, "delete_player_question", FONT_TITLE, 300, ALIGN_CENTER);
-    TEXT_NEW_PLAYER_TITLE = AddTextEntry(r, "new_player_title", FONT_TITLE, 301, ALIGN_CENTER);
+    TEXT_QUESTION = AddTextEntry(r, "delete_player_question", FONT_TITLE, 400, ALIGN_CENTER);
+    TEXT_NEW_PLAYER_TITLE = AddTextEntry(r, "new_player_title", FONT_TITLE, 401, ALIGN_CENTER);
     TEXT_NEW_NAME = AddTextEntry(r, "Create new player", FONT_BODY, -1, ALIGN_CENTER);
-    TEXT_PLAYERS_TITLE = AddTextEntry(r, "select_player_title", FONT_TITLE, 302, ALIGN_CENTER);
+    TEXT_PLAYERS_TITLE = AddTextEntry(r, "select_player_title", FONT_TITLE, 402, ALIGN_CENTER);
     for (int n = 1; n <= 10; n++)
     {
         int name = AddTextEntry(r, "select_player_" + n, FONT_BODY, -1, ALIGN_LEFT);
@@ -987,29 +987,29 @@ void DeclareMenuTexts(CFResource@ r)
             TEXT_PLAYER_SCORE_FIRST = score;
         }
     }
-    TEXT_HEADING_NAME = AddTextEntry(r, "select_player_heading_name", FONT_BODY, 341, ALIGN_LEFT);
-    TEXT_HEADING_RANK = AddTextEntry(r, "select_player_heading_rank", FONT_BODY, 342, ALIGN_CENTER);
-    TEXT_HEADING_SCORE = AddTextEntry(r, "select_player_heading_score", FONT_BODY, 343, ALIGN_RIGHT);
-    TEXT_BUTTON_START = AddTextEntry(r, "button_start", FONT_BODY, 313, ALIGN_CENTER);
-    TEXT_BUTTON_NEW_PLAYER = AddTextEntry(r, "button_new_player", FONT_BODY, 314, ALIGN_CENTER);
-    TEXT_BUTTON_REMOVE = AddTextEntry(r, "button_remove", FONT_BODY, 315, ALIGN_CENTER);
-    TEXT_OPTIONS_TITLE = AddTextEntry(r, "options_title", FONT_TITLE, 303, ALIGN_CENTER);
+    TEXT_HEADING_NAME = AddTextEntry(r, "select_player_heading_name", FONT_BODY, 441, ALIGN_LEFT);
+    TEXT_HEADING_RANK = AddTextEntry(r, "select_player_heading_rank", FONT_BODY, 442, ALIGN_CENTER);
+    TEXT_HEADING_SCORE = AddTextEntry(r, "select_player_heading_score", FONT_BODY, 443, ALIGN_RIGHT);
+    TEXT_BUTTON_START = AddTextEntry(r, "button_start", FONT_BODY, 413, ALIGN_CENTER);
+    TEXT_BUTTON_NEW_PLAYER = AddTextEntry(r, "button_new_player", FONT_BODY, 414, ALIGN_CENTER);
+    TEXT_BUTTON_REMOVE = AddTextEntry(r, "button_remove", FONT_BODY, 415, ALIGN_CENTER);
+    TEXT_OPTIONS_TITLE = AddTextEntry(r, "options_title", FONT_TITLE, 403, ALIGN_CENTER);
     for (int i = 0; i < 5; i++)
     {
-        int label = AddTextEntry(r, "options_label_" + i, FONT_BODY, 304 + i, ALIGN_LEFT);
+        int label = AddTextEntry(r, "options_label_" + i, FONT_BODY, 404 + i, ALIGN_LEFT);
         if (i == 0)
             TEXT_OPTIONS_LABEL_FIRST = label;
     }
-    TEXT_DUEL_TITLE = AddTextEntry(r, "duel_title", FONT_TITLE, 309, ALIGN_CENTER);
-    TEXT_DUEL_STRENGTH = AddTextEntry(r, "duel_strength", FONT_BODY, 310, ALIGN_CENTER);
-    TEXT_DUEL_COMPONENTS_CAPTION = AddTextEntry(r, "duel_components_caption", FONT_BODY, 311, ALIGN_LEFT);
-    TEXT_DUEL_MANA_CAPTION = AddTextEntry(r, "duel_mana_caption", FONT_BODY, 312, ALIGN_LEFT);
+    TEXT_DUEL_TITLE = AddTextEntry(r, "duel_title", FONT_TITLE, 409, ALIGN_CENTER);
+    TEXT_DUEL_STRENGTH = AddTextEntry(r, "duel_strength", FONT_BODY, 410, ALIGN_CENTER);
+    TEXT_DUEL_COMPONENTS_CAPTION = AddTextEntry(r, "duel_components_caption", FONT_BODY, 411, ALIGN_LEFT);
+    TEXT_DUEL_MANA_CAPTION = AddTextEntry(r, "duel_mana_caption", FONT_BODY, 412, ALIGN_LEFT);
     TEXT_DUEL_COMPONENTS = AddTextEntry(r, "duel_components_n", FONT_TITLE, -1, ALIGN_RIGHT);
     TEXT_DUEL_MANA = AddTextEntry(r, "Extra_magic_points_00", FONT_TITLE, -1, ALIGN_RIGHT);
     for (int i = 0; i < 7; i++)
     {
-        int label = AddTextEntry(r, "menu_" + MenuButton(i), FONT_BODY, 316 + i, ALIGN_CENTER);
-        int tip = AddTextEntry(r, "tooltip_" + MenuButton(i), FONT_BODY, 330 + i, ALIGN_CENTER);
+        int label = AddTextEntry(r, "menu_" + MenuButton(i), FONT_BODY, 416 + i, ALIGN_CENTER);
+        int tip = AddTextEntry(r, "tooltip_" + MenuButton(i), FONT_BODY, 430 + i, ALIGN_CENTER);
         if (i == 0)
         {
             TEXT_MENU_FIRST = label;
@@ -1017,10 +1017,10 @@ void DeclareMenuTexts(CFResource@ r)
         }
     }
     TEXT_USERNAME = AddTextEntry(r, "username", FONT_BODY, -1, ALIGN_CENTER);
-    TEXT_MENU_TITLE = AddTextEntry(r, "main_menu_title", FONT_TITLE, 323, ALIGN_CENTER);
-    TEXT_CREDITS = AddTextEntry(r, "credits_text", FONT_BODY, 340, ALIGN_CENTER);
+    TEXT_MENU_TITLE = AddTextEntry(r, "main_menu_title", FONT_TITLE, 423, ALIGN_CENTER);
+    TEXT_CREDITS = AddTextEntry(r, "credits_text", FONT_BODY, 440, ALIGN_CENTER);
     for (int rank = 3; rank <= 12; rank++)
-        AddTextEntry(r, "16." + rank + " After_level_Congratulation_window", FONT_BODY, 347 + rank, ALIGN_CENTER);
+        AddTextEntry(r, "16." + rank + " After_level_Congratulation_window", FONT_BODY, 447 + rank, ALIGN_CENTER);
 }
 
 // The main menu's tooltips (module "Tooltips"), named after the buttons.
@@ -1232,6 +1232,431 @@ void ModuleDuelOptions(CFResource@ r)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Module "Field", the board layout. Effect "cell" has one object per cell, 100 in all; object n is cell
+// number n and stands in for "cell_slot", whose object 0 stands in for "cell_tile" (the tile with its
+// parts "normal", "normal_blink", "mana_blink", "normal_out" and "mana_out"; its object 0 carries the
+// glint (child 0) and the looping mana marker (child 1)). The position of object n is the cell's centre
+// relative to the screen centre; the board's centre is (530, 327) on screen.
+//
+// The cells lie on a 10 x 10 diamond lattice, 27 px apart in x and y along the diagonals. Counting u
+// steps up-right (direction 0) from the bottom-left edge and v steps down-right (direction 1) from the
+// top-left edge, the corners are: left (u 0, v 0), bottom (0, 9), top (9, 0), right (9, 9). The numbers
+// that the game's rules name (the bottom-right edge 9, 19, 26, 33, 39, 44, 48, 51, 53, 54 on which the
+// fifth bonus mode's figure walks; the left corner 0; the bottom-left edge 0..9; the ghosts entering at
+// the top corner 99) fix the numbering:
+//   u 0:        v 0..9 are cells 0..9 (the bottom-left edge, left corner 0, bottom corner 9)
+//   u 1:        v 0..9 are cells 10..19
+//   u 2..9:     the part from v = max(u, 3) to v 9 continues the count row by row (20..26, 27..33,
+//               34..39, 40..44, 45..48, 49..51, 52..53, 54; each row ends on the bottom-right edge);
+//               the part below v = max(u, 3) counts on from 55, row by row, each from v = max(u, 3) - 1
+//               down to v 0 (so 99 is the top corner, 64 lies on the top-left edge).
+// The levels' cell grids (content/levels) are written in this numbering.
+
+int CellU(int n)
+{
+    if (n < 20)
+        return n / 10;
+    if (n < 55)
+    {
+        int start = 20;
+        for (int u = 2; u <= 9; u++)
+        {
+            int low = u < 3 ? 3 : u;
+            int count = 10 - low;
+            if (n < start + count)
+                return u;
+            start += count;
+        }
+        return 9;
+    }
+    int first = 55;
+    for (int u = 2; u <= 9; u++)
+    {
+        int count = u < 3 ? 3 : u;
+        if (n < first + count)
+            return u;
+        first += count;
+    }
+    return 9;
+}
+
+int CellV(int n)
+{
+    if (n < 20)
+        return n % 10;
+    int u = CellU(n);
+    int low = u < 3 ? 3 : u;
+    if (n < 55)
+    {
+        int start = 20;
+        for (int k = 2; k < u; k++)
+            start += 10 - (k < 3 ? 3 : k);
+        return low + (n - start);
+    }
+    int first = 55;
+    for (int k = 2; k < u; k++)
+        first += k < 3 ? 3 : k;
+    return low - 1 - (n - first);
+}
+
+void FieldCells(CFResource@ r)
+{
+    int texture = r.AddTexture("field_cell", "gfx/field/cell.png");
+    int plain = SheetSprites(r, "field_cell", texture, 56, 56, 2, 2);
+    int manaTexture = r.AddTexture("field_mana", "gfx/field/mana.png");
+    int mana = r.AddSprite("field_mana", manaTexture, 0, 0, 32, 32);
+
+    r.CreateEffect("cell_glint", 1, 100);
+    r.CreateObjectGfx("none", 0);
+    Nothing(r, 3);
+
+    // The mana marker breathes while it lasts.
+    r.CreateEffect("cell_mana", 8, 1200);
+    r.CreateObjectGfx("marker", 0);
+    for (int f = 0; f < 8; f++)
+        PicScaled(r, mana, 150 + (f < 4 ? f : 8 - f) * 25, 0, 0, 90 + (f < 4 ? f : 8 - f) * 5, 16, 16, 3, KEY_TWEEN);
+
+    // frames: 0 normal | 1-6 normal_blink | 7-12 mana_blink | 13-18 normal_out | 19-24 mana_out
+    r.CreateEffect("cell_tile", 25, 25 * 40);
+    r.CreateObjectGfx("marks", 0);
+    r.SubstituteAnimation("Field", "cell_glint");
+    r.SubstituteAnimation("Field", "cell_mana");
+    for (int f = 0; f < 25; f++)
+        Anchor(r, 0, 0, 3);
+    r.CreateObjectGfx("tile", 0);
+    Pic(r, plain, 255, 0, 0, 28, 28, 2, KEY_HOLD);
+    for (int f = 0; f < 6; f++)
+        PicScaled(r, plain, 255 * (f + 1) / 6, 0, 0, 70 + f * 6, 28, 28, 2, KEY_HOLD);
+    for (int f = 0; f < 6; f++)
+        PicScaled(r, plain + 1, 255 * (f + 1) / 6, 0, 0, 70 + f * 6, 28, 28, 2, KEY_HOLD);
+    for (int f = 0; f < 6; f++)
+        PicScaled(r, plain, 255 - 255 * (f + 1) / 6, 0, 0, 100 - f * 5, 28, 28, 2, KEY_HOLD);
+    for (int f = 0; f < 6; f++)
+        PicScaled(r, plain + 1, 255 - 255 * (f + 1) / 6, 0, 0, 100 - f * 5, 28, 28, 2, KEY_HOLD);
+    r.AddNamedPart("normal", 0, 0, 0);
+    r.AddNamedPart("normal_blink", 1, 6, 0);
+    r.AddNamedPart("mana_blink", 7, 12, 0);
+    r.AddNamedPart("normal_out", 13, 18, 0);
+    r.AddNamedPart("mana_out", 19, 24, 0);
+
+    r.CreateEffect("cell_slot", 1, 100);
+    AnchoredChild(r, "tile", "Field", "cell_tile", 0, 0, 2, 1);
+
+    r.CreateEffect("cell", 1, 100);
+    for (int n = 0; n < 100; n++)
+    {
+        int u = CellU(n);
+        int v = CellV(n);
+        AnchoredChild(r, "c" + n, "Field", "cell_slot", 130 - 243 + (u + v) * 27, 27 + (v - u) * 27, 2, 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "Interface", the in-game screen's own parts. "main" holds the panels where the screen lays them
+// out (children "item_scroll_1s", "item_scroll_2s", "mana_indicator", "mana_indicator_2", "magic_scroll",
+// "move_indicator"); "stage" shows the level's name, number and the score; "bt_menu" and "bt_rules" are
+// the screen's buttons (the code places them in the bottom-right corner); "mouse_particle" follows the pointer; "bonus_none" is the
+// empty bonus icon of the item scroll.
+
+int TEXT_LEVEL;
+int TEXT_LEVEL_N;
+int TEXT_MENU;
+int TEXT_RULES;
+int TEXT_RESTART;
+
+void DeclareInGameTexts(CFResource@ r)
+{
+    TEXT_LEVEL = AddTextEntry(r, "level", FONT_TITLE, 300, ALIGN_RIGHT);
+    TEXT_LEVEL_N = AddTextEntry(r, "level_N", FONT_TITLE, 301, ALIGN_LEFT);
+    AddTextEntry(r, "Level_00", FONT_BODY, 302, ALIGN_CENTER);
+    AddTextEntry(r, "stageN", FONT_BODY, 303, ALIGN_CENTER);
+    AddTextEntry(r, "tooltips_Level", FONT_BODY, 304, ALIGN_CENTER);
+    AddTextEntry(r, "Duel_string", FONT_BODY, 305, ALIGN_CENTER);
+    AddTextEntry(r, "tooltips_Bonus", FONT_BODY, 306, ALIGN_CENTER);
+    TEXT_MENU = AddTextEntry(r, "ingame_menu", FONT_BODY, 307, ALIGN_CENTER);
+    TEXT_RULES = AddTextEntry(r, "ingame_rules", FONT_BODY, 308, ALIGN_CENTER);
+    TEXT_RESTART = AddTextEntry(r, "ingame_restart", FONT_BODY, 309, ALIGN_CENTER);
+}
+
+void InterfaceInGame(CFResource@ r)
+{
+    DeclareInGameTexts(r);
+    ButtonFaces@ faces = AddButtonFaces(r, "ingame_button", "gfx/common/button_medium.png", 140, 40);
+    ButtonVisual(r, "bt_menu", faces, TEXT_MENU, 800);
+    ButtonVisual(r, "bt_rules", faces, TEXT_RULES, 800);
+
+    int spark = r.AddTexture("mouse_spark", "gfx/interface/spark.png");
+    int sparkSprite = r.AddSprite("mouse_spark", spark, 0, 0, 32, 32);
+    r.CreateEffect("mouse_particle", 6, 600);
+    r.CreateObjectGfx("spark", 0);
+    for (int f = 0; f < 6; f++)
+        r.AddFrameGfx(TEXT_NONE, sparkSprite, 200 - f * 20, 255, 255, 255, 0, 0, 50 + f * 6, 50 + f * 6, f * 30,
+                      16, 16, KEY_HOLD, 950, 0);
+
+    r.CreateEffect("bonus_none", 1, 100);
+    r.CreateObjectGfx("none", 0);
+    Nothing(r, 310);
+
+    int scroll = r.AddTexture("magic_scroll", "gfx/interface/magic_scroll.png");
+    StillPicture(r, "magic_scroll", r.AddSprite("magic_scroll", scroll, 0, 0, 100, 110), 50 + 215, 55 - 30, 300);
+    int orb = r.AddTexture("move_orb", "gfx/interface/move_orb.png");
+    StillPicture(r, "move_indicator", r.AddSprite("move_orb", orb, 0, 0, 40, 40), 20 + 215, 20 - 100, 300);
+
+    r.CreateEffect("main", 1, 100);
+    AnchoredChild(r, "scroll_1", "Interface", "item_scroll_1s", -187, 250, 0, 1);
+    AnchoredChild(r, "scroll_2", "Interface", "item_scroll_2s", -187, 250, 0, 1);
+    AnchoredChild(r, "mana", "Interface", "mana_indicator", -250, 170, 0, 1);
+    AnchoredChild(r, "mana_2", "Interface", "mana_indicator_2", -250, 170, 0, 1);
+    AnchoredChild(r, "magic", "Interface", "magic_scroll", 0, 0, 0, 1);
+    AnchoredChild(r, "moves", "Interface", "move_indicator", 0, 0, 0, 1);
+
+    r.CreateEffect("stage", 1, 100);
+    r.CreateObjectGfx("level", 0);
+    Text(r, TEXT_LEVEL, 255, 235, 215, 160, -60, -272, 20, KEY_HOLD);
+    r.CreateObjectGfx("number", 0);
+    Text(r, TEXT_LEVEL_N, 255, 255, 241, 184, -52, -272, 20, KEY_HOLD);
+    r.CreateObjectGfx("score", 0);
+    Text(r, TEXT_SCORE, 255, 255, 241, 184, -56, -248, 20, KEY_HOLD);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Modules "Background_1".."Background_5": the in-game screen of each location. Effect "main": object 0
+// stands in for "scene" (child 0) and "frame" (child 1); object 1 for the panels ("Interface"/"main");
+// object 2 for the level's name and score ("Interface"/"stage"). Object 11 of "scene" stands in for the
+// hint character's "giggle", whose object 0 carries its 22 state animations "giggle_0".."giggle_21" in
+// order. "frame" holds "frame_inner", which holds "frame_glow", the gold diamond around the board that the
+// boards hide while the field comes into view.
+
+// One state of the hint character: `frames` frames over `ms`, the picture moved by (dx, dy) and turned
+// by `angle` degrees at the middle of the state and back, scaled by `grow` per cent more at the middle.
+void GiggleState(CFResource@ r, string@ effect, int sprite, int frames, int ms, float dx, float dy, float angle,
+                 float grow, int fadeIn)
+{
+    r.CreateEffect(effect, frames, ms);
+    r.CreateObjectGfx("body", 0);
+    for (int f = 0; f < frames; f++)
+    {
+        float t = float(f) / (frames - 1);
+        float m = t < 0.5 ? t * 2 : (1 - t) * 2;
+        int alpha = 255;
+        if (fadeIn == 1)
+            alpha = int(255 * t);
+        r.AddFrameGfx(TEXT_NONE, sprite, alpha, 255, 255, 255, dx * m, dy * m, 100 + grow * m, 100 + grow * m,
+                      angle * m, 60, 175, KEY_TWEEN, 30, 0);
+    }
+}
+
+void ModuleBackground(CFResource@ r, int stage)
+{
+    r.CreateModule("Background_" + stage);
+    int sky = r.AddTexture("background_" + stage, "gfx/background/stage" + stage + ".png");
+    int skySprite = r.AddSprite("background_" + stage, sky, 0, 0, 800, 600);
+    int frame = r.AddTexture("board_frame", "gfx/background/frame.png");
+    int frameSprite = r.AddSprite("board_frame", frame, 0, 0, 600, 600);
+    int giggle = r.AddTexture("giggle", "gfx/background/giggle.png");
+    int giggleSprite = r.AddSprite("giggle", giggle, 0, 0, 120, 180);
+
+    // 0 opening, 1 rest, 2..11 gestures, 12..13 clicked, 14 side click, 15..17 praise, 18 chain praise,
+    // 19 unused, 20 stuck, 21 before the level's end.
+    GiggleState(r, "giggle_0", giggleSprite, 10, 900, 0, 0, 0, 0, 1);
+    GiggleState(r, "giggle_1", giggleSprite, 8, 2400, 0, -2, 0, 1, 0);
+    GiggleState(r, "giggle_2", giggleSprite, 8, 900, 0, -10, 0, 0, 0);
+    GiggleState(r, "giggle_3", giggleSprite, 8, 900, 0, 0, 8, 0, 0);
+    GiggleState(r, "giggle_4", giggleSprite, 8, 900, 0, 0, -8, 0, 0);
+    GiggleState(r, "giggle_5", giggleSprite, 10, 1200, 6, -6, 4, 4, 0);
+    GiggleState(r, "giggle_6", giggleSprite, 8, 800, -6, 0, -4, 0, 0);
+    GiggleState(r, "giggle_7", giggleSprite, 8, 800, 6, 0, 4, 0, 0);
+    GiggleState(r, "giggle_8", giggleSprite, 8, 1000, 0, -4, 0, 8, 0);
+    GiggleState(r, "giggle_9", giggleSprite, 12, 1400, 0, -16, 0, 0, 0);
+    GiggleState(r, "giggle_10", giggleSprite, 8, 900, 0, 4, 0, -6, 0);
+    GiggleState(r, "giggle_11", giggleSprite, 10, 1200, 0, 0, 14, 0, 0);
+    GiggleState(r, "giggle_12", giggleSprite, 8, 600, 0, -12, -10, 0, 0);
+    GiggleState(r, "giggle_13", giggleSprite, 8, 600, 0, 6, 10, -8, 0);
+    GiggleState(r, "giggle_14", giggleSprite, 8, 600, 8, -4, 12, 0, 0);
+    GiggleState(r, "giggle_15", giggleSprite, 12, 1600, 0, -20, 0, 12, 0);
+    GiggleState(r, "giggle_16", giggleSprite, 10, 1200, 0, -14, 0, 6, 0);
+    GiggleState(r, "giggle_17", giggleSprite, 10, 1200, 0, -10, -10, 6, 0);
+    GiggleState(r, "giggle_18", giggleSprite, 8, 900, 0, -8, 6, 4, 0);
+    GiggleState(r, "giggle_19", giggleSprite, 8, 900, 0, 0, 0, 0, 0);
+    GiggleState(r, "giggle_20", giggleSprite, 8, 1600, 0, 6, -6, -4, 0);
+    GiggleState(r, "giggle_21", giggleSprite, 8, 900, 0, -6, 0, 4, 0);
+
+    r.CreateEffect("giggle", 1, 100);
+    r.CreateObjectGfx("states", 0);
+    for (int s = 0; s <= 21; s++)
+        r.SubstituteAnimation("Background_" + stage, "giggle_" + s);
+    Anchor(r, 0, 0, 30);
+
+    r.CreateEffect("scene", 1, 100);
+    r.CreateObjectGfx("sky", 0);
+    Pic(r, skySprite, 255, 0, 0, 400, 300, 0, KEY_HOLD);
+    for (int o = 1; o <= 10; o++)
+    {
+        r.CreateObjectGfx("spare" + o, 0);
+        Nothing(r, 1);
+    }
+    AnchoredChild(r, "giggle", "Background_" + stage, "giggle", 110 - 400, 230 - 300, 30, 1);
+
+    r.CreateEffect("frame_glow", 1, 100);
+    r.CreateObjectGfx("glow", 0);
+    Pic(r, frameSprite, 255, 130, 27, 300, 300, 4, KEY_HOLD);
+    r.CreateEffect("frame_inner", 1, 100);
+    AnchoredChild(r, "glow", "Background_" + stage, "frame_glow", 0, 0, 4, 1);
+    r.CreateEffect("frame", 1, 100);
+    AnchoredChild(r, "inner", "Background_" + stage, "frame_inner", 0, 0, 4, 1);
+
+    r.CreateEffect("main", 1, 100);
+    r.CreateObjectGfx("scene", 0);
+    r.SubstituteAnimation("Background_" + stage, "scene");
+    r.SubstituteAnimation("Background_" + stage, "frame");
+    Anchor(r, 0, 0, 0);
+    AnchoredChild(r, "panels", "Interface", "main", 0, 0, 0, 1);
+    AnchoredChild(r, "stage", "Interface", "stage", 0, 0, 0, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "DoviveZezuv": the hint character's windows, one effect per window the game names, each a
+// parchment slip beside the character (the code builds it at the screen centre; the keys place it at
+// x 150..420, y 60..145) with two lines of text, "show" fading it in and "hide" out. Object 2 of
+// "giggle_restart_level" is the restart button ("bt_restart"), which the screen makes clickable.
+
+int HINT_WINDOW;
+ButtonFaces@ HINT_BUTTON;
+
+void HintWindow(CFResource@ r, string@ name, int line, bool withButton)
+{
+    int first = AddTextEntry(r, name + "_a", FONT_BODY, line, ALIGN_CENTER);
+    int second = AddTextEntry(r, name + "_b", FONT_BODY, line + 1, ALIGN_CENTER);
+    int steps = 6;
+    int frames = steps * 2;
+    r.CreateEffect(name, frames, frames * 40);
+    r.CreateObjectGfx("panel", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, HINT_WINDOW, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, -115, -198,
+            135, 42, 1500, KEY_HOLD);
+    r.CreateObjectGfx("line1", 0);
+    for (int f = 0; f < frames; f++)
+        Text(r, first, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, 42, 27, 12, -115,
+             withButton ? -226 : -218, 1501, KEY_HOLD);
+    if (withButton)
+    {
+        r.CreateObjectGfx("button", 0);
+        r.SubstituteAnimation("DoviveZezuv", "bt_restart");
+        for (int f = 0; f < frames; f++)
+            r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps,
+                          255, 255, 255, -115, -182, 100, 100, 0, 0, 0, KEY_HOLD, 1502, 0);
+    }
+    else
+    {
+        r.CreateObjectGfx("line2", 0);
+        for (int f = 0; f < frames; f++)
+            Text(r, second, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, 42, 27, 12,
+                 -115, -194, 1501, KEY_HOLD);
+    }
+    r.AddNamedPart("show", 0, steps - 1, 0);
+    r.AddNamedPart("hide", steps, frames - 1, 0);
+}
+
+void ModuleDoviveZezuv(CFResource@ r)
+{
+    r.CreateModule("DoviveZezuv");
+    int panel = r.AddTexture("hint_window", "gfx/interface/hint_window.png");
+    HINT_WINDOW = r.AddSprite("hint_window", panel, 0, 0, 270, 85);
+    @HINT_BUTTON = AddButtonFaces(r, "hint_button", "gfx/common/button_medium.png", 140, 40);
+    ButtonVisual(r, "bt_restart", HINT_BUTTON, TEXT_RESTART, 1510);
+    HintWindow(r, "giggle_wnd_1", 1000, false);
+    HintWindow(r, "giggle_wnd_2", 1002, false);
+    HintWindow(r, "giggle_wnd_3", 1004, false);
+    HintWindow(r, "giggle_wnd_4", 1006, false);
+    HintWindow(r, "giggle_wnd_5", 1008, false);
+    HintWindow(r, "giggle_wnd_6", 1010, false);
+    HintWindow(r, "giggle_wnd_7", 1012, false);
+    HintWindow(r, "giggle_wnd_8", 1014, false);
+    HintWindow(r, "giggle_wnd_9", 1016, false);
+    HintWindow(r, "giggle_wnd_10", 1018, false);
+    HintWindow(r, "giggle_wnd_11", 1020, false);
+    HintWindow(r, "giggle_wnd_12", 1022, false);
+    HintWindow(r, "giggle_wnd_13", 1024, false);
+    HintWindow(r, "giggle_wnd_14", 1026, false);
+    HintWindow(r, "giggle_wnd_15", 1028, false);
+    HintWindow(r, "giggle_wnd_16", 1030, false);
+    HintWindow(r, "giggle_wnd_17", 1032, false);
+    HintWindow(r, "giggle_wnd_18", 1034, false);
+    HintWindow(r, "giggle_wnd_19", 1036, false);
+    HintWindow(r, "giggle_wnd_21", 1038, false);
+    HintWindow(r, "giggle_wnd_22", 1040, false);
+    HintWindow(r, "giggle_wnd_23", 1042, false);
+    HintWindow(r, "giggle_wnd_24", 1044, false);
+    HintWindow(r, "giggle_wnd_25", 1046, false);
+    HintWindow(r, "giggle_wnd_27", 1048, false);
+    HintWindow(r, "giggle_wnd_28", 1050, false);
+    HintWindow(r, "giggle_wnd_29", 1052, false);
+    HintWindow(r, "giggle_wnd_30", 1054, false);
+    HintWindow(r, "giggle_wnd_31", 1056, false);
+    HintWindow(r, "giggle_wnd_33", 1058, false);
+    HintWindow(r, "giggle_wnd_34", 1060, false);
+    HintWindow(r, "giggle_wnd_35", 1062, false);
+    HintWindow(r, "giggle_wnd_36", 1064, false);
+    HintWindow(r, "giggle_wnd_37", 1066, false);
+    HintWindow(r, "giggle_wnd_38", 1068, false);
+    HintWindow(r, "giggle_wnd_39", 1070, false);
+    HintWindow(r, "giggle_wnd_40", 1072, false);
+    HintWindow(r, "giggle_wnd_41", 1074, false);
+    HintWindow(r, "giggle_wnd_42", 1076, false);
+    HintWindow(r, "giggle_wnd_43", 1078, false);
+    HintWindow(r, "giggle_wnd_44", 1080, false);
+    HintWindow(r, "giggle_10_12", 1082, false);
+    HintWindow(r, "giggle_10_13", 1084, false);
+    HintWindow(r, "giggle_10_14", 1086, false);
+    HintWindow(r, "giggle_10_15", 1088, false);
+    HintWindow(r, "giggle_10_16", 1090, false);
+    HintWindow(r, "giggle_10_17", 1092, false);
+    HintWindow(r, "giggle_10_18", 1094, false);
+    HintWindow(r, "giggle_10_19", 1096, false);
+    HintWindow(r, "giggle_10_20", 1098, false);
+    HintWindow(r, "giggle_10_21", 1100, false);
+    HintWindow(r, "giggle_tutor_6", 1102, false);
+    HintWindow(r, "giggle_tutor_potion_low", 1104, false);
+    HintWindow(r, "giggle_yes_no", 1106, false);
+    HintWindow(r, "giggle_shut_up", 1108, false);
+    HintWindow(r, "giggle_tutor_7", 1110, false);
+    HintWindow(r, "inf_wnd_5", 1112, false);
+    HintWindow(r, "inf_wnd_6", 1114, false);
+    HintWindow(r, "inf_wnd_7", 1116, false);
+    HintWindow(r, "inf_wnd_8", 1118, false);
+    HintWindow(r, "inf_wnd_11", 1120, false);
+    HintWindow(r, "inf_wnd_19", 1122, false);
+    HintWindow(r, "inf_wnd_16", 1124, false);
+    HintWindow(r, "inf_wnd_25", 1126, false);
+    HintWindow(r, "inf_wnd_12", 1128, false);
+    HintWindow(r, "inf_wnd_13", 1130, false);
+    HintWindow(r, "inf_wnd_14", 1132, false);
+    HintWindow(r, "inf_wnd_15", 1134, false);
+    HintWindow(r, "inf_wnd_17", 1136, false);
+    HintWindow(r, "inf_wnd_18", 1138, false);
+    HintWindow(r, "inf_wnd_20", 1140, false);
+    HintWindow(r, "inf_wnd_21", 1142, false);
+    HintWindow(r, "inf_wnd_22", 1144, false);
+    HintWindow(r, "inf_wnd_23", 1146, false);
+    HintWindow(r, "inf_wnd_24", 1148, false);
+    HintWindow(r, "inf_wnd_26", 1150, false);
+    HintWindow(r, "inf_wnd_27", 1152, false);
+    HintWindow(r, "inf_wnd_29", 1154, false);
+    HintWindow(r, "inf_wnd_30", 1156, false);
+    HintWindow(r, "inf_wnd_36", 1158, false);
+    HintWindow(r, "inf_wnd_37", 1160, false);
+    HintWindow(r, "inf_wnd_39", 1162, false);
+    HintWindow(r, "inf_wnd_40", 1164, false);
+    HintWindow(r, "inf_wnd_33", 1166, false);
+    HintWindow(r, "inf_wnd_34", 1168, false);
+    HintWindow(r, "inf_wnd_35", 1170, false);
+    HintWindow(r, "inf_wnd_31", 1172, false);
+    HintWindow(r, "inf_wnd_32", 1174, false);
+    HintWindow(r, "giggle_restart_level", 1176, true);
+    HintWindow(r, "no_more_matches_1", 1178, false);
+}
+
+// ---------------------------------------------------------------------------------------------------
 
 void LoadAnimations(CFResource@ r)
 {
@@ -1249,6 +1674,11 @@ void LoadAnimations(CFResource@ r)
     for (int location = 1; location <= 5; location++)
         ModuleItems(r, location);
     ModuleField(r);
+    FieldCells(r);
     ModuleInterface(r);
+    InterfaceInGame(r);
     ModulePotion(r);
+    for (int stage = 1; stage <= 5; stage++)
+        ModuleBackground(r, stage);
+    ModuleDoviveZezuv(r);
 }

@@ -25,13 +25,17 @@ constexpr int OPENING_PICTURE_FRAME = 1;
 constexpr float OPENING_VALUE = 0.5f;
 constexpr int MENU_MUSIC = 6;
 constexpr float MUSIC_FADE = 2.0f;
+// The duels against the computer at strengths 0, 2 and 4.
+constexpr int DUEL_LEVEL_EASY = 56;
+constexpr int DUEL_LEVEL_MEDIUM = 57;
+constexpr int DUEL_LEVEL_HARD = 58;
 
 } // namespace
 
 const CDuelOptions::Step CDuelOptions::STEPS[3] = {
-    {0, 0.0f, 0, 5, 100, CGameProcess::DUEL_LEVEL_EASY, 4},
-    {3, 0.5f, 1, 5, 150, CGameProcess::DUEL_LEVEL_MEDIUM, 5},
-    {9, 1.0f, 2, 5, 250, CGameProcess::DUEL_LEVEL_HARD, 6},
+    {0, 0.0f, 0, 5, 100, DUEL_LEVEL_EASY, 4},
+    {3, 0.5f, 1, 5, 150, DUEL_LEVEL_MEDIUM, 5},
+    {9, 1.0f, 2, 5, 250, DUEL_LEVEL_HARD, 6},
 };
 
 const CDuelOptions::Step& CDuelOptions::StepOfFrame(int frame) {
@@ -151,7 +155,7 @@ void CDuelOptions::OnClick(CFObject* sender, int) {
         return;
     }
     const Step& step = StepOfValue(m_slider != nullptr ? m_slider->GetValue() : OPENING_VALUE);
-    CGameProcess::SetLevelNumber(step.levelNumber);
+    CGameProcess::SetCurrentLevel(step.levelNumber);
     CFEngine* engine = CFEngine::GetExisting();
     if (engine == nullptr) {
         return;

@@ -1,49 +1,745 @@
-// The current level number's play order and the play flags.
+// The in-game screen: level set-up, the frame, restart, level order, music choice and cheat keys.
 #include "game/play/CGameProcess.h"
+
+#include <cstdio>
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFAnimationLayer.h"
+#include "engine/assets/CFFont.h"
+#include "engine/assets/CFResource.h"
+#include "engine/core/CFEngine.h"
+#include "engine/core/CFMouse.h"
+#include "engine/core/CFSound.h"
+#include "engine/core/CScreenQueue.h"
+#include "engine/core/ScreenSpace.h"
+#include "engine/gui/CFButton.h"
+#include "engine/gui/CFObjectController.h"
+#include "game/play/CBoardCell.h"
+#include "game/play/CChip.h"
+#include "game/play/CGiggle.h"
+#include "game/play/CInGameParts.h"
+#include "game/play/CItemScrolls.h"
+#include "game/play/CLevelBase.h"
+#include "game/play/CLevelStore.h"
+#include "game/play/CScoreKeeper.h"
+#include "game/play/IInGameParts.h"
+#include "game/play/PlayServices.h"
+#include "game/play/PlayerProfile.h"
 
 namespace {
 
-// The regular level each bonus level follows, by bonus level 51..55.
-constexpr int BONUS_AFTER[] = {4, 14, 24, 34, 44};
-constexpr int BONUS_COUNT = 5;
+constexpr int SCREEN_MAIN_MENU = 2;
+// The menu and rules buttons sit in the bottom-right corner, clear of the board.
+constexpr float BUTTON_X = 725.0f;
+constexpr float RULES_BUTTON_Y = 522.0f;
+constexpr float MENU_BUTTON_Y = 568.0f;
+constexpr int GIGGLE_OWNER_OBJECT = 11;
+constexpr int HINT_BUTTON_OBJECT = 2;
+constexpr int BONUS_ICON_OBJECT = 19;
+constexpr int ITEM_KINDS = 6;
+constexpr int BONUS_LEVELS = 5;
+// Regular levels after which a bonus level comes, in bonus-level order.
+constexpr int BONUS_AFTER[BONUS_LEVELS] = {4, 14, 24, 34, 44};
+constexpr int CHEAT_LEVELS[CGameProcess::STAGE_COUNT] = {1, 11, 21, 31, 41};
+constexpr int LAST_ITEM_BEFORE_WRAP = 8;
+// A chip type the cheat key leaves alone: the cracked grave has no kind after it.
+constexpr int CHEAT_KEEP_TYPE = 17;
+
+Hge* Host() {
+    CFEngine* engine = CFEngine::GetExisting();
+    return engine != nullptr ? engine->GetHge() : nullptr;
+}
+
+CFSound* Sound() {
+    CFEngine* engine = CFEngine::GetExisting();
+    return engine != nullptr ? engine->GetSound() : nullptr;
+}
+
+// The index 0..count-1 of the first track at or after `from` (wrapping) whose key "<prefix><i + 1>"
+// is on; 0 when no key is on, so that the choice always ends.
+bool TrackEnabled(const char* section, const char* prefix, int index) {
+    Hge* host = Host();
+    char key[32];
+    std::snprintf(key, sizeof(key), "%s%d", prefix, index + 1);
+    return host == nullptr || host->IniGetInt(section, key, 1) != 0;
+}
+
+bool AnyTrackEnabled(const char* section, const char* prefix, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (TrackEnabled(section, prefix, i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The chip type the cheat key turns `type` into.
+int NextCheatType(int type) {
+    if (type == CHEAT_KEEP_TYPE) {
+        return type;
+    }
+    return type == LAST_ITEM_BEFORE_WRAP ? 1 : type + 1;
+}
 
 } // namespace
 
-int CGameProcess::s_levelNumber = CGameProcess::FIRST_LEVEL;
-unsigned char CGameProcess::s_relaxed = 0;
-unsigned char CGameProcess::s_fromBonusSelector = 0;
-unsigned char CGameProcess::s_duelFromNoMoreMoves = 0;
+CGameProcess* CGameProcess::s_instance = nullptr;
+int CGameProcess::s_currentLevel = CGameProcess::FIRST_LEVEL;
+std::uint8_t CGameProcess::s_relaxed = 0;
+std::uint8_t CGameProcess::s_fromBonusSelector = 0;
+std::uint8_t CGameProcess::s_duelFromNoMoves = 0;
+std::uint8_t CGameProcess::s_cheatMode = 0;
+CGameProcess::BoardFactory CGameProcess::s_boardFactory = nullptr;
+CGameProcess::PartsFactory CGameProcess::s_partsFactory = &CInGameParts::Create;
+const std::vector<CBoardCell*> CGameProcess::s_noCells;
+
+// ---- level order ----
 
 void CGameProcess::NextLevelNumber() {
-    for (int i = 0; i < BONUS_COUNT; ++i) {
-        if (s_levelNumber == BONUS_AFTER[i]) {
-            s_levelNumber = FIRST_BONUS_LEVEL + i;
+    for (int i = 0; i < BONUS_LEVELS; ++i) {
+        if (s_currentLevel == BONUS_AFTER[i]) {
+            s_currentLevel = FIRST_BONUS_LEVEL + i;
             return;
         }
-        if (s_levelNumber == FIRST_BONUS_LEVEL + i) {
-            s_levelNumber = BONUS_AFTER[i] + 1;
+        if (s_currentLevel == FIRST_BONUS_LEVEL + i) {
+            s_currentLevel = BONUS_AFTER[i] + 1;
             return;
         }
     }
-    ++s_levelNumber;
-    if (s_levelNumber == FIRST_BONUS_LEVEL) {
-        s_levelNumber = FIRST_LEVEL;
+    ++s_currentLevel;
+    if (s_currentLevel == FIRST_BONUS_LEVEL) {
+        s_currentLevel = FIRST_LEVEL;
     }
 }
 
 void CGameProcess::PrevLevelNumber() {
-    for (int i = 0; i < BONUS_COUNT; ++i) {
-        if (s_levelNumber == BONUS_AFTER[i] + 1) {
-            s_levelNumber = FIRST_BONUS_LEVEL + i;
+    for (int i = 0; i < BONUS_LEVELS; ++i) {
+        if (s_currentLevel == BONUS_AFTER[i] + 1) {
+            s_currentLevel = FIRST_BONUS_LEVEL + i;
             return;
         }
-        if (s_levelNumber == FIRST_BONUS_LEVEL + i) {
-            s_levelNumber = BONUS_AFTER[i];
+        if (s_currentLevel == FIRST_BONUS_LEVEL + i) {
+            s_currentLevel = BONUS_AFTER[i];
             return;
         }
     }
-    --s_levelNumber;
-    if (s_levelNumber == 0) {
-        s_levelNumber = LAST_REGULAR_LEVEL;
+    --s_currentLevel;
+    if (s_currentLevel == 0) {
+        s_currentLevel = LAST_REGULAR_LEVEL;
+    }
+}
+
+int CGameProcess::GetBonusNumber(int bonusKind) {
+    switch (bonusKind) {
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    case 1:
+        return 3;
+    default:
+        return bonusKind;
+    }
+}
+
+int CGameProcess::GetBonusNumber() {
+    CLevelStore* store = CLevelStore::GetInstance();
+    return store != nullptr ? GetBonusNumber(store->GetRecord().GetBonusKind()) : 0;
+}
+
+std::string CGameProcess::CheckLevel() {
+    CLevelStore* store = CLevelStore::GetInstance();
+    char reason[96];
+    if (store == nullptr) {
+        return "no level store";
+    }
+    if (s_currentLevel < FIRST_LEVEL || s_currentLevel > store->GetUsableCount()) {
+        std::snprintf(reason, sizeof(reason), "the levels file holds %d usable records", store->GetUsableCount());
+        return reason;
+    }
+    store->Select(s_currentLevel - 1);
+    const LevelRecord& record = store->GetRecord();
+    int kind = record.GetBonusKind();
+    if (kind < 0 || kind > BONUS_KIND_COUNT) {
+        std::snprintf(reason, sizeof(reason), "unknown bonus kind %d", kind);
+        return reason;
+    }
+    int stage = record.GetStage();
+    // Both the record's stage and the number the screen builds from (the bonus number on bonus levels)
+    // name the background, the music and the ambience.
+    int screenStage = kind != 0 ? GetBonusNumber(kind) : stage;
+    if (stage < 1 || stage > STAGE_COUNT || screenStage < 1 || screenStage > STAGE_COUNT) {
+        std::snprintf(reason, sizeof(reason), "stage %d outside 1..%d", stage, STAGE_COUNT);
+        return reason;
+    }
+    // A regular board without any goal would be won on its first frame (and the win stored).
+    if (kind == 0) {
+        bool anyGoal = false;
+        for (int colour = 0; colour < LevelRecord::COLOUR_COUNT; ++colour) {
+            anyGoal = anyGoal || record.GetGoal(colour) > 0;
+        }
+        if (!anyGoal) {
+            return "no goal to reach";
+        }
+    }
+    return std::string();
+}
+
+// ---- construction ----
+
+CGameProcess::CGameProcess(bool isDuel, int aiLevel)
+    : m_isDuel(isDuel ? 1 : 0), m_engine(CFEngine::GetExisting()), m_backgroundLayer(new CFAnimationLayer()),
+      m_interfaceLayer(new CFAnimationLayer()) {
+    s_instance = this;
+    SetName("CGameProcess");
+    m_updateEvent += MakeDelegate(this, &CGameProcess::Update);
+    m_renderEvent += MakeDelegate(this, &CGameProcess::Render);
+    CFResource* resources = PlayServices::Resources();
+
+    m_mouseParticle = new CFAnimation(m_interfaceLayer, NO_POSITION, NO_POSITION);
+    if (resources != nullptr) {
+        m_mouseParticle->Load(resources, "Interface", "mouse_particle");
+    }
+    m_mouseParticle->SetVisible(false, false);
+    if (s_partsFactory != nullptr) {
+        m_parts = s_partsFactory();
+    }
+    if (isDuel) {
+        s_fromBonusSelector = 0;
+    }
+
+    std::string reason = CheckLevel();
+    if (!reason.empty()) {
+        RefuseLevel(reason);
+        return;
+    }
+    CLevelStore* store = CLevelStore::GetInstance();
+    m_bonusKind = store->GetRecord().GetBonusKind();
+    if (m_bonusKind != 0) {
+        m_stageNumber = GetBonusNumber(m_bonusKind);
+    } else {
+        m_aiLevel = isDuel ? aiLevel : 0;
+        m_stageNumber = store->GetRecord().GetStage();
+    }
+
+    char module[32];
+    std::snprintf(module, sizeof(module), "Background_%d", m_stageNumber);
+    // The modules the level's pieces draw from; loading one already loaded changes nothing.
+    if (resources != nullptr) {
+        const char* modules[] = {"Common", "Field", "Interface", "Potion", "DoviveZezuv", module,
+                                 store->GetChipSetGroup().c_str()};
+        for (const char* name : modules) {
+            resources->LoadModule(name, -1);
+        }
+    }
+    m_background = new CFAnimation(m_backgroundLayer, NO_POSITION, NO_POSITION);
+    if (resources != nullptr) {
+        m_background->Load(resources, module, "main");
+    }
+    m_background->MuteSound(true);
+    m_background->SetVisible(true, true);
+    m_background->Play(false);
+    m_backgroundMain = PlayServices::FindChild(m_background, "main");
+    m_stagePart = PlayServices::FindChild(m_background, "stage");
+    CFAnimation* scene = m_background->CountSubstituted(0) > 0 ? m_background->GetSubstituted(0, 0) : nullptr;
+    CFAnimation* owner = scene != nullptr && scene->CountSubstituted(GIGGLE_OWNER_OBJECT) > 0
+                             ? scene->GetSubstituted(GIGGLE_OWNER_OBJECT, 0)
+                             : nullptr;
+    m_giggle = new CGiggle(owner);
+
+    m_widgets = new CFObjectController(CFMouse::GetInstance());
+    m_menuButton = new CFButton();
+    m_menuButton->AddAnimation("Interface", "bt_menu");
+    m_menuButton->AddAnimation("Common", "snd_button");
+    m_menuButton->SetPosition(BUTTON_X, MENU_BUTTON_Y);
+    m_menuButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnMenuClick);
+    m_widgets->AddObject(m_menuButton);
+    m_rulesButton = new CFButton();
+    m_rulesButton->AddAnimation("Interface", "bt_rules");
+    m_rulesButton->AddAnimation("Common", "snd_button");
+    m_rulesButton->SetPosition(BUTTON_X, RULES_BUTTON_Y);
+    m_rulesButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnRulesClick);
+    m_widgets->AddObject(m_rulesButton);
+
+    m_font = resources != nullptr ? resources->GetFont(FONT) : nullptr;
+    SetupLevel();
+}
+
+CGameProcess::~CGameProcess() {
+    if (m_parts != nullptr) {
+        m_parts->DeleteLevelParts();
+    }
+    delete m_parts;
+    delete m_scoreKeeper;
+    DeleteBoard();
+    delete m_itemScrolls;
+    delete m_giggle;
+    DeleteHintButton();
+    delete m_menuButton;
+    delete m_rulesButton;
+    delete m_widgets;
+    delete m_mouseParticle;
+    delete m_background;
+    delete m_backgroundLayer;
+    delete m_interfaceLayer;
+    if (s_instance == this) {
+        s_instance = nullptr;
+    }
+}
+
+void CGameProcess::RefuseLevel(const std::string& reason) {
+    m_playable = 0;
+    if (Hge* host = Host()) {
+        host->Log("[E] In-game screen: level %d cannot be played (%s); back to the main menu", s_currentLevel,
+                  reason.c_str());
+    }
+    if (m_engine != nullptr && m_engine->GetScreenQueue() != nullptr) {
+        m_engine->GetScreenQueue()->RequestScreen(SCREEN_MAIN_MENU);
+    }
+}
+
+void CGameProcess::SetTextFrom(const char* key, const char* source) {
+    CFResource* resources = PlayServices::Resources();
+    if (resources == nullptr) {
+        return;
+    }
+    // A text table without the source key leaves an empty text rather than reading through null.
+    const wchar_t* text = resources->GetText(source);
+    resources->SetTextW(key, text != nullptr ? text : L"");
+}
+
+void CGameProcess::DeleteHintButton() {
+    if (m_hintButton == nullptr) {
+        return;
+    }
+    if (m_widgets != nullptr) {
+        m_widgets->RemoveObject(m_hintButton);
+    }
+    delete m_hintButton;
+    m_hintButton = nullptr;
+}
+
+void CGameProcess::SetupLevel() {
+    CFAnimation* frame = CLevelBase::FramePart(m_background);
+    if (frame != nullptr) {
+        frame->SetVisible(true, true);
+    }
+    if (m_giggle != nullptr) {
+        if (m_giggle->GetState() == CGiggle::STATE_STUCK) {
+            m_giggle->SetState(CGiggle::STATE_BEFORE_END);
+        }
+        DeleteHintButton();
+        m_giggle->DeleteWindow();
+    }
+    std::string reason = CheckLevel();
+    if (!reason.empty() || m_background == nullptr) {
+        RefuseLevel(reason.empty() ? "no background" : reason);
+        return;
+    }
+    const LevelRecord& record = CLevelStore::GetInstance()->GetRecord();
+    m_bonusKind = record.GetBonusKind();
+    char text[32];
+    bool bonus = m_bonusKind != 0;
+    m_stageNumber = bonus ? GetBonusNumber(m_bonusKind) : record.GetStage();
+    if (bonus) {
+        std::snprintf(text, sizeof(text), "bonus %d", m_stageNumber);
+    } else {
+        std::snprintf(text, sizeof(text), "%d", s_currentLevel);
+    }
+    PlayServices::SetText("Level_00", text);
+    StartMusic();
+    std::snprintf(text, sizeof(text), "%d", m_stageNumber);
+    PlayServices::SetText("stageN", text);
+
+    if (m_parts != nullptr) {
+        m_parts->BuildPotionAndMana(IsDuel());
+        if (IsDuel()) {
+            m_parts->SetMana(0, DUEL_START_MANA);
+            m_parts->SetMana(1, DUEL_START_MANA);
+        } else {
+            PlayerProfile* profile = PlayServices::CurrentProfile();
+            m_parts->SetMana(0, profile != nullptr ? profile->GetLastMana() : 0);
+        }
+    }
+
+    SetBonusIcons(m_bonusKind);
+    if (m_backgroundMain != nullptr) {
+        m_backgroundMain->ReloadSubstituted("item_scroll_1s", -1);
+        m_backgroundMain->ReloadSubstituted("item_scroll_2s", -1);
+    }
+    m_itemScrolls = new CItemScrolls(IsDuel());
+
+    m_board = s_boardFactory != nullptr ? s_boardFactory(m_bonusKind, IsDuel(), m_aiLevel) : nullptr;
+    if (m_parts != nullptr) {
+        m_parts->BuildSpellPanel(IsDuel());
+    }
+    m_scoreKeeper = new CScoreKeeper(IsDuel());
+    if (m_board != nullptr) {
+        m_board->SetFrameAnimation(m_background);
+    }
+
+    if (bonus) {
+        SetTextFrom("level", "tooltips_Bonus");
+    } else {
+        SetTextFrom("level", IsDuel() ? "Duel_string" : "tooltips_Level");
+    }
+    std::snprintf(text, sizeof(text), "%d", bonus ? m_stageNumber : s_currentLevel);
+    PlayServices::SetText("level_N", IsDuel() ? "" : text);
+    if (m_stagePart != nullptr) {
+        m_stagePart->SetVisible(!IsDuel(), true);
+    }
+}
+
+void CGameProcess::DeleteBoard() {
+    // Each board's own destructor runs through the virtual one of the base.
+    delete m_board;
+    m_board = nullptr;
+}
+
+void CGameProcess::Restart() {
+    if (s_fromBonusSelector != 0) {
+        if (m_engine != nullptr && m_engine->GetScreenQueue() != nullptr) {
+            m_engine->GetScreenQueue()->RequestScreen(SCREEN_MAIN_MENU);
+        }
+        return;
+    }
+    delete m_scoreKeeper;
+    m_scoreKeeper = nullptr;
+    DeleteBoard();
+    if (m_parts != nullptr) {
+        m_parts->DeleteLevelParts();
+    }
+    delete m_itemScrolls;
+    m_itemScrolls = nullptr;
+    SetupLevel();
+}
+
+// ---- music ----
+
+void CGameProcess::StartMusic() {
+    char section[32];
+    std::snprintf(section, sizeof(section), "Music_%d", m_stageNumber);
+    m_musicTrack = 0;
+    if (AnyTrackEnabled(section, "Random", MUSIC_CHOICES)) {
+        do {
+            m_musicTrack = PlayServices::RandomInt(0, MUSIC_CHOICES - 1);
+        } while (!TrackEnabled(section, "Random", m_musicTrack));
+    }
+    CFSound* sound = Sound();
+    if (sound == nullptr) {
+        return;
+    }
+    sound->StopMusic(MUSIC_MENU, MUSIC_FADE_SECONDS);
+    if (!sound->IsMusicPlaying(m_musicTrack)) {
+        sound->StopMusic(-1, MUSIC_FADE_SECONDS);
+        sound->PlayMusic(m_musicTrack, true, 0, MUSIC_FADE_SECONDS);
+    }
+    int ambience = m_stageNumber - 1;
+    if (!sound->IsAmbiencePlaying(ambience)) {
+        sound->StopAmbience(-1, MUSIC_FADE_SECONDS);
+        sound->PlayAmbience(ambience, true, 0, MUSIC_FADE_SECONDS);
+    }
+}
+
+int CGameProcess::NextMusicTrack() {
+    char section[32];
+    std::snprintf(section, sizeof(section), "Music_%d", m_stageNumber);
+    if (!AnyTrackEnabled(section, "Select", MUSIC_SELECTABLE)) {
+        m_musicTrack = 0;
+    } else {
+        do {
+            m_musicTrack = (m_musicTrack + 1) % MUSIC_SELECTABLE;
+        } while (!TrackEnabled(section, "Select", m_musicTrack));
+    }
+    if (CFSound* sound = Sound()) {
+        sound->StopMusic(-1, MUSIC_FADE_SECONDS);
+        sound->PlayMusic(m_musicTrack, true, 0, MUSIC_FADE_SECONDS);
+    }
+    return m_musicTrack;
+}
+
+// ---- bonus icons ----
+
+void CGameProcess::SetBonusIcons(int bonusKind) {
+    CFResource* resources = PlayServices::Resources();
+    CLevelStore* store = CLevelStore::GetInstance();
+    if (resources == nullptr || store == nullptr) {
+        return;
+    }
+    const std::string& group = store->GetChipSetGroup();
+    char scroll[32];
+    char item[32];
+    for (int kind = 0; kind < ITEM_KINDS; ++kind) {
+        std::snprintf(item, sizeof(item), "item_%d", kind + 1);
+        for (int side = 0; side < 2; ++side) {
+            std::snprintf(scroll, sizeof(scroll), "item_scroll_%d", side + 1);
+            resources->SetSubstitution("Interface", scroll, group.c_str(), item, kind);
+        }
+    }
+    const char* module = "Interface";
+    const char* effect = "bonus_none";
+    if (bonusKind == 1 || bonusKind == 3) {
+        module = "BonusLevel1";
+        effect = "diamond_list";
+    } else if (bonusKind == 4) {
+        module = "BonusLevel4";
+        effect = "scroll";
+    } else if (bonusKind == 5) {
+        module = "BonusLevel5";
+        effect = "scroll";
+    }
+    // The bonus modes bring their icons with them; until a mode's module exists the icon stays empty.
+    if (resources->FindEffect(module, effect) == nullptr) {
+        module = "Interface";
+        effect = "bonus_none";
+    }
+    resources->SetSubstitution("Interface", "item_scroll_1", module, effect, BONUS_ICON_OBJECT);
+}
+
+// ---- the frame ----
+
+void CGameProcess::Update(float dt) {
+    if (m_playable == 0) {
+        return;
+    }
+    if (m_parts != nullptr && m_parts->IsDialogOpen()) {
+        if (m_parts->IsNoMoreMovesOpen() && m_giggle != nullptr) {
+            m_giggle->Update(dt);
+        }
+        m_parts->UpdateDialog(dt);
+        return;
+    }
+    if (m_giggle != nullptr) {
+        m_giggle->Update(dt);
+    }
+    if (m_scoreKeeper != nullptr) {
+        m_scoreKeeper->Update(dt, GetSideInTurn());
+    }
+    m_interfaceLayer->Update(dt);
+    CFMouse* mouse = CFMouse::GetInstance();
+    if (mouse != nullptr) {
+        m_mouseParticle->SetPosition(mouse->m_x, mouse->m_y, true);
+    }
+    if (IsCheatMode()) {
+        CheckCheatKeys();
+    }
+    if (m_restartRequested != 0) {
+        m_restartRequested = 0;
+        Restart();
+        if (m_playable == 0) {
+            return;
+        }
+    }
+    if (m_parts != nullptr && m_parts->IsPotionEmpty() && m_giggle != nullptr && m_giggle->IsActive()) {
+        m_giggle->DeleteWindow();
+        m_giggle->ShowMessage(MESSAGE_RESTART, true);
+        m_giggle->SetActive(false);
+        DeleteHintButton();
+        CFAnimation* window = m_giggle->GetWindow();
+        CFAnimation* part = window != nullptr && window->CountSubstituted(HINT_BUTTON_OBJECT) > 0
+                                ? window->GetSubstituted(HINT_BUTTON_OBJECT, 0)
+                                : nullptr;
+        if (part != nullptr) {
+            m_hintButton = new CFButton();
+            m_hintButton->AttachAnimation(part);
+            m_hintButton->SetTag(MESSAGE_RESTART);
+            m_hintButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnHintClick);
+            m_widgets->AddObject(m_hintButton);
+        }
+    }
+    m_backgroundLayer->Update(dt);
+    m_widgets->Update(dt);
+    if (m_parts != nullptr) {
+        m_parts->Update(dt);
+    }
+    if (m_itemScrolls != nullptr) {
+        m_itemScrolls->Update(dt);
+    }
+    if (m_board != nullptr) {
+        m_board->Update(dt);
+    }
+}
+
+void CGameProcess::Render() {
+    if (m_playable == 0) {
+        return;
+    }
+    m_backgroundLayer->Render();
+    m_widgets->Render();
+    if (m_parts != nullptr) {
+        m_parts->RenderPotion();
+    }
+    if (m_board != nullptr) {
+        m_board->Render();
+    }
+    if (m_scoreKeeper != nullptr) {
+        m_scoreKeeper->Render();
+    }
+    if (m_itemScrolls != nullptr) {
+        m_itemScrolls->Render();
+    }
+    if (m_parts != nullptr) {
+        m_parts->RenderPanels();
+    }
+    if (m_giggle != nullptr) {
+        m_giggle->Render();
+    }
+    if (m_parts != nullptr && m_parts->IsDialogOpen()) {
+        m_parts->RenderDialog();
+    } else {
+        if (m_parts != nullptr) {
+            m_parts->RenderCursor();
+        }
+        m_interfaceLayer->Render();
+    }
+    Hge* host = Host();
+    if (IsCheatMode() && m_font != nullptr && host != nullptr) {
+        m_font->SetBlendMode(2);
+        m_font->SetColor(0xFFFFFFFFu);
+        m_font->Printf(FPS_X, FPS_Y, "FPS: %d", host->GetFPS());
+    }
+}
+
+void CGameProcess::OnMenuClick(CFObject*, int) {
+    if (m_parts != nullptr) {
+        m_parts->OpenMenu();
+    }
+}
+
+void CGameProcess::OnRulesClick(CFObject*, int) {
+    if (m_parts != nullptr) {
+        m_parts->OpenRules();
+    }
+}
+
+void CGameProcess::OnHintClick(CFObject*, int) {
+    m_restartRequested = 1;
+    if (m_giggle != nullptr) {
+        m_giggle->DeleteWindow();
+        m_giggle->SetActive(true);
+    }
+}
+
+// ---- cheat keys ----
+
+void CGameProcess::ClearGoals() {
+    CLevelStore* store = CLevelStore::GetInstance();
+    if (m_itemScrolls == nullptr || store == nullptr) {
+        return;
+    }
+    int goals[CItemScrolls::COLOURS];
+    for (int colour = 0; colour < CItemScrolls::COLOURS; ++colour) {
+        goals[colour] = colour < store->GetColourCount() ? 0 : m_itemScrolls->GetRemaining(colour, 0);
+    }
+    m_itemScrolls->Reset(goals, 0);
+}
+
+void CGameProcess::CheckCheatKeys() {
+    Hge* host = Host();
+    if (host != nullptr) {
+        CheckCheatKey(host->GetKey());
+    }
+}
+
+void CGameProcess::CheckCheatKey(int key) {
+    if (key >= HOST_KEY_0 + 1 && key <= HOST_KEY_0 + STAGE_COUNT) {
+        s_currentLevel = CHEAT_LEVELS[key - HOST_KEY_0 - 1];
+        m_restartRequested = 1;
+        return;
+    }
+    CFMouse* mouse = CFMouse::GetInstance();
+    switch (key) {
+    case HOST_KEY_END:
+        ClearGoals();
+        break;
+    case HOST_KEY_A + ('B' - 'A'): {
+        CBoardCell* cell = m_board != nullptr ? m_board->GetCellUnderMouse() : nullptr;
+        if (cell != nullptr && cell->GetChip() != nullptr) {
+            int type = cell->GetChip()->GetType();
+            if (NextCheatType(type) != type) {
+                m_board->ReplaceChip(cell, NextCheatType(type));
+            }
+        }
+        break;
+    }
+    case HOST_KEY_A + ('M' - 'A'):
+        if (m_parts != nullptr && mouse != nullptr) {
+            m_parts->AddMana(0, CHEAT_MANA, mouse->m_x, mouse->m_y);
+            m_parts->AddMana(1, CHEAT_MANA, mouse->m_x, mouse->m_y);
+        }
+        break;
+    case HOST_KEY_A + ('R' - 'A'): {
+        ClearGoals();
+        PlayerProfile* profile = PlayServices::CurrentProfile();
+        if (profile != nullptr && profile->GetRank() < MAX_RANK) {
+            profile->SetRank(profile->GetRank() + 1);
+        }
+        if (m_board != nullptr) {
+            m_board->SetRankChanged(true);
+            m_board->SetNoticePending(true);
+        }
+        break;
+    }
+    case HOST_KEY_A + ('T' - 'A'):
+        if (m_parts != nullptr) {
+            m_parts->TogglePotionPause();
+        }
+        break;
+    case HOST_KEY_COMMA:
+        PrevLevelNumber();
+        m_restartRequested = 1;
+        break;
+    case HOST_KEY_PERIOD:
+        NextLevelNumber();
+        m_restartRequested = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the parts' seam and the play scene ----
+
+void CGameProcess::SetPotionPaused(bool paused) {
+    if (m_parts != nullptr) {
+        m_parts->SetPotionPaused(paused);
+    }
+}
+
+int CGameProcess::GetMana(int side) { return m_parts != nullptr ? m_parts->GetMana(side) : 0; }
+
+void CGameProcess::OpenNoMoreMoves() {
+    if (m_parts != nullptr) {
+        m_parts->OpenNoMoreMoves();
+    }
+}
+
+const std::vector<CBoardCell*>& CGameProcess::GetCells() {
+    return m_board != nullptr ? m_board->GetCells() : s_noCells;
+}
+
+int CGameProcess::GetHintState() { return m_giggle != nullptr ? m_giggle->GetState() : 0; }
+
+void CGameProcess::SetHintState(int state) {
+    if (m_giggle != nullptr) {
+        m_giggle->SetState(state);
+    }
+}
+
+void CGameProcess::QueueHintMessage(int message) {
+    if (m_giggle != nullptr) {
+        m_giggle->ShowMessage(message, false);
+    }
+}
+
+void CGameProcess::ShowHintMessage(int message) {
+    if (m_giggle != nullptr) {
+        m_giggle->ShowMessage(message, true);
+    }
+}
+
+void CGameProcess::CloseHintWindow() {
+    if (m_giggle != nullptr) {
+        m_giggle->CloseWindow();
     }
 }

@@ -1,41 +1,193 @@
-// The process-wide play state the in-game screen owns and the shell sets before it asks for a level:
-// the current level number (1..50 regular levels, 51..55 bonus levels, 56..58 duels against the
-// computer at strengths 0, 2 and 4) with its next and previous rules in play order, and the play flags.
-// Only this state exists here so far; the in-game screen itself joins it.
+// The in-game screen (screens 4 to 7): it builds the level named by the current level number from the
+// level store with its stage's background and music, the board of the level's kind, the panels, the hint
+// character and the menu and rules buttons, drives them every frame, rebuilds the level on request, and
+// serves the cheat keys in cheat mode. It also owns the process-wide play values: the current level
+// number with its next/previous order (bonus levels after levels 4, 14, 24, 34, 44), relaxed mode, the
+// two "started from" flags and the cheat flag. There is one in-game screen at a time; it is the current
+// play scene while it lives.
 #pragma once
 
-class CGameProcess {
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/CFScreen.h"
+#include "game/play/CPlayScene.h"
+
+class CBoardCell;
+class CFAnimation;
+class CFAnimationLayer;
+class CFButton;
+class CFEngine;
+class CFFont;
+class CFObject;
+class CGiggle;
+class CItemScrolls;
+class CLevelBase;
+class CScoreKeeper;
+class IInGameParts;
+
+class CGameProcess : public CFScreen, public CPlayScene {
 public:
     static constexpr int FIRST_LEVEL = 1;
     static constexpr int LAST_REGULAR_LEVEL = 50;
     static constexpr int FIRST_BONUS_LEVEL = 51;
     static constexpr int LAST_BONUS_LEVEL = 55;
-    static constexpr int DUEL_LEVEL_EASY = 56;
-    static constexpr int DUEL_LEVEL_MEDIUM = 57;
-    static constexpr int DUEL_LEVEL_HARD = 58;
+    static constexpr int LAST_LEVEL = 58;
+    static constexpr int STAGE_COUNT = 5;
+    static constexpr int BONUS_KIND_COUNT = 5;
+    static constexpr int MUSIC_CHOICES = 6;
+    static constexpr int MUSIC_SELECTABLE = 7;
+    static constexpr int MUSIC_MENU = 6;
+    static constexpr float MUSIC_FADE_SECONDS = 2.0f;
+    static constexpr int DUEL_START_MANA = 25;
+    static constexpr int CHEAT_MANA = 100;
+    static constexpr int MAX_RANK = 9;
+    static constexpr int MESSAGE_RESTART = 56;
+    static constexpr float FPS_X = 530.0f;
+    static constexpr float FPS_Y = 65.0f;
+    static constexpr const char* FONT = "DATA/FONTS/font1.hmchst11";
 
-    // The current level number (1 at start).
-    static int GetLevelNumber() { return s_levelNumber; }
-    static void SetLevelNumber(int number) { s_levelNumber = number; }
-    // Steps the current level number forward in play order: each bonus level follows its regular level
-    // (4 -> 51 -> 5, 14 -> 52 -> 15, ...), and after 50 comes 1.
+    // A board of bonus kind 0 (regular or duel) or 1..5; null when the game has none for the kind.
+    using BoardFactory = CLevelBase* (*)(int bonusKind, bool isDuel, int aiLevel);
+    using PartsFactory = IInGameParts* (*)();
+
+    // Builds the screen and the level of the current level number. A level that cannot be played (no
+    // record, a stage outside 1..5, an unknown bonus kind) is refused with one "[E] " line and the main
+    // menu is requested instead.
+    CGameProcess(bool isDuel, int aiLevel);
+    // Deletes the open dialogs, the board and every panel, the hint character, the buttons, the
+    // animations and both layers.
+    ~CGameProcess() override;
+
+    // The in-game screen, or null.
+    static CGameProcess* GetInstance() { return s_instance; }
+
+    // ---- process-wide play values ----
+    static int GetCurrentLevel() { return s_currentLevel; }
+    static void SetCurrentLevel(int level) { s_currentLevel = level; }
+    // Play order: 4 -> 51 -> 5, 14 -> 52 -> 15, ... 44 -> 55 -> 45, 50 -> 1; and back.
     static void NextLevelNumber();
-    // Steps it back in play order: 5 -> 51 -> 4, ...; before 1 comes 50.
     static void PrevLevelNumber();
-
-    // Relaxed mode: the potion neither drains nor refills.
-    static bool IsRelaxedMode() { return s_relaxed != 0; }
+    static bool IsRelaxedModeOn() { return s_relaxed != 0; }
     static void SetRelaxedMode(bool on) { s_relaxed = on ? 1 : 0; }
-    // The level was started from the bonus selector.
     static bool IsFromBonusSelector() { return s_fromBonusSelector != 0; }
     static void SetFromBonusSelector(bool on) { s_fromBonusSelector = on ? 1 : 0; }
-    // The duel was started from the no-more-moves dialog (the game then returns to the adventure map).
-    static bool IsDuelFromNoMoreMoves() { return s_duelFromNoMoreMoves != 0; }
-    static void SetDuelFromNoMoreMoves(bool on) { s_duelFromNoMoreMoves = on ? 1 : 0; }
+    static bool IsDuelFromNoMoves() { return s_duelFromNoMoves != 0; }
+    static void SetDuelFromNoMoves(bool on) { s_duelFromNoMoves = on ? 1 : 0; }
+    static bool IsCheatMode() { return s_cheatMode != 0; }
+    static void SetCheatMode(bool on) { s_cheatMode = on ? 1 : 0; }
+    // The board builder (null, the start: none) and the parts builder (the start: the game's own parts;
+    // null: none).
+    static void SetBoardFactory(BoardFactory factory) { s_boardFactory = factory; }
+    static void SetPartsFactory(PartsFactory factory) { s_partsFactory = factory; }
+    // The bonus number of a bonus kind: 2 -> 1, 3 -> 2, 1 -> 3; others unchanged.
+    static int GetBonusNumber(int bonusKind);
+    // The bonus number of the current record.
+    static int GetBonusNumber();
+    // Why the current level cannot be played, or an empty text when it can.
+    static std::string CheckLevel();
+
+    // ---- the level ----
+    // Builds the level of the current level number (also after a restart).
+    void SetupLevel();
+    // From the bonus selector: back to the main menu. Otherwise the level is torn down and built again.
+    void Restart();
+    void DeleteBoard();
+    void RequestRestart() { m_restartRequested = 1; }
+    // Picks the stage's music from "Music_<stage>" ("Random1".."Random6"; index 0 when none is on) and
+    // starts it and the stage's ambience, each unless it already plays.
+    void StartMusic();
+    // The next track enabled by "Select1".."Select7" after the current one (index 0 when none is on);
+    // plays it and returns it.
+    int NextMusicTrack();
+    // Gives the item-scroll panel the chip set's item pictures and the bonus icon of the bonus kind.
+    void SetBonusIcons(int bonusKind);
+    // The cheat keys of this frame's key.
+    void CheckCheatKeys();
+    // The cheat key `key` (a host key code; 0 for none).
+    void CheckCheatKey(int key);
+
+    CLevelBase* GetBoard() const { return m_board; }
+    CGiggle* GetGiggle() const { return m_giggle; }
+    CItemScrolls* GetItemScrolls() const { return m_itemScrolls; }
+    CFAnimation* GetBackground() const { return m_background; }
+    CFAnimation* GetStagePart() const { return m_stagePart; }
+    CFButton* GetMenuButton() const { return m_menuButton; }
+    CFButton* GetRulesButton() const { return m_rulesButton; }
+    CFButton* GetHintButton() const { return m_hintButton; }
+    IInGameParts* GetParts() const { return m_parts; }
+    int GetMusicTrack() const { return m_musicTrack; }
+    int GetStageNumber() const { return m_stageNumber; }
+    int GetBonusKind() const { return m_bonusKind; }
+    bool IsDuel() const { return m_isDuel != 0; }
+    bool IsPlayable() const { return m_playable != 0; }
+    bool IsRestartRequested() const { return m_restartRequested != 0; }
+
+    // The parts' seam, skipped when the game has no parts builder.
+    void SetPotionPaused(bool paused);
+    int GetMana(int side);
+    void OpenNoMoreMoves();
+
+    // ---- CPlayScene ----
+    CFAnimation* GetBackgroundMain() override { return m_backgroundMain; }
+    CScoreKeeper* GetScoreKeeper() override { return m_scoreKeeper; }
+    int GetSideInTurn() override { return 0; }
+    int GetChainColour() override { return -1; }
+    CBoardCell* GetChainEnd() override { return nullptr; }
+    const std::vector<CBoardCell*>& GetChain() override { return s_noCells; }
+    const std::vector<CBoardCell*>& GetCells() override;
+    bool IsHintHeldByBoard() override { return false; }
+    int GetHintState() override;
+    void SetHintState(int state) override;
+    void QueueHintMessage(int message) override;
+    void ShowHintMessage(int message) override;
+    void CloseHintWindow() override;
+    bool IsRelaxedMode() override { return IsRelaxedModeOn(); }
 
 private:
-    static int s_levelNumber;
-    static unsigned char s_relaxed;
-    static unsigned char s_fromBonusSelector;
-    static unsigned char s_duelFromNoMoreMoves;
+    void Update(float dt);
+    void Render();
+    void OnMenuClick(CFObject* sender, int button);
+    void OnRulesClick(CFObject* sender, int button);
+    void OnHintClick(CFObject* sender, int button);
+    void DeleteHintButton();
+    void RefuseLevel(const std::string& reason);
+    void SetTextFrom(const char* key, const char* source);
+    void ClearGoals();
+
+    static CGameProcess* s_instance;
+    static int s_currentLevel;
+    static std::uint8_t s_relaxed;
+    static std::uint8_t s_fromBonusSelector;
+    static std::uint8_t s_duelFromNoMoves;
+    static std::uint8_t s_cheatMode;
+    static BoardFactory s_boardFactory;
+    static PartsFactory s_partsFactory;
+    static const std::vector<CBoardCell*> s_noCells;
+
+    CLevelBase* m_board = nullptr;
+    CItemScrolls* m_itemScrolls = nullptr;
+    CScoreKeeper* m_scoreKeeper = nullptr;
+    IInGameParts* m_parts = nullptr;
+    CFAnimation* m_background = nullptr;
+    CFAnimation* m_backgroundMain = nullptr;
+    CFAnimation* m_stagePart = nullptr;
+    CFAnimation* m_mouseParticle = nullptr;
+    std::uint8_t m_restartRequested = 0;
+    std::uint8_t m_isDuel = 0;
+    std::uint8_t m_playable = 1;
+    CGiggle* m_giggle = nullptr;
+    CFObjectController* m_widgets = nullptr;
+    CFEngine* m_engine;
+    CFAnimationLayer* m_backgroundLayer;
+    CFAnimationLayer* m_interfaceLayer;
+    CFButton* m_menuButton = nullptr;
+    CFButton* m_rulesButton = nullptr;
+    CFFont* m_font = nullptr;
+    int m_aiLevel = 0;
+    int m_bonusKind = 0;
+    int m_musicTrack = 0;
+    int m_stageNumber = 0;
+    CFButton* m_hintButton = nullptr;
 };

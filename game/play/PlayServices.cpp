@@ -45,18 +45,21 @@ PlayerProfile* CurrentProfile() {
     return store != nullptr ? store->GetCurrentProfile() : nullptr;
 }
 
-CFAnimation* BackgroundPart(const char* name) {
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    CFAnimation* main = scene != nullptr ? scene->GetBackgroundMain() : nullptr;
-    if (main == nullptr) {
+CFAnimation* FindChild(CFAnimation* parent, const char* name) {
+    if (parent == nullptr) {
         return nullptr;
     }
-    for (CFAnimation* child : main->GetChildren()) {
+    for (CFAnimation* child : parent->GetChildren()) {
         if (child->GetEffectName() == name) {
             return child;
         }
     }
     return nullptr;
+}
+
+CFAnimation* BackgroundPart(const char* name) {
+    CPlayScene* scene = CPlayScene::GetCurrent();
+    return FindChild(scene != nullptr ? scene->GetBackgroundMain() : nullptr, name);
 }
 
 void SetText(const char* key, const char* text) {

@@ -23,6 +23,8 @@ int RandomInt(int min, int max);
 float RandomFloat(float min, float max);
 // The current player's record, or null.
 PlayerProfile* CurrentProfile();
+// The first child of `parent` whose effect is `name`, or null (also for a null parent).
+CFAnimation* FindChild(CFAnimation* parent, const char* name);
 // The first child of the current scene's background "main" whose effect is `name` (the panels live on
 // these parts), or null without a scene, a background or such a child. Owned by the background.
 CFAnimation* BackgroundPart(const char* name);

@@ -185,9 +185,9 @@ void CMainMenu::Render() {
 void CMainMenu::SetNextPlayableLevel() {
     PlayerProfile* profile = PlayServices::CurrentProfile();
     const int completed = profile != nullptr ? profile->GetRegularLevelsCompleted() : 0;
-    CGameProcess::SetLevelNumber(completed);
+    CGameProcess::SetCurrentLevel(completed);
     CGameProcess::NextLevelNumber();
-    const int level = CGameProcess::GetLevelNumber();
+    const int level = CGameProcess::GetCurrentLevel();
     const int bonusCompleted = profile != nullptr ? profile->GetBonusLevelsCompleted() : 0;
     if (level > CGameProcess::LAST_REGULAR_LEVEL && bonusCompleted >= level - CGameProcess::LAST_REGULAR_LEVEL) {
         CGameProcess::NextLevelNumber();
@@ -206,11 +206,11 @@ void CMainMenu::OnStartGame(CFObject*, int) {
 }
 
 void CMainMenu::OnStartDuel(CFObject*, int) {
-    if (CGameProcess::GetLevelNumber() > CGameProcess::LAST_REGULAR_LEVEL) {
+    if (CGameProcess::GetCurrentLevel() > CGameProcess::LAST_REGULAR_LEVEL) {
         CGameProcess::PrevLevelNumber();
     }
     m_duelOptions = new CDuelOptions();
-    CGameProcess::SetDuelFromNoMoreMoves(false);
+    CGameProcess::SetDuelFromNoMoves(false);
 }
 
 void CMainMenu::OnExit(CFObject*, int) {

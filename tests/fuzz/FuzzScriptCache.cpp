@@ -101,8 +101,10 @@ void CatchFaultsInChild() {
     }
 }
 
-// A sanitizer report of the child that the library caused: its innermost frame lies in the library, or
-// one of our methods was called on a misaligned (wild) object pointer, which only the library hands us.
+// A sanitizer report of the child that the library caused: walking its stack from the innermost frame,
+// a frame of the library comes before any frame of our own code (frames of the sanitizer's own
+// interceptors, such as memset, belong to neither), or one of our methods was called on a misaligned
+// (wild) object pointer, which only the library hands us.
 bool SanitizerBlamesLibrary() {
     std::ifstream in(CHILD_REPORT);
     std::string line;
@@ -110,8 +112,16 @@ bool SanitizerBlamesLibrary() {
         if (line.find("misaligned address") != std::string::npos) {
             return true;
         }
-        if (line.find("#0 ") != std::string::npos) {
-            return line.find(SCRIPT_LIBRARY) != std::string::npos;
+        if (line.find("    #") != 0) {
+            continue;
+        }
+        if (line.find(SCRIPT_LIBRARY) != std::string::npos) {
+            return true;
+        }
+        for (const char* own : {"/engine/", "/game/", "/platform/", "/tests/"}) {
+            if (line.find(own) != std::string::npos) {
+                return false;
+            }
         }
     }
     return false;

@@ -1,7 +1,8 @@
 // The data set's shared widgets drawn for real by the game's engine on the real host: buttons in their
 // states, a check box, a dialog body, a slider and the animated cursor. The picture is saved as
 // build/gallery/widgets.png for the eye, and the test checks that each widget put its pixels where its
-// rectangle says.
+// rectangle says. The in-game screen at level 1, with a board that only walks its field into view, is
+// saved as build/gallery/ingame.png.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +20,10 @@
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
+#include "engine/assets/CFAnimationLayer.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CLevelBase.h"
+#include "game/play/CLevelStore.h"
 #include "platform/host/sdl/CSdlHost.h"
 #include "tests/sdl/GalleryEngine.h"
 
@@ -26,11 +31,23 @@ namespace {
 
 struct FrameCounter {
     int frames = 0;
+    int last = 40;
     void OnUpdate(float) {
-        if (++frames >= 40) {
+        if (++frames >= last) {
             CFEngine::GetInstance()->Quit();
         }
     }
+};
+
+// A board that only brings its field into view.
+class CFieldOnly : public CLevelBase {
+public:
+    CFieldOnly() { BuildCells(); }
+    void Update(float dt) override {
+        PlayFieldAppear(dt);
+        GetLayer(1)->Update(dt);
+    }
+    void Render() override { GetLayer(1)->Render(); }
 };
 
 TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
@@ -129,6 +146,39 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
 
     engine->GetScreen()->GetController()->RemoveAll();
     buttons.clear();
+}
+
+TEST(DataSetGallery, InGameScreenAtLevelOne) {
+    CGalleryEngine gallery("Runeweave 2 gallery");
+    CFEngine* engine = gallery.Engine();
+    ASSERT_NE(engine, nullptr);
+    CLevelStore levels;
+    CGameProcess::SetCurrentLevel(1);
+    CGameProcess::SetBoardFactory([](int, bool, int) -> CLevelBase* { return new CFieldOnly(); });
+    auto* game = new CGameProcess(false, 0);
+    ASSERT_TRUE(game->IsPlayable());
+    engine->SetScreen(game, 0, 1.0f);
+    SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
+    FrameCounter counter;
+    counter.last = 200; // the field's spiral and the mana runners behind it
+    engine->m_updateEvent += MakeDelegate(&counter, &FrameCounter::OnUpdate);
+    engine->Run();
+
+    Hge* hge = engine->GetHge();
+    ASSERT_TRUE(hge->BeginScene(0));
+    hge->Clear(0xFF000000u);
+    engine->GetScreen()->Render();
+    std::vector<u32> pixels;
+    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, &pixels));
+    hge->EndScene();
+    EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, "ingame.png"));
+
+    // The night sky fills the corner away from every panel; the cells show at the board's centre.
+    u32 corner = pixels[590 * 800 + 790];
+    EXPECT_NE(corner & 0xFFFFFFu, 0u);
+    EXPECT_LT((corner >> 16) & 0xFF, (corner & 0xFF) + 40) << "blue, not red";
+    EXPECT_NE(pixels[327 * 800 + 530], corner);
+    CGameProcess::SetBoardFactory(nullptr);
 }
 
 } // namespace

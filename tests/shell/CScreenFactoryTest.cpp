@@ -84,15 +84,14 @@ TEST_F(FactoryTest, QuitKeepsTheScreenAndEndsTheLoop) {
     EXPECT_EQ(m_engine.Engine()->GetScreen(), current);
 }
 
-// The game's own factory, for a number whose screen this build cannot make: the old screen must stay,
-// in-game numbers included (they would otherwise release it before finding nothing to build).
+// The game's own factory, for a number whose screen this build cannot make: the old screen must stay.
 TEST(ScreenFactoryUnbuilt, KeepsTheCurrentScreenAndSaysWhy) {
     CTestEngine engine;
     CScreenFactory factory;
     auto* current = new CTraceScreen(0);
     engine.Engine()->SetScreen(current, CFScreen::TRANSITION_NONE, 0.0f);
     g_trace.clear();
-    for (int id : {CScreenFactory::SCREEN_DUEL_EASY, CScreenFactory::SCREEN_GAME, CScreenFactory::SCREEN_MAP}) {
+    for (int id : {CScreenFactory::SCREEN_MAP, CScreenFactory::SCREEN_TROPHIES}) {
         factory.CreateScreen(id);
         EXPECT_EQ(engine.Engine()->GetScreen(), current) << id;
         EXPECT_TRUE(g_trace.empty()) << id;

@@ -40,7 +40,7 @@ protected:
         m_queue->build = [](int id) -> CFScreen* {
             return id == CScreenFactory::SCREEN_MAIN_MENU ? new CMainMenu() : nullptr;
         };
-        CGameProcess::SetLevelNumber(1);
+        CGameProcess::SetCurrentLevel(1);
     }
     void TearDown() override {
         m_queue->build = [](int) -> CFScreen* { return nullptr; };
@@ -179,7 +179,7 @@ TEST_F(FrontEndTest, DuelOptionsSnapToTheirStepsAndOnlyStartTakesTheLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("frame " + std::to_string(c.frame));
-        CGameProcess::SetLevelNumber(7);
+        CGameProcess::SetCurrentLevel(7);
         Click(menu->GetButton(CMainMenu::START_DUEL));
         CDuelOptions* duel = menu->GetDuelOptions();
         ASSERT_NE(duel, nullptr);
@@ -212,7 +212,7 @@ TEST_F(FrontEndTest, DuelOptionsSnapToTheirStepsAndOnlyStartTakesTheLevel) {
         Click(c.start ? duel->GetStartButton() : duel->GetCancelButton());
         Settle();
         EXPECT_EQ(menu->GetDuelOptions(), nullptr);
-        EXPECT_EQ(CGameProcess::GetLevelNumber(), c.level);
+        EXPECT_EQ(CGameProcess::GetCurrentLevel(), c.level);
         std::vector<int> expected;
         if (c.screen >= 0) {
             expected.push_back(c.screen);
@@ -316,8 +316,8 @@ TEST_F(FrontEndTest, StartGamePlaysTheNextPlayableLevel) {
     Click(menu->GetButton(CMainMenu::START_GAME));
     Host()->RunFrames(1);
     EXPECT_EQ(m_queue->created, std::vector<int>{CScreenFactory::SCREEN_GAME});
-    EXPECT_EQ(CGameProcess::GetLevelNumber(), 1);
-    EXPECT_FALSE(CGameProcess::IsRelaxedMode());
+    EXPECT_EQ(CGameProcess::GetCurrentLevel(), 1);
+    EXPECT_FALSE(CGameProcess::IsRelaxedModeOn());
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+// The base of every board, the regular board and the bonus boards alike: the cells built from the
+// "Field"/"cell" layout (one layout part per cell, a cell's number is its part's index) linked to their
+// diagonal neighbours by direction, the cell under the pointer, the spiral walks with which the field
+// comes into view and goes away, the board's message window, the per-level figures the results need,
+// and the states every board shares. The derived boards add their own states and update and draw
+// themselves.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CBoardCell;
+class CFAnimation;
+class CFAnimationLayer;
+class CFEngine;
+
+class CLevelBase {
+public:
+    static constexpr int RUNNERS = 4;
+    static constexpr int MAX_NEIGHBOURS = 6;
+    // Two cells are linked when both their x and y lie closer than this (whole pixels).
+    static constexpr int LINK_DISTANCE = 35;
+    // A neighbour whose x lies within this of the cell's has no direction (straight above or below).
+    static constexpr int DIRECTION_SLACK = 3;
+    static constexpr int OUTLINE_HALF = 27;
+    static constexpr float STEP_SECONDS = 0.05f;
+    static constexpr int SPIRAL_PHASES = 5;
+    static constexpr int SPIRAL_STEPS[SPIRAL_PHASES] = {9, 7, 5, 3, 1};
+    // The mana runners start this many turns behind the normal ones.
+    static constexpr int MANA_RUNNER_DELAY = 2;
+
+    // Common states.
+    static constexpr int STATE_IDLE = 0;
+    static constexpr int STATE_INTRO = 1;
+    static constexpr int STATE_HIDE_FRAME = 2;
+    static constexpr int STATE_PLAY = 4;
+    static constexpr int STATE_LEVEL_END = 11;
+    static constexpr int STATE_AFTER_LEVEL = 15;
+
+    // Two layers and the layout (shown, on the second layer); the current player's per-level records
+    // (highest combo, longest chain, potion filled) are cleared. BuildCells makes the cells.
+    CLevelBase();
+    // Stops every sound effect, deletes every cell with its chip, then the layout and both layers.
+    virtual ~CLevelBase();
+    CLevelBase(const CLevelBase&) = delete;
+    CLevelBase& operator=(const CLevelBase&) = delete;
+
+    virtual void Update(float dt) = 0;
+    virtual void Render() = 0;
+    // Removes the chip of `cell` and makes an item of `type` there (the cheat keys); boards that make
+    // items do it, the base does nothing.
+    virtual void ReplaceChip(CBoardCell* cell, int type);
+
+    // Builds a cell for every part of the layout (position: the part's top-left at frame 0; animation:
+    // the part's first child, hidden; the diamond outline of half-width 27 around the position), then the
+    // neighbour links and their directions, the extreme cells, and resets the spiral runners.
+    void BuildCells();
+    // Finds the cell whose outline holds the pointer (the first in cell order), or none.
+    void UpdateHover();
+    // Stores the state and acts on the common ones (1, 2, 4, 11, 15); others are only stored.
+    virtual void SetState(int state);
+    int GetState() const { return m_state; }
+    // Called each frame while the field comes into view: four runners walk a square spiral inward from
+    // the top, right, bottom and left cells one step per 0.05 s, showing each cell with "normal_blink";
+    // the mana runners follow two turns behind with "mana_blink" and the cell's mana marker.
+    void PlayFieldAppear(float dt);
+    // The same spiral with the normal runners only; each reached cell is hidden and plays "mana_out"
+    // when it still shows its mana, else "normal_out".
+    void PlayFieldDisappear(float dt);
+    // True once the normal runners have walked the whole spiral.
+    bool IsSpiralDone() const { return m_phase >= SPIRAL_PHASES; }
+    // Sends the runners back to their corners, for the next walk.
+    void RestartSpiral();
+
+    const std::vector<CBoardCell*>& GetCells() const { return m_cells; }
+    // Cell `number`, or null outside the board.
+    CBoardCell* GetCell(int number) const;
+    CBoardCell* GetCellUnderMouse() const { return m_cellUnderMouse; }
+    CBoardCell* GetTopCell() const { return m_topCell; }
+    CBoardCell* GetBottomCell() const { return m_bottomCell; }
+    CBoardCell* GetLeftCell() const { return m_leftCell; }
+    CBoardCell* GetRightCell() const { return m_rightCell; }
+    CFAnimation* GetLayout() const { return m_layout; }
+    CFAnimationLayer* GetLayer(int i) const { return i == 0 ? m_layer : m_layoutLayer; }
+
+    // The animation whose frame part states 2 and 11 hide and show (the in-game background).
+    void SetFrameAnimation(CFAnimation* frame) { m_frameAnimation = frame; }
+    CFAnimation* GetFrameAnimation() const { return m_frameAnimation; }
+    // The frame part of a background: child 1 of object 0, then the first child twice down; or null.
+    static CFAnimation* FramePart(CFAnimation* background);
+
+    bool IsRankChanged() const { return m_rankChanged != 0; }
+    void SetRankChanged(bool on) { m_rankChanged = on ? 1 : 0; }
+    bool IsNoticePending() const { return m_noticePending != 0; }
+    void SetNoticePending(bool on) { m_noticePending = on ? 1 : 0; }
+    int GetDuelOutcome() const { return m_duelOutcome; }
+    void SetDuelOutcome(int outcome) { m_duelOutcome = outcome; }
+    bool IsGreetingOwed() const { return m_greetingOwed != 0; }
+    void SetManaRunners(bool on) { m_manaRunnersOn = on ? 1 : 0; }
+    bool IsAppearSoundOwed() const { return m_appearSoundOwed != 0; }
+    void SetAppearSoundOwed(bool on) { m_appearSoundOwed = on ? 1 : 0; }
+    int GetAiLevel() const { return m_aiLevel; }
+    void SetAiLevel(int level) { m_aiLevel = level; }
+
+protected:
+    struct Runner {
+        CBoardCell* cell = nullptr;
+        int direction = 0;
+        bool started = false;
+    };
+    // One spiral step of a set of runners; returns the cells reached (null where a runner stepped off).
+    void StepRunners(Runner* runners, CBoardCell** reached);
+    void ResetRunners();
+    // Counts one step of a spiral; at the end of a side every runner turns and the next side begins.
+    void CountStep(Runner* runners, int& stepsLeft, int& phase);
+    // The tile of a cell: the first child of its layout part, or null.
+    static CFAnimation* TileOf(const CBoardCell* cell);
+
+    std::vector<CBoardCell*> m_cells;
+    CFAnimation* m_frameAnimation = nullptr;
+    CBoardCell* m_cellUnderMouse = nullptr;
+    std::uint8_t m_rankChanged = 0;
+    std::uint8_t m_noticePending = 0;
+    int m_duelOutcome = 0;
+    int m_state = STATE_IDLE;
+    CFEngine* m_engine;
+    CFAnimationLayer* m_layer;
+    CFAnimationLayer* m_layoutLayer;
+    CFAnimation* m_layout;
+    CBoardCell* m_topCell = nullptr;
+    CBoardCell* m_bottomCell = nullptr;
+    CBoardCell* m_leftCell = nullptr;
+    CBoardCell* m_rightCell = nullptr;
+    Runner m_runners[RUNNERS];
+    Runner m_manaRunners[RUNNERS];
+    int m_stepsLeft = 0;
+    int m_phase = 0;
+    int m_manaStepsLeft = 0;
+    int m_manaPhase = 0;
+    float m_stepTimer = 0.0f;
+    std::uint8_t m_appearSoundOwed = 1;
+    std::uint8_t m_manaRunnersOn = 1;
+    std::uint8_t m_greetingOwed = 1;
+    std::uint8_t m_spellCast = 0;
+    int m_aiLevel = 0;
+    int m_spellsCast = 0;
+    int m_longestChain = 0;
+    int m_levelFigure = 0;
+};
