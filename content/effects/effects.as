@@ -160,6 +160,13 @@ int ButtonGlow(int f)
 // none with -1), centred on the instance position.
 void ButtonVisual(CFResource@ r, string@ effect, ButtonFaces@ faces, int label, int depth)
 {
+    ButtonVisualAt(r, effect, faces, label, depth, 0, 0);
+}
+
+// ButtonVisual centred on (x, y) instead: several buttons standing in for one object of a layout share
+// its anchor, so each carries its own place.
+void ButtonVisualAt(CFResource@ r, string@ effect, ButtonFaces@ faces, int label, int depth, float x, float y)
+{
     // frames: 0 normal | 1-4 enter | 5 over | 6-9 leave | 10 down | 11-13 up | 14 disabled
     int frames = 15;
     r.CreateEffect(effect, frames, frames * 30);
@@ -174,12 +181,12 @@ void ButtonVisual(CFResource@ r, string@ effect, ButtonFaces@ faces, int label, 
             sprite = faces.down;
         else if (f == 14)
             sprite = faces.disabled;
-        Pic(r, sprite, 255, 0, 0, hx, hy, depth, KEY_HOLD);
+        Pic(r, sprite, 255, x, y, hx, hy, depth, KEY_HOLD);
     }
 
     r.CreateObjectGfx("glow", 0);
     for (int f = 0; f < frames; f++)
-        Pic(r, faces.over, ButtonGlow(f), 0, 0, hx, hy, depth + 1, KEY_HOLD);
+        Pic(r, faces.over, ButtonGlow(f), x, y, hx, hy, depth + 1, KEY_HOLD);
 
     r.CreateObjectGfx("label", 0);
     for (int f = 0; f < frames; f++)
@@ -187,9 +194,9 @@ void ButtonVisual(CFResource@ r, string@ effect, ButtonFaces@ faces, int label, 
         if (label < 0)
             Nothing(r, depth + 2);
         else if (f == 14)
-            Text(r, label, 160, 70, 60, 50, 0, 7, depth + 2, KEY_HOLD);
+            Text(r, label, 160, 70, 60, 50, x, y + 7, depth + 2, KEY_HOLD);
         else
-            Text(r, label, 255, 48, 32, 20, 0, f == 10 ? 8 : 7, depth + 2, KEY_HOLD);
+            Text(r, label, 255, 48, 32, 20, x, y + (f == 10 ? 8 : 7), depth + 2, KEY_HOLD);
     }
 
     r.AddNamedPart("normal", 0, 0, 0);
@@ -230,15 +237,66 @@ void CheckBoxVisual(CFResource@ r, string@ effect, int firstSprite, float size, 
 // so no modifiers). Object 0 is the panel; the dialog's widgets stand in for further objects.
 void DialogBody(CFResource@ r, string@ effect, int panel, float w, float h, int depth)
 {
-    int steps = 8;
-    r.CreateEffect(effect, steps * 2, steps * 2 * 30);
+    r.CreateEffect(effect, DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    DialogPanelObject(r, panel, w, h, depth);
+    DialogParts(r);
+}
+
+// The frames of every dialog body: "show" fades in over DIALOG_STEPS frames, "hide" fades out.
+int DIALOG_STEPS = 8;
+
+// The dialog's alpha at frame f of its body.
+int DialogAlpha(int f)
+{
+    if (f < DIALOG_STEPS)
+        return 255 * f / (DIALOG_STEPS - 1);
+    return 255 - 255 * (f - DIALOG_STEPS) / (DIALOG_STEPS - 1);
+}
+
+// The panel object of a dialog body: it grows in on "show" and fades out on "hide".
+void DialogPanelObject(CFResource@ r, int panel, float w, float h, int depth)
+{
     r.CreateObjectGfx("panel", 0);
-    for (int f = 0; f < steps; f++)
-        PicScaled(r, panel, 255 * f / (steps - 1), 0, 0, 90 + 10 * f / (steps - 1), w / 2, h / 2, depth, KEY_HOLD);
-    for (int f = 0; f < steps; f++)
-        Pic(r, panel, 255 - 255 * f / (steps - 1), 0, 0, w / 2, h / 2, depth, KEY_HOLD);
-    r.AddNamedPart("show", 0, steps - 1, 0);
-    r.AddNamedPart("hide", steps, steps * 2 - 1, 0);
+    for (int f = 0; f < DIALOG_STEPS; f++)
+        PicScaled(r, panel, DialogAlpha(f), 0, 0, 90 + 10 * f / (DIALOG_STEPS - 1), w / 2, h / 2, depth, KEY_HOLD);
+    for (int f = DIALOG_STEPS; f < DIALOG_STEPS * 2; f++)
+        Pic(r, panel, DialogAlpha(f), 0, 0, w / 2, h / 2, depth, KEY_HOLD);
+}
+
+// A text object of a dialog body at (x, y) in ink, fading with the panel.
+void DialogText(CFResource@ r, string@ name, int text, float x, float y, int depth)
+{
+    r.CreateObjectGfx(name, 0);
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        Text(r, text, DialogAlpha(f), 48, 32, 20, x, y, depth, KEY_HOLD);
+}
+
+// A picture object of a dialog body at (x, y), fading with the panel.
+void DialogPicture(CFResource@ r, string@ name, int sprite, float x, float y, float hotX, float hotY, int depth)
+{
+    r.CreateObjectGfx(name, 0);
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        Pic(r, sprite, DialogAlpha(f), x, y, hotX, hotY, depth, KEY_HOLD);
+}
+
+// An object of a dialog body standing in for (module, effect) at (x, y).
+void DialogChild(CFResource@ r, string@ name, string@ module, string@ effect, float x, float y, int depth)
+{
+    AnchoredChild(r, name, module, effect, x, y, depth, DIALOG_STEPS * 2);
+}
+
+// An object of a dialog body that draws nothing (a place the code's object numbers skip).
+void DialogGap(CFResource@ r, string@ name)
+{
+    r.CreateObjectGfx(name, 0);
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        Nothing(r, 0);
+}
+
+void DialogParts(CFResource@ r)
+{
+    r.AddNamedPart("show", 0, DIALOG_STEPS - 1, 0);
+    r.AddNamedPart("hide", DIALOG_STEPS, DIALOG_STEPS * 2 - 1, 0);
 }
 
 
@@ -391,6 +449,7 @@ void ClickSound(CFResource@ r, string@ effect, int sample)
     r.AddNamedPart("up", 1, 1, 0);
     r.AddNamedPart("on", 1, 1, 0);
     r.AddNamedPart("off", 1, 1, 0);
+    r.AddNamedPart("selected", 1, 1, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -451,6 +510,7 @@ void ModuleTooltips(CFResource@ r)
     r.CreateModule("Tooltips");
     int texture = r.AddTexture("tooltip", "gfx/tooltips/tooltip.png");
     TOOLTIP_PANEL = r.AddSprite("tooltip", texture, 0, 0, 220, 60);
+    MenuTooltips(r);
 }
 
 // A tooltip: the parchment slip fades in below-right of the tooltip position with the text on it.
@@ -853,6 +913,322 @@ void ModulePotion(CFResource@ r)
     r.CreateObjectGfx("flash_high", 0);
     r.SubstituteAnimation("Potion", "potion_flash");
     Anchor(r, -340, 40, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Texts of the front end. The game writes "username" (the current player's name), "Create new player"
+// (the name being typed), "select_player_N", "rank_N" and "score_N" (N = 1..10, the player list), and
+// "duel_components_n" and "Extra_magic_points_00" (what a duel asks for and pays). The rank names are
+// read by key: "16.3 After_level_Congratulation_window" (Novice) to "16.12 ..." (Archmage).
+
+int TEXT_QUESTION;
+int TEXT_USERNAME;
+int TEXT_NEW_NAME;
+int TEXT_MENU_FIRST;      // the seven menu button labels, in the order of MenuButton
+int TEXT_TOOLTIP_FIRST;   // their seven tooltips
+int TEXT_CREDITS;
+int TEXT_MENU_TITLE;
+int TEXT_NEW_PLAYER_TITLE;
+int TEXT_PLAYERS_TITLE;
+int TEXT_PLAYER_NAME_FIRST;
+int TEXT_PLAYER_RANK_FIRST;
+int TEXT_PLAYER_SCORE_FIRST;
+int TEXT_HEADING_NAME;
+int TEXT_HEADING_RANK;
+int TEXT_HEADING_SCORE;
+int TEXT_BUTTON_START;
+int TEXT_BUTTON_NEW_PLAYER;
+int TEXT_BUTTON_REMOVE;
+int TEXT_OPTIONS_TITLE;
+int TEXT_OPTIONS_LABEL_FIRST; // effects, music, ambience, full screen, game cursor
+int TEXT_DUEL_TITLE;
+int TEXT_DUEL_STRENGTH;
+int TEXT_DUEL_COMPONENTS_CAPTION;
+int TEXT_DUEL_MANA_CAPTION;
+int TEXT_DUEL_COMPONENTS;
+int TEXT_DUEL_MANA;
+
+// The main menu's buttons by index 0..6, in the order of their labels (texts 416..422) and tooltips
+// (430..436).
+string MenuButton(int i)
+{
+    if (i == 0) return "bt_start_game";
+    if (i == 1) return "bt_start_duel";
+    if (i == 2) return "bt_bonus_games";
+    if (i == 3) return "bt_exit";
+    if (i == 4) return "bt_options";
+    if (i == 5) return "bt_player";
+    return "bt_credits";
+}
+
+// Their places below the player's name, relative to the screen centre (exit last).
+float MenuButtonY(int i)
+{
+    if (i == 3) return 260;
+    if (i < 3) return -40 + 50 * i;
+    return -40 + 50 * (i - 1);
+}
+
+void DeclareMenuTexts(CFResource@ r)
+{
+    TEXT_QUESTION = AddTextEntry(r, "delete_player_question", FONT_TITLE, 400, ALIGN_CENTER);
+    TEXT_NEW_PLAYER_TITLE = AddTextEntry(r, "new_player_title", FONT_TITLE, 401, ALIGN_CENTER);
+    TEXT_NEW_NAME = AddTextEntry(r, "Create new player", FONT_BODY, -1, ALIGN_CENTER);
+    TEXT_PLAYERS_TITLE = AddTextEntry(r, "select_player_title", FONT_TITLE, 402, ALIGN_CENTER);
+    for (int n = 1; n <= 10; n++)
+    {
+        int name = AddTextEntry(r, "select_player_" + n, FONT_BODY, -1, ALIGN_LEFT);
+        int rank = AddTextEntry(r, "rank_" + n, FONT_BODY, -1, ALIGN_CENTER);
+        int score = AddTextEntry(r, "score_" + n, FONT_BODY, -1, ALIGN_RIGHT);
+        if (n == 1)
+        {
+            TEXT_PLAYER_NAME_FIRST = name;
+            TEXT_PLAYER_RANK_FIRST = rank;
+            TEXT_PLAYER_SCORE_FIRST = score;
+        }
+    }
+    TEXT_HEADING_NAME = AddTextEntry(r, "select_player_heading_name", FONT_BODY, 441, ALIGN_LEFT);
+    TEXT_HEADING_RANK = AddTextEntry(r, "select_player_heading_rank", FONT_BODY, 442, ALIGN_CENTER);
+    TEXT_HEADING_SCORE = AddTextEntry(r, "select_player_heading_score", FONT_BODY, 443, ALIGN_RIGHT);
+    TEXT_BUTTON_START = AddTextEntry(r, "button_start", FONT_BODY, 413, ALIGN_CENTER);
+    TEXT_BUTTON_NEW_PLAYER = AddTextEntry(r, "button_new_player", FONT_BODY, 414, ALIGN_CENTER);
+    TEXT_BUTTON_REMOVE = AddTextEntry(r, "button_remove", FONT_BODY, 415, ALIGN_CENTER);
+    TEXT_OPTIONS_TITLE = AddTextEntry(r, "options_title", FONT_TITLE, 403, ALIGN_CENTER);
+    for (int i = 0; i < 5; i++)
+    {
+        int label = AddTextEntry(r, "options_label_" + i, FONT_BODY, 404 + i, ALIGN_LEFT);
+        if (i == 0)
+            TEXT_OPTIONS_LABEL_FIRST = label;
+    }
+    TEXT_DUEL_TITLE = AddTextEntry(r, "duel_title", FONT_TITLE, 409, ALIGN_CENTER);
+    TEXT_DUEL_STRENGTH = AddTextEntry(r, "duel_strength", FONT_BODY, 410, ALIGN_CENTER);
+    TEXT_DUEL_COMPONENTS_CAPTION = AddTextEntry(r, "duel_components_caption", FONT_BODY, 411, ALIGN_LEFT);
+    TEXT_DUEL_MANA_CAPTION = AddTextEntry(r, "duel_mana_caption", FONT_BODY, 412, ALIGN_LEFT);
+    TEXT_DUEL_COMPONENTS = AddTextEntry(r, "duel_components_n", FONT_TITLE, -1, ALIGN_RIGHT);
+    TEXT_DUEL_MANA = AddTextEntry(r, "Extra_magic_points_00", FONT_TITLE, -1, ALIGN_RIGHT);
+    for (int i = 0; i < 7; i++)
+    {
+        int label = AddTextEntry(r, "menu_" + MenuButton(i), FONT_BODY, 416 + i, ALIGN_CENTER);
+        int tip = AddTextEntry(r, "tooltip_" + MenuButton(i), FONT_BODY, 430 + i, ALIGN_CENTER);
+        if (i == 0)
+        {
+            TEXT_MENU_FIRST = label;
+            TEXT_TOOLTIP_FIRST = tip;
+        }
+    }
+    TEXT_USERNAME = AddTextEntry(r, "username", FONT_BODY, -1, ALIGN_CENTER);
+    TEXT_MENU_TITLE = AddTextEntry(r, "main_menu_title", FONT_TITLE, 423, ALIGN_CENTER);
+    TEXT_CREDITS = AddTextEntry(r, "credits_text", FONT_BODY, 440, ALIGN_CENTER);
+    for (int rank = 3; rank <= 12; rank++)
+        AddTextEntry(r, "16." + rank + " After_level_Congratulation_window", FONT_BODY, 447 + rank, ALIGN_CENTER);
+}
+
+// The main menu's tooltips (module "Tooltips"), named after the buttons.
+void MenuTooltips(CFResource@ r)
+{
+    for (int i = 0; i < 7; i++)
+        Tooltip(r, MenuButton(i), TEXT_TOOLTIP_FIRST + 2 * i);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "main_menu": effect "background" is the whole menu, looping: object 0 is the night landscape
+// and its children are the buttons by name ("bt_start_game", "bt_start_duel", "bt_bonus_games",
+// "bt_exit", "bt_options", "bt_player", "bt_credits") and "name", which shows "username"; object 1 is
+// the title.
+
+void ModuleMainMenu(CFResource@ r)
+{
+    r.CreateModule("main_menu");
+    int texture = r.AddTexture("menu_background", "gfx/menu/background.png");
+    int sky = r.AddSprite("menu_background", texture, 0, 0, 800, 600);
+    for (int i = 0; i < 7; i++)
+        ButtonVisualAt(r, MenuButton(i), BUTTON_WIDE, TEXT_MENU_FIRST + 2 * i, 100, 0, MenuButtonY(i));
+    ButtonVisualAt(r, "name", BUTTON_WIDE, TEXT_USERNAME, 100, 0, -98);
+
+    r.CreateEffect("background", 1, 100);
+    r.CreateObjectGfx("landscape", 0);
+    for (int i = 0; i < 7; i++)
+        r.SubstituteAnimation("main_menu", MenuButton(i));
+    r.SubstituteAnimation("main_menu", "name");
+    Pic(r, sky, 255, 0, 0, 400, 300, 0, KEY_HOLD);
+    r.CreateObjectGfx("title", 0);
+    Text(r, TEXT_MENU_TITLE, 255, 235, 215, 160, 0, -150, 5, KEY_HOLD);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "credits": effect "list" covers the whole screen (the landscape, dimmed) while the credits
+// roll up over it, looping.
+
+void ModuleCredits(CFResource@ r)
+{
+    r.CreateModule("credits");
+    int texture = r.AddTexture("credits_background", "gfx/menu/background.png");
+    int sky = r.AddSprite("credits_background", texture, 0, 0, 800, 600);
+    int frames = 61;
+    r.CreateEffect("list", frames, 24000);
+    r.CreateObjectGfx("landscape", 0);
+    for (int f = 0; f < frames; f++)
+        r.AddFrameGfx(TEXT_NONE, sky, 255, 90, 100, 140, 0, 0, 100, 100, 0, 400, 300, KEY_HOLD, 1500, 0);
+    r.CreateObjectGfx("roll", 0);
+    for (int f = 0; f < frames; f++)
+        Text(r, TEXT_CREDITS, 255, 235, 215, 160, 0, 320 - 880 * f / (frames - 1), 1501, KEY_TWEEN);
+    // As a widget's visual it starts on "normal": the whole roll.
+    r.AddNamedPart("normal", 0, frames - 1, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "Profile": the player dialogs, each with "show" and "hide".
+// "delete_player": the shared question "Are you sure?" (exit, quit and delete all ask it); object 2
+// child 0 is yes, object 3 child 0 is no.
+// "new_player": object 1 child 0 is OK; "Create new player" shows the typed name centred on x 401 with
+// its baseline at y 299 (spacing 0), where the caret effect "cursor" (3 frames, blinking) stands.
+// "select_player": object 13 holds "bt_ok", "bt_new_player" and "bt_remove"; objects 35..44 hold the
+// rows "bt_sel" (with the part "selected"); objects 2..11, 14..23 and 24..33 show "select_player_N",
+// "rank_N" and "score_N".
+
+void ModuleProfile(CFResource@ r)
+{
+    r.CreateModule("Profile");
+    int large = r.AddTexture("profile_panel_large", "gfx/profile/panel_large.png");
+    int panelLarge = r.AddSprite("profile_panel_large", large, 0, 0, 560, 520);
+    int rowTexture = r.AddTexture("profile_row", "gfx/profile/row.png");
+    int row = r.AddSprite("profile_row", rowTexture, 0, 0, 480, 30);
+    int fieldTexture = r.AddTexture("profile_field", "gfx/profile/field.png");
+    int field = r.AddSprite("profile_field", fieldTexture, 0, 0, 260, 40);
+    int caretTexture = r.AddTexture("profile_caret", "gfx/profile/caret.png");
+    int caret = r.AddSprite("profile_caret", caretTexture, 0, 0, 4, 26);
+
+    r.CreateEffect("delete_player", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    DialogPanelObject(r, DIALOG_PANEL, 480, 320, 3000);
+    DialogText(r, "question", TEXT_QUESTION, 0, -30, 3001);
+    DialogChild(r, "yes", "Common", "button_yes", -90, 80, 3002);
+    DialogChild(r, "no", "Common", "button_no", 90, 80, 3002);
+    DialogParts(r);
+
+    r.CreateEffect("new_player", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    DialogPanelObject(r, DIALOG_PANEL, 480, 320, 3000);
+    DialogChild(r, "ok", "Common", "button_ok", 0, 95, 3002);
+    DialogText(r, "title", TEXT_NEW_PLAYER_TITLE, 0, -70, 3001);
+    DialogPicture(r, "field", field, 1, -6, 130, 20, 3001);
+    DialogText(r, "name", TEXT_NEW_NAME, 1, -1, 3002);
+    DialogParts(r);
+
+    r.CreateEffect("cursor", 3, 750);
+    r.CreateObjectGfx("caret", 0);
+    Pic(r, caret, 255, 0, 0, 2, 20, 3003, KEY_HOLD);
+    Pic(r, caret, 255, 0, 0, 2, 20, 3003, KEY_HOLD);
+    Pic(r, caret, 0, 0, 0, 2, 20, 3003, KEY_HOLD);
+
+    // A row of the player list: frames 0 normal | 1 hovered | 2 pressed | 3 selected | 4 disabled.
+    r.CreateEffect("bt_sel", 5, 150);
+    r.CreateObjectGfx("band", 0);
+    Pic(r, row, 0, 0, 0, 240, 15, 3001, KEY_HOLD);
+    Pic(r, row, 110, 0, 0, 240, 15, 3001, KEY_HOLD);
+    Pic(r, row, 170, 0, 0, 240, 15, 3001, KEY_HOLD);
+    Pic(r, row, 255, 0, 0, 240, 15, 3001, KEY_HOLD);
+    Pic(r, row, 0, 0, 0, 240, 15, 3001, KEY_HOLD);
+    r.AddNamedPart("normal", 0, 0, 0);
+    r.AddNamedPart("enter", 1, 1, 0);
+    r.AddNamedPart("over", 1, 1, 0);
+    r.AddNamedPart("leave", 0, 0, 0);
+    r.AddNamedPart("down", 2, 2, 0);
+    r.AddNamedPart("up", 1, 1, 0);
+    r.AddNamedPart("selected", 3, 3, 0);
+    r.AddNamedPart("disabled", 4, 4, 0);
+
+    ButtonVisualAt(r, "bt_ok", BUTTON_MEDIUM, TEXT_OK, 3002, -165, 215);
+    ButtonVisualAt(r, "bt_new_player", BUTTON_MEDIUM, TEXT_BUTTON_NEW_PLAYER, 3002, 0, 215);
+    ButtonVisualAt(r, "bt_remove", BUTTON_MEDIUM, TEXT_BUTTON_REMOVE, 3002, 165, 215);
+
+    r.CreateEffect("select_player", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    DialogPanelObject(r, panelLarge, 560, 520, 3000);
+    DialogText(r, "title", TEXT_PLAYERS_TITLE, 0, -212, 3001);
+    for (int i = 0; i < 10; i++)
+        DialogText(r, "name_" + (i + 1), TEXT_PLAYER_NAME_FIRST + 3 * i, -215, -145 + 32 * i, 3002);
+    DialogText(r, "heading_name", TEXT_HEADING_NAME, -215, -180, 3002);
+    r.CreateObjectGfx("buttons", 0);
+    r.SubstituteAnimation("Profile", "bt_ok");
+    r.SubstituteAnimation("Profile", "bt_new_player");
+    r.SubstituteAnimation("Profile", "bt_remove");
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        Anchor(r, 0, 0, 0);
+    for (int i = 0; i < 10; i++)
+        DialogText(r, "rank_" + (i + 1), TEXT_PLAYER_RANK_FIRST + 3 * i, 30, -145 + 32 * i, 3002);
+    for (int i = 0; i < 10; i++)
+        DialogText(r, "score_" + (i + 1), TEXT_PLAYER_SCORE_FIRST + 3 * i, 215, -145 + 32 * i, 3002);
+    DialogText(r, "heading_rank", TEXT_HEADING_RANK, 30, -180, 3002);
+    for (int i = 0; i < 10; i++)
+        DialogChild(r, "row_" + (i + 1), "Profile", "bt_sel", 0, -151 + 32 * i, 3001);
+    DialogText(r, "heading_score", TEXT_HEADING_SCORE, 215, -180, 3002);
+    DialogParts(r);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "Main_Menu_Options": effect "main" (with "show" and "hide") holds in object 0 the effect
+// "controls", whose objects are the widgets: 0..2 the effects, music and ambience tracks
+// ("Common"/"slider_track"), 3 the full-screen check box, 4 the game-cursor check box, 5 OK.
+
+int PANEL_TALL;
+
+void ModuleMainMenuOptions(CFResource@ r)
+{
+    r.CreateModule("Main_Menu_Options");
+    int tall = r.AddTexture("options_panel", "gfx/profile/panel_tall.png");
+    PANEL_TALL = r.AddSprite("options_panel", tall, 0, 0, 520, 440);
+
+    r.CreateEffect("controls", 1, 100);
+    AnchoredChild(r, "effects", "Common", "slider_track", 85, -112, 3002, 1);
+    AnchoredChild(r, "music", "Common", "slider_track", 85, -62, 3002, 1);
+    AnchoredChild(r, "ambience", "Common", "slider_track", 85, -12, 3002, 1);
+    AnchoredChild(r, "full_screen", "Common", "checkbox", 85, 38, 3002, 1);
+    AnchoredChild(r, "cursor", "Common", "checkbox", 85, 88, 3002, 1);
+    AnchoredChild(r, "ok", "Common", "button_ok", 0, 165, 3002, 1);
+
+    r.CreateEffect("main", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    DialogChild(r, "controls", "Main_Menu_Options", "controls", 0, 0, 0);
+    DialogPanelObject(r, PANEL_TALL, 520, 440, 3000);
+    DialogText(r, "title", TEXT_OPTIONS_TITLE, 0, -165, 3001);
+    for (int i = 0; i < 5; i++)
+        DialogText(r, "label_" + i, TEXT_OPTIONS_LABEL_FIRST + i, -215, -106 + 50 * i, 3001);
+    DialogParts(r);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "DuelOptions": effect "main" (with "show" and "hide"): object 0 children 0 start and 1 cancel;
+// object 3 child 0 the strength track ("Common"/"slider_track", 11 frames: 0..2 the apprentice, 3..8 the
+// adept, 9 and 10 the archmage, so 0.5 and 1.0 land on their steps); object 4 child 0 the opponent
+// ("opponent", frames 0 apprentice, 1 adept, 2 archmage); "duel_components_n" and
+// "Extra_magic_points_00" beside their captions.
+
+void ModuleDuelOptions(CFResource@ r)
+{
+    r.CreateModule("DuelOptions");
+    int sheet = r.AddTexture("duel_opponents", "gfx/duel/opponents.png");
+    int first = SheetSprites(r, "duel_opponents", sheet, 120, 120, 3, 3);
+    ButtonVisualAt(r, "bt_start", BUTTON_MEDIUM, TEXT_BUTTON_START, 3002, -90, 170);
+    ButtonVisualAt(r, "bt_cancel", BUTTON_MEDIUM, TEXT_CANCEL, 3002, 90, 170);
+
+    r.CreateEffect("opponent", 3, 300);
+    r.CreateObjectGfx("portrait", 0);
+    for (int f = 0; f < 3; f++)
+        Pic(r, first + f, 255, 0, 0, 60, 60, 3002, KEY_HOLD);
+
+    r.CreateEffect("main", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    r.CreateObjectGfx("buttons", 0);
+    r.SubstituteAnimation("DuelOptions", "bt_start");
+    r.SubstituteAnimation("DuelOptions", "bt_cancel");
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        Anchor(r, 0, 0, 0);
+    DialogPanelObject(r, PANEL_TALL, 520, 440, 3000);
+    DialogText(r, "title", TEXT_DUEL_TITLE, 0, -170, 3001);
+    DialogChild(r, "strength", "Common", "slider_track", 0, 40, 3002);
+    DialogChild(r, "opponent", "DuelOptions", "opponent", 0, -75, 3002);
+    DialogText(r, "strength_caption", TEXT_DUEL_STRENGTH, 0, 10, 3001);
+    DialogText(r, "components_caption", TEXT_DUEL_COMPONENTS_CAPTION, -200, 95, 3001);
+    DialogText(r, "components", TEXT_DUEL_COMPONENTS, 200, 97, 3001);
+    DialogText(r, "mana_caption", TEXT_DUEL_MANA_CAPTION, -200, 130, 3001);
+    DialogText(r, "mana", TEXT_DUEL_MANA, 200, 132, 3001);
+    DialogParts(r);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1285,10 +1661,16 @@ void ModuleDoviveZezuv(CFResource@ r)
 void LoadAnimations(CFResource@ r)
 {
     DeclareFontsAndTexts(r);
+    DeclareMenuTexts(r);
     ModuleSplashScreen(r);
     ModuleCursor(r);
     ModuleCommon(r);
     ModuleTooltips(r);
+    ModuleMainMenu(r);
+    ModuleCredits(r);
+    ModuleProfile(r);
+    ModuleMainMenuOptions(r);
+    ModuleDuelOptions(r);
     for (int location = 1; location <= 5; location++)
         ModuleItems(r, location);
     ModuleField(r);

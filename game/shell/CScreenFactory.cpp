@@ -5,6 +5,7 @@
 #include "engine/core/CFScreen.h"
 #include "game/play/CGameProcess.h"
 #include "game/shell/CLoading.h"
+#include "game/shell/CMainMenu.h"
 #include "game/shell/CSplashScreen.h"
 
 CScreenFactory::CScreenFactory() {
@@ -52,7 +53,8 @@ void CScreenFactory::CreateScreen(int id) {
 }
 
 bool CScreenFactory::CanConstruct(int id) const {
-    return id == SCREEN_SPLASH || id == SCREEN_LOADING || (id >= SCREEN_DUEL_EASY && id <= SCREEN_GAME);
+    return id == SCREEN_SPLASH || id == SCREEN_LOADING || id == SCREEN_MAIN_MENU ||
+           (id >= SCREEN_DUEL_EASY && id <= SCREEN_GAME);
 }
 
 CFScreen* CScreenFactory::Construct(int id) {
@@ -61,6 +63,8 @@ CFScreen* CScreenFactory::Construct(int id) {
         return new CSplashScreen();
     case SCREEN_LOADING:
         return new CLoading();
+    case SCREEN_MAIN_MENU:
+        return new CMainMenu();
     // The duels at computer strength 0, 2 and 4, and the single game.
     case SCREEN_DUEL_EASY:
         return new CGameProcess(true, 0);

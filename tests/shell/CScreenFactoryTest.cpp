@@ -91,7 +91,7 @@ TEST(ScreenFactoryUnbuilt, KeepsTheCurrentScreenAndSaysWhy) {
     auto* current = new CTraceScreen(0);
     engine.Engine()->SetScreen(current, CFScreen::TRANSITION_NONE, 0.0f);
     g_trace.clear();
-    for (int id : {CScreenFactory::SCREEN_MAIN_MENU, CScreenFactory::SCREEN_MAP, CScreenFactory::SCREEN_TROPHIES}) {
+    for (int id : {CScreenFactory::SCREEN_MAP, CScreenFactory::SCREEN_TROPHIES}) {
         factory.CreateScreen(id);
         EXPECT_EQ(engine.Engine()->GetScreen(), current) << id;
         EXPECT_TRUE(g_trace.empty()) << id;

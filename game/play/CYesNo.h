@@ -1,0 +1,57 @@
+// The small question "Are you sure?" the game asks before it quits, leaves a level or removes a player.
+// The owner creates it, updates and renders it every frame in place of its own widgets, and once
+// IsFinished reads GetAnswer and deletes it.
+#pragma once
+
+#include <cstdint>
+
+class CFAnimation;
+class CFAnimationLayer;
+class CFButton;
+class CFObject;
+class CFObjectController;
+
+class CYesNo {
+public:
+    static constexpr int PHASE_SHOWING = 0; // "show" playing, no buttons yet
+    static constexpr int PHASE_CLOSING = 1; // "hide" playing, the answer is fixed
+    static constexpr int PHASE_WAITING = 2;
+
+    static constexpr int ANSWER_NONE = 0;
+    static constexpr int ANSWER_YES = 1;
+    static constexpr int ANSWER_NO = 2;
+
+    // Shows the question ("Profile", "delete_player") at the screen centre and starts "show".
+    CYesNo();
+    // Deletes the buttons, the layout, the widget root and the layer.
+    ~CYesNo();
+    CYesNo(const CYesNo&) = delete;
+    CYesNo& operator=(const CYesNo&) = delete;
+
+    // Once per frame (dt in seconds): builds the buttons when "show" has ended, finishes when "hide"
+    // has ended, then runs the layer and the buttons.
+    void Update(float dt);
+    void Render();
+
+    bool IsFinished() const { return m_finished != 0; }
+    // ANSWER_NONE until a button was clicked, then ANSWER_YES or ANSWER_NO.
+    int GetAnswer() const { return m_answer; }
+    int GetPhase() const { return m_phase; }
+    CFButton* GetYesButton() const { return m_yesButton; }
+    CFButton* GetNoButton() const { return m_noButton; }
+
+private:
+    CFButton* MakeButton(CFAnimation* visual, int tag);
+    void OnClick(CFObject* sender, int button);
+
+    int m_phase = PHASE_SHOWING;
+    int m_answer = ANSWER_NONE;
+    std::uint8_t m_finished = 0;
+    CFAnimationLayer* m_layer;
+    CFAnimation* m_layout;
+    CFObjectController* m_controller;
+    CFButton* m_yesButton = nullptr;
+    CFButton* m_noButton = nullptr;
+    CFAnimation* m_yesVisual = nullptr;
+    CFAnimation* m_noVisual = nullptr;
+};

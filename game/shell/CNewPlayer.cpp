@@ -1,0 +1,180 @@
+// The new-player dialog.
+#include "game/shell/CNewPlayer.h"
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFAnimationLayer.h"
+#include "engine/assets/CFFont.h"
+#include "engine/assets/CFResource.h"
+#include "engine/core/CFEngine.h"
+#include "engine/gui/CFButton.h"
+#include "engine/gui/CFEdit.h"
+#include "engine/gui/CFObjectController.h"
+#include "game/play/CProfileStore.h"
+#include "game/play/PlayServices.h"
+
+namespace {
+
+constexpr int OK_OBJECT = 1;
+constexpr int CARET_LAST_FRAME = 2;
+constexpr const char* NAME_FONT = "DATA/FONTS/font1.hmchst11";
+
+bool IsBlank(char c) {
+    return c == ' ';
+}
+
+std::string Trimmed(const std::string& name) {
+    std::size_t first = 0;
+    while (first < name.size() && IsBlank(name[first])) {
+        ++first;
+    }
+    std::size_t last = name.size();
+    while (last > first && IsBlank(name[last - 1])) {
+        --last;
+    }
+    return name.substr(first, last - first);
+}
+
+} // namespace
+
+CNewPlayer::CNewPlayer() : m_dialogLayer(new CFAnimationLayer()), m_cursorLayer(new CFAnimationLayer()) {
+    CFEngine* engine = CFEngine::GetExisting();
+    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
+    m_dialog = new CFAnimation(m_dialogLayer, NO_POSITION, NO_POSITION);
+    m_dialog->Load(PlayServices::Resources(), "Profile", "new_player");
+    m_dialog->SetVisible(true, true);
+    m_okVisual = m_dialog->GetSubstituted(OK_OBJECT, 0); // a missing one is logged by the lookup
+    m_dialog->PlayPart("show", false);
+    if (m_okVisual != nullptr) {
+        m_okVisual->Stop(false);
+    }
+    PlayServices::SetText(NAME_KEY, "");
+}
+
+CNewPlayer::~CNewPlayer() {
+    m_controller->RemoveAll();
+    delete m_cursor;
+    delete m_okButton;
+    delete m_edit;
+    delete m_dialog;
+    delete m_controller;
+    delete m_dialogLayer;
+    delete m_cursorLayer;
+}
+
+std::string CNewPlayer::TypedName() const {
+    return m_edit != nullptr ? std::string(m_edit->GetText()) : std::string();
+}
+
+void CNewPlayer::Update(float dt) {
+    if (!m_dialog->IsPlaying()) {
+        if (m_state == STATE_SHOWING) {
+            m_state = STATE_OPEN;
+            // Without its picture the OK button is still there to be pressed by Enter.
+            m_okButton = new CFButton();
+            if (m_okVisual != nullptr) {
+                m_okButton->AttachAnimation(m_okVisual);
+            }
+            m_okButton->AddAnimation("Common", "snd_button");
+            m_okButton->SetTag(0);
+            m_okButton->m_clickEvent += MakeDelegate(this, &CNewPlayer::OnOk);
+            m_edit = new CFEdit();
+            m_edit->SetResource(PlayServices::Resources());
+            m_edit->SetTextKey(NAME_KEY);
+            m_edit->SetText("");
+            m_edit->SetMaxLength(MAX_NAME_LENGTH);
+            m_cursor = new CFAnimation(m_cursorLayer, NO_POSITION, NO_POSITION);
+            m_cursor->Load(PlayServices::Resources(), "Profile", "cursor");
+            m_cursor->SetVisible(true, true);
+            m_cursor->PlayFrames(0, CARET_LAST_FRAME, true);
+            m_controller->AddObject(m_okButton);
+            m_controller->AddObject(m_edit);
+        } else if (m_state == STATE_HIDING) {
+            m_closed = 1;
+        }
+    }
+    if (m_state == STATE_OPEN) {
+        std::string name = TypedName();
+        UpdateOkButton(name);
+        PlaceCursor(name);
+        CFEngine* engine = CFEngine::GetExisting();
+        Hge* hge = engine != nullptr ? engine->GetHge() : nullptr;
+        int key = hge != nullptr ? hge->GetKey() : 0;
+        CProfileStore* profiles = CProfileStore::GetInstance();
+        if (key == HOST_KEY_ESCAPE && profiles != nullptr && profiles->GetProfileCount() >= 1) {
+            Close();
+        } else if (key == HOST_KEY_ENTER && !hge->GetKeyState(HOST_KEY_ALT)) {
+            // Alt+Enter switches the display; it confirms nothing.
+            OnOk(m_okButton, 1);
+        }
+    }
+    m_controller->Update(dt);
+    m_dialogLayer->Update(dt);
+    m_cursorLayer->Update(dt);
+}
+
+void CNewPlayer::UpdateOkButton(const std::string& name) {
+    bool allBlanks = true;
+    for (char c : name) {
+        allBlanks = allBlanks && IsBlank(c);
+    }
+    // Enabling replays the button's part: only on a change, or it would restart every frame.
+    bool enabled = !name.empty() && !allBlanks;
+    if (m_okButton->IsEnabled() != enabled) {
+        m_okButton->SetEnabled(enabled);
+    }
+}
+
+void CNewPlayer::PlaceCursor(const std::string& name) {
+    CFResource* resources = PlayServices::Resources();
+    CFFont* font = resources != nullptr ? resources->GetFont(NAME_FONT) : nullptr;
+    if (font == nullptr) {
+        if (m_fontMissingLogged == 0 && resources != nullptr) {
+            m_fontMissingLogged = 1;
+            CFEngine::GetExisting()->GetHge()->Log("[E] New player: no font %s; the caret stays where it is",
+                                                   NAME_FONT);
+        }
+        return;
+    }
+    font->SetSpacing(0);
+    int caret = m_edit->GetCaret();
+    float width = static_cast<float>(font->GetStringWidth(name));
+    float before = static_cast<float>(font->GetStringWidth(name.substr(0, static_cast<std::size_t>(caret))));
+    m_cursor->SetPosition(NAME_CENTRE_X - width * 0.5f + before, NAME_BASELINE_Y, true);
+}
+
+void CNewPlayer::Close() {
+    m_controller->Disable();
+    // The name is final from here: the edit box takes no more keys while "hide" plays.
+    m_controller->RemoveObject(m_edit);
+    m_dialog->PlayPart("hide", false);
+    m_state = STATE_HIDING;
+}
+
+void CNewPlayer::OnOk(CFObject* sender, int button) {
+    if (sender == nullptr || !sender->IsEnabled() || button != 1 || m_state != STATE_OPEN) {
+        return;
+    }
+    Close();
+    if (m_cursor != nullptr) {
+        m_cursor->SetVisible(false, true);
+    }
+    std::string name = Trimmed(TypedName());
+    CProfileStore* profiles = CProfileStore::GetInstance();
+    if (profiles == nullptr) {
+        return;
+    }
+    int index = profiles->FindProfile(name);
+    if (index >= 0) {
+        profiles->SetCurrentProfile(index);
+    } else {
+        profiles->CreateProfile(name);
+    }
+    profiles->ApplyVolumes();
+    PlayerProfile* current = profiles->GetCurrentProfile();
+    PlayServices::SetText("username", current != nullptr ? current->GetName().c_str() : "");
+}
+
+void CNewPlayer::Render() {
+    m_dialogLayer->Render();
+    m_cursorLayer->Render();
+}

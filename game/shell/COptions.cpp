@@ -1,0 +1,217 @@
+// The options dialog.
+#include "game/shell/COptions.h"
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFAnimationLayer.h"
+#include "engine/assets/CFResource.h"
+#include "engine/core/CFEngine.h"
+#include "engine/core/CFMouse.h"
+#include "engine/core/CFSound.h"
+#include "engine/gui/CFButton.h"
+#include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFObjectController.h"
+#include "engine/gui/CFSlider.h"
+#include "game/play/CProfileStore.h"
+#include "game/play/PlayServices.h"
+
+namespace {
+
+constexpr int CONTROLS_OBJECT = 0;
+constexpr int FIRST_TRACK_OBJECT = 0;
+constexpr int FULL_SCREEN_OBJECT = 3;
+constexpr int CURSOR_OBJECT = 4;
+constexpr int OK_OBJECT = 5;
+constexpr int FULL_VOLUME = 100;
+constexpr float VOLUME_FADE = 0.5f;
+
+enum { EFFECTS = 0, MUSIC = 1, AMBIENCE = 2 };
+
+int CurrentVolume(CFSound* sound, int i) {
+    if (sound == nullptr) {
+        return 0;
+    }
+    if (i == EFFECTS) {
+        return sound->GetEffectsVolume();
+    }
+    return i == MUSIC ? sound->GetMusicVolume() : sound->GetAmbienceVolume();
+}
+
+CFSound* Sound() {
+    CFEngine* engine = CFEngine::GetExisting();
+    return engine != nullptr ? engine->GetSound() : nullptr;
+}
+
+template <typename Widget>
+Widget* MakeWidget(CFAnimation* visual, int tag) {
+    auto* widget = new Widget();
+    if (visual != nullptr) {
+        widget->AttachAnimation(visual);
+    }
+    widget->AddAnimation("Common", "snd_button");
+    widget->SetTag(tag);
+    return widget;
+}
+
+} // namespace
+
+COptions::COptions() : m_layer(new CFAnimationLayer()) {
+    CFEngine* engine = CFEngine::GetExisting();
+    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
+    m_dialog = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+    m_dialog->Load(PlayServices::Resources(), "Main_Menu_Options", "main");
+    m_dialog->SetVisible(true, true);
+    // Missing children are logged by the lookups; every use checks them.
+    CFAnimation* controls = m_dialog->GetSubstituted(CONTROLS_OBJECT, 0);
+    if (controls != nullptr) {
+        m_okVisual = controls->GetSubstituted(OK_OBJECT, 0);
+        m_cursorVisual = controls->GetSubstituted(CURSOR_OBJECT, 0);
+        m_fullScreenVisual = controls->GetSubstituted(FULL_SCREEN_OBJECT, 0);
+        for (int i = 0; i < SLIDER_COUNT; ++i) {
+            m_tracks[i] = controls->GetSubstituted(FIRST_TRACK_OBJECT + i, 0);
+        }
+    }
+    m_dialog->PlayPart("show", false);
+    for (CFAnimation* visual : {m_okVisual, m_cursorVisual, m_fullScreenVisual, m_tracks[0], m_tracks[1], m_tracks[2]}) {
+        if (visual != nullptr) {
+            visual->Stop(false);
+        }
+    }
+    for (int i = 0; i < SLIDER_COUNT; ++i) {
+        ShowVolume(m_tracks[i], CurrentVolume(Sound(), i));
+    }
+}
+
+COptions::~COptions() {
+    m_controller->RemoveAll();
+    delete m_okButton;
+    delete m_cursorBox;
+    delete m_fullScreenBox;
+    for (CFSlider*& slider : m_sliders) {
+        delete slider;
+        slider = nullptr;
+    }
+    delete m_dialog;
+    delete m_controller;
+    delete m_layer;
+}
+
+void COptions::ShowVolume(CFAnimation* track, int volume) {
+    if (track == nullptr) {
+        return;
+    }
+    const int frames = track->GetFrameCount();
+    if (frames < 1) {
+        return;
+    }
+    if (volume >= FULL_VOLUME) {
+        track->PlayFrames(frames - 1, frames - 1, false);
+    } else {
+        track->SetFrame(static_cast<float>((frames - 1) * volume / FULL_VOLUME), false, true);
+    }
+}
+
+void COptions::Update(float dt) {
+    if (!m_dialog->IsPlaying()) {
+        if (m_state == STATE_SHOWING) {
+            m_state = STATE_OPEN;
+            CProfileStore* profiles = CProfileStore::GetInstance();
+            CFEngine* engine = CFEngine::GetExisting();
+            m_okButton = MakeWidget<CFButton>(m_okVisual, TAG_OK);
+            m_okButton->m_clickEvent += MakeDelegate(this, &COptions::OnClick);
+            m_cursorBox = MakeWidget<CFCheckBox>(m_cursorVisual, TAG_CURSOR);
+            m_cursorBox->SetChecked(profiles != nullptr && profiles->GetHeader()->IsCustomCursor());
+            m_cursorBox->m_clickEvent += MakeDelegate(this, &COptions::OnClick);
+            m_fullScreenBox = MakeWidget<CFCheckBox>(m_fullScreenVisual, 0);
+            m_fullScreenBox->SetChecked(engine != nullptr && !engine->GetHge()->GetStateBool(HOST_BOOL_WINDOWED));
+            m_fullScreenBox->m_clickEvent += MakeDelegate(this, &COptions::OnFullScreen);
+            m_controller->AddObject(m_okButton);
+            m_controller->AddObject(m_cursorBox);
+            m_controller->AddObject(m_fullScreenBox);
+            for (int i = 0; i < SLIDER_COUNT; ++i) {
+                if (m_tracks[i] == nullptr) {
+                    continue;
+                }
+                m_sliders[i] = new CFSlider();
+                m_sliders[i]->AttachTrack(m_tracks[i]);
+                m_sliders[i]->SetValue(static_cast<float>(CurrentVolume(Sound(), i)) / FULL_VOLUME);
+                m_startValues[i] = m_sliders[i]->GetValue();
+                m_controller->AddObject(m_sliders[i]);
+            }
+        } else if (m_state == STATE_HIDING) {
+            m_closed = 1;
+        }
+    }
+    m_layer->Update(dt);
+    m_controller->Update(dt);
+    for (int i = 0; i < SLIDER_COUNT; ++i) {
+        if (m_sliders[i] != nullptr && m_sliders[i]->GetValue() != m_startValues[i]) {
+            ApplySlider(i, static_cast<int>(m_sliders[i]->GetValue() * FULL_VOLUME));
+        }
+    }
+}
+
+void COptions::ApplySlider(int i, int volume) {
+    CFSound* sound = Sound();
+    PlayerProfile* profile = PlayServices::CurrentProfile();
+    if (i == EFFECTS) {
+        if (sound != nullptr) {
+            sound->SetEffectsVolume(volume);
+        }
+        if (CFResource* resources = PlayServices::Resources()) {
+            resources->SetSoundVolume(volume);
+        }
+        if (profile != nullptr) {
+            profile->SetEffectsVolume(volume);
+        }
+    } else if (i == MUSIC) {
+        if (sound != nullptr) {
+            sound->SetMusicVolume(volume, VOLUME_FADE);
+        }
+        if (profile != nullptr) {
+            profile->SetMusicVolume(volume);
+        }
+    } else {
+        if (sound != nullptr) {
+            sound->SetAmbienceVolume(volume, VOLUME_FADE);
+        }
+        if (profile != nullptr) {
+            profile->SetAmbienceVolume(volume);
+        }
+    }
+}
+
+void COptions::Render() {
+    m_layer->Render();
+    m_controller->Render();
+}
+
+void COptions::OnClick(CFObject* sender, int) {
+    if (sender != nullptr && sender->GetTag() == TAG_CURSOR) {
+        bool custom = m_cursorBox->IsChecked();
+        if (CProfileStore* profiles = CProfileStore::GetInstance()) {
+            profiles->GetHeader()->SetCustomCursor(custom);
+        }
+        CFEngine* engine = CFEngine::GetExisting();
+        if (engine != nullptr && engine->GetMouse() != nullptr) {
+            engine->GetMouse()->SetCustomCursor(custom);
+        }
+        return;
+    }
+    m_controller->Disable();
+    m_dialog->SetChildrenFollow(false);
+    m_dialog->PlayPart("hide", false);
+    m_state = STATE_HIDING;
+}
+
+void COptions::OnFullScreen(CFObject*, int) {
+    CFEngine* engine = CFEngine::GetExisting();
+    if (engine == nullptr) {
+        return;
+    }
+    // The box says what the player wants; Alt+Enter may have switched the display behind its back.
+    Hge* hge = engine->GetHge();
+    hge->SetStateBool(HOST_BOOL_WINDOWED, !m_fullScreenBox->IsChecked());
+    if (CProfileStore* profiles = CProfileStore::GetInstance()) {
+        profiles->GetHeader()->SetWindowed(hge->GetStateBool(HOST_BOOL_WINDOWED));
+    }
+}

@@ -1,0 +1,250 @@
+// The select-player dialog.
+#include "game/shell/CSelectPlayer.h"
+
+#include <cstdio>
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFAnimationLayer.h"
+#include "engine/assets/CFResource.h"
+#include "engine/core/CFEngine.h"
+#include "engine/core/TextUtils.h"
+#include "engine/gui/CFButton.h"
+#include "engine/gui/CFObjectController.h"
+#include "game/play/CProfileStore.h"
+#include "game/play/CYesNo.h"
+#include "game/play/PlayServices.h"
+#include "game/shell/CNewPlayer.h"
+
+namespace {
+
+constexpr int BUTTONS_OBJECT = 13;
+constexpr int FIRST_ROW_OBJECT = 35;
+// Rank r (0..9) is named by text "16.<r + 3> After_level_Congratulation_window".
+constexpr int RANK_TEXT_OFFSET = 3;
+
+// A child of the dialog by object and effect name, or null (logged by the lookup).
+CFAnimation* Child(CFAnimation* dialog, int object, const char* effect) {
+    return dialog->GetSubstitutedByName(object, effect);
+}
+
+} // namespace
+
+CSelectPlayer::CSelectPlayer() : m_layer(new CFAnimationLayer()) {
+    CFEngine* engine = CFEngine::GetExisting();
+    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
+    m_dialog = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+    m_dialog->Load(PlayServices::Resources(), "Profile", "select_player");
+    m_dialog->SetVisible(true, true);
+    m_okVisual = Child(m_dialog, BUTTONS_OBJECT, "bt_ok");
+    m_newPlayerVisual = Child(m_dialog, BUTTONS_OBJECT, "bt_new_player");
+    m_removeVisual = Child(m_dialog, BUTTONS_OBJECT, "bt_remove");
+    for (int i = 0; i < ROW_COUNT; ++i) {
+        m_rowVisuals[i] = Child(m_dialog, FIRST_ROW_OBJECT + i, "bt_sel");
+    }
+    m_dialog->PlayPart("show", false);
+    for (CFAnimation* visual : {m_okVisual, m_newPlayerVisual, m_removeVisual}) {
+        if (visual != nullptr) {
+            visual->Stop(false);
+        }
+    }
+    Refresh();
+}
+
+CSelectPlayer::~CSelectPlayer() {
+    if (CProfileStore* profiles = CProfileStore::GetInstance()) {
+        profiles->ApplyVolumes();
+    }
+    m_controller->RemoveAll();
+    for (CFButton*& row : m_rows) {
+        delete row;
+        row = nullptr;
+    }
+    delete m_okButton;
+    delete m_question;
+    delete m_newPlayer;
+    delete m_newPlayerButton;
+    delete m_removeButton;
+    delete m_dialog;
+    delete m_controller;
+    delete m_layer;
+}
+
+CFButton* CSelectPlayer::MakeButton(CFAnimation* visual, int tag, void (CSelectPlayer::*handler)(CFObject*, int)) {
+    if (visual == nullptr) {
+        return nullptr;
+    }
+    auto* button = new CFButton();
+    button->AttachAnimation(visual);
+    button->AddAnimation("Common", "snd_button");
+    button->SetTag(tag);
+    button->m_clickEvent += MakeDelegate(this, handler);
+    return button;
+}
+
+void CSelectPlayer::Refresh() {
+    CProfileStore* profiles = CProfileStore::GetInstance();
+    CFResource* resources = PlayServices::Resources();
+    const int count = profiles != nullptr ? profiles->GetProfileCount() : 0;
+    char key[64];
+    for (int i = 0; i < ROW_COUNT; ++i) {
+        const int r = i + 1;
+        PlayerProfile* profile = i < count ? profiles->GetProfile(i) : nullptr;
+        std::string name;
+        std::string score;
+        std::wstring rank;
+        if (profile != nullptr) {
+            name = profile->GetName();
+            score = FormatNumber(profile->GetTotalScore()); // "1,234,567"
+            std::snprintf(key, sizeof(key), "16.%d After_level_Congratulation_window",
+                          profile->GetRank() + RANK_TEXT_OFFSET);
+            const wchar_t* text = resources != nullptr ? resources->GetText(key) : nullptr;
+            if (text != nullptr) {
+                rank = text;
+            } else if (m_rankMissingLogged == 0 && resources != nullptr) {
+                m_rankMissingLogged = 1;
+                CFEngine::GetExisting()->GetHge()->Log("[E] Select player: no text %s; the rank stays empty", key);
+            }
+        }
+        std::snprintf(key, sizeof(key), "select_player_%d", r);
+        PlayServices::SetText(key, name.c_str());
+        std::snprintf(key, sizeof(key), "score_%d", r);
+        PlayServices::SetText(key, score.c_str());
+        std::snprintf(key, sizeof(key), "rank_%d", r);
+        if (resources != nullptr) {
+            resources->SetTextW(key, rank.c_str());
+        }
+        CFAnimation* visual = m_rowVisuals[i];
+        if (profile != nullptr) {
+            if (m_rows[i] == nullptr && visual != nullptr) {
+                visual->SetVisible(true, true);
+                m_rows[i] = MakeButton(visual, i, &CSelectPlayer::OnRow);
+                m_rows[i]->SetVisible(true);
+                visual->Stop(false);
+                m_controller->AddObject(m_rows[i]);
+            }
+        } else {
+            if (visual != nullptr) {
+                visual->SetVisible(false, true);
+            }
+            if (m_rows[i] != nullptr) {
+                m_controller->RemoveObject(m_rows[i]);
+                delete m_rows[i];
+                m_rows[i] = nullptr;
+            }
+        }
+    }
+    MarkRow(profiles != nullptr ? profiles->GetCurrentIndex() : -1);
+    UpdateButtons();
+}
+
+void CSelectPlayer::MarkRow(int index) {
+    for (int i = 0; i < ROW_COUNT; ++i) {
+        if (m_rows[i] != nullptr) {
+            m_rows[i]->ResetState(true);
+        }
+    }
+    if (index >= 0 && index < ROW_COUNT && m_rows[index] != nullptr) {
+        m_rows[index]->SetState("selected", false, true);
+    }
+}
+
+void CSelectPlayer::UpdateButtons() {
+    CProfileStore* profiles = CProfileStore::GetInstance();
+    const int count = profiles != nullptr ? profiles->GetProfileCount() : 0;
+    if (m_removeButton != nullptr) {
+        m_removeButton->SetEnabled(count >= 2);
+    }
+    if (m_newPlayerButton != nullptr) {
+        m_newPlayerButton->SetEnabled(count < ROW_COUNT);
+    }
+}
+
+void CSelectPlayer::Update(float dt) {
+    if (m_newPlayer != nullptr) {
+        m_newPlayer->Update(dt);
+        if (m_newPlayer->IsClosed()) {
+            delete m_newPlayer;
+            m_newPlayer = nullptr;
+            Refresh();
+        }
+        return;
+    }
+    if (m_question != nullptr) {
+        m_question->Update(dt);
+        if (m_question->IsFinished()) {
+            CProfileStore* profiles = CProfileStore::GetInstance();
+            if (m_question->GetAnswer() == CYesNo::ANSWER_YES && profiles != nullptr) {
+                profiles->DeleteProfile(profiles->GetCurrentIndex());
+                // The menu shows the player who is current now, not the one just removed.
+                PlayerProfile* current = profiles->GetCurrentProfile();
+                PlayServices::SetText("username", current != nullptr ? current->GetName().c_str() : "");
+            }
+            delete m_question;
+            m_question = nullptr;
+            Refresh();
+        }
+        return;
+    }
+    if (!m_dialog->IsPlaying()) {
+        if (m_state == STATE_SHOWING) {
+            m_state = STATE_OPEN;
+            m_okButton = MakeButton(m_okVisual, TAG_OK, &CSelectPlayer::OnOk);
+            m_newPlayerButton = MakeButton(m_newPlayerVisual, TAG_NEW_PLAYER, &CSelectPlayer::OnNewPlayer);
+            m_removeButton = MakeButton(m_removeVisual, TAG_REMOVE, &CSelectPlayer::OnRemove);
+            for (CFButton* button : {m_okButton, m_newPlayerButton, m_removeButton}) {
+                if (button != nullptr) {
+                    m_controller->AddObject(button);
+                }
+            }
+            UpdateButtons();
+        } else if (m_state == STATE_HIDING) {
+            m_closed = 1;
+        }
+    }
+    m_layer->Update(dt);
+    m_controller->Update(dt);
+}
+
+void CSelectPlayer::Render() {
+    m_layer->Render();
+    m_controller->Render();
+    if (m_newPlayer != nullptr) {
+        m_newPlayer->Render();
+    }
+    if (m_question != nullptr) {
+        m_question->Render();
+    }
+}
+
+void CSelectPlayer::OnOk(CFObject*, int) {
+    m_controller->Disable();
+    m_dialog->PlayPart("hide", false);
+    m_state = STATE_HIDING;
+}
+
+void CSelectPlayer::OnNewPlayer(CFObject* sender, int) {
+    if (sender != nullptr && sender->IsEnabled() && m_newPlayer == nullptr) {
+        m_newPlayer = new CNewPlayer();
+    }
+}
+
+void CSelectPlayer::OnRemove(CFObject* sender, int) {
+    if (sender != nullptr && sender->IsEnabled() && m_question == nullptr) {
+        m_question = new CYesNo();
+    }
+}
+
+void CSelectPlayer::OnRow(CFObject* sender, int) {
+    if (sender == nullptr) {
+        return;
+    }
+    int index = sender->GetTag();
+    MarkRow(index);
+    CProfileStore* profiles = CProfileStore::GetInstance();
+    if (profiles == nullptr) {
+        return;
+    }
+    profiles->SetCurrentProfile(index);
+    PlayerProfile* current = profiles->GetCurrentProfile();
+    PlayServices::SetText("username", current != nullptr ? current->GetName().c_str() : "");
+}

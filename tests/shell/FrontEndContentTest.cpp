@@ -1,0 +1,118 @@
+// The front end's part of the real data set, as the menus and dialogs read it: every module, effect,
+// named part, child by index or name, object count, frame count and text key they use exists with the
+// structure they expect.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFEffect.h"
+#include "engine/core/TextUtils.h"
+#include "game/play/CDuelOptions.h"
+#include "game/shell/CMainMenu.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+class FrontEndContentTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        for (const char* module : {"Common", "Tooltips", "main_menu", "credits", "Profile", "Main_Menu_Options",
+                                   "DuelOptions"}) {
+            EXPECT_TRUE(Resources()->LoadModule(module, -1)) << module;
+        }
+    }
+    std::unique_ptr<CFAnimation> Load(const char* module, const char* effect) {
+        auto animation = std::make_unique<CFAnimation>(nullptr, NO_POSITION, NO_POSITION);
+        EXPECT_TRUE(animation->Load(Resources(), module, effect)) << module << "/" << effect;
+        return animation;
+    }
+    bool HasPart(const char* module, const char* effect, const char* part) {
+        CFEffect* found = Resources()->FindEffect(module, effect);
+        if (found == nullptr) {
+            return false;
+        }
+        for (const CFNamedPart& named : found->namedParts) {
+            if (named.name == part) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(FrontEndContentTest, DialogsHaveTheirPartsChildrenAndFrames) {
+    for (const char* effect : {"delete_player", "new_player", "select_player"}) {
+        EXPECT_TRUE(HasPart("Profile", effect, "show") && HasPart("Profile", effect, "hide")) << effect;
+    }
+    EXPECT_TRUE(HasPart("Main_Menu_Options", "main", "hide") && HasPart("DuelOptions", "main", "hide"));
+    EXPECT_TRUE(HasPart("Profile", "bt_sel", "selected"));
+    EXPECT_TRUE(HasPart("Common", "snd_button", "selected")) << "the click sound carries every widget part";
+    EXPECT_TRUE(HasPart("credits", "list", "normal"));
+
+    auto question = Load("Profile", "delete_player");
+    EXPECT_NE(question->GetSubstituted(2, 0), nullptr);
+    EXPECT_NE(question->GetSubstituted(3, 0), nullptr);
+    auto name = Load("Profile", "new_player");
+    EXPECT_NE(name->GetSubstituted(1, 0), nullptr);
+    EXPECT_GE(Load("Profile", "cursor")->GetFrameCount(), 3);
+    auto list = Load("Profile", "select_player");
+    for (const char* button : {"bt_ok", "bt_new_player", "bt_remove"}) {
+        EXPECT_NE(list->GetSubstitutedByName(13, button), nullptr) << button;
+    }
+    for (int object = 35; object <= 44; ++object) {
+        EXPECT_NE(list->GetSubstitutedByName(object, "bt_sel"), nullptr) << object;
+    }
+    auto options = Load("Main_Menu_Options", "main");
+    CFAnimation* controls = options->GetSubstituted(0, 0);
+    ASSERT_NE(controls, nullptr);
+    for (int object = 0; object <= 5; ++object) {
+        EXPECT_NE(controls->GetSubstituted(object, 0), nullptr) << object;
+    }
+    auto duel = Load("DuelOptions", "main");
+    EXPECT_NE(duel->GetSubstituted(0, 1), nullptr);
+    CFAnimation* track = duel->GetSubstituted(3, 0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_GE(track->GetFrameCount(), 10);
+    EXPECT_LE(track->GetFrameCount(), 18);
+    // 0.5 and 1.0 land on the middle and the last strength.
+    EXPECT_EQ(&CDuelOptions::StepOfFrame((track->GetFrameCount() - 1) / 2), &CDuelOptions::STEPS[1]);
+    EXPECT_EQ(&CDuelOptions::StepOfFrame(track->GetFrameCount() - 1), &CDuelOptions::STEPS[2]);
+    ASSERT_NE(duel->GetSubstituted(4, 0), nullptr);
+    EXPECT_EQ(duel->GetSubstituted(4, 0)->GetFrameCount(), 3);
+    EXPECT_EQ(Host()->GetLog().Count("[E]"), 0);
+}
+
+TEST_F(FrontEndContentTest, MenuButtonsTooltipsAndTextsExist) {
+    auto menu = Load("main_menu", "background");
+    for (const char* button : CMainMenu::BUTTON_NAMES) {
+        EXPECT_NE(menu->GetSubstitutedByName(0, button), nullptr) << button;
+        if (std::string(button) != "name") {
+            EXPECT_NE(Resources()->FindEffect("Tooltips", button), nullptr) << button;
+        }
+    }
+    EXPECT_NE(Resources()->FindEffect("credits", "list"), nullptr);
+    std::vector<std::string> keys = {"username", "Create new player", "duel_components_n", "Extra_magic_points_00"};
+    for (int n = 1; n <= 10; ++n) {
+        for (const char* format : {"select_player_", "rank_", "score_"}) {
+            keys.push_back(format + std::to_string(n));
+        }
+    }
+    for (const std::string& key : keys) {
+        EXPECT_NE(Resources()->GetText(key.c_str()), nullptr) << key;
+    }
+    const char* ranks[] = {"Novice", "Apprentice", "Initiate", "Adept", "Conjurer",
+                           "Enchanter", "Sorcerer", "Wizard", "Master", "Archmage"};
+    for (int rank = 0; rank < 10; ++rank) {
+        std::string key = "16." + std::to_string(rank + 3) + " After_level_Congratulation_window";
+        const wchar_t* text = Resources()->GetText(key.c_str());
+        EXPECT_EQ(text != nullptr ? WideToString(text) : "<none>", ranks[rank]) << key;
+    }
+    EXPECT_EQ(WideToString(Resources()->GetText("delete_player_question")), "Are you sure?");
+    EXPECT_EQ(WideToString(Resources()->GetText("duel_components_caption")), "Rune colours to collect");
+    EXPECT_EQ(WideToString(Resources()->GetText("duel_mana_caption")), "Mana reward");
+    EXPECT_EQ(Host()->GetLog().Count("[E]"), 0);
+}
+
+} // namespace

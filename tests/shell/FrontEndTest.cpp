@@ -1,0 +1,323 @@
+// The front end on the real data set, driven by the scripted pointer and keys through the main menu as
+// the game builds it: the exit question, the duel options' strength steps and what starting or
+// cancelling them asks for, the new-player dialog's keys, the options' volumes, and the player list.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/CFSound.h"
+#include "engine/core/TextUtils.h"
+#include "engine/gui/CFButton.h"
+#include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFEdit.h"
+#include "engine/gui/CFSlider.h"
+#include "engine/assets/CFAnimation.h"
+#include "game/play/CDuelOptions.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CProfileStore.h"
+#include "game/play/CYesNo.h"
+#include "game/shell/CMainMenu.h"
+#include "game/shell/CScreenFactory.h"
+#include "game/shell/CNewPlayer.h"
+#include "game/shell/COptions.h"
+#include "game/shell/CSelectPlayer.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+class FrontEndTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        for (const CModule& module : Resources()->GetModules()) {
+            Resources()->LoadModule(module.name.c_str(), -1);
+        }
+        for (int track = 0; track < 8; ++track) {
+            Engine()->GetSound()->LoadMusic(track, "sfx/sounds/click.ogg");
+        }
+        m_profiles = std::make_unique<CProfileStore>();
+        m_profiles->SetSaveAtExit(false);
+        m_queue->build = [](int id) -> CFScreen* {
+            return id == CScreenFactory::SCREEN_MAIN_MENU ? new CMainMenu() : nullptr;
+        };
+        CGameProcess::SetCurrentLevel(1);
+    }
+    void TearDown() override {
+        m_queue->build = [](int) -> CFScreen* { return nullptr; };
+        ShellFixture::TearDown();
+    }
+    // Opens the menu with the given players and lets its "show"s end.
+    CMainMenu* OpenMenu(const std::vector<std::string>& players) {
+        for (const std::string& name : players) {
+            m_profiles->CreateProfile(name);
+        }
+        if (!players.empty()) {
+            m_profiles->SetCurrentProfile(0);
+        }
+        m_queue->RequestScreen(CScreenFactory::SCREEN_MAIN_MENU);
+        Host()->RunFrames(2);
+        auto* menu = dynamic_cast<CMainMenu*>(Engine()->GetScreen());
+        EXPECT_NE(menu, nullptr);
+        Settle();
+        m_queue->created.clear();
+        return menu;
+    }
+    // Lets "show" or "hide" parts end (well under a second).
+    void Settle() {
+        Host()->MoveMouse(1, 1);
+        Host()->RunFrames(60);
+    }
+    static void Centre(CFObject* widget, float* x, float* y) {
+        float left = 0, top = 0, w = 0, h = 0;
+        widget->GetRect(&left, &top, &w, &h);
+        *x = left + w / 2;
+        *y = top + h / 2;
+    }
+    void Click(CFObject* widget, int button = 1) {
+        ASSERT_NE(widget, nullptr);
+        float x = 0, y = 0;
+        Centre(widget, &x, &y);
+        Host()->MoveMouse(x, y);
+        Host()->RunFrames(2);
+        Host()->ButtonDown(button);
+        Host()->RunFrames(1);
+        Host()->ButtonUp(button);
+        Host()->RunFrames(1);
+    }
+    void Key(int key) {
+        Host()->KeyDown(key);
+        Host()->RunFrames(1);
+        Host()->KeyUp(key);
+        Host()->RunFrames(1);
+    }
+    std::string Text(const char* key) const {
+        const wchar_t* text = Resources()->GetText(key);
+        return text != nullptr ? WideToString(text) : std::string("<none>");
+    }
+    int ErrorLines() const {
+        for (const std::string& line : Host()->GetLog().GetLines()) {
+            if (line.find("[E]") != std::string::npos) {
+                ADD_FAILURE() << "log: " << line;
+            }
+        }
+        return Host()->GetLog().Count("[E]");
+    }
+
+    CTempFolder m_data;
+    CEnvironmentVariable m_dataFolder{"XDG_DATA_HOME", m_data.Path()};
+    std::unique_ptr<CProfileStore> m_profiles;
+};
+
+TEST_F(FrontEndTest, EmptyStoreOpensTheNewPlayerDialogAndTheButtonsWaitForIt) {
+    CMainMenu* menu = OpenMenu({});
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Text("username"), "");
+    ASSERT_NE(menu->GetNewPlayer(), nullptr);
+    Click(menu->GetButton(CMainMenu::OPTIONS));
+    EXPECT_EQ(menu->GetOptions(), nullptr) << "the menu's buttons are inert under the dialog";
+    Key(HOST_KEY_ESCAPE);
+    EXPECT_NE(menu->GetNewPlayer(), nullptr) << "the first player cannot be cancelled";
+    for (int key : {' ', 'M', 'I', 'R', 'A', ' '}) {
+        Key(key);
+    }
+    Host()->KeyDown(HOST_KEY_ALT);
+    Key(HOST_KEY_ENTER);
+    Host()->KeyUp(HOST_KEY_ALT);
+    Host()->RunFrames(1);
+    EXPECT_EQ(m_profiles->GetProfileCount(), 0) << "Alt+Enter switches the display and confirms nothing";
+    Key(HOST_KEY_ENTER);
+    Key('X');
+    EXPECT_EQ(Text("Create new player"), " MIRA ") << "the edit box takes no keys once confirmed";
+    Settle();
+    EXPECT_EQ(menu->GetNewPlayer(), nullptr);
+    ASSERT_EQ(m_profiles->GetProfileCount(), 1);
+    EXPECT_EQ(m_profiles->GetProfile(0)->GetName(), "MIRA") << "blanks around the name are trimmed";
+    EXPECT_EQ(Text("username"), "MIRA");
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST_F(FrontEndTest, ExitQuestionQuitsOnlyOnYesAndIgnoresClicksWhileShowing) {
+    struct Case {
+        bool yes;
+        int answer;
+        bool quits;
+    } cases[] = {{false, CYesNo::ANSWER_NO, false}, {true, CYesNo::ANSWER_YES, true}};
+    CMainMenu* menu = OpenMenu({"Ada"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yes ? "yes" : "no");
+        Click(menu->GetButton(CMainMenu::EXIT));
+        CYesNo* question = menu->GetExitQuestion();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetYesButton(), nullptr) << "no buttons while \"show\" plays";
+        EXPECT_EQ(question->GetAnswer(), CYesNo::ANSWER_NONE);
+        Settle();
+        CFButton* first = c.yes ? question->GetYesButton() : question->GetNoButton();
+        CFButton* other = c.yes ? question->GetNoButton() : question->GetYesButton();
+        Click(first);
+        EXPECT_EQ(question->GetAnswer(), c.answer);
+        Click(other);
+        EXPECT_EQ(question->GetAnswer(), c.answer) << "a second click during \"hide\" changes nothing";
+        Settle();
+        EXPECT_EQ(menu->GetExitQuestion(), nullptr);
+        EXPECT_EQ(Engine()->IsQuitting(), c.quits);
+    }
+}
+
+TEST_F(FrontEndTest, DuelOptionsSnapToTheirStepsAndOnlyStartTakesTheLevel) {
+    CMainMenu* menu = OpenMenu({"Ada"});
+    Engine()->GetSound()->PlayMusic(CMainMenu::MENU_MUSIC);
+    struct Case {
+        int frame;         // the track frame the thumb is released on
+        float snapped;     // the slider's value afterwards
+        bool start;        // start (else cancel)
+        int level;         // the level number afterwards
+        int screen;        // the screen requested, -1 none
+        const char* mana;
+    } cases[] = {
+        {2, 0.0f, true, 56, 4, "100"},  {3, 0.5f, false, 7, -1, "150"}, {8, 0.5f, true, 57, 5, "150"},
+        {9, 1.0f, true, 58, 6, "250"},  {10, 1.0f, false, 7, -1, "250"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("frame " + std::to_string(c.frame));
+        CGameProcess::SetCurrentLevel(7);
+        Click(menu->GetButton(CMainMenu::START_DUEL));
+        CDuelOptions* duel = menu->GetDuelOptions();
+        ASSERT_NE(duel, nullptr);
+        Settle();
+        ASSERT_NE(duel->GetSlider(), nullptr);
+        EXPECT_EQ(Text("Extra_magic_points_00"), "150") << "the dialog opens on the middle strength";
+        EXPECT_EQ(Text("duel_components_n"), "5");
+        // Drag the thumb to where the track shows the frame, and let go.
+        CFAnimation* track = duel->GetTrack();
+        const int last = track->GetFrameCount() - 1;
+        float x0 = 0, y0 = 0;
+        Centre(duel->GetSlider()->GetThumb(), &x0, &y0);
+        float left = track->GetObjectPosition(0, 0).x;
+        float right = track->GetObjectPosition(0, last).x;
+        float target = left + (right - left) * (static_cast<float>(c.frame) + 0.5f) / static_cast<float>(last);
+        if (c.frame == last) {
+            target = right + 40;
+        }
+        Host()->MoveMouse(x0, y0);
+        Host()->RunFrames(1);
+        Host()->ButtonDown(1);
+        Host()->RunFrames(1);
+        Host()->MoveMouse(target, y0);
+        Host()->RunFrames(2);
+        EXPECT_EQ(track->GetCurrentFrame(), c.frame);
+        Host()->ButtonUp(1);
+        Host()->RunFrames(2);
+        EXPECT_EQ(duel->GetSlider()->GetValue(), c.snapped);
+        EXPECT_EQ(Text("Extra_magic_points_00"), c.mana);
+        Click(c.start ? duel->GetStartButton() : duel->GetCancelButton());
+        Settle();
+        EXPECT_EQ(menu->GetDuelOptions(), nullptr);
+        EXPECT_EQ(CGameProcess::GetCurrentLevel(), c.level);
+        std::vector<int> expected;
+        if (c.screen >= 0) {
+            expected.push_back(c.screen);
+        }
+        EXPECT_EQ(m_queue->created, expected);
+        m_queue->created.clear();
+    }
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST_F(FrontEndTest, OptionsKeepUnmovedVolumesAndTheMiddleOfTheTrackIsFifty) {
+    CMainMenu* menu = OpenMenu({"Ada"});
+    for (int volume : {0, 25, 53, 59, 100}) {
+        SCOPED_TRACE(volume);
+        m_profiles->GetCurrentProfile()->SetMusicVolume(volume);
+        m_profiles->GetCurrentProfile()->SetEffectsVolume(volume);
+        m_profiles->ApplyVolumes();
+        Click(menu->GetButton(CMainMenu::OPTIONS));
+        COptions* options = menu->GetOptions();
+        ASSERT_NE(options, nullptr);
+        Settle();
+        Click(options->GetOkButton());
+        Settle();
+        EXPECT_EQ(menu->GetOptions(), nullptr);
+        EXPECT_EQ(m_profiles->GetCurrentProfile()->GetMusicVolume(), volume);
+        EXPECT_EQ(m_profiles->GetCurrentProfile()->GetEffectsVolume(), volume);
+        EXPECT_EQ(Engine()->GetSound()->GetMusicVolume(), volume);
+    }
+    // The music slider dragged to the middle of its groove.
+    Click(menu->GetButton(CMainMenu::OPTIONS));
+    Settle();
+    COptions* options = menu->GetOptions();
+    CFSlider* music = options->GetSlider(1);
+    ASSERT_NE(music, nullptr);
+    CFAnimation* track = music->GetTracks().front();
+    float x0 = 0, y0 = 0;
+    Centre(music->GetThumb(), &x0, &y0);
+    // The shared track's thumb travels 224 pixels from 0 to 1.
+    float middle = x0 + (0.5f - music->GetValue()) * 224.0f;
+    (void)track;
+    Host()->MoveMouse(x0, y0);
+    Host()->RunFrames(1);
+    Host()->ButtonDown(1);
+    Host()->RunFrames(1);
+    Host()->MoveMouse(middle, y0);
+    Host()->RunFrames(1);
+    Host()->ButtonUp(1);
+    Host()->RunFrames(1);
+    EXPECT_EQ(m_profiles->GetCurrentProfile()->GetMusicVolume(), 50);
+    // The cursor box is shared by every player.
+    Click(options->GetCursorBox());
+    EXPECT_TRUE(m_profiles->GetHeader()->IsCustomCursor());
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST_F(FrontEndTest, FullScreenBoxFollowsItsTickAfterAHostToggle) {
+    CMainMenu* menu = OpenMenu({"Ada"});
+    Host()->SetStateBool(HOST_BOOL_WINDOWED, true);
+    Click(menu->GetButton(CMainMenu::OPTIONS));
+    Settle();
+    COptions* options = menu->GetOptions();
+    ASSERT_FALSE(options->GetFullScreenBox()->IsChecked());
+    Host()->SetStateBool(HOST_BOOL_WINDOWED, false); // Alt+Enter while the dialog is open
+    Click(options->GetFullScreenBox());
+    EXPECT_TRUE(options->GetFullScreenBox()->IsChecked());
+    EXPECT_FALSE(Host()->GetStateBool(HOST_BOOL_WINDOWED)) << "a ticked box means full screen";
+    EXPECT_FALSE(m_profiles->GetHeader()->IsWindowed());
+}
+
+TEST_F(FrontEndTest, PlayerListRemovesTheCurrentPlayerAndShowsWhoIsCurrentThen) {
+    CMainMenu* menu = OpenMenu({"Ada", "Bo", "Cy"});
+    m_profiles->GetProfile(2)->SetTotalScore(1234567);
+    m_profiles->SetCurrentProfile(1);
+    Click(menu->GetButton(CMainMenu::PLAYER));
+    CSelectPlayer* list = menu->GetSelectPlayer();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Text("score_3"), "1,234,567");
+    EXPECT_EQ(Text("rank_1"), "Novice");
+    Settle();
+    for (bool yes : {false, true}) {
+        Click(list->GetRemoveButton());
+        ASSERT_NE(list->GetQuestion(), nullptr);
+        Settle();
+        Click(yes ? list->GetQuestion()->GetYesButton() : list->GetQuestion()->GetNoButton());
+        Settle();
+        EXPECT_EQ(list->GetQuestion(), nullptr);
+        EXPECT_EQ(m_profiles->GetProfileCount(), yes ? 2 : 3);
+    }
+    EXPECT_EQ(Text("username"), m_profiles->GetCurrentProfile()->GetName()) << "not the removed player";
+    EXPECT_EQ(Text("select_player_2"), "Cy") << "the rows move up";
+    EXPECT_EQ(Text("select_player_3"), "");
+    EXPECT_EQ(list->GetRow(2), nullptr);
+    EXPECT_TRUE(list->GetRow(m_profiles->GetCurrentIndex())->IsPinned());
+    EXPECT_TRUE(list->GetNewPlayerButton()->IsEnabled());
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST_F(FrontEndTest, StartGamePlaysTheNextPlayableLevel) {
+    CMainMenu* menu = OpenMenu({"Ada"});
+    CGameProcess::SetRelaxedMode(true);
+    Click(menu->GetButton(CMainMenu::START_GAME));
+    Host()->RunFrames(1);
+    EXPECT_EQ(m_queue->created, std::vector<int>{CScreenFactory::SCREEN_GAME});
+    EXPECT_EQ(CGameProcess::GetCurrentLevel(), 1);
+    EXPECT_FALSE(CGameProcess::IsRelaxedModeOn());
+}
+
+} // namespace
