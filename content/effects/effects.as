@@ -504,25 +504,30 @@ int DIALOG_PANEL;
 // the tooltip position. Screens add their tooltips here.
 
 int TOOLTIP_PANEL;
+float TOOLTIP_WIDTH = 420;
+float TOOLTIP_HEIGHT = 48;
+// The slip hangs this far below the tooltip position, clear of the pointer.
+float TOOLTIP_DROP = 22;
 
 void ModuleTooltips(CFResource@ r)
 {
     r.CreateModule("Tooltips");
     int texture = r.AddTexture("tooltip", "gfx/tooltips/tooltip.png");
-    TOOLTIP_PANEL = r.AddSprite("tooltip", texture, 0, 0, 220, 60);
+    TOOLTIP_PANEL = r.AddSprite("tooltip", texture, 0, 0, TOOLTIP_WIDTH, TOOLTIP_HEIGHT);
     MenuTooltips(r);
 }
 
-// A tooltip: the parchment slip fades in below-right of the tooltip position with the text on it.
+// A tooltip: the parchment slip fades in centred below the tooltip position with the text on it (one
+// line of body text, up to about fifty characters).
 void Tooltip(CFResource@ r, string@ effect, int text)
 {
     r.CreateEffect(effect, 6, 180);
     r.CreateObjectGfx("panel", 0);
     for (int f = 0; f < 6; f++)
-        Pic(r, TOOLTIP_PANEL, 255 * f / 5, 0, 0, 0, 0, 2000, KEY_HOLD);
+        Pic(r, TOOLTIP_PANEL, 255 * f / 5, 0, TOOLTIP_DROP, TOOLTIP_WIDTH / 2, 0, 2000, KEY_HOLD);
     r.CreateObjectGfx("text", 0);
     for (int f = 0; f < 6; f++)
-        Text(r, text, 255 * f / 5, 48, 32, 20, 110, 36, 2001, KEY_HOLD);
+        Text(r, text, 255 * f / 5, 48, 32, 20, 0, TOOLTIP_DROP + 32, 2001, KEY_HOLD);
 }
 
 
@@ -1236,7 +1241,8 @@ void ModuleDuelOptions(CFResource@ r)
 // number n and stands in for "cell_slot", whose object 0 stands in for "cell_tile" (the tile with its
 // parts "normal", "normal_blink", "mana_blink", "normal_out" and "mana_out"; its object 0 carries the
 // glint (child 0) and the looping mana marker (child 1)). The position of object n is the cell's centre
-// relative to the screen centre; the board's centre is (530, 327) on screen.
+// relative to the screen centre; the board's centre is (BOARD_X, BOARD_Y) on screen, its right corner
+// clear of the screen's edge.
 //
 // The cells lie on a 10 x 10 diamond lattice, 27 px apart in x and y along the diagonals. Counting u
 // steps up-right (direction 0) from the bottom-left edge and v steps down-right (direction 1) from the
@@ -1251,6 +1257,10 @@ void ModuleDuelOptions(CFResource@ r)
 //               the part below v = max(u, 3) counts on from 55, row by row, each from v = max(u, 3) - 1
 //               down to v 0 (so 99 is the top corner, 64 lies on the top-left edge).
 // The levels' cell grids (content/levels) are written in this numbering.
+
+// The board's centre on screen.
+float BOARD_X = 515;
+float BOARD_Y = 327;
 
 int CellU(int n)
 {
@@ -1347,7 +1357,9 @@ void FieldCells(CFResource@ r)
     {
         int u = CellU(n);
         int v = CellV(n);
-        AnchoredChild(r, "c" + n, "Field", "cell_slot", 130 - 243 + (u + v) * 27, 27 + (v - u) * 27, 2, 1);
+        float x = BOARD_X - 400 - 243 + (u + v) * 27;
+        float y = BOARD_Y - 300 + (v - u) * 27;
+        AnchoredChild(r, "c" + n, "Field", "cell_slot", x, y, 2, 1);
     }
 }
 
@@ -1499,7 +1511,7 @@ void ModuleBackground(CFResource@ r, int stage)
 
     r.CreateEffect("frame_glow", 1, 100);
     r.CreateObjectGfx("glow", 0);
-    Pic(r, frameSprite, 255, 130, 27, 300, 300, 4, KEY_HOLD);
+    Pic(r, frameSprite, 255, BOARD_X - 400, BOARD_Y - 300, 300, 300, 4, KEY_HOLD);
     r.CreateEffect("frame_inner", 1, 100);
     AnchoredChild(r, "glow", "Background_" + stage, "frame_glow", 0, 0, 4, 1);
     r.CreateEffect("frame", 1, 100);

@@ -94,7 +94,7 @@ TEST(ArtDataSet, PicturesHaveTheirSizesAndFrames) {
         {"gfx/common/button_medium.png", 560, 40, 140, 40, 4, SPRITE},
         {"gfx/common/button_small.png", 192, 48, 48, 48, 4, SPRITE},
         {"gfx/common/checkbox.png", 192, 32, 32, 32, 6, SPRITE},
-        {"gfx/tooltips/tooltip.png", 220, 60, 220, 60, 1, SPRITE},
+        {"gfx/tooltips/tooltip.png", 420, 48, 420, 48, 1, SPRITE},
         {"gfx/common/dialog.png", 480, 320, 480, 320, 1, SPRITE},
         {"gfx/chips/chips.png", 288, 48, 48, 48, 6, SPRITE},
         {"gfx/splash_screen/loading.png", 1200, 792, 400, 24, 99, SPRITE},
