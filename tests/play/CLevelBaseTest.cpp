@@ -13,13 +13,6 @@ namespace {
 
 constexpr int WALL = 18;
 
-class CTestBoard : public CLevelBase {
-public:
-    CTestBoard() { BuildCells(); }
-    void Update(float) override {}
-    void Render() override {}
-};
-
 class LevelBaseTest : public PlayFixture {
 protected:
     // A module "TestLayout" whose effect "cell" has one anchor per given position (relative to the

@@ -2,7 +2,8 @@
 // real data set (its script copied to a folder of the test's own, so parallel tests never share its
 // compiled cache), the level store over the real levels file, a profile store with one player in a
 // temporary data folder, a sound under every number the pieces play, and a play scene of the test's
-// own that stands in for the in-game screen and records what the pieces ask of the hint character.
+// own that stands in for the in-game screen and records what the pieces ask of the hint character; and
+// a board of the test's own on the real cell layout.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "engine/core/CFSound.h"
 #include "engine/core/TextUtils.h"
 #include "game/play/CBoardCell.h"
+#include "game/play/CLevelBase.h"
 #include "game/play/CLevelStore.h"
 #include "game/play/CPlayScene.h"
 #include "game/play/CProfileStore.h"
@@ -57,6 +59,14 @@ public:
     void ShowHintMessage(int message) override { shown.push_back(message); }
     void CloseHintWindow() override { ++closed; }
     bool IsRelaxedMode() override { return relaxed; }
+};
+
+// A level of the test's own on the real board layout: the cells with their neighbours, nothing played.
+class CTestBoard : public CLevelBase {
+public:
+    CTestBoard() { BuildCells(); }
+    void Update(float) override {}
+    void Render() override {}
 };
 
 class PlayFixture : public ::testing::Test {
