@@ -21,6 +21,7 @@
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
 #include "engine/assets/CFAnimationLayer.h"
+#include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CLevelBase.h"
 #include "game/play/CLevelStore.h"
@@ -178,7 +179,7 @@ TEST(DataSetGallery, InGameScreenAtLevelOne) {
     EXPECT_NE(corner & 0xFFFFFFu, 0u);
     EXPECT_LT((corner >> 16) & 0xFF, (corner & 0xFF) + 40) << "blue, not red";
     EXPECT_NE(pixels[327 * 800 + 530], corner);
-    CGameProcess::SetBoardFactory(nullptr);
+    CGameProcess::SetBoardFactory(&CGameField::Create);
 }
 
 } // namespace
