@@ -15,31 +15,9 @@
 #include "game/shell/CLoading.h"
 #include "game/shell/CScreenFactory.h"
 #include "platform/host/headless/CHeadlessHost.h"
-#include "platform/os/COsInstanceLock.h"
+#include "bench/BenchFolder.h"
 
 namespace {
-
-// The game folder as working directory, with the script copied to a private folder (its cache there).
-struct BenchFolder {
-    std::filesystem::path folder;
-    std::string script;
-    std::filesystem::path previous;
-    BenchFolder() {
-        folder = std::filesystem::temp_directory_path() / ("rw2bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        script = (folder / "effects.as").string();
-        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script,
-                                   std::filesystem::copy_options::overwrite_existing);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(RW_GAME_DIR);
-        COsInstanceLock::SetLockFolder(folder.string());
-    }
-    ~BenchFolder() {
-        COsInstanceLock::SetLockFolder("");
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
-};
 
 CFEngine* StartEngine(const BenchFolder& bench) {
     CFEngine* engine = CFEngine::GetInstance();

@@ -623,7 +623,7 @@ void ModuleField(CFResource@ r)
     r.CreateModule("Field");
     DeclarePlayTexts(r);
     int texture = r.AddTexture("field_items", "gfx/field/items.png");
-    FIELD_FIRST = SheetSprites(r, "field_items", texture, 48, 48, 10, 20);
+    FIELD_FIRST = SheetSprites(r, "field_items", texture, 48, 48, 10, 28);
     int depth = 20;
     BreathingItem(r, "item_coin", FIELD_FIRST + 0, depth);
     BreathingItem(r, "item_star", FIELD_FIRST + 1, depth);
@@ -711,6 +711,68 @@ void ModuleField(CFResource@ r)
                       KEY_HOLD);
         }
     }
+}
+
+// The board's per-cell marks (module "Field"), one of each per cell, centred on the cell; the board
+// shows and plays them. "selected_cell" and "selected_cell_star_move" loop while the cell is in the chain;
+// "arrow" is held at frame d, the direction 0 up-right, 1 down-right, 2 down-left, 3 up-left from its cell
+// to the next chain cell; "kill_item", "show_item", "item_explode_destroy" and "specific" play once;
+// "item_tornado_get" plays once with its first child (object 0), the swirl that takes the chip.
+void FieldCellMarks(CFResource@ r)
+{
+    int depth = 40;
+    r.CreateEffect("selected_cell", 8, 800);
+    r.CreateObjectGfx("ring", 0);
+    for (int f = 0; f < 8; f++)
+        PicScaled(r, FIELD_FIRST + 20, 170 + (f < 4 ? f : 8 - f) * 20, 0, 0, 100 + (f < 4 ? f : 8 - f) * 2, 24, 24,
+                  depth, KEY_TWEEN);
+
+    r.CreateEffect("arrow", 4, 400);
+    r.CreateObjectGfx("arrow", 0);
+    for (int d = 0; d < 4; d++)
+    {
+        float dx = (d == 0 || d == 1) ? 13.5 : -13.5;
+        float dy = (d == 1 || d == 2) ? 13.5 : -13.5;
+        float angle = d == 0 ? -45 : (d == 1 ? 45 : (d == 2 ? 135 : -135));
+        r.AddFrameGfx(TEXT_NONE, FIELD_FIRST + 21, 255, 255, 255, 255, dx, dy, 55, 55, angle, 24, 24, KEY_HOLD,
+                      depth + 2, 0);
+    }
+    r.AddNamedPart("up_right", 0, 0, 0);
+    r.AddNamedPart("down_right", 1, 1, 0);
+    r.AddNamedPart("down_left", 2, 2, 0);
+    r.AddNamedPart("up_left", 3, 3, 0);
+
+    r.CreateEffect("kill_item", 6, 360);
+    r.CreateObjectGfx("burst", 0);
+    FadeKeys(r, FIELD_FIRST + 22, 6, 255, 0, 60, 160, depth + 3);
+
+    r.CreateEffect("show_item", 6, 300);
+    r.CreateObjectGfx("glow", 0);
+    FadeKeys(r, FIELD_FIRST + 23, 6, 230, 0, 50, 130, depth + 1);
+
+    // A small star circles the cell.
+    r.CreateEffect("selected_cell_star_move", 12, 1200);
+    r.CreateObjectGfx("star", 0);
+    for (int f = 0; f < 12; f++)
+        PicScaled(r, FIELD_FIRST + 24, 220, CircleX(f) * 18, CircleY(f) * 18, 50, 24, 24, depth + 1, KEY_TWEEN);
+
+    r.CreateEffect("item_explode_destroy", 8, 480);
+    r.CreateObjectGfx("ring", 0);
+    FadeKeys(r, FIELD_FIRST + 25, 8, 255, 0, 80, 300, depth + 4);
+
+    r.CreateEffect("tornado_swirl", 6, 360);
+    r.CreateObjectGfx("swirl", 0);
+    for (int f = 0; f < 6; f++)
+        r.AddFrameGfx(TEXT_NONE, FIELD_FIRST + 26, 255 - f * 40, 255, 255, 255, 0, -f * 3, 100 - f * 10,
+                      100 - f * 10, f * 60, 24, 24, KEY_HOLD, depth + 3, 0);
+    r.CreateEffect("item_tornado_get", 6, 360);
+    AnchoredChild(r, "swirl", "Field", "tornado_swirl", 0, 0, depth + 3, 6);
+    r.CreateObjectGfx("burst", 0);
+    FadeKeys(r, FIELD_FIRST + 22, 6, 200, 0, 40, 120, depth + 3);
+
+    r.CreateEffect("specific", 8, 640);
+    r.CreateObjectGfx("rune", 0);
+    FadeKeys(r, FIELD_FIRST + 27, 8, 255, 0, 80, 140, depth + 2);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1686,6 +1748,7 @@ void LoadAnimations(CFResource@ r)
     for (int location = 1; location <= 5; location++)
         ModuleItems(r, location);
     ModuleField(r);
+    FieldCellMarks(r);
     FieldCells(r);
     ModuleInterface(r);
     InterfaceInGame(r);

@@ -72,6 +72,9 @@ public:
     void SetInChain(bool in) { m_inChain = in ? 1 : 0; }
     bool IsMarked() const { return m_marked != 0; }
     void SetMarked(bool marked) { m_marked = marked ? 1 : 0; }
+    // The centre of an explosion: its "item_explode_destroy" plays when its chip goes.
+    bool IsExplosionCentre() const { return m_explosionCentre != 0; }
+    void SetExplosionCentre(bool centre) { m_explosionCentre = centre ? 1 : 0; }
     // Set while the cell still shows its mana: the field's disappearing plays "mana_out" on it.
     bool HasManaMark() const { return m_manaMark != 0; }
     void SetManaMark(bool mark) { m_manaMark = mark ? 1 : 0; }
@@ -83,6 +86,7 @@ private:
     std::uint8_t m_visible = 0;
     std::uint8_t m_inChain = 0;
     std::uint8_t m_marked = 0;
+    std::uint8_t m_explosionCentre = 0;
     std::uint8_t m_manaMark = 1;
     float m_x = 0.0f;
     float m_y = 0.0f;

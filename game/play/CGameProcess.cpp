@@ -16,6 +16,7 @@
 #include "engine/gui/CFObjectController.h"
 #include "game/play/CBoardCell.h"
 #include "game/play/CChip.h"
+#include "game/play/CGameField.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CInGameParts.h"
 #include "game/play/CItemScrolls.h"
@@ -89,7 +90,7 @@ std::uint8_t CGameProcess::s_relaxed = 0;
 std::uint8_t CGameProcess::s_fromBonusSelector = 0;
 std::uint8_t CGameProcess::s_duelFromNoMoves = 0;
 std::uint8_t CGameProcess::s_cheatMode = 0;
-CGameProcess::BoardFactory CGameProcess::s_boardFactory = nullptr;
+CGameProcess::BoardFactory CGameProcess::s_boardFactory = &CGameField::Create;
 CGameProcess::PartsFactory CGameProcess::s_partsFactory = &CInGameParts::Create;
 const std::vector<CBoardCell*> CGameProcess::s_noCells;
 
@@ -712,6 +713,28 @@ void CGameProcess::OpenNoMoreMoves() {
     if (m_parts != nullptr) {
         m_parts->OpenNoMoreMoves();
     }
+}
+
+CGameField* CGameProcess::GetField() const { return dynamic_cast<CGameField*>(m_board); }
+
+int CGameProcess::GetSideInTurn() {
+    CGameField* field = GetField();
+    return field != nullptr ? field->GetSide() : 0;
+}
+
+int CGameProcess::GetChainColour() {
+    CGameField* field = GetField();
+    return field != nullptr ? field->ChainColour() : -1;
+}
+
+CBoardCell* CGameProcess::GetChainEnd() {
+    CGameField* field = GetField();
+    return field != nullptr ? field->GetChainEnd() : nullptr;
+}
+
+const std::vector<CBoardCell*>& CGameProcess::GetChain() {
+    CGameField* field = GetField();
+    return field != nullptr ? field->GetChain() : s_noCells;
 }
 
 const std::vector<CBoardCell*>& CGameProcess::GetCells() {

@@ -21,6 +21,7 @@ class CFButton;
 class CFEngine;
 class CFFont;
 class CFObject;
+class CGameField;
 class CGiggle;
 class CItemScrolls;
 class CLevelBase;
@@ -77,7 +78,7 @@ public:
     static void SetDuelFromNoMoves(bool on) { s_duelFromNoMoves = on ? 1 : 0; }
     static bool IsCheatMode() { return s_cheatMode != 0; }
     static void SetCheatMode(bool on) { s_cheatMode = on ? 1 : 0; }
-    // The board builder (null, the start: none) and the parts builder (the start: the game's own parts;
+    // The board builder (the start: the regular board for bonus kind 0; null: none) and the parts builder (the start: the game's own parts;
     // null: none).
     static void SetBoardFactory(BoardFactory factory) { s_boardFactory = factory; }
     static void SetPartsFactory(PartsFactory factory) { s_partsFactory = factory; }
@@ -109,6 +110,8 @@ public:
     void CheckCheatKey(int key);
 
     CLevelBase* GetBoard() const { return m_board; }
+    // The board when it is the regular one, else null.
+    CGameField* GetField() const;
     CGiggle* GetGiggle() const { return m_giggle; }
     CItemScrolls* GetItemScrolls() const { return m_itemScrolls; }
     CFAnimation* GetBackground() const { return m_background; }
@@ -132,10 +135,11 @@ public:
     // ---- CPlayScene ----
     CFAnimation* GetBackgroundMain() override { return m_backgroundMain; }
     CScoreKeeper* GetScoreKeeper() override { return m_scoreKeeper; }
-    int GetSideInTurn() override { return 0; }
-    int GetChainColour() override { return -1; }
-    CBoardCell* GetChainEnd() override { return nullptr; }
-    const std::vector<CBoardCell*>& GetChain() override { return s_noCells; }
+    // The regular board answers for the side in turn and the chain; other boards have neither.
+    int GetSideInTurn() override;
+    int GetChainColour() override;
+    CBoardCell* GetChainEnd() override;
+    const std::vector<CBoardCell*>& GetChain() override;
     const std::vector<CBoardCell*>& GetCells() override;
     bool IsHintHeldByBoard() override { return false; }
     int GetHintState() override;

@@ -9,6 +9,7 @@
 #include "engine/core/CFMouse.h"
 #include "engine/gui/CFButton.h"
 #include "game/play/CChip.h"
+#include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CInGameParts.h"
@@ -82,7 +83,7 @@ protected:
     }
     void TearDown() override {
         CGameProcess::SetPartsFactory(&CInGameParts::Create);
-        CGameProcess::SetBoardFactory(nullptr);
+        CGameProcess::SetBoardFactory(&CGameField::Create);
         CGameProcess::SetCurrentLevel(1);
         PlayFixture::TearDown();
     }

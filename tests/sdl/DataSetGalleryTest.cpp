@@ -21,6 +21,7 @@
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
 #include "engine/assets/CFAnimationLayer.h"
+#include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CLevelBase.h"
 #include "game/play/CLevelStore.h"
@@ -37,17 +38,6 @@ struct FrameCounter {
             CFEngine::GetInstance()->Quit();
         }
     }
-};
-
-// A board that only brings its field into view.
-class CFieldOnly : public CLevelBase {
-public:
-    CFieldOnly() { BuildCells(); }
-    void Update(float dt) override {
-        PlayFieldAppear(dt);
-        GetLayer(1)->Update(dt);
-    }
-    void Render() override { GetLayer(1)->Render(); }
 };
 
 TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
@@ -148,21 +138,45 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     buttons.clear();
 }
 
+// Draws a chain through cells 10, 11 and 12 once the board is in play, then ends the run.
+struct ChainDrawer {
+    CGameProcess* game = nullptr;
+    int frames = 0;
+    int chainAt = -1;
+    void OnUpdate(float) {
+        CGameField* field = game->GetField();
+        ++frames;
+        if (chainAt < 0 && field != nullptr && field->IsPlayersTurn()) {
+            chainAt = frames;
+            for (int n : {10, 11, 12, 13}) {
+                field->TryAddToChain(field->GetCell(n), false);
+            }
+        }
+        if ((chainAt >= 0 && frames >= chainAt + 20) || frames >= 5000) {
+            CFEngine::GetInstance()->Quit();
+        }
+    }
+};
+
 TEST(DataSetGallery, InGameScreenAtLevelOne) {
     CGalleryEngine gallery("Runeweave 2 gallery");
     CFEngine* engine = gallery.Engine();
     ASSERT_NE(engine, nullptr);
     CLevelStore levels;
     CGameProcess::SetCurrentLevel(1);
-    CGameProcess::SetBoardFactory([](int, bool, int) -> CLevelBase* { return new CFieldOnly(); });
     auto* game = new CGameProcess(false, 0);
     ASSERT_TRUE(game->IsPlayable());
     engine->SetScreen(game, 0, 1.0f);
     SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
-    FrameCounter counter;
-    counter.last = 200; // the field's spiral and the mana runners behind it
-    engine->m_updateEvent += MakeDelegate(&counter, &FrameCounter::OnUpdate);
+    // The field's spiral, the reveal colour by colour, then a chain drawn part-way.
+    engine->GetHge()->SetRandomSeed(7);
+    ChainDrawer drawer;
+    drawer.game = game;
+    engine->m_updateEvent += MakeDelegate(&drawer, &ChainDrawer::OnUpdate);
     engine->Run();
+    ASSERT_NE(game->GetField(), nullptr);
+    EXPECT_EQ(game->GetField()->GetState(), CLevelBase::STATE_PLAY);
+    EXPECT_EQ(game->GetField()->GetChain().size(), 4u);
 
     Hge* hge = engine->GetHge();
     ASSERT_TRUE(hge->BeginScene(0));
@@ -178,7 +192,7 @@ TEST(DataSetGallery, InGameScreenAtLevelOne) {
     EXPECT_NE(corner & 0xFFFFFFu, 0u);
     EXPECT_LT((corner >> 16) & 0xFF, (corner & 0xFF) + 40) << "blue, not red";
     EXPECT_NE(pixels[327 * 800 + 530], corner);
-    CGameProcess::SetBoardFactory(nullptr);
+    CGameProcess::SetBoardFactory(&CGameField::Create);
 }
 
 } // namespace

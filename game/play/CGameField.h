@@ -1,0 +1,245 @@
+// The board of every regular level and of the duels: it fills the cells from the level's chip codes and
+// reveals them group by group, takes the player's chain (drawn by dragging or built by clicks), resolves
+// it into points, goals, mana and reward items, lets the chips behind the chain slide along its path while
+// new ones enter, refills after a blast, ages the board between turns (phantoms, freezers), and runs the
+// turn flow of a single game or a duel from the field's appearance to its disappearance.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "game/play/CLevelBase.h"
+
+class CBoardMessage;
+class CChip;
+class CFAnimation;
+class CFAnimationLayer;
+
+// A chip travelling cell by cell along a path, one step per 0.1 s.
+struct MovingChip {
+    CBoardCell* from = nullptr;
+    CBoardCell* to = nullptr;
+    std::vector<CBoardCell*> path; // the cells still to pass after `to`, in order
+    CChip* chip = nullptr;         // owned while it moves
+    int dirX = 0;
+    int dirY = 0;
+};
+
+class CGameField : public CLevelBase {
+public:
+    // Board states (beside the common ones of the level base).
+    static constexpr int STATE_FILL = 2;
+    static constexpr int STATE_OPEN_PANELS = 3;
+    static constexpr int STATE_COMPUTER = 5;
+    static constexpr int STATE_COLLAPSE = 6;
+    static constexpr int STATE_REFILL = 7;
+    static constexpr int STATE_ITEM_EFFECT = 8;
+    static constexpr int STATE_ITEM_MOTION = 9;
+    static constexpr int STATE_STATISTICS = 10;
+    static constexpr int STATE_WAIT_HINT = 12;
+    static constexpr int STATE_EVENT = 13;
+    static constexpr int STATE_DUEL_INTRO = 14;
+
+    // The nine per-cell animations of group "Field", in the order they are made.
+    enum CellAnimation {
+        ANIM_SELECTED,
+        ANIM_ARROW,
+        ANIM_KILL,
+        ANIM_SHOW,
+        ANIM_STAR_MOVE,
+        ANIM_EXPLODE,
+        ANIM_TORNADO_GET,
+        ANIM_PARTICLE,
+        ANIM_SPECIFIC,
+        CELL_ANIMATIONS
+    };
+    static constexpr const char* CELL_EFFECTS[CELL_ANIMATIONS] = {
+        "selected_cell",        "arrow", "kill_item",       "show_item", "selected_cell_star_move",
+        "item_explode_destroy", "item_tornado_get", "item_particle", "specific"};
+
+    // Counters of the kinds the level caps (chips of the kind on the board, moving chips included).
+    enum Counter {
+        COUNT_STAR,
+        COUNT_EXPLODE,
+        COUNT_LINE,
+        COUNT_COLOUR_CLEAR,
+        COUNT_WOODEN_SHIELD,
+        COUNT_METAL_SHIELD,
+        COUNT_PHANTOM,
+        COUNT_HORN,
+        COUNT_SPREADING_FREEZER,
+        COUNT_ROLLER,
+        COUNT_SHIFT,
+        COUNT_TORNADO,
+        COUNTERS
+    };
+
+    static constexpr float REVEAL_SECONDS = 0.5f;
+    static constexpr float COLLAPSE_STEP_SECONDS = 0.1f;
+    static constexpr float REFILL_SECONDS = 0.4f;
+    static constexpr float IDLE_HINT_SECONDS = 60.0f;
+    static constexpr int MIN_CHAIN = 3;
+    static constexpr int TURNS_PER_NEW_FREEZER = 10;
+
+    // Sound table numbers the board plays.
+    static constexpr int SOUND_FIELD_APPEARS = 0;
+    static constexpr int SOUND_CHIP_APPEARS = 1;
+    static constexpr int SOUND_CHAIN_STEP = 2;
+    static constexpr int SOUND_CHAIN_RESOLVED = 3;
+    static constexpr int SOUND_CHIP_ENTERS = 4;
+    static constexpr int SOUND_REWARD = 6;
+    static constexpr int SOUND_COIN = 7;
+    static constexpr int SOUND_STAR = 8;
+    static constexpr int SOUND_EXPLODE = 9;
+    static constexpr int SOUND_BLAST = 10;
+    static constexpr int SOUND_PHANTOM_GONE = 21;
+    static constexpr int SOUND_FIELD_DISAPPEARS = 25;
+
+    // Draws a whole number in min..max, both ends included.
+    using RandomSource = std::function<int(int, int)>;
+
+    // The board of the current level record: cells with their nine animations, counters cleared; it
+    // starts with the event window when the record names one, else waits for the hint character (single
+    // game) or opens the duel window (duel).
+    CGameField(bool isDuel, int aiLevel);
+    // Deletes the moving chips, the per-cell animations, the open message and the layer; then the base.
+    ~CGameField() override;
+
+    // The in-game screen's board factory: a regular board for bonus kind 0, none for the others.
+    static CLevelBase* Create(int bonusKind, bool isDuel, int aiLevel);
+
+    void Update(float dt) override;
+    void Render() override;
+    // The state's entry work (see the board's states); in a duel a request for state 4 after the
+    // player's move becomes the computer's turn.
+    void SetState(int state) override;
+    // Removes the chip of `cell` and makes an item of `type` there.
+    void ReplaceChip(CBoardCell* cell, int type) override;
+
+    // ---- chips ----
+    // Replaces the cell's chip by a new one: type -1 draws a random item from the level's chances (unless
+    // noRandomItems) within its cap, else a plain chip; colour -1 draws one of the level's colours. Outside
+    // duels a plain chip may become a phantom by the level's chance. Every chip made is counted once.
+    void CreateChip(CBoardCell* cell, bool noRandomItems, int type, int colour);
+    // Gives every cell without a chip one: from its level code (useCodes), else a random plain chip.
+    void FillFromLevel(bool useCodes);
+    // State 2's frame: every 0.5 s the chips of the next group (items first, then colour by colour) show.
+    void RevealStep(float dt);
+
+    // ---- the chain ----
+    void HandleChainInput();
+    // Adds `cell` (null: the cell under the pointer) to the chain when the rules allow; silent skips the
+    // animations, the sound and stepping back. True when it was added.
+    bool TryAddToChain(CBoardCell* cell, bool silent);
+    bool ColourFits(int colour) const;
+    void AddToChain(CBoardCell* cell, bool silent);
+    void RemoveFromChain(CBoardCell* cell, bool silent);
+    // Removes chain cells from the end until `cell` is the last (null: all).
+    void StepBackTo(CBoardCell* cell, bool silent);
+    void PopCells(int n, bool silent);
+    void RebuildColours();
+    int ChainColour() const { return m_chainColours.empty() ? -1 : m_chainColours.back(); }
+    int FirstChainColour() const { return m_chainColours.empty() ? -1 : m_chainColours.front(); }
+    bool ChainContains(const CBoardCell* cell) const;
+    // Resolves the chain as a release would (a blast or the ordinary resolution).
+    void ResolveReleasedChain();
+
+    // ---- resolution ----
+    void ResolveChain();
+    void ResolveBlastChain();
+    void CollectChips(bool blast);
+    void KillChip(CBoardCell* cell, bool fromBlast, bool withEffects);
+    void HitFreezer(CBoardCell* cell);
+    void GiveRewardItem();
+    void ExtendFlowPath();
+
+    // ---- collapse, refill, spreading ----
+    void Collapse(float dt);
+    void MoveChips(float dt);
+    void Refill(float dt);
+    void Spread();
+
+    // ---- what tests and the in-game screen read ----
+    const std::vector<CBoardCell*>& GetChain() const { return m_chain; }
+    const std::vector<int>& GetChainColours() const { return m_chainColours; }
+    const std::vector<CBoardCell*>& GetFlowPath() const { return m_flowPath; }
+    const std::vector<MovingChip>& GetMovingChips() const { return m_moving; }
+    CBoardCell* GetChainEnd() const { return m_chainEnd; }
+    int GetSide() const { return m_side; }
+    bool IsDuel() const { return m_duel != 0; }
+    bool IsPlayersTurn() const { return m_state == STATE_PLAY && m_side == 0; }
+    int GetCounter(int counter) const { return m_counters[counter]; }
+    int GetInputState() const { return m_inputState; }
+    int GetPendingItem() const { return m_pendingItem; }
+    int GetTurnCounter() const { return m_turnCounter; }
+    int GetSpreadCounter() const { return m_spreadCounter; }
+    float GetIdleTimer() const { return m_idleTimer; }
+    bool IsChainResolved() const { return m_chainResolved != 0; }
+    int GetLongestChain() const { return m_longestChain; }
+    CFAnimation* GetCellAnimation(const CBoardCell* cell, int which) const;
+    CFAnimationLayer* GetBoardLayer() const { return m_boardLayer; }
+    CBoardMessage* GetMessage() const { return m_message; }
+    int GetColourCount() const { return m_colourCount; }
+    // Tests draw from a scripted source; null restores the host's.
+    void SetRandomSource(RandomSource source);
+    // Sets turn and spread counters (tests of the spreading periods).
+    void SetTurnCounters(int turn, int spread) {
+        m_turnCounter = turn;
+        m_spreadCounter = spread;
+    }
+
+private:
+    int Random(int min, int max) const { return m_random(min, max); }
+    // The counter a chip of `type` (and phantom flag) belongs to, or -1.
+    static int CounterOf(int type);
+    // Counts a chip in (+1) or out (-1) of the capped kinds.
+    void Count(const CChip* chip, int delta);
+    // A hit on a chip that may change its type; the counters follow. True when the hit was taken.
+    bool HitChip(CChip* chip, bool award);
+    // The colour a code or a caller asks for, checked against the colours that exist.
+    int CheckedColour(int colour, int code, int cell);
+    void PlaceChip(CBoardCell* cell, CChip* chip);
+    void ShowOnce(CBoardCell* cell, int which);
+    void HideAnimation(CBoardCell* cell, int which);
+    bool HintActive() const;
+    bool GoalsDone(int side) const;
+    void EndLevel(int side);
+    void DropChain();
+    void UpdatePlay(float dt);
+    void OpenMessage(const char* format, int number);
+    bool UpdateMessage(float dt);
+    void BuildCellAnimations();
+    void RestoreRules();
+    int RecordCap(int counter) const;
+
+    std::uint8_t m_side = 1;
+    int m_pendingItem = -1;
+    CBoardCell* m_chainEnd = nullptr;
+    std::vector<CBoardCell*> m_chain;
+    std::uint8_t m_duel = 0;
+    int m_turnCounter = 0;
+    int m_spreadCounter = 0;
+    std::vector<CBoardCell*> m_flowPath;
+    std::vector<MovingChip> m_moving;
+    CBoardCell* m_pressedCell = nullptr;
+    CBoardCell* m_lastReleaseCell = nullptr;
+    std::uint8_t m_confirm = 0;
+    int m_inputState = 0;
+    float m_collapseTimer = 0.0f;
+    CBoardCell* m_itemCell = nullptr;
+    int m_counters[COUNTERS] = {};
+    std::vector<int> m_chainColours;
+    float m_idleTimer = 0.0f;
+    int m_revealGroup = 0;
+    std::vector<CBoardCell*> m_revealList;
+    float m_revealTimer = 0.0f;
+    float m_refillTimer = 0.0f;
+    std::uint8_t m_chainResolved = 0;
+    int m_colourCount = 5;
+    CBoardMessage* m_message = nullptr;
+    std::vector<std::array<CFAnimation*, CELL_ANIMATIONS>> m_cellAnimations;
+    CFAnimationLayer* m_boardLayer;
+    RandomSource m_random;
+};
