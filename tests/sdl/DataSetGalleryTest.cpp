@@ -148,7 +148,7 @@ struct ChainDrawer {
         ++frames;
         if (chainAt < 0 && field != nullptr && field->IsPlayersTurn()) {
             chainAt = frames;
-            for (int n : {10, 11, 12, 13}) {
+            for (int n : {10, 11, 12}) { // level 1's tutorial chain
                 field->TryAddToChain(field->GetCell(n), false);
             }
         }
@@ -176,7 +176,7 @@ TEST(DataSetGallery, InGameScreenAtLevelOne) {
     engine->Run();
     ASSERT_NE(game->GetField(), nullptr);
     EXPECT_EQ(game->GetField()->GetState(), CLevelBase::STATE_PLAY);
-    EXPECT_EQ(game->GetField()->GetChain().size(), 4u);
+    EXPECT_EQ(game->GetField()->GetChain().size(), 3u);
 
     Hge* hge = engine->GetHge();
     ASSERT_TRUE(hge->BeginScene(0));
