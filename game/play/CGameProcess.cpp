@@ -15,6 +15,8 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/CBoardCell.h"
+#include "game/play/CBonusLevel1.h"
+#include "game/play/CBonusLevel3.h"
 #include "game/play/CChip.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CInGameParts.h"
@@ -89,7 +91,7 @@ std::uint8_t CGameProcess::s_relaxed = 0;
 std::uint8_t CGameProcess::s_fromBonusSelector = 0;
 std::uint8_t CGameProcess::s_duelFromNoMoves = 0;
 std::uint8_t CGameProcess::s_cheatMode = 0;
-CGameProcess::BoardFactory CGameProcess::s_boardFactory = nullptr;
+CGameProcess::BoardFactory CGameProcess::s_boardFactory = &CGameProcess::CreateBoard;
 CGameProcess::PartsFactory CGameProcess::s_partsFactory = &CInGameParts::Create;
 const std::vector<CBoardCell*> CGameProcess::s_noCells;
 
@@ -183,6 +185,26 @@ std::string CGameProcess::CheckLevel() {
         }
     }
     return std::string();
+}
+
+CLevelBase* CGameProcess::CreateBoard(int bonusKind, bool, int) {
+    CBonusBoard* board = nullptr;
+    // Classes are named after their statistics window, not their kind.
+    switch (bonusKind) {
+    case CBonusLevel3::BONUS_KIND:
+        board = new CBonusLevel3();
+        break;
+    case CBonusLevel1::BONUS_KIND:
+        board = new CBonusLevel1();
+        break;
+    default:
+        return nullptr;
+    }
+    if (!board->IsUsable()) {
+        delete board;
+        return nullptr;
+    }
+    return board;
 }
 
 // ---- construction ----
@@ -370,6 +392,12 @@ void CGameProcess::SetupLevel() {
     m_itemScrolls = new CItemScrolls(IsDuel());
 
     m_board = s_boardFactory != nullptr ? s_boardFactory(m_bonusKind, IsDuel(), m_aiLevel) : nullptr;
+    if (m_board == nullptr && bonus && s_boardFactory != nullptr) {
+        // A bonus level without its game would wait for ever behind a paused potion.
+        std::snprintf(text, sizeof(text), "no board for bonus kind %d", m_bonusKind);
+        RefuseLevel(text);
+        return;
+    }
     if (m_parts != nullptr) {
         m_parts->BuildSpellPanel(IsDuel());
     }
