@@ -11,6 +11,7 @@
 
 #include "engine/core/CFScreen.h"
 #include "game/play/CBoardCell.h"
+#include "game/play/CBoardMessage.h"
 #include "game/play/CBonusBoard.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
