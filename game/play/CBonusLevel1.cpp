@@ -20,13 +20,19 @@ namespace {
 
 constexpr int MOUSE_PRESSED = 2;
 constexpr int RANDOM_COLOUR = -1;
+// The lessons: the hint window and the player's once-only flag of each; the second follows the first.
+constexpr int MESSAGE_GROUPS = 47;
+constexpr int MESSAGE_CLOCK = 48;
+constexpr int FLAG_GROUPS = 238;
+constexpr int FLAG_CLOCK = 239;
+constexpr int LAST_LESSON = 2;
 
 } // namespace
 
 bool CellYGreater::operator()(const CBoardCell* a, const CBoardCell* b) const { return a->GetY() > b->GetY(); }
 
 CBonusLevel1::CBonusLevel1()
-    : CBonusBoard(BONUS_KIND, "Bonus_Level_1_statistics", "REGULAR_LEVELS_STATISTICS_1_", 2) {
+    : CBonusBoard(BONUS_KIND, "Bonus_Level_1_statistics", "REGULAR_LEVELS_STATISTICS_1_", LAST_LESSON) {
     CLevelStore* store = CLevelStore::GetInstance();
     m_colourCount = store != nullptr ? store->GetColourCount() : CItemScrolls::COLOURS;
     m_colourCount = std::max(1, std::min(m_colourCount, CItemScrolls::COLOURS));
@@ -277,8 +283,8 @@ int CBonusLevel1::FillStatistics() {
 
 void CBonusLevel1::GetTutorialRows(TutorialRow* rows, int* count) {
     PlayerProfile* profile = PlayServices::CurrentProfile();
-    bool firstShown = profile != nullptr && profile->GetOneTimeFlag(238);
-    rows[0] = TutorialRow{47, 238, true, "arrow_tutorial", ARROW_CELL};
-    rows[1] = TutorialRow{48, 239, firstShown, nullptr, 0};
+    bool firstShown = profile != nullptr && profile->GetOneTimeFlag(FLAG_GROUPS);
+    rows[0] = TutorialRow{MESSAGE_GROUPS, FLAG_GROUPS, true, "arrow_tutorial", ARROW_CELL};
+    rows[1] = TutorialRow{MESSAGE_CLOCK, FLAG_CLOCK, firstShown, nullptr, 0};
     *count = 2;
 }

@@ -20,11 +20,17 @@ constexpr int MARK_HIT_FRAME = 0;
 constexpr int MARK_MISS_FRAME = 1;
 constexpr int KIND_REAL = 0;
 constexpr int KIND_FAKE = 1;
+// The lessons: the hint window and the player's once-only flag of each, the first real item, the first fake.
+constexpr int MESSAGE_CATCH = 45;
+constexpr int MESSAGE_FAKE = 46;
+constexpr int FLAG_CATCH = 236;
+constexpr int FLAG_FAKE = 237;
+constexpr int LAST_LESSON = 2;
 
 } // namespace
 
 CBonusLevel3::CBonusLevel3()
-    : CBonusBoard(BONUS_KIND, "Bonus_Level_3_statistics", "REGULAR_LEVELS_STATISTICS_3_", 2),
+    : CBonusBoard(BONUS_KIND, "Bonus_Level_3_statistics", "REGULAR_LEVELS_STATISTICS_3_", LAST_LESSON),
       m_itemLayer(new CFAnimationLayer()) {
     if (CFResource* resources = PlayServices::Resources()) {
         resources->LoadModule(MODULE, -1);
@@ -194,7 +200,7 @@ int CBonusLevel3::FillStatistics() {
 }
 
 void CBonusLevel3::GetTutorialRows(TutorialRow* rows, int* count) {
-    rows[0] = TutorialRow{45, 236, m_lastKind == KIND_REAL, "arrow_tutorial", m_lastCell};
-    rows[1] = TutorialRow{46, 237, m_lastKind == KIND_FAKE, "arrow_tutorial", m_lastCell};
+    rows[0] = TutorialRow{MESSAGE_CATCH, FLAG_CATCH, m_lastKind == KIND_REAL, "arrow_tutorial", m_lastCell};
+    rows[1] = TutorialRow{MESSAGE_FAKE, FLAG_FAKE, m_lastKind == KIND_FAKE, "arrow_tutorial", m_lastCell};
     *count = 2;
 }

@@ -63,6 +63,22 @@ TEST(StatisticsRow, WritesCountsAndTimes) {
     }
 }
 
+// ---- the field ----
+
+// The games are written for the 10 x 10 board; without the data set's layout the field has no cells.
+TEST(BonusBoardField, AFieldOfAnotherSizeIsRefused) {
+    CTestEngine engine;
+    engine.Host()->GetLog().ClearLines();
+    for (int kind : {1, 2}) {
+        EXPECT_EQ(CGameProcess::CreateBoard(kind, false, 0), nullptr) << kind;
+    }
+    EXPECT_EQ(engine.Host()->GetLog().Count("[E] Bonus board: the field layout has 0 cells"), 2);
+    CBonusLevel1 board;
+    EXPECT_FALSE(board.IsUsable());
+    board.Update(0.1f);
+    board.Render();
+}
+
 // ---- the frame on the in-game screen ----
 
 class BonusFrameTest : public BonusFixture {
