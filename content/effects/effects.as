@@ -1731,6 +1731,139 @@ void ModuleDoviveZezuv(CFResource@ r)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The bonus games. Kept apart from the regular board's modules; the code names:
+// - "Field": "show_item" and "kill_item", the board's per-cell marks (FieldCellMarks), played once.
+// - "DoviveZezuv": "arrow_tutorial" (a gold arrow bobbing above the cell it points at) and
+//   "arrow_tutorial_2" (the same from below, pointing up), looping; TutorialArrows adds them.
+// - "BonusLevel1" (catch the real items): "item_normal" and "item_fake", each with "show", "hide" and
+//   "destroy", centred on the cell; "diamond_list", the goal panel's marks: objects 0..19 each stand in
+//   for "diamond" (frame 0 a catch, frame 1 a fake clicked), two rows of ten across the parchment.
+// - "Bonus_Level_3_statistics" and "Bonus_Level_1_statistics": effect "main", the statistics window:
+//   object 0 is its "bt_ok" button; "show" (30 frames, the rows appearing at frames 12, 18 and 24) and
+//   "hide"; the rows show "REGULAR_LEVELS_STATISTICS_3_1_00".."_3_3_00" and "_1_1_00", "_1_2_00".
+
+void TutorialArrows(CFResource@ r)
+{
+    int texture = r.AddTexture("tutorial_arrow", "gfx/bonus/arrow.png");
+    int arrow = r.AddSprite("tutorial_arrow", texture, 0, 0, 40, 56);
+    // frames: 8 over 800 ms, the arrow bobbing 8 px towards the cell and back
+    r.CreateEffect("arrow_tutorial", 8, 800);
+    r.CreateObjectGfx("arrow", 0);
+    for (int f = 0; f < 8; f++)
+        Pic(r, arrow, 255, 0, -22 + (f < 4 ? f : 8 - f) * 2, 20, 56, 2000, KEY_TWEEN);
+    r.CreateEffect("arrow_tutorial_2", 8, 800);
+    r.CreateObjectGfx("arrow", 0);
+    for (int f = 0; f < 8; f++)
+        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, 0, 22 - (f < 4 ? f : 8 - f) * 2, 100, 100, 180, 20, 56,
+                      KEY_TWEEN, 2000, 0);
+}
+
+// A bonus item: frames 0-3 show (grows in) | 4-7 hide (shrinks away) | 8-13 destroy (bursts, fades).
+void BonusItem(CFResource@ r, string@ effect, int sprite)
+{
+    r.CreateEffect(effect, 14, 14 * 50);
+    r.CreateObjectGfx("item", 0);
+    for (int f = 0; f < 4; f++)
+        PicScaled(r, sprite, 120 + 45 * f, 0, 0, 40 + 20 * f, 32, 32, 40, KEY_HOLD);
+    for (int f = 0; f < 4; f++)
+        PicScaled(r, sprite, 255 - 60 * f, 0, 0, 100 - 20 * f, 32, 32, 40, KEY_HOLD);
+    for (int f = 0; f < 6; f++)
+        PicScaled(r, sprite, 255 - 45 * f, 0, 0, 110 + 18 * f, 32, 32, 40, KEY_HOLD);
+    r.AddNamedPart("show", 0, 3, 0);
+    r.AddNamedPart("hide", 4, 7, 0);
+    r.AddNamedPart("destroy", 8, 13, 0);
+}
+
+void ModuleBonusLevel1(CFResource@ r)
+{
+    r.CreateModule("BonusLevel1");
+    int normal = r.AddSprite("item_normal", r.AddTexture("item_normal", "gfx/bonus/item_normal.png"), 0, 0, 64, 64);
+    int fake = r.AddSprite("item_fake", r.AddTexture("item_fake", "gfx/bonus/item_fake.png"), 0, 0, 64, 64);
+    int hit = r.AddSprite("mark_hit", r.AddTexture("mark_hit", "gfx/bonus/mark_hit.png"), 0, 0, 20, 20);
+    int miss = r.AddSprite("mark_miss", r.AddTexture("mark_miss", "gfx/bonus/mark_miss.png"), 0, 0, 20, 20);
+    BonusItem(r, "item_normal", normal);
+    BonusItem(r, "item_fake", fake);
+
+    r.CreateEffect("diamond", 2, 200);
+    r.CreateObjectGfx("mark", 0);
+    Pic(r, hit, 255, 0, 0, 10, 10, 315, KEY_HOLD);
+    Pic(r, miss, 255, 0, 0, 10, 10, 315, KEY_HOLD);
+
+    r.CreateEffect("diamond_list", 1, 100);
+    for (int i = 0; i < 20; i++)
+        AnchoredChild(r, "slot" + i, "BonusLevel1", "diamond", -135 + (i % 10) * 30, i < 10 ? -12 : 14, 315, 1);
+}
+
+// A statistics window: the parchment dialog with a title, `rows` labelled counting rows appearing at
+// frames 12, 18 and 24 of "show", and the "bt_ok" button (object 0) from frame 24 on.
+void StatisticsWindow(CFResource@ r, string@ module, int title, int firstLabel, int firstValue, int rows)
+{
+    r.CreateModule(module);
+    int dialog = r.AddSprite("dialog", r.AddTexture("dialog", "gfx/common/dialog.png"), 0, 0, 480, 320);
+    ButtonFaces@ faces = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
+    ButtonVisual(r, "bt_ok", faces, TEXT_OK, 1210);
+    int show = 30;
+    int hide = 8;
+    int frames = show + hide;
+    r.CreateEffect("main", frames, frames * 40);
+    r.CreateObjectGfx("ok", 0);
+    r.SubstituteAnimation(module, "bt_ok");
+    for (int f = 0; f < frames; f++)
+    {
+        int alpha = f < 24 ? 0 : (f < show ? 255 * (f - 23) / (show - 24) : 255 - 255 * (f - show + 1) / hide);
+        r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, alpha, 255, 255, 255, 0, 110, 100, 100, 0, 0, 0, KEY_HOLD, 0, 0);
+    }
+    r.CreateObjectGfx("panel", 0);
+    for (int f = 0; f < frames; f++)
+    {
+        int alpha = f < 8 ? 255 * (f + 1) / 8 : (f < show ? 255 : 255 - 255 * (f - show + 1) / hide);
+        PicScaled(r, dialog, alpha, 0, 0, f < 8 ? 90 + 10 * f / 7 : 100, 240, 160, 1200, KEY_HOLD);
+    }
+    r.CreateObjectGfx("title", 0);
+    for (int f = 0; f < frames; f++)
+        Text(r, title, f < 8 ? 255 * (f + 1) / 8 : (f < show ? 255 : 255 - 255 * (f - show + 1) / hide), 42, 27,
+             12, 0, -118, 1201, KEY_HOLD);
+    for (int row = 0; row < rows; row++)
+    {
+        int start = 11 + row * 6;
+        float y = -60 + row * 48;
+        r.CreateObjectGfx("label" + row, 0);
+        for (int f = 0; f < frames; f++)
+        {
+            int alpha = f < start ? 0 : (f < show ? 255 : 255 - 255 * (f - show + 1) / hide);
+            Text(r, firstLabel + row, alpha, 42, 27, 12, -40, y, 1201, KEY_HOLD);
+        }
+        r.CreateObjectGfx("value" + row, 0);
+        for (int f = 0; f < frames; f++)
+        {
+            int alpha = f < start ? 0 : (f < show ? 255 : 255 - 255 * (f - show + 1) / hide);
+            Text(r, firstValue + row, alpha, 120, 60, 10, 150, y, 1201, KEY_HOLD);
+        }
+    }
+    r.AddNamedPart("show", 0, show - 1, 0);
+    r.AddNamedPart("hide", show, frames - 1, 0);
+}
+
+void ModuleBonusStatistics(CFResource@ r)
+{
+    int title = AddTextEntry(r, "bonus_statistics_3_title", FONT_TITLE, 2500, ALIGN_CENTER);
+    int label = AddTextEntry(r, "bonus_statistics_3_label_1", FONT_BODY, 2501, ALIGN_LEFT);
+    AddTextEntry(r, "bonus_statistics_3_label_2", FONT_BODY, 2502, ALIGN_LEFT);
+    AddTextEntry(r, "bonus_statistics_3_label_3", FONT_BODY, 2503, ALIGN_LEFT);
+    int value = AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_3_1_00", FONT_TITLE, 2504, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_3_2_00", FONT_TITLE, 2505, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_3_3_00", FONT_TITLE, 2506, ALIGN_RIGHT);
+    StatisticsWindow(r, "Bonus_Level_3_statistics", title, label, value, 3);
+
+    title = AddTextEntry(r, "bonus_statistics_1_title", FONT_TITLE, 2510, ALIGN_CENTER);
+    label = AddTextEntry(r, "bonus_statistics_1_label_1", FONT_BODY, 2511, ALIGN_LEFT);
+    AddTextEntry(r, "bonus_statistics_1_label_2", FONT_BODY, 2512, ALIGN_LEFT);
+    value = AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_1_1_00", FONT_TITLE, 2513, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_1_2_00", FONT_TITLE, 2514, ALIGN_RIGHT);
+    StatisticsWindow(r, "Bonus_Level_1_statistics", title, label, value, 2);
+}
+
+// ---------------------------------------------------------------------------------------------------
 
 void LoadAnimations(CFResource@ r)
 {
@@ -1756,4 +1889,7 @@ void LoadAnimations(CFResource@ r)
     for (int stage = 1; stage <= 5; stage++)
         ModuleBackground(r, stage);
     ModuleDoviveZezuv(r);
+    TutorialArrows(r);
+    ModuleBonusLevel1(r);
+    ModuleBonusStatistics(r);
 }

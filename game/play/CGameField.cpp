@@ -70,12 +70,6 @@ bool IsPlainChip(const CChip* chip) {
 
 int Sign(float value) { return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0); }
 
-CPotion* Potion() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    auto* parts = game != nullptr ? dynamic_cast<CInGameParts*>(game->GetParts()) : nullptr;
-    return parts != nullptr ? parts->GetPotion() : nullptr;
-}
-
 CScoreKeeper* ScoreKeeper() {
     CPlayScene* scene = CPlayScene::GetCurrent();
     return scene != nullptr ? scene->GetScoreKeeper() : nullptr;

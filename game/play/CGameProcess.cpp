@@ -15,6 +15,8 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/CBoardCell.h"
+#include "game/play/CBonusLevel1.h"
+#include "game/play/CBonusLevel3.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameField.h"
 #include "game/play/CGiggle.h"
@@ -90,7 +92,7 @@ std::uint8_t CGameProcess::s_relaxed = 0;
 std::uint8_t CGameProcess::s_fromBonusSelector = 0;
 std::uint8_t CGameProcess::s_duelFromNoMoves = 0;
 std::uint8_t CGameProcess::s_cheatMode = 0;
-CGameProcess::BoardFactory CGameProcess::s_boardFactory = &CGameField::Create;
+CGameProcess::BoardFactory CGameProcess::s_boardFactory = &CGameProcess::CreateBoard;
 CGameProcess::PartsFactory CGameProcess::s_partsFactory = &CInGameParts::Create;
 const std::vector<CBoardCell*> CGameProcess::s_noCells;
 
@@ -184,6 +186,29 @@ std::string CGameProcess::CheckLevel() {
         }
     }
     return std::string();
+}
+
+CLevelBase* CGameProcess::CreateBoard(int bonusKind, bool isDuel, int aiLevel) {
+    if (bonusKind == 0) {
+        return CGameField::Create(bonusKind, isDuel, aiLevel);
+    }
+    CBonusBoard* board = nullptr;
+    // Classes are named after their statistics window, not their kind.
+    switch (bonusKind) {
+    case CBonusLevel3::BONUS_KIND:
+        board = new CBonusLevel3();
+        break;
+    case CBonusLevel1::BONUS_KIND:
+        board = new CBonusLevel1();
+        break;
+    default:
+        return nullptr;
+    }
+    if (!board->IsUsable()) {
+        delete board;
+        return nullptr;
+    }
+    return board;
 }
 
 // ---- construction ----
@@ -371,6 +396,12 @@ void CGameProcess::SetupLevel() {
     m_itemScrolls = new CItemScrolls(IsDuel());
 
     m_board = s_boardFactory != nullptr ? s_boardFactory(m_bonusKind, IsDuel(), m_aiLevel) : nullptr;
+    if (m_board == nullptr && bonus && s_boardFactory != nullptr) {
+        // A bonus level without its game would wait for ever behind a paused potion.
+        std::snprintf(text, sizeof(text), "no board for bonus kind %d", m_bonusKind);
+        RefuseLevel(text);
+        return;
+    }
     if (m_parts != nullptr) {
         m_parts->BuildSpellPanel(IsDuel());
     }

@@ -78,8 +78,11 @@ public:
     static void SetDuelFromNoMoves(bool on) { s_duelFromNoMoves = on ? 1 : 0; }
     static bool IsCheatMode() { return s_cheatMode != 0; }
     static void SetCheatMode(bool on) { s_cheatMode = on ? 1 : 0; }
-    // The board builder (the start: the regular board for bonus kind 0; null: none) and the parts builder (the start: the game's own parts;
-    // null: none).
+    // The game's own boards by bonus kind: 0 the regular board, 1 and 2 the bonus games built so far;
+    // null for a kind without a board, or a bonus board whose field cannot carry its game (logged).
+    static CLevelBase* CreateBoard(int bonusKind, bool isDuel, int aiLevel);
+    // The board builder (the start: CreateBoard; null: none) and the parts builder (the start: the
+    // game's own parts; null: none).
     static void SetBoardFactory(BoardFactory factory) { s_boardFactory = factory; }
     static void SetPartsFactory(PartsFactory factory) { s_partsFactory = factory; }
     // The bonus number of a bonus kind: 2 -> 1, 3 -> 2, 1 -> 3; others unchanged.

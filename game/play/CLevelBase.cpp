@@ -2,16 +2,24 @@
 #include "game/play/CLevelBase.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
+#include "engine/core/CScreenQueue.h"
 #include "engine/core/ScreenSpace.h"
 #include "game/play/CBoardCell.h"
+#include "game/play/CBoardMessage.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameProcess.h"
+#include "game/play/CInGameParts.h"
+#include "game/play/CLevelStore.h"
+#include "game/play/CPotion.h"
+#include "game/play/CProfileStore.h"
+#include "game/play/CScoreKeeper.h"
 #include "game/play/CPlayScene.h"
 #include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
@@ -31,6 +39,55 @@ constexpr int LAST_CHAPTER_LEVEL = 50;
 constexpr int RUNNER_START_DIRECTIONS[CLevelBase::RUNNERS] = {1, 2, 3, 0};
 
 int Whole(float value) { return static_cast<int>(value); }
+
+constexpr int SCREEN_MAIN_MENU = 2;
+constexpr int SCREEN_ADVENTURE_MAP = 3;
+constexpr int SCREEN_TROPHY_ROOM = 8;
+constexpr int SCREEN_SONGS_BASE = 10;
+// Total score needed to leave rank r (0..8).
+constexpr int RANK_THRESHOLDS[CGameProcess::MAX_RANK] = {10000,  20000,  35000,  70000, 110000,
+                                                         150000, 200000, 250000, 300000};
+constexpr int TROPHY_COMBO = 5;
+constexpr int TROPHY_CHAIN = 15;
+constexpr int TROPHY_BLAST_CHAINS = 100;
+constexpr int TROPHY_FIGURES = 4;
+constexpr int TROPHY_BONUS_LEVELS = 5;
+constexpr int TROPHY_REGULAR_LEVELS = 50;
+constexpr int MEDAL_FIGURES[4] = {1, 2, 3, 4};
+constexpr int MEDAL_NO_LOW_POTION[4] = {10, 20, 30, 50};
+constexpr int MEDAL_NO_SPELL[4] = {10, 15, 20, 30};
+// Music volume under a notice window.
+constexpr int MUSIC_DUCKED = 10;
+constexpr float MUSIC_DUCK_FADE = 0.5f;
+
+void RequestScreen(int screen) {
+    CFEngine* engine = CFEngine::GetExisting();
+    if (engine != nullptr && engine->GetScreenQueue() != nullptr) {
+        engine->GetScreenQueue()->RequestScreen(screen);
+    }
+}
+
+// Quiets the music under a notice window.
+void DuckMusic() {
+    CFEngine* engine = CFEngine::GetExisting();
+    CFSound* sound = engine != nullptr ? engine->GetSound() : nullptr;
+    if (sound != nullptr && sound->GetMusicVolume() > MUSIC_DUCKED) {
+        sound->SetMusicVolume(MUSIC_DUCKED, MUSIC_DUCK_FADE);
+    }
+}
+
+// Mana the winner of a duel takes home, by the computer's strength.
+int DuelBonus(int aiLevel) {
+    switch (aiLevel) {
+    case 0: return 100;
+    case 2: return 150;
+    default: return 250;
+    }
+}
+
+bool IsChapterEnd(int level) {
+    return level > 0 && level <= CGameProcess::LAST_REGULAR_LEVEL && level % 10 == 0;
+}
 
 // The per-level pause switch of the potion; nothing without an in-game screen.
 void SetPotionPaused(bool paused) {
@@ -66,6 +123,7 @@ CLevelBase::~CLevelBase() {
         delete cell;
     }
     m_cells.clear();
+    delete m_message;
     delete m_layout;
     delete m_layer;
     delete m_layoutLayer;
@@ -328,10 +386,261 @@ void CLevelBase::SetState(int state) {
         }
         break;
     }
-    case STATE_AFTER_LEVEL:
-        // The results of the level (statistics, rank, awards) are stored by the end-of-level flow.
+    case STATE_AFTER_LEVEL: {
+        CGameProcess* game = CGameProcess::GetInstance();
+        if (!(game != nullptr && game->IsDuel() && m_duelOutcome != 0)) {
+            StoreResults();
+        }
         break;
+    }
     default:
         break;
+    }
+}
+
+// ---- the end of the level ----
+
+CPotion* CLevelBase::Potion() {
+    CGameProcess* game = CGameProcess::GetInstance();
+    auto* parts = game != nullptr ? dynamic_cast<CInGameParts*>(game->GetParts()) : nullptr;
+    return parts != nullptr ? parts->GetPotion() : nullptr;
+}
+
+CManaIndicator* CLevelBase::ManaIndicator() {
+    CGameProcess* game = CGameProcess::GetInstance();
+    auto* parts = game != nullptr ? dynamic_cast<CInGameParts*>(game->GetParts()) : nullptr;
+    return parts != nullptr ? parts->GetManaIndicator() : nullptr;
+}
+
+void CLevelBase::SetMessage(CBoardMessage* message) {
+    if (message != m_message) {
+        delete m_message;
+        m_message = message;
+    }
+}
+
+bool CLevelBase::IsNewTrophy(int trophy) const {
+    return trophy >= 0 && trophy < TROPHY_COUNT && m_newTrophies[trophy] != 0;
+}
+
+bool CLevelBase::IsNewMedal(int medal) const { return medal >= 0 && medal < MEDAL_COUNT && m_newMedals[medal] != 0; }
+
+void CLevelBase::StoreResults() {
+    for (std::uint8_t& flag : m_newTrophies) {
+        flag = 0;
+    }
+    for (std::uint8_t& flag : m_newMedals) {
+        flag = 0;
+    }
+    PlayerProfile* p = PlayServices::CurrentProfile();
+    if (p == nullptr) {
+        return;
+    }
+    CGameProcess* game = CGameProcess::GetInstance();
+    CScoreKeeper* keeper = game != nullptr ? game->GetScoreKeeper() : nullptr;
+    int score = keeper != nullptr ? keeper->GetTotal(0) : p->GetTotalScore();
+    int mana = game != nullptr ? game->GetMana(0) : p->GetLastMana();
+    if (game != nullptr && game->IsDuel()) {
+        if (m_duelOutcome == 0 || m_duelOutcome == 1) {
+            p->SetLastMana(mana + DuelBonus(m_aiLevel));
+            p->SetTotalScore(score);
+        }
+        return;
+    }
+    int level = CGameProcess::GetCurrentLevel();
+    CLevelStore* store = CLevelStore::GetInstance();
+    bool regular = store == nullptr || store->GetRecord().GetBonusKind() == 0;
+    int bonusNumber = level - CGameProcess::LAST_REGULAR_LEVEL;
+    bool countsBonus = !regular && !CGameProcess::IsFromBonusSelector();
+    bool firstRegular = regular && p->GetRegularLevelsCompleted() < level;
+    bool firstBonus = countsBonus && p->GetBonusLevelsCompleted() < bonusNumber;
+    if (firstRegular) {
+        p->SetLastFirstCompletion(level - 1);
+        p->SetRegularProgress(p->GetRegularProgress() + 1);
+    } else if (firstBonus) {
+        p->SetLastFirstCompletion(level - 1);
+        p->SetBonusProgress(p->GetBonusProgress() + 1);
+    }
+    p->SetTotalScore(score);
+    p->SetLastMana(mana);
+    while (p->GetRank() < CGameProcess::MAX_RANK && p->GetTotalScore() >= RANK_THRESHOLDS[p->GetRank()]) {
+        p->SetRank(p->GetRank() + 1);
+        m_rankChanged = 1;
+        m_noticePending = 1;
+    }
+    if (firstRegular) {
+        p->SetRegularLevelsCompleted(p->GetRegularLevelsCompleted() + 1);
+    } else if (firstBonus) {
+        p->SetBonusLevelsCompleted(p->GetBonusLevelsCompleted() + 1);
+    }
+    if (regular) {
+        CPotion* potion = Potion();
+        bool low = potion != nullptr && potion->WasLowReached();
+        p->SetLevelsWithoutLowPotion(low ? 0 : p->GetLevelsWithoutLowPotion() + 1);
+    }
+    p->SetLevelsWithoutSpell(m_spellCast != 0 ? 0 : p->GetLevelsWithoutSpell() + 1);
+    if (m_longestChain > p->GetLevelLongestChain()) {
+        p->SetLevelLongestChain(m_longestChain);
+    }
+    if (p->GetLevelLongestChain() > p->GetLongestChain()) {
+        p->SetLongestChain(p->GetLevelLongestChain());
+    }
+    p->SetSpellsCast(p->GetSpellsCast() + m_spellsCast);
+
+    const bool trophyWon[TROPHY_COUNT] = {
+        p->GetLevelHighestCombo() >= TROPHY_COMBO,        p->GetLevelLongestChain() > TROPHY_CHAIN,
+        p->WasPotionFilled(),                             p->GetBlastChains() > TROPHY_BLAST_CHAINS,
+        p->GetSpecialFiguresFound() == TROPHY_FIGURES,    p->GetBonusLevelsCompleted() == TROPHY_BONUS_LEVELS,
+        p->GetRegularLevelsCompleted() == TROPHY_REGULAR_LEVELS};
+    for (int i = 0; i < TROPHY_COUNT; ++i) {
+        if (!p->HasTrophy(i) && trophyWon[i]) {
+            p->SetTrophy(i, true);
+            m_newTrophies[i] = 1;
+            m_noticePending = 1;
+        }
+    }
+    if (regular) {
+        bool medalWon[MEDAL_COUNT] = {};
+        for (int k = 0; k < 4; ++k) {
+            medalWon[k] = p->GetSpecialFiguresFound() == MEDAL_FIGURES[k];
+            medalWon[4 + k] = p->GetLevelsWithoutLowPotion() == MEDAL_NO_LOW_POTION[k];
+            medalWon[8 + k] = p->GetLevelsWithoutSpell() == MEDAL_NO_SPELL[k];
+        }
+        for (int i = 0; i < MEDAL_COUNT; ++i) {
+            if (!p->HasMedal(i) && medalWon[i]) {
+                p->SetMedal(i, true);
+                m_newMedals[i] = 1;
+                m_noticePending = 1;
+            }
+        }
+    }
+    if (CProfileStore* profiles = CProfileStore::GetInstance()) {
+        profiles->Save();
+    }
+}
+
+void CLevelBase::OpenNotice(const char* format, int number) {
+    char module[48];
+    std::snprintf(module, sizeof(module), format, number);
+    DuckMusic();
+    SetMessage(new CBoardMessage(module, "main"));
+}
+
+bool CLevelBase::RequestSongScreen() {
+    int level = CGameProcess::GetCurrentLevel();
+    PlayerProfile* p = PlayServices::CurrentProfile();
+    CGameProcess* game = CGameProcess::GetInstance();
+    if (!IsChapterEnd(level) || p == nullptr || p->IsSongSeen(level / 10) || (game != nullptr && game->IsDuel())) {
+        return false;
+    }
+    RequestScreen(SCREEN_SONGS_BASE + level / 10);
+    return true;
+}
+
+void CLevelBase::GoOn(bool nextLevel) {
+    SetState(STATE_IDLE);
+    if (CGameProcess* game = CGameProcess::GetInstance()) {
+        game->RequestRestart();
+    }
+    if (nextLevel) {
+        CGameProcess::NextLevelNumber();
+    }
+}
+
+void CLevelBase::UpdateAfterLevel(float dt) {
+    CGameProcess* game = CGameProcess::GetInstance();
+    if (game != nullptr && game->IsDuel()) {
+        SetState(STATE_IDLE);
+        if (CGameProcess::IsDuelFromNoMoves()) {
+            RequestScreen(SCREEN_ADVENTURE_MAP);
+        } else if (m_duelOutcome == 0 || m_duelOutcome == 1) {
+            RequestScreen(SCREEN_MAIN_MENU);
+        } else {
+            GoOn(false);
+        }
+        return;
+    }
+    if (m_message != nullptr) {
+        m_message->Update(dt);
+        if (m_message->IsClosed()) {
+            SetMessage(nullptr);
+        }
+        return;
+    }
+    PlayerProfile* p = PlayServices::CurrentProfile();
+    if (m_rankChanged != 0) {
+        m_rankChanged = 0;
+        OpenNotice("Get_Rank_Before_%d", p != nullptr ? p->GetRank() : 0);
+        return;
+    }
+    for (int i = 0; i < TROPHY_COUNT; ++i) {
+        if (m_newTrophies[i] != 0) {
+            m_newTrophies[i] = 0;
+            OpenNotice("Get_Trophy_Before_%d", i + 1);
+            return;
+        }
+    }
+    for (int j = 0; j < MEDAL_COUNT; ++j) {
+        if (m_newMedals[j] != 0) {
+            m_newMedals[j] = 0;
+            OpenNotice("Get_Medal_After_%d", j + 1);
+            return;
+        }
+    }
+    if (IsChapterEnd(CGameProcess::GetCurrentLevel())) {
+        if (RequestSongScreen()) {
+            return;
+        }
+        SetState(STATE_IDLE);
+    }
+    if (m_noticePending == 0) {
+        GoOn(true);
+    } else {
+        RequestScreen(SCREEN_TROPHY_ROOM);
+    }
+}
+
+void CLevelBase::UpdateAfterMessage(float dt) {
+    if (m_message == nullptr) {
+        return;
+    }
+    m_message->Update(dt);
+    if (!m_message->IsClosed()) {
+        return;
+    }
+    CGameProcess* game = CGameProcess::GetInstance();
+    bool duel = game != nullptr && game->IsDuel();
+    if (!duel) {
+        SetMessage(nullptr);
+    } else if (m_duelOutcome == 0) {
+        SetMessage(nullptr);
+    } else if (m_duelOutcome == 1) {
+        SetMessage(new CBoardMessage("Duel_levels_statistics", "main"));
+        m_duelOutcome = 0;
+        return;
+    } else {
+        int result = m_message->GetResult();
+        SetMessage(nullptr);
+        if (result != 0) {
+            RequestScreen(CGameProcess::IsDuelFromNoMoves() ? SCREEN_ADVENTURE_MAP : SCREEN_MAIN_MENU);
+        } else if (game != nullptr) {
+            game->RequestRestart();
+        }
+    }
+    if (m_state == STATE_STATISTICS) {
+        SetState(STATE_AFTER_LEVEL);
+        return;
+    }
+    if (!duel && RequestSongScreen()) {
+        return;
+    }
+    if (!duel) {
+        GoOn(true);
+    } else if (CGameProcess::IsDuelFromNoMoves()) {
+        RequestScreen(SCREEN_ADVENTURE_MAP);
+    } else if (m_duelOutcome != 0 && m_duelOutcome != 1) {
+        GoOn(false);
+    } else {
+        RequestScreen(SCREEN_MAIN_MENU);
     }
 }

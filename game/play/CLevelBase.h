@@ -10,9 +10,12 @@
 #include <vector>
 
 class CBoardCell;
+class CBoardMessage;
 class CFAnimation;
 class CFAnimationLayer;
 class CFEngine;
+class CManaIndicator;
+class CPotion;
 
 class CLevelBase {
 public:
@@ -34,8 +37,11 @@ public:
     static constexpr int STATE_INTRO = 1;
     static constexpr int STATE_HIDE_FRAME = 2;
     static constexpr int STATE_PLAY = 4;
+    static constexpr int STATE_STATISTICS = 10;
     static constexpr int STATE_LEVEL_END = 11;
     static constexpr int STATE_AFTER_LEVEL = 15;
+    static constexpr int TROPHY_COUNT = 7;
+    static constexpr int MEDAL_COUNT = 12;
 
     // Two layers and the layout (shown, on the second layer); the current player's per-level records
     // (highest combo, longest chain, potion filled) are cleared. BuildCells makes the cells.
@@ -102,6 +108,22 @@ public:
     int GetAiLevel() const { return m_aiLevel; }
     void SetAiLevel(int level) { m_aiLevel = level; }
 
+    // ---- the end of the level ----
+    // The board's message window (owned), or null. Setting one deletes the one before.
+    CBoardMessage* GetMessage() const { return m_message; }
+    void SetMessage(CBoardMessage* message);
+    // Writes the level's figures into the current player's record (progress, score, mana, records,
+    // rank, trophies, medals) and saves the profiles file; a won duel stores only score and mana.
+    void StoreResults();
+    // Once per frame in the after-level state: one window per new rank, trophy and medal, then the way
+    // on (the next level, the songs screen after a tenth level, or the trophy room).
+    void UpdateAfterLevel(float dt);
+    // Once per frame while a level-end window is open: runs it, and when it has closed goes on (in the
+    // statistics state: to the after-level state).
+    void UpdateAfterMessage(float dt);
+    bool IsNewTrophy(int trophy) const;
+    bool IsNewMedal(int medal) const;
+
 protected:
     struct Runner {
         CBoardCell* cell = nullptr;
@@ -113,6 +135,9 @@ protected:
     void ResetRunners();
     // Counts one step of a spiral; at the end of a side every runner turns and the next side begins.
     void CountStep(Runner* runners, int& stepsLeft, int& phase);
+    // The in-game screen's potion and mana indicator, or null (a screen without the game's own parts).
+    static CPotion* Potion();
+    static CManaIndicator* ManaIndicator();
     // The tile of a cell: the first child of its layout part, or null.
     static CFAnimation* TileOf(const CBoardCell* cell);
 
@@ -146,4 +171,13 @@ protected:
     int m_spellsCast = 0;
     int m_longestChain = 0;
     int m_levelFigure = 0;
+    CBoardMessage* m_message = nullptr;
+    std::uint8_t m_newTrophies[TROPHY_COUNT] = {};
+    std::uint8_t m_newMedals[MEDAL_COUNT] = {};
+
+private:
+    void OpenNotice(const char* format, int number);
+    // After levels 10, 20, .., 50 the first time: the song screen is asked for; true when it was.
+    bool RequestSongScreen();
+    void GoOn(bool nextLevel);
 };

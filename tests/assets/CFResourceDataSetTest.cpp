@@ -245,4 +245,65 @@ TEST_F(DataSetTest, NamesThePlayPiecesUseExist) {
     }
 }
 
+TEST_F(DataSetTest, NamesTheBonusGamesUseExist) {
+    const struct {
+        const char* module;
+        const char* effect;
+        std::vector<std::string> parts;
+    } effects[] = {
+        {"Field", "show_item", {}},
+        {"Field", "kill_item", {}},
+        {"DoviveZezuv", "arrow_tutorial", {}},
+        {"DoviveZezuv", "arrow_tutorial_2", {}},
+        {"DoviveZezuv", "inf_wnd_29", {"show", "hide"}},
+        {"DoviveZezuv", "inf_wnd_30", {"show", "hide"}},
+        {"DoviveZezuv", "inf_wnd_36", {"show", "hide"}},
+        {"DoviveZezuv", "inf_wnd_37", {"show", "hide"}},
+        {"BonusLevel1", "item_normal", {"show", "hide", "destroy"}},
+        {"BonusLevel1", "item_fake", {"show", "hide", "destroy"}},
+        {"BonusLevel1", "diamond", {}},
+        {"BonusLevel1", "diamond_list", {}},
+        {"Bonus_Level_3_statistics", "main", {"show", "hide"}},
+        {"Bonus_Level_1_statistics", "main", {"show", "hide"}},
+    };
+    for (const auto& n : effects) {
+        const CFEffect* effect = m_resources->FindEffect(n.module, n.effect);
+        ASSERT_NE(effect, nullptr) << n.module << "/" << n.effect;
+        for (const std::string& part : n.parts) {
+            EXPECT_TRUE(HasPart(*effect, part)) << n.module << "/" << n.effect << " part " << part;
+        }
+    }
+    // Marks: frame 0 a catch, frame 1 a fake clicked; twenty slots, each standing in for a mark.
+    EXPECT_EQ(m_resources->FindEffect("BonusLevel1", "diamond")->frameCount, 2);
+    const CFEffect* list = m_resources->FindEffect("BonusLevel1", "diamond_list");
+    ASSERT_EQ(list->objects.size(), 20u);
+    for (const CFEffectObject& slot : list->objects) {
+        ASSERT_EQ(slot.substitutions.size(), 1u);
+        EXPECT_EQ(slot.substitutions[0].effect, "diamond");
+    }
+    // Statistics windows: rows start at frames 12, 18 and 24 of "show"; object 0 is the OK button.
+    for (const char* module : {"Bonus_Level_3_statistics", "Bonus_Level_1_statistics"}) {
+        const CFEffect* window = m_resources->FindEffect(module, "main");
+        for (const CFNamedPart& part : window->namedParts) {
+            if (part.name == "show") {
+                EXPECT_GE(part.last - part.first + 1, 24) << module;
+            }
+        }
+        ASSERT_FALSE(window->objects.empty());
+        ASSERT_EQ(window->objects[0].substitutions.size(), 1u) << module;
+        EXPECT_EQ(window->objects[0].substitutions[0].effect, "bt_ok") << module;
+        const CFEffect* ok = m_resources->FindEffect(module, "bt_ok");
+        ASSERT_NE(ok, nullptr) << module;
+        for (const char* part : {"normal", "disabled", "enter", "leave", "over", "down", "up"}) {
+            EXPECT_TRUE(HasPart(*ok, part)) << module << " bt_ok " << part;
+        }
+    }
+    for (const char* key : {"REGULAR_LEVELS_STATISTICS_3_1_00", "REGULAR_LEVELS_STATISTICS_3_2_00",
+                            "REGULAR_LEVELS_STATISTICS_3_3_00", "REGULAR_LEVELS_STATISTICS_1_1_00",
+                            "REGULAR_LEVELS_STATISTICS_1_2_00"}) {
+        EXPECT_NE(m_resources->GetText(key), nullptr) << key;
+    }
+}
+
 } // namespace
+

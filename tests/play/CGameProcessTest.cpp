@@ -83,7 +83,7 @@ protected:
     }
     void TearDown() override {
         CGameProcess::SetPartsFactory(&CInGameParts::Create);
-        CGameProcess::SetBoardFactory(&CGameField::Create);
+        CGameProcess::SetBoardFactory(&CGameProcess::CreateBoard);
         CGameProcess::SetCurrentLevel(1);
         PlayFixture::TearDown();
     }

@@ -2,7 +2,8 @@
 // states, a check box, a dialog body, a slider and the animated cursor. The picture is saved as
 // build/gallery/widgets.png for the eye, and the test checks that each widget put its pixels where its
 // rectangle says. The in-game screen at level 1, with a board that only walks its field into view, is
-// saved as build/gallery/ingame.png.
+// saved as build/gallery/ingame.png; the two bonus games mid-game, each with its first lesson's window and
+// arrow, as build/gallery/bonus_51.png (colour groups) and bonus_53.png (catch the real items).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,7 +25,9 @@
 #include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CLevelBase.h"
+#include "game/play/CBonusBoard.h"
 #include "game/play/CLevelStore.h"
+#include "game/play/CProfileStore.h"
 #include "platform/host/sdl/CSdlHost.h"
 #include "tests/sdl/GalleryEngine.h"
 
@@ -192,7 +195,67 @@ TEST(DataSetGallery, InGameScreenAtLevelOne) {
     EXPECT_NE(corner & 0xFFFFFFu, 0u);
     EXPECT_LT((corner >> 16) & 0xFF, (corner & 0xFF) + 40) << "blue, not red";
     EXPECT_NE(pixels[327 * 800 + 530], corner);
-    CGameProcess::SetBoardFactory(&CGameField::Create);
+    CGameProcess::SetBoardFactory(&CGameProcess::CreateBoard);
+}
+
+// Ends the run once the bonus board has opened its first lesson and played on a little.
+struct BonusWatcher {
+    int frames = 0;
+    int after = 0;
+    void OnUpdate(float) {
+        ++frames;
+        CGameProcess* game = CGameProcess::GetInstance();
+        auto* board = game != nullptr ? dynamic_cast<CBonusBoard*>(game->GetBoard()) : nullptr;
+        if (board != nullptr && board->GetTutorialStep() != 0) {
+            ++after;
+        }
+        if (after >= 20 || frames >= 1500) {
+            CFEngine::GetInstance()->Quit();
+        }
+    }
+};
+
+TEST(DataSetGallery, BonusGamesMidGame) {
+    CTempFolder data;
+    CEnvironmentVariable dataFolder("XDG_DATA_HOME", data.Path());
+    for (int level : {51, 53}) {
+        SCOPED_TRACE(level);
+        CGalleryEngine gallery("Runeweave 2 gallery");
+        CFEngine* engine = gallery.Engine();
+        ASSERT_NE(engine, nullptr);
+        CProfileStore profiles;
+        profiles.SetSaveAtExit(false);
+        profiles.CreateProfile("Gallery");
+        CLevelStore levels;
+        CGameProcess::SetCurrentLevel(level);
+        auto* game = new CGameProcess(false, 0);
+        ASSERT_TRUE(game->IsPlayable());
+        engine->SetScreen(game, 0, 1.0f);
+        SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
+        BonusWatcher watcher;
+        engine->m_updateEvent += MakeDelegate(&watcher, &BonusWatcher::OnUpdate);
+        engine->Run();
+        auto* board = dynamic_cast<CBonusBoard*>(game->GetBoard());
+        ASSERT_NE(board, nullptr);
+        EXPECT_NE(board->GetTutorialStep(), 0);
+        ASSERT_NE(board->GetTutorialArrow(), nullptr);
+
+        Hge* hge = engine->GetHge();
+        ASSERT_TRUE(hge->BeginScene(0));
+        hge->Clear(0xFF000000u);
+        engine->GetScreen()->Render();
+        std::vector<u32> pixels;
+        ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, &pixels));
+        hge->EndScene();
+        std::string name = "bonus_" + std::to_string(level) + ".png";
+        EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, name.c_str()));
+        // The arrow's gold lies just above the cell it points at.
+        float x = board->GetTutorialArrow()->GetX();
+        float y = board->GetTutorialArrow()->GetY() - 40.0f;
+        u32 arrow = pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)];
+        EXPECT_GT((arrow >> 16) & 0xFF, arrow & 0xFF) << "gold, not night blue";
+        engine->ReleaseScreen();
+    }
 }
 
 } // namespace

@@ -1,0 +1,236 @@
+// The bonus games in the whole game on the headless host with the real data set: a new player plays
+// bonus levels 51 and 53 with a bot that uses only the pointer and the left button, through the
+// tutorial windows and the statistics windows; the profiles file then holds the completed bonus levels,
+// the progress, the mana won and the score; a replay teaches nothing again, and 51 leads on to level 5.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/CFEngine.h"
+#include "engine/core/CScreenQueue.h"
+#include "game/play/CBoardCell.h"
+#include "game/play/CBonusLevel1.h"
+#include "game/play/CBonusLevel3.h"
+#include "game/play/CChip.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CProfileStore.h"
+#include "game/play/PlayerProfile.h"
+#include "game/play/ProfilesFile.h"
+#include "game/play/RecordBytes.h"
+#include "game/shell/CGameEntry.h"
+#include "game/shell/CScreenFactory.h"
+#include "platform/os/COsInstanceLock.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Where the player's record lies in the profiles file (the header first).
+constexpr std::size_t FIRST_RECORD = 20;
+
+class BonusGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        COsInstanceLock::SetLockFolder(m_folder.Path());
+        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", m_folder.File("effects.as"));
+        m_hostRef = hgeCreate(HOST_VERSION);
+        m_entry = std::make_unique<CGameEntry>();
+        m_entry->SetGameFolder(RW_GAME_DIR);
+        m_entry->SetLogFile(m_folder.File("game.log"));
+        m_entry->SetScriptFile(m_folder.File("effects.as"));
+        ASSERT_TRUE(m_entry->StartUp());
+        Host()->SetRandomSeed(12345);
+        Host()->RunFrames(900); // splash pictures and loading
+        Host()->SetDefaultDelta(0.05f);
+        CProfileStore::GetInstance()->CreateProfile("Bot");
+    }
+    void TearDown() override {
+        m_entry.reset();
+        m_hostRef->Release();
+        COsInstanceLock::SetLockFolder("");
+        CGameProcess::SetCurrentLevel(1);
+    }
+    CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
+    CFEngine* Engine() const { return m_entry->GetEngine(); }
+    CGameProcess* Game() const { return CGameProcess::GetInstance(); }
+    CBonusBoard* Bonus() const { return Game() != nullptr ? dynamic_cast<CBonusBoard*>(Game()->GetBoard()) : nullptr; }
+    PlayerProfile* Player() const { return CProfileStore::GetInstance()->GetCurrentProfile(); }
+
+    // As the front end will: the level chosen, the in-game screen asked for.
+    void OpenLevel(int level) {
+        CGameProcess::SetCurrentLevel(level);
+        Engine()->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_GAME);
+        Host()->RunFrames(2);
+    }
+    void Click(float x, float y) {
+        Host()->MoveMouse(x, y);
+        Host()->ButtonDown(1);
+        Host()->RunFrames(1);
+        Host()->ButtonUp(1);
+        Host()->RunFrames(1);
+    }
+    void ClickCell(const CBoardCell* cell) { Click(cell->GetX(), cell->GetY()); }
+
+    // The size of the one-coloured group around `cell`, read off the board as a player sees it.
+    static int GroupAt(const CBoardCell* cell, std::vector<const CBoardCell*>& seen) {
+        seen.push_back(cell);
+        int size = 1;
+        for (const CBoardCell* next : cell->GetNeighbours()) {
+            bool known = false;
+            for (const CBoardCell* s : seen) {
+                known = known || s == next;
+            }
+            if (!known && next->GetChip() != nullptr &&
+                next->GetChip()->GetColour() == cell->GetChip()->GetColour()) {
+                size += GroupAt(next, seen);
+            }
+        }
+        return size;
+    }
+
+    // Plays the bonus level now open to its end: closes tutorial windows, makes a move with `move`
+    // whenever the game waits for one, and closes the statistics window. Returns the result the
+    // statistics window counted up to (its last row), or -1 when the level did not end.
+    int Play(const std::function<void(CBonusBoard*)>& move, int* tutorialSteps) {
+        int result = -1;
+        for (int frame = 0; frame < 20000; ++frame) {
+            CBonusBoard* board = Bonus();
+            if (board == nullptr) {
+                return result; // the next level is built
+            }
+            if (board->GetState() == CLevelBase::STATE_PLAY) {
+                if (board->GetTutorialStep() != 0) {
+                    ++*tutorialSteps;
+                    Click(300, 100); // the hint window
+                } else {
+                    move(board);
+                }
+                continue;
+            }
+            if (board->GetState() == CLevelBase::STATE_STATISTICS && board->GetMessage() != nullptr) {
+                result = board->GetRow(board->GetRowCount() - 1).target;
+                if (frame % 10 == 0) {
+                    Click(400, 410); // the window's OK button
+                    continue;
+                }
+            }
+            Host()->RunFrames(1);
+        }
+        return result;
+    }
+
+    std::vector<std::uint8_t> Record() const {
+        std::vector<std::uint8_t> file =
+            ReadBinaryFile(m_folder.Path() + "/data/Hollowmere/Runeweave 2/profiles.dat");
+        if (file.size() < FIRST_RECORD + PlayerProfile::SIZE) {
+            return {};
+        }
+        return std::vector<std::uint8_t>(file.begin() + FIRST_RECORD, file.begin() + FIRST_RECORD + PlayerProfile::SIZE);
+    }
+
+    CTempFolder m_folder;
+    CEnvironmentVariable m_data{"XDG_DATA_HOME", m_folder.Path() + "/data"};
+    CWorkingDirectory m_cwd{"."};
+    Hge* m_hostRef = nullptr;
+    std::unique_ptr<CGameEntry> m_entry;
+};
+
+
+TEST_F(BonusGameTest, ABotPlaysBothBonusGamesThroughTutorialsAndStatisticsAndTheProfileKeepsTheResults) {
+    int removed = 0;
+    auto groups = [this, &removed](CBonusBoard* board) {
+        const CBoardCell* best = nullptr;
+        int bestSize = 0;
+        for (const CBoardCell* cell : board->GetCells()) {
+            if (cell->GetChip() == nullptr) {
+                continue;
+            }
+            std::vector<const CBoardCell*> seen;
+            int size = GroupAt(cell, seen);
+            if (size > bestSize) {
+                best = cell;
+                bestSize = size;
+            }
+        }
+        if (best != nullptr && bestSize >= 3) {
+            Host()->MoveMouse(best->GetX(), best->GetY());
+            Host()->ButtonDown(1);
+            Host()->RunFrames(1);
+            // A press in the frame a lesson opens is the lesson's, not the game's.
+            removed += board->GetState() == CBonusBoard::STATE_FALLING ? bestSize : 0;
+            Host()->ButtonUp(1);
+            Host()->RunFrames(1);
+        } else {
+            Host()->RunFrames(1);
+        }
+    };
+    auto catcher = [this](CBonusBoard* board) {
+        auto* game = dynamic_cast<CBonusLevel3*>(board);
+        for (const PopItem& item : game->GetItems()) {
+            // A player's eye needs a moment: items are caught after they have shown for a while.
+            if (item.cell != -1 && item.fake == 0 && item.lifetime < 1.5f) {
+                ClickCell(board->GetCell(item.cell));
+                return;
+            }
+        }
+        Host()->RunFrames(1);
+    };
+
+    // Bonus level 51: clear the colour groups.
+    int mana = Player()->GetLastMana();
+    int steps = 0;
+    OpenLevel(51);
+    ASSERT_NE(dynamic_cast<CBonusLevel1*>(Game()->GetBoard()), nullptr);
+    int result51 = Play(groups, &steps);
+    EXPECT_GT(result51, 0) << "the goals were met with time left";
+    EXPECT_EQ(steps, 2) << "both lessons of the game";
+    EXPECT_EQ(CGameProcess::GetCurrentLevel(), 5) << "bonus level 51 leads on to level 5";
+    std::vector<std::uint8_t> record = Record();
+    ASSERT_FALSE(record.empty());
+    EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_BONUS_LEVELS_COMPLETED), 1);
+    EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_BONUS_PROGRESS), 1);
+    EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_LAST_MANA), mana + result51);
+    int score = RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_TOTAL_SCORE);
+    EXPECT_EQ(score, removed * CBonusLevel1::POINTS_PER_CHIP) << "five points a chip";
+    EXPECT_EQ(record[238], 1);
+    EXPECT_EQ(record[239], 1);
+
+    // Bonus level 53: catch the real items.
+    mana = mana + result51;
+    steps = 0;
+    OpenLevel(53);
+    ASSERT_NE(dynamic_cast<CBonusLevel3*>(Game()->GetBoard()), nullptr);
+    int result53 = Play(catcher, &steps);
+    EXPECT_EQ(result53, 5 * 20) << "every real item caught, no fake clicked";
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(CGameProcess::GetCurrentLevel(), 25);
+    record = Record();
+    EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_BONUS_LEVELS_COMPLETED), 2);
+    EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_BONUS_PROGRESS), 2);
+    EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_LAST_MANA), mana + result53);
+    EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_TOTAL_SCORE),
+              score + 20 * CBonusLevel3::POINTS_PER_CATCH);
+    EXPECT_EQ(record[236], 1);
+    EXPECT_EQ(record[237], 1);
+
+    // A replay teaches nothing again and adds no progress.
+    steps = 0;
+    OpenLevel(51);
+    EXPECT_GT(Play(groups, &steps), 0);
+    EXPECT_EQ(steps, 0);
+    record = Record();
+    EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_BONUS_LEVELS_COMPLETED), 2);
+    EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_BONUS_PROGRESS), 2);
+
+    std::string log = ReadTextFile(m_folder.File("game.log"));
+    for (const char* line : {"[E] In-game", "[E] Bonus", "[W] Bonus", "[E] Resource", "CModule"}) {
+        EXPECT_EQ(log.find(line), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.find("Animation"), std::string::npos) << log;
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+} // namespace
