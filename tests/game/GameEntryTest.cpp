@@ -18,6 +18,7 @@
 #include "game/shell/CSplashScreen.h"
 #include "platform/os/COsInstanceLock.h"
 #include "platform/os/FileSystem.h"
+#include "tests/game/GameEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -34,40 +35,12 @@ std::vector<std::uint8_t> MakeProfiles(bool windowed) {
     return image;
 }
 
-class GameEntryTest : public ::testing::Test {
+class GameEntryTest : public GameEntryFixture {
 protected:
-    void SetUp() override {
-        COsInstanceLock::SetLockFolder(m_folder.Path());
-        // A script of the test's own, so parallel tests never share its compiled cache.
-        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", m_folder.File("effects.as"));
-    }
     void TearDown() override {
-        m_entry.reset();
-        if (m_hostRef != nullptr) {
-            m_hostRef->Release();
-        }
-        COsInstanceLock::SetLockFolder("");
+        GameEntryFixture::TearDown();
         EXPECT_EQ(CHeadlessHost::Get(), nullptr) << "the entry left a host reference behind";
     }
-
-    // A fresh entry pointed at the test's folders, and the headless host it will use, taken first so
-    // the test can script it.
-    CGameEntry& NewEntry() {
-        m_entry.reset();
-        if (m_hostRef != nullptr) {
-            m_hostRef->Release();
-        }
-        m_hostRef = hgeCreate(HOST_VERSION);
-        m_entry = std::make_unique<CGameEntry>();
-        m_entry->SetGameFolder(RW_GAME_DIR);
-        m_entry->SetLogFile(LogPath());
-        m_entry->SetScriptFile(m_folder.File("effects.as"));
-        return *m_entry;
-    }
-    CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
-    std::string LogPath() const { return m_folder.File("game.log"); }
-    std::string ProfilesFolder() const { return m_folder.Path() + "/data/Hollowmere/Runeweave 2"; }
-    std::string ProfilesPath() const { return ProfilesFolder() + "/profiles.dat"; }
     void WriteProfiles(const std::vector<std::uint8_t>& bytes) {
         m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", bytes);
     }
@@ -75,13 +48,6 @@ protected:
         COsInstanceLock probe;
         return probe.TryAcquire("Runeweave 2");
     }
-
-    CTempFolder m_folder;
-    CEnvironmentVariable m_data{"XDG_DATA_HOME", m_folder.Path() + "/data"};
-    CEnvironmentVariable m_windowed{"RW2_WINDOWED", nullptr};
-    CWorkingDirectory m_cwd{"."}; // the entry enters the game folder; the next test starts where it was
-    Hge* m_hostRef = nullptr;
-    std::unique_ptr<CGameEntry> m_entry;
 };
 
 TEST_F(GameEntryTest, StartsReachesTheSplashQuitsCleanlyAndWritesTheProfiles) {

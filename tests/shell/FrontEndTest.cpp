@@ -1,10 +1,13 @@
 // The front end on the real data set, driven by the scripted pointer and keys through the main menu as
 // the game builds it: the exit question, the duel options' strength steps and what starting or
-// cancelling them asks for, the new-player dialog's keys, the options' volumes, and the player list.
+// cancelling them asks for, the menu music, the new-player dialog's keys and caret, the options'
+// volumes, and the player list and its limits.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/CFFont.h"
 #include "engine/core/CFSound.h"
 #include "engine/core/TextUtils.h"
 #include "engine/gui/CFButton.h"
@@ -35,8 +38,7 @@ protected:
         for (int track = 0; track < 8; ++track) {
             Engine()->GetSound()->LoadMusic(track, "sfx/sounds/click.ogg");
         }
-        m_profiles = std::make_unique<CProfileStore>();
-        m_profiles->SetSaveAtExit(false);
+        NewStore();
         m_queue->build = [](int id) -> CFScreen* {
             return id == CScreenFactory::SCREEN_MAIN_MENU ? new CMainMenu() : nullptr;
         };
@@ -45,6 +47,13 @@ protected:
     void TearDown() override {
         m_queue->build = [](int) -> CFScreen* { return nullptr; };
         ShellFixture::TearDown();
+    }
+    // An empty profile store in place of the last one (the next OpenMenu replaces the menu too).
+    void NewStore() {
+        m_profiles.reset();
+        std::filesystem::remove(m_data.Path() + "/Hollowmere/Runeweave 2/profiles.dat");
+        m_profiles = std::make_unique<CProfileStore>();
+        m_profiles->SetSaveAtExit(false);
     }
     // Opens the menu with the given players and lets its "show"s end.
     CMainMenu* OpenMenu(const std::vector<std::string>& players) {
@@ -180,6 +189,9 @@ TEST_F(FrontEndTest, DuelOptionsSnapToTheirStepsAndOnlyStartTakesTheLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE("frame " + std::to_string(c.frame));
         CGameProcess::SetCurrentLevel(7);
+        if (!Engine()->GetSound()->IsMusicPlaying(CMainMenu::MENU_MUSIC)) {
+            Engine()->GetSound()->PlayMusic(CMainMenu::MENU_MUSIC);
+        }
         Click(menu->GetButton(CMainMenu::START_DUEL));
         CDuelOptions* duel = menu->GetDuelOptions();
         ASSERT_NE(duel, nullptr);
@@ -219,6 +231,9 @@ TEST_F(FrontEndTest, DuelOptionsSnapToTheirStepsAndOnlyStartTakesTheLevel) {
         }
         EXPECT_EQ(m_queue->created, expected);
         m_queue->created.clear();
+        Host()->RunFrames(120); // past the music's fade
+        EXPECT_EQ(Engine()->GetSound()->IsMusicPlaying(CMainMenu::MENU_MUSIC), !c.start)
+            << "a started duel ends the menu music";
     }
     EXPECT_EQ(ErrorLines(), 0);
 }
@@ -318,6 +333,202 @@ TEST_F(FrontEndTest, StartGamePlaysTheNextPlayableLevel) {
     EXPECT_EQ(m_queue->created, std::vector<int>{CScreenFactory::SCREEN_GAME});
     EXPECT_EQ(CGameProcess::GetCurrentLevel(), 1);
     EXPECT_FALSE(CGameProcess::IsRelaxedModeOn());
+}
+
+// The new-player dialog opened from the player list, where players exist: Escape cancels, blanks around
+// a name go, a known name selects that player, a name of blanks cannot be confirmed and a right click on
+// OK confirms nothing.
+TEST_F(FrontEndTest, NewPlayerDialogConfirmsOnlyARealNameAndSelectsAKnownOne) {
+    enum Finish { ENTER, ESCAPE, LEFT_CLICK_OK, RIGHT_CLICK_OK };
+    struct Case {
+        const char* typed;
+        Finish finish;
+        bool closes;
+        int players;         // afterwards (two before)
+        const char* current; // afterwards
+    } cases[] = {
+        {"CY", ESCAPE, true, 2, "Ada"},
+        {" CY ", ENTER, true, 3, "CY"},
+        {"BO", ENTER, true, 2, "BO"},
+        {"BO", LEFT_CLICK_OK, true, 2, "BO"},
+        {"   ", ENTER, false, 2, "Ada"},
+        {"CY", RIGHT_CLICK_OK, false, 2, "Ada"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\" finish " + std::to_string(c.finish));
+        NewStore();
+        CMainMenu* menu = OpenMenu({"Ada", "BO"});
+        ASSERT_NE(menu, nullptr);
+        Click(menu->GetButton(CMainMenu::PLAYER));
+        CSelectPlayer* list = menu->GetSelectPlayer();
+        ASSERT_NE(list, nullptr);
+        Settle();
+        Click(list->GetNewPlayerButton());
+        CNewPlayer* dialog = list->GetNewPlayer();
+        ASSERT_NE(dialog, nullptr);
+        Settle();
+        for (const char* key = c.typed; *key != '\0'; ++key) {
+            Key(*key);
+        }
+        if (c.finish == ENTER || c.finish == ESCAPE) {
+            Key(c.finish == ENTER ? HOST_KEY_ENTER : HOST_KEY_ESCAPE);
+        } else {
+            Click(dialog->GetOkButton(), c.finish == LEFT_CLICK_OK ? 1 : 2);
+        }
+        Settle();
+        EXPECT_EQ(list->GetNewPlayer() == nullptr, c.closes);
+        if (!c.closes) {
+            EXPECT_EQ(dialog->GetState(), CNewPlayer::STATE_OPEN);
+            Key(HOST_KEY_ESCAPE);
+            Settle();
+            EXPECT_EQ(list->GetNewPlayer(), nullptr) << "Escape closes it while players exist";
+        }
+        EXPECT_EQ(m_profiles->GetProfileCount(), c.players);
+        EXPECT_EQ(m_profiles->GetCurrentProfile()->GetName(), c.current);
+        EXPECT_EQ(Text("username"), c.current);
+    }
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+// The caret stands after the caret's character of the name drawn centred on x 401, on the baseline.
+TEST_F(FrontEndTest, NewPlayerCaretFollowsTheCaretCharacterOfTheCentredName) {
+    CMainMenu* menu = OpenMenu({});
+    ASSERT_NE(menu, nullptr);
+    CNewPlayer* dialog = menu->GetNewPlayer();
+    ASSERT_NE(dialog, nullptr);
+    CFFont* font = Resources()->GetFont("DATA/FONTS/font1.hmchst11");
+    ASSERT_NE(font, nullptr);
+    font->SetSpacing(0);
+    struct Case {
+        int key;
+        const char* name;
+        const char* beforeCaret;
+    } cases[] = {
+        {'W', "W", "W"}, {'I', "WI", "WI"}, {HOST_KEY_LEFT, "WI", "W"}, {HOST_KEY_LEFT, "WI", ""},
+        {'M', "MWI", "M"}, {HOST_KEY_BACKSPACE, "WI", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Key(c.key);
+        Host()->RunFrames(1);
+        EXPECT_EQ(Text("Create new player"), c.name);
+        const float expected = 401.0f - static_cast<float>(font->GetStringWidth(c.name)) * 0.5f +
+                               static_cast<float>(font->GetStringWidth(c.beforeCaret));
+        ASSERT_NE(dialog->GetCursor(), nullptr);
+        EXPECT_FLOAT_EQ(dialog->GetCursor()->GetX(), expected);
+        EXPECT_FLOAT_EQ(dialog->GetCursor()->GetY(), 299.0f);
+    }
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+// With one player nobody can be removed; with ten no one more can be made.
+TEST_F(FrontEndTest, PlayerListButtonsFollowTheLimitsOfOneAndTenPlayers) {
+    struct Case {
+        int players;
+        bool remove;
+        bool newPlayer;
+    } cases[] = {{1, false, true}, {2, true, true}, {9, true, true}, {10, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.players);
+        NewStore();
+        std::vector<std::string> names;
+        for (int i = 0; i < c.players; ++i) {
+            names.push_back("P" + std::to_string(i));
+        }
+        CMainMenu* menu = OpenMenu(names);
+        ASSERT_NE(menu, nullptr);
+        Click(menu->GetButton(CMainMenu::PLAYER));
+        CSelectPlayer* list = menu->GetSelectPlayer();
+        ASSERT_NE(list, nullptr);
+        Settle();
+        EXPECT_EQ(list->GetRemoveButton()->IsEnabled(), c.remove);
+        EXPECT_EQ(list->GetNewPlayerButton()->IsEnabled(), c.newPlayer);
+        EXPECT_EQ(list->GetRow(c.players - 1) != nullptr, true);
+        EXPECT_EQ(list->GetRow(c.players), nullptr);
+        // A disabled button opens nothing.
+        Click(list->GetRemoveButton());
+        EXPECT_EQ(list->GetQuestion() != nullptr, c.remove);
+        Click(list->GetNewPlayerButton());
+        EXPECT_EQ(list->GetNewPlayer() != nullptr, c.newPlayer && !c.remove);
+    }
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+// The menu music and the credits music are started only when they are not already playing: not by a
+// menu opened over music 6, not by credits opened over music 7, not by credits closed over music 6.
+TEST_F(FrontEndTest, MenuAndCreditsMusicAreNotRestartedWhilePlaying) {
+    CFSound* sound = Engine()->GetSound();
+    auto starts = [&] {
+        int n = 0;
+        for (const auto& call : Host()->GetSoundCalls()) {
+            n += call.op == "PlayStream" ? 1 : 0;
+        }
+        Host()->ClearSoundCalls();
+        return n;
+    };
+    auto only = [&](int track) {
+        sound->StopMusic(-1);
+        if (track >= 0) {
+            sound->PlayMusic(track);
+        }
+        Host()->RunFrames(1);
+        Host()->ClearSoundCalls();
+    };
+    struct Case {
+        int playing; // the only track playing before the menu opens, -1 none
+        bool menuStarts;
+    } opening[] = {{-1, true}, {CMainMenu::MENU_MUSIC, false}, {CMainMenu::CREDITS_MUSIC, true}};
+    CMainMenu* menu = nullptr;
+    for (const Case& c : opening) {
+        SCOPED_TRACE(c.playing);
+        NewStore();
+        only(c.playing);
+        menu = OpenMenu({"Ada"});
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(starts(), c.menuStarts ? 1 : 0);
+        EXPECT_TRUE(sound->IsMusicPlaying(CMainMenu::MENU_MUSIC));
+    }
+    struct Toggle {
+        int playing; // the only track playing before the credits button or the roll is pressed
+        bool opens;  // the press opens the roll (else closes it)
+        bool starts;
+    } toggles[] = {
+        {CMainMenu::MENU_MUSIC, true, true},     {CMainMenu::MENU_MUSIC, false, false},
+        {CMainMenu::CREDITS_MUSIC, true, false}, {CMainMenu::CREDITS_MUSIC, false, true},
+        {-1, true, true},                        {-1, false, true},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(std::to_string(t.playing) + (t.opens ? " open" : " close"));
+        only(t.playing);
+        // While the roll is open it covers the screen: a press anywhere closes it.
+        Click(menu->GetButton(CMainMenu::CREDITS));
+        EXPECT_EQ(menu->AreCreditsOpen(), t.opens);
+        EXPECT_EQ(starts(), t.starts ? 1 : 0);
+        EXPECT_TRUE(sound->IsMusicPlaying(t.opens ? CMainMenu::CREDITS_MUSIC : CMainMenu::MENU_MUSIC));
+    }
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+// Above 50 the duel starts from the level before in play order (a bonus level's is the level it follows).
+TEST_F(FrontEndTest, DuelAboveLevelFiftyStartsFromThePreviousLevel) {
+    CMainMenu* menu = OpenMenu({"Ada"});
+    struct Case {
+        int level;
+        int after;
+    } cases[] = {{50, 50}, {51, 4}, {53, 24}, {55, 44}, {57, 56}, {12, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        CGameProcess::SetCurrentLevel(c.level);
+        Click(menu->GetButton(CMainMenu::START_DUEL));
+        ASSERT_NE(menu->GetDuelOptions(), nullptr);
+        EXPECT_EQ(CGameProcess::GetCurrentLevel(), c.after);
+        Settle();
+        Click(menu->GetDuelOptions()->GetCancelButton());
+        Settle();
+        EXPECT_EQ(menu->GetDuelOptions(), nullptr);
+        EXPECT_EQ(CGameProcess::GetCurrentLevel(), c.after);
+    }
+    EXPECT_EQ(ErrorLines(), 0);
 }
 
 } // namespace

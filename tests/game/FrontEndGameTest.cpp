@@ -1,0 +1,187 @@
+// The front end in the whole game on the headless host with the real data set and no profiles file:
+// loading leads to the main menu with the new-player dialog open; a player types a name and confirms it,
+// sets the music to the middle, switches the game's cursor and the display mode in the options, and
+// quits through the exit question. The profiles file then holds what was chosen, and the next start
+// shows the same player, volume, cursor and window mode without asking for a name. Everything reaches
+// the game through the host's pointer, buttons and keys; click positions come from the rectangles the
+// screens' widgets expose and from the tracks' layout in the data set.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFResource.h"
+#include "engine/core/CFEngine.h"
+#include "engine/core/CFMouse.h"
+#include "engine/core/CFSound.h"
+#include "engine/core/TextUtils.h"
+#include "engine/gui/CFButton.h"
+#include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFSlider.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CYesNo.h"
+#include "game/play/PlayerProfile.h"
+#include "game/play/ProfilesFile.h"
+#include "game/play/RecordBytes.h"
+#include "game/shell/CGameEntry.h"
+#include "game/shell/CLoading.h"
+#include "game/shell/CMainMenu.h"
+#include "game/shell/CNewPlayer.h"
+#include "game/shell/COptions.h"
+#include "tests/game/GameEntryFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Far more frames than any step takes (the splash pictures and loading take a few hundred).
+constexpr int FRAME_LIMIT = 3000;
+
+class FrontEndGameTest : public GameEntryFixture {
+protected:
+    void TearDown() override {
+        GameEntryFixture::TearDown();
+        CGameProcess::SetCurrentLevel(1);
+    }
+    CFEngine* Engine() const { return m_entry->GetEngine(); }
+
+    // Runs frames, one at a time, until `done` holds; false when it never did.
+    bool RunUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < FRAME_LIMIT; ++i) {
+            if (done()) {
+                return true;
+            }
+            if (Host()->RunFrames(1)) {
+                return done();
+            }
+        }
+        return done();
+    }
+    // The main menu once loading has led to it; seenLoading tells whether the loading screen came first.
+    CMainMenu* WaitForMenu(bool* seenLoading) {
+        CMainMenu* menu = nullptr;
+        RunUntil([&] {
+            *seenLoading = *seenLoading || dynamic_cast<CLoading*>(Engine()->GetScreen()) != nullptr;
+            menu = dynamic_cast<CMainMenu*>(Engine()->GetScreen());
+            return menu != nullptr;
+        });
+        return menu;
+    }
+    // The pointer moves to the widget's centre, and the left button goes down and up there.
+    void Click(CFObject* widget) {
+        ASSERT_NE(widget, nullptr);
+        float x = 0, y = 0, w = 0, h = 0;
+        widget->GetRect(&x, &y, &w, &h);
+        ASSERT_GT(w, 0.0f);
+        Host()->MoveMouse(x + w / 2, y + h / 2);
+        Host()->RunFrames(2);
+        Host()->ButtonDown(1);
+        Host()->RunFrames(1);
+        Host()->ButtonUp(1);
+        Host()->RunFrames(1);
+    }
+    void Key(int key) {
+        Host()->KeyDown(key);
+        Host()->RunFrames(1);
+        Host()->KeyUp(key);
+        Host()->RunFrames(1);
+    }
+    std::string Text(const char* key) const {
+        const wchar_t* text = Engine()->GetResources()->GetText(key);
+        return text != nullptr ? WideToString(text) : std::string("<none>");
+    }
+
+};
+
+TEST_F(FrontEndGameTest, FirstPlayerAndOptionsChosenInTheMenuAreThereAtTheNextStart) {
+    // ---- first start: no profiles file ----
+    CGameEntry& entry = NewEntry();
+    ASSERT_TRUE(entry.StartUp());
+    ASSERT_FALSE(Host()->GetStateBool(HOST_BOOL_WINDOWED)) << "a fresh store starts on the full screen";
+    bool seenLoading = false;
+    CMainMenu* menu = WaitForMenu(&seenLoading);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(seenLoading);
+    EXPECT_EQ(Text("username"), "");
+    ASSERT_NE(menu->GetNewPlayer(), nullptr) << "the first player is asked for at once";
+    ASSERT_TRUE(RunUntil([&] { return menu->GetNewPlayer()->GetState() == CNewPlayer::STATE_OPEN; }));
+    for (int key : {'M', 'I', 'R', 'A'}) {
+        Key(key);
+    }
+    Key(HOST_KEY_ENTER);
+    ASSERT_TRUE(RunUntil([&] { return menu->GetNewPlayer() == nullptr; }));
+    EXPECT_EQ(Text("username"), "MIRA");
+
+    Click(menu->GetButton(CMainMenu::OPTIONS));
+    COptions* options = menu->GetOptions();
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return options->GetState() == COptions::STATE_OPEN; }));
+    // The music thumb is dragged from the new player's volume to the middle of its travel, which the
+    // track's thumb object gives at its first and last frame.
+    CFSlider* music = options->GetSlider(1);
+    ASSERT_NE(music, nullptr);
+    CFAnimation* track = music->GetTracks().front();
+    const float travel = track->GetObjectPosition(0, track->GetFrameCount() - 1).x - track->GetObjectPosition(0, 0).x;
+    ASSERT_GT(travel, 0.0f);
+    float x = 0, y = 0, w = 0, h = 0;
+    music->GetThumb()->GetRect(&x, &y, &w, &h);
+    const float from = x + w / 2;
+    const float to = from + (0.5f - PlayerProfile::NEW_MUSIC_VOLUME / 100.0f) * travel;
+    Host()->MoveMouse(from, y + h / 2);
+    Host()->RunFrames(1);
+    Host()->ButtonDown(1);
+    Host()->RunFrames(1);
+    Host()->MoveMouse(to, y + h / 2);
+    Host()->RunFrames(1);
+    Host()->ButtonUp(1);
+    Host()->RunFrames(1);
+    Click(options->GetCursorBox());
+    Click(options->GetFullScreenBox());
+    EXPECT_TRUE(Host()->GetStateBool(HOST_BOOL_WINDOWED)) << "the unticked box gives a window";
+    Click(options->GetOkButton());
+    ASSERT_TRUE(RunUntil([&] { return menu->GetOptions() == nullptr; }));
+    EXPECT_EQ(Engine()->GetSound()->GetMusicVolume(), 50);
+    EXPECT_TRUE(Engine()->GetMouse()->IsCustomCursor());
+
+    Click(menu->GetButton(CMainMenu::EXIT));
+    CYesNo* question = menu->GetExitQuestion();
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return question->GetYesButton() != nullptr; }));
+    Click(question->GetYesButton());
+    ASSERT_TRUE(RunUntil([&] { return Engine()->IsQuitting(); }));
+    EXPECT_TRUE(Host()->RunFrames(FRAME_LIMIT)) << "a yes ends the frame loop";
+    EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_OK);
+
+    std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
+    ASSERT_EQ(file.size(), ProfilesFileImage::SIZE);
+    const std::uint8_t* record = file.data() + ProfilesFileHeader::SIZE;
+    EXPECT_EQ(RecordBytes::ReadI32(file.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT), 1);
+    EXPECT_EQ(std::memcmp(record + PlayerProfile::OFFSET_NAME, "MIRA\0", 5), 0);
+    EXPECT_EQ(RecordBytes::ReadI32(record, PlayerProfile::OFFSET_MUSIC_VOLUME), 50);
+    EXPECT_EQ(file[ProfilesFileHeader::OFFSET_CUSTOM_CURSOR], 1);
+    EXPECT_EQ(file[ProfilesFileHeader::OFFSET_WINDOWED], 1);
+
+    // ---- the next start ----
+    CGameEntry& again = NewEntry();
+    ASSERT_TRUE(again.StartUp());
+    EXPECT_TRUE(Host()->GetStateBool(HOST_BOOL_WINDOWED));
+    EXPECT_TRUE(Engine()->GetMouse()->IsCustomCursor());
+    seenLoading = false;
+    menu = WaitForMenu(&seenLoading);
+    ASSERT_NE(menu, nullptr);
+    Host()->RunFrames(2);
+    EXPECT_EQ(menu->GetNewPlayer(), nullptr) << "a known player is not asked for a name";
+    EXPECT_EQ(Text("username"), "MIRA");
+    EXPECT_EQ(Engine()->GetSound()->GetMusicVolume(), 50);
+    Host()->RequestClose();
+    EXPECT_TRUE(Host()->RunFrames(5));
+    EXPECT_EQ(again.ShutDown(), CGameEntry::EXIT_OK);
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), file) << "nothing changed in the second run";
+    std::string log = ReadTextFile(LogPath());
+    EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
+}
+
+} // namespace

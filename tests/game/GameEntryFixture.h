@@ -1,0 +1,57 @@
+// A fixture for whole-game tests: the game's entry run in-process on the headless host with the real
+// data set, its single-instance lock, profiles and log in a temporary folder of the test's own, and the
+// resource script copied there so parallel tests never share its compiled cache.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/shell/CGameEntry.h"
+#include "platform/os/COsInstanceLock.h"
+#include "tests/support/TestSupport.h"
+
+class GameEntryFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        COsInstanceLock::SetLockFolder(m_folder.Path());
+        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", m_folder.File("effects.as"));
+    }
+    void TearDown() override {
+        ReleaseEntry();
+        COsInstanceLock::SetLockFolder("");
+    }
+
+    // A fresh entry pointed at the test's folders, and the headless host it will use, taken first so
+    // the test can script it.
+    CGameEntry& NewEntry() {
+        ReleaseEntry();
+        m_hostRef = hgeCreate(HOST_VERSION);
+        m_entry = std::make_unique<CGameEntry>();
+        m_entry->SetGameFolder(RW_GAME_DIR);
+        m_entry->SetLogFile(LogPath());
+        m_entry->SetScriptFile(m_folder.File("effects.as"));
+        return *m_entry;
+    }
+    // The entry (shut down when it was not) and the test's host reference go.
+    void ReleaseEntry() {
+        m_entry.reset();
+        if (m_hostRef != nullptr) {
+            m_hostRef->Release();
+            m_hostRef = nullptr;
+        }
+    }
+    CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
+    std::string LogPath() const { return m_folder.File("game.log"); }
+    std::string ProfilesFolder() const { return m_folder.Path() + "/data/Hollowmere/Runeweave 2"; }
+    std::string ProfilesPath() const { return ProfilesFolder() + "/profiles.dat"; }
+
+    CTempFolder m_folder;
+    CEnvironmentVariable m_data{"XDG_DATA_HOME", m_folder.Path() + "/data"};
+    CEnvironmentVariable m_windowed{"RW2_WINDOWED", nullptr};
+    CWorkingDirectory m_cwd{"."}; // the entry enters the game folder; the next test starts where it was
+    Hge* m_hostRef = nullptr;
+    std::unique_ptr<CGameEntry> m_entry;
+};
