@@ -2,16 +2,26 @@
 #include "game/play/CLevelBase.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
+#include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
+#include "engine/core/CScreenQueue.h"
 #include "engine/core/ScreenSpace.h"
 #include "game/play/CBoardCell.h"
+#include "game/play/CBoardMessage.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameProcess.h"
+#include "game/play/CInGameParts.h"
+#include "game/play/CLevelResults.h"
+#include "game/play/CLevelStore.h"
+#include "game/play/CPotion.h"
+#include "game/play/CProfileStore.h"
+#include "game/play/CScoreKeeper.h"
 #include "game/play/CPlayScene.h"
 #include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
@@ -27,6 +37,14 @@ constexpr int MESSAGE_ROUND = 1;
 constexpr int MESSAGE_LEVEL_END = 11;
 constexpr int LEVELS_PER_CHAPTER = 10;
 constexpr int LAST_CHAPTER_LEVEL = 50;
+constexpr int SCREEN_MAIN_MENU = 2;
+constexpr int SCREEN_MAP = 3;
+constexpr int SCREEN_TROPHY_ROOM = 8;
+constexpr int SCREEN_SONGS_BASE = 10;
+constexpr int DUCKED_MUSIC_VOLUME = 10;
+constexpr float DUCK_SECONDS = 0.5f;
+constexpr int DUEL_WON = 0;
+constexpr int DUEL_WON_NO_MOVES = 1;
 // Where the first runners start: the top, right, bottom and left cells, walking along the edges.
 constexpr int RUNNER_START_DIRECTIONS[CLevelBase::RUNNERS] = {1, 2, 3, 0};
 
@@ -66,6 +84,8 @@ CLevelBase::~CLevelBase() {
         delete cell;
     }
     m_cells.clear();
+    delete m_message;
+    m_message = nullptr;
     delete m_layout;
     delete m_layer;
     delete m_layoutLayer;
@@ -328,10 +348,227 @@ void CLevelBase::SetState(int state) {
         }
         break;
     }
-    case STATE_AFTER_LEVEL:
-        // The results of the level (statistics, rank, awards) are stored by the end-of-level flow.
+    case STATE_AFTER_LEVEL: {
+        CGameProcess* game = CGameProcess::GetInstance();
+        // A lost duel leaves nothing in the record.
+        if (!(game != nullptr && game->IsDuel() && m_duelOutcome != 0)) {
+            StoreResults();
+        }
         break;
+    }
     default:
         break;
+    }
+}
+
+// ---- the level's end ----
+
+void CLevelBase::StoreResults() {
+    for (std::uint8_t& entry : m_newTrophies) {
+        entry = 0;
+    }
+    for (std::uint8_t& entry : m_newMedals) {
+        entry = 0;
+    }
+    PlayerProfile* profile = PlayServices::CurrentProfile();
+    if (profile == nullptr) {
+        return;
+    }
+    CGameProcess* game = CGameProcess::GetInstance();
+    CPlayScene* scene = CPlayScene::GetCurrent();
+    CScoreKeeper* keeper = scene != nullptr ? scene->GetScoreKeeper() : nullptr;
+    auto* parts = game != nullptr ? dynamic_cast<CInGameParts*>(game->GetParts()) : nullptr;
+    CPotion* potion = parts != nullptr ? parts->GetPotion() : nullptr;
+    CLevelStore* store = CLevelStore::GetInstance();
+
+    LevelFigures figures;
+    figures.levelNumber = CGameProcess::GetCurrentLevel();
+    figures.isDuel = game != nullptr && game->IsDuel();
+    figures.duelOutcome = m_duelOutcome;
+    figures.aiLevel = m_aiLevel;
+    figures.bonusKind = store != nullptr ? store->GetRecord().GetBonusKind() : 0;
+    figures.fromBonusSelector = CGameProcess::IsFromBonusSelector();
+    figures.totalScore = keeper != nullptr ? keeper->GetTotal(0) : profile->GetTotalScore();
+    figures.mana = game != nullptr ? game->GetMana(0) : profile->GetLastMana();
+    figures.potionLow = potion != nullptr && potion->WasLowReached();
+    figures.spellCast = m_spellCast != 0;
+    figures.spellsCast = m_spellsCast;
+    figures.longestChain = m_longestChain;
+
+    LevelAwards awards;
+    CLevelResults::Apply(*profile, figures, awards);
+    if (awards.rankChanged) {
+        m_rankChanged = 1;
+    }
+    if (awards.noticePending) {
+        m_noticePending = 1;
+    }
+    for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
+        m_newTrophies[i] = awards.newTrophies[i];
+    }
+    for (int i = 0; i < PlayerProfile::MEDAL_COUNT; ++i) {
+        m_newMedals[i] = awards.newMedals[i];
+    }
+    // A won duel keeps its score and mana in memory until the next save.
+    if (!figures.isDuel && CProfileStore::GetInstance() != nullptr) {
+        CProfileStore::GetInstance()->Save();
+    }
+}
+
+void CLevelBase::RequestScreen(int screen) {
+    if (m_engine != nullptr && m_engine->GetScreenQueue() != nullptr) {
+        m_engine->GetScreenQueue()->RequestScreen(screen);
+    }
+}
+
+void CLevelBase::DuckMusic() {
+    CFSound* sound = m_engine != nullptr ? m_engine->GetSound() : nullptr;
+    if (sound != nullptr && sound->GetMusicVolume() > DUCKED_MUSIC_VOLUME) {
+        sound->SetMusicVolume(DUCKED_MUSIC_VOLUME, DUCK_SECONDS);
+    }
+}
+
+void CLevelBase::OpenLevelMessage(const char* module, const char* effect) {
+    delete m_message;
+    m_message = nullptr;
+    CFResource* resources = PlayServices::Resources();
+    if (resources != nullptr && resources->FindEffect(module, effect) != nullptr) {
+        m_message = new CBoardMessage(module, effect);
+        return;
+    }
+    if (m_engine != nullptr && m_engine->GetHge() != nullptr) {
+        char line[160];
+        std::snprintf(line, sizeof(line), "[W] Board: no window \"%s\"; the level goes on without it",
+                      module);
+        m_engine->GetHge()->Log("%s", line);
+    }
+}
+
+bool CLevelBase::RequestSongOnce() {
+    int level = CGameProcess::GetCurrentLevel();
+    PlayerProfile* profile = PlayServices::CurrentProfile();
+    CGameProcess* game = CGameProcess::GetInstance();
+    bool duel = game != nullptr && game->IsDuel();
+    if (duel || profile == nullptr || level <= 0 || level > LAST_CHAPTER_LEVEL || level % LEVELS_PER_CHAPTER != 0 ||
+        profile->IsSongSeen(level / LEVELS_PER_CHAPTER)) {
+        return false;
+    }
+    RequestScreen(level / LEVELS_PER_CHAPTER + SCREEN_SONGS_BASE);
+    CGameProcess::SetSongsReturnToTrophyRoom(m_noticePending != 0);
+    return true;
+}
+
+void CLevelBase::UpdateAfterLevel(float dt) {
+    CGameProcess* game = CGameProcess::GetInstance();
+    if (game != nullptr && game->IsDuel()) {
+        SetState(STATE_IDLE);
+        if (CGameProcess::IsDuelFromNoMoves()) {
+            RequestScreen(SCREEN_MAP);
+        } else if (m_duelOutcome == DUEL_WON || m_duelOutcome == DUEL_WON_NO_MOVES) {
+            RequestScreen(SCREEN_MAIN_MENU);
+        } else {
+            game->RequestRestart();
+            SetState(STATE_IDLE);
+        }
+        return;
+    }
+    if (m_message != nullptr) {
+        m_message->Update(dt);
+        if (m_message->IsClosed()) {
+            delete m_message;
+            m_message = nullptr;
+        }
+        return;
+    }
+    PlayerProfile* profile = PlayServices::CurrentProfile();
+    char module[48];
+    // One window a frame: each award window opens the frame after the previous one closed, and the
+    // level only moves on once none is owed.
+    if (m_rankChanged != 0) {
+        DuckMusic();
+        m_rankChanged = 0;
+        std::snprintf(module, sizeof(module), "Get_Rank_Before_%d", profile != nullptr ? profile->GetRank() : 1);
+        OpenLevelMessage(module, "main");
+        return;
+    }
+    for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
+        if (m_newTrophies[i] != 0) {
+            DuckMusic();
+            m_newTrophies[i] = 0;
+            std::snprintf(module, sizeof(module), "Get_Trophy_Before_%d", i + 1);
+            OpenLevelMessage(module, "main");
+            return;
+        }
+    }
+    for (int j = 0; j < PlayerProfile::MEDAL_COUNT; ++j) {
+        if (m_newMedals[j] != 0) {
+            DuckMusic();
+            m_newMedals[j] = 0;
+            std::snprintf(module, sizeof(module), "Get_Medal_After_%d", j + 1);
+            OpenLevelMessage(module, "main");
+            return;
+        }
+    }
+    if (RequestSongOnce()) {
+        return;
+    }
+    SetState(STATE_IDLE);
+    if (m_noticePending == 0) {
+        if (game != nullptr) {
+            game->RequestRestart();
+        }
+        CGameProcess::NextLevelNumber();
+    } else {
+        RequestScreen(SCREEN_TROPHY_ROOM);
+    }
+}
+
+void CLevelBase::UpdateAfterMessage(float dt) {
+    if (m_message == nullptr) {
+        return;
+    }
+    m_message->Update(dt);
+    if (!m_message->IsClosed()) {
+        return;
+    }
+    CGameProcess* game = CGameProcess::GetInstance();
+    bool duel = game != nullptr && game->IsDuel();
+    int result = m_message->GetResult();
+    delete m_message;
+    m_message = nullptr;
+    if (duel) {
+        if (m_duelOutcome == DUEL_WON_NO_MOVES) {
+            OpenLevelMessage("Duel_levels_statistics", "main");
+            m_duelOutcome = DUEL_WON;
+            // The statistics of the win show next; nothing else may end them in this frame.
+            return;
+        }
+        if (m_duelOutcome != DUEL_WON) {
+            if (result != 0) {
+                RequestScreen(CGameProcess::IsDuelFromNoMoves() ? SCREEN_MAP : SCREEN_MAIN_MENU);
+            } else if (game != nullptr) {
+                game->RequestRestart();
+            }
+        }
+    }
+    if (m_state == STATE_STATISTICS) {
+        SetState(STATE_AFTER_LEVEL);
+        return;
+    }
+    if (RequestSongOnce()) {
+        return;
+    }
+    SetState(STATE_IDLE);
+    if (game != nullptr) {
+        game->RequestRestart();
+    }
+    if (!duel) {
+        CGameProcess::NextLevelNumber();
+    } else if (CGameProcess::IsDuelFromNoMoves()) {
+        RequestScreen(SCREEN_MAP);
+    } else if (m_duelOutcome != DUEL_WON && m_duelOutcome != DUEL_WON_NO_MOVES) {
+        SetState(STATE_IDLE);
+    } else {
+        RequestScreen(SCREEN_MAIN_MENU);
     }
 }

@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/play/PlayerProfile.h"
+
 class CBoardCell;
+class CBoardMessage;
 class CFAnimation;
 class CFAnimationLayer;
 class CFEngine;
@@ -36,11 +39,14 @@ public:
     static constexpr int STATE_PLAY = 4;
     static constexpr int STATE_LEVEL_END = 11;
     static constexpr int STATE_AFTER_LEVEL = 15;
+    // The statistics window of the level's end; its closing leads to the after-level state.
+    static constexpr int STATE_STATISTICS = 10;
 
     // Two layers and the layout (shown, on the second layer); the current player's per-level records
     // (highest combo, longest chain, potion filled) are cleared. BuildCells makes the cells.
     CLevelBase();
-    // Stops every sound effect, deletes every cell with its chip, then the layout and both layers.
+    // Stops every sound effect, deletes every cell with its chip, the open message, then the layout and
+    // both layers.
     virtual ~CLevelBase();
     CLevelBase(const CLevelBase&) = delete;
     CLevelBase& operator=(const CLevelBase&) = delete;
@@ -101,6 +107,27 @@ public:
     void SetAppearSoundOwed(bool on) { m_appearSoundOwed = on ? 1 : 0; }
     int GetAiLevel() const { return m_aiLevel; }
     void SetAiLevel(int level) { m_aiLevel = level; }
+    bool IsSpellCast() const { return m_spellCast != 0; }
+    int GetSpellsCast() const { return m_spellsCast; }
+    bool IsTrophyNew(int trophy) const { return m_newTrophies[trophy] != 0; }
+    bool IsMedalNew(int medal) const { return m_newMedals[medal] != 0; }
+    // The open window over the board (event, statistics, duel outcome, rank, trophy, medal), or null;
+    // owned by the board.
+    CBoardMessage* GetMessage() const { return m_message; }
+
+    // ---- the level's end ----
+    // Writes the level's results into the current player's record and saves the profiles file (a won
+    // duel: only score and mana, not saved); notes the rank, trophy and medal windows still owed.
+    void StoreResults();
+    // Once per frame in the after-level state: one window at a time, the rank first, then the trophies
+    // and the medals in order, each the frame after the previous one closed; then the song of a finished
+    // location, the trophy room when something was won, or the next level. A duel returns to a menu or
+    // is played again.
+    void UpdateAfterLevel(float dt);
+    // Once per frame while the level's end window is open (dt in seconds): when it has closed, a won duel
+    // shows its statistics, a lost one leaves or plays again by the button chosen, and the statistics
+    // window of the board's state 10 hands over to the after-level state.
+    void UpdateAfterMessage(float dt);
 
 protected:
     struct Runner {
@@ -146,4 +173,18 @@ protected:
     int m_spellsCast = 0;
     int m_longestChain = 0;
     int m_levelFigure = 0;
+    std::uint8_t m_newTrophies[PlayerProfile::TROPHY_COUNT] = {};
+    std::uint8_t m_newMedals[PlayerProfile::MEDAL_COUNT] = {};
+    CBoardMessage* m_message = nullptr;
+
+    // Opens the window of module `module` (effect `effect`) in place of the open one, or logs that it is
+    // missing and opens none.
+    void OpenLevelMessage(const char* module, const char* effect);
+
+private:
+    // The music sinks to volume 10 (over 0.5 s) under an award window, when it is louder.
+    void DuckMusic();
+    // After levels 10, 20, .. 50, the first time: the song of the finished location. True when requested.
+    bool RequestSongOnce();
+    void RequestScreen(int screen);
 };
