@@ -71,6 +71,9 @@ public:
     bool IsInChain() const { return m_inChain != 0; }
     void SetInChain(bool in) { m_inChain = in ? 1 : 0; }
     bool IsMarked() const { return m_marked != 0; }
+    // Set by the move finder on the cells whose group it has explored.
+    bool IsVisited() const { return m_visited != 0; }
+    void SetVisited(bool visited) { m_visited = visited ? 1 : 0; }
     void SetMarked(bool marked) { m_marked = marked ? 1 : 0; }
     // The centre of an explosion: its "item_explode_destroy" plays when its chip goes.
     bool IsExplosionCentre() const { return m_explosionCentre != 0; }
@@ -86,6 +89,7 @@ private:
     std::uint8_t m_visible = 0;
     std::uint8_t m_inChain = 0;
     std::uint8_t m_marked = 0;
+    std::uint8_t m_visited = 0;
     std::uint8_t m_explosionCentre = 0;
     std::uint8_t m_manaMark = 1;
     float m_x = 0.0f;

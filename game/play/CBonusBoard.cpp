@@ -148,7 +148,7 @@ void CBonusBoard::SetState(int state) {
         }
         break;
     case STATE_STATISTICS: {
-        SetMessage(new CBoardMessage(m_statisticsKey, "main"));
+        OpenLevelMessage(m_statisticsKey, "main");
         BeginStatistics();
         if (CItemScrolls* scrolls = Scrolls()) {
             scrolls->HideScrolls();
@@ -170,7 +170,7 @@ void CBonusBoard::SetState(int state) {
         CLevelStore* store = CLevelStore::GetInstance();
         std::snprintf(module, sizeof(module), "Event_Before_%d",
                       store != nullptr ? static_cast<int>(store->GetRecord().GetEventNumber()) : 0);
-        SetMessage(new CBoardMessage(module, "main"));
+        OpenLevelMessage(module, "main");
         break;
     }
     default:
@@ -240,7 +240,7 @@ void CBonusBoard::UpdateState(float dt) {
             m_message->Update(dt);
         }
         if (m_message == nullptr || m_message->IsClosed()) {
-            SetMessage(nullptr);
+            CloseLevelMessage();
             SetState(STATE_WAIT_CHARACTER);
         }
         break;

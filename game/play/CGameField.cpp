@@ -18,12 +18,15 @@
 #include "game/play/CGiggle.h"
 #include "game/play/CInGameParts.h"
 #include "game/play/CItemScrolls.h"
+#include "game/play/CLevelResults.h"
 #include "game/play/CLevelStore.h"
+#include "game/play/CMoveIndicator.h"
 #include "game/play/CPlayScene.h"
 #include "game/play/CPotion.h"
 #include "game/play/CScoreKeeper.h"
 #include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
+#include "game/play/SpecialFigures.h"
 
 namespace {
 
@@ -40,9 +43,8 @@ constexpr int HINT_STATE_CHEER_FIRST = 16;
 constexpr int HINT_STATE_CHEER_LAST = 17;
 constexpr int MESSAGE_IDLE = 10;
 constexpr int MESSAGE_LONG_BLAST = 12;
-// Duel outcomes: the player's win and the computer's win.
-constexpr int DUEL_WON = 0;
-constexpr int DUEL_LOST = 2;
+// A click on the statistics window runs its animation this much faster.
+constexpr float CLICKED_WINDOW_SPEED = 100.0f;
 constexpr int CELL_CODE_RANDOM = -1;
 constexpr int CODE_FIRST_TYPE = 6;
 constexpr int CODE_LAST_TYPE = 16;
@@ -112,6 +114,7 @@ CGameField::CGameField(bool isDuel, int aiLevel)
     }
     BuildCells();
     BuildCellAnimations();
+    m_moveIndicator = new CMoveIndicator(this);
     int event = store != nullptr ? store->GetRecord().GetEventNumber() : 0;
     if (event != 0) {
         SetState(STATE_EVENT);
@@ -132,6 +135,8 @@ CGameField::~CGameField() {
     }
     m_cellAnimations.clear();
     delete m_message;
+    m_message = nullptr;
+    delete m_moveIndicator;
     delete m_boardLayer;
 }
 
@@ -469,7 +474,7 @@ void CGameField::SetState(int state) {
         // The goals come first: a level won by the last chain ends before anything looks for moves, and
         // in a duel before the computer takes its turn.
         if (GoalsDone(0)) {
-            EndLevel(0);
+            EndLevel();
             return;
         }
         if (IsDuel() && m_side == 0) {
@@ -480,6 +485,7 @@ void CGameField::SetState(int state) {
             }
             m_side = 1;
             RestoreRules();
+            m_moveIndicator->FindMoves();
             break;
         }
         SetComboEnabled(0, true);
@@ -492,12 +498,17 @@ void CGameField::SetState(int state) {
         }
         m_side = 0;
         RestoreRules();
+        // Last: with no move left in a duel the field may already be on its way out.
+        m_moveIndicator->FindMoves();
         break;
     case STATE_COLLAPSE:
         m_collapseTimer = COLLAPSE_STEP_SECONDS;
         break;
     case STATE_REFILL:
         m_refillTimer = REFILL_SECONDS;
+        break;
+    case STATE_STATISTICS:
+        OpenStatistics();
         break;
     case STATE_LEVEL_END:
         PlayServices::PlaySound(SOUND_FIELD_DISAPPEARS);
@@ -520,16 +531,7 @@ void CGameField::SetState(int state) {
 void CGameField::OpenMessage(const char* format, int number) {
     char module[48];
     std::snprintf(module, sizeof(module), format, number);
-    delete m_message;
-    m_message = nullptr;
-    CFResource* resources = PlayServices::Resources();
-    if (resources != nullptr && resources->FindEffect(module, "main") != nullptr) {
-        m_message = new CBoardMessage(module, "main");
-    } else {
-        char line[160];
-        std::snprintf(line, sizeof(line), "[W] Game field: no window \"%s\"; the level goes on without it", module);
-        LogError(line);
-    }
+    OpenLevelMessage(module, "main");
 }
 
 bool CGameField::UpdateMessage(float dt) {
@@ -555,9 +557,9 @@ bool CGameField::GoalsDone(int side) const {
     return scrolls != nullptr && scrolls->AllDone(side);
 }
 
-void CGameField::EndLevel(int side) {
+void CGameField::EndLevel() {
     if (IsDuel()) {
-        SetDuelOutcome(side == 0 ? DUEL_WON : DUEL_LOST);
+        DecideDuelOutcome();
     }
     DropChain();
     SetState(STATE_LEVEL_END);
@@ -580,7 +582,7 @@ void CGameField::UpdatePlay(float dt) {
         HandleChainInput();
     }
     if (m_state == STATE_PLAY && GoalsDone(0)) {
-        EndLevel(0);
+        EndLevel();
     }
 }
 
@@ -609,7 +611,7 @@ void CGameField::Update(float dt) {
         break;
     case STATE_COMPUTER:
         if (GoalsDone(1)) {
-            EndLevel(1);
+            EndLevel();
         } else {
             // Without a computer opponent its turn passes straight back to the player.
             SetState(STATE_PLAY);
@@ -630,7 +632,18 @@ void CGameField::Update(float dt) {
         SetState(STATE_PLAY);
         break;
     case STATE_STATISTICS:
-        SetState(STATE_AFTER_LEVEL);
+        if (m_message == nullptr) {
+            // No window could be opened (logged): nothing to wait for.
+            SetState(STATE_AFTER_LEVEL);
+            break;
+        }
+        UpdateAfterMessage(dt);
+        if (m_state == STATE_STATISTICS) {
+            UpdateStatistics(dt);
+        }
+        break;
+    case STATE_AFTER_LEVEL:
+        UpdateAfterLevel(dt);
         break;
     case STATE_LEVEL_END: {
         PlayFieldDisappear(dt);
@@ -949,6 +962,7 @@ void CGameField::ResolveReleasedChain() {
         m_longestChain = length;
     }
     m_chainResolved = 1;
+    CheckSpecialFigure();
     if (blast) {
         if (PlayerProfile* profile = PlayServices::CurrentProfile()) {
             profile->SetBlastChains(profile->GetBlastChains() + 1);
@@ -1428,4 +1442,163 @@ void CGameField::Spread() {
             return;
         }
     }
+}
+
+// ---- special figures ----
+
+void CGameField::CheckSpecialFigure() {
+    int level = CGameProcess::GetCurrentLevel();
+    if (IsDuel() || level >= CGameProcess::FIRST_BONUS_LEVEL) {
+        return;
+    }
+    int figure = SpecialFigures::FigureOfLevel(level);
+    PlayerProfile* profile = PlayServices::CurrentProfile();
+    if (figure < 0 || profile == nullptr || profile->IsSpecialFigureFound(figure) ||
+        !SpecialFigures::Matches(m_chain, figure)) {
+        return;
+    }
+    profile->SetSpecialFigureFound(figure, true);
+    profile->SetSpecialFiguresFound(profile->GetSpecialFiguresFound() + 1);
+    CGameProcess* game = CGameProcess::GetInstance();
+    CFMouse* mouse = CFMouse::GetInstance();
+    if (game != nullptr && game->GetParts() != nullptr && mouse != nullptr) {
+        game->GetParts()->AddMana(0, SpecialFigures::MANA, mouse->m_x, mouse->m_y);
+    }
+    if (CScoreKeeper* keeper = ScoreKeeper()) {
+        keeper->AddPoints(SpecialFigures::POINTS, 0);
+    }
+    for (CBoardCell* cell : m_chain) {
+        ShowOnce(cell, ANIM_SPECIFIC);
+        PlayServices::PlaySound(SpecialFigures::SOUND_FOUND);
+    }
+}
+
+// ---- the level's end ----
+
+int CGameField::DuelOutcomeFor(int aiLevel, int m0, int m1, int g0, int g1) {
+    switch (aiLevel) {
+    case 0:
+        return m1 >= m0 ? DUEL_LOST_ON_MANA : DUEL_WON;
+    case 2:
+        return g0 >= g1 ? DUEL_LOST_ON_GOALS : DUEL_WON;
+    case 4:
+        return m1 >= m0 || g0 >= g1 ? DUEL_LOST_ON_EITHER : DUEL_WON;
+    default:
+        return DUEL_WON;
+    }
+}
+
+void CGameField::DecideDuelOutcome() {
+    if (CCpuMouse* cursor = CCpuMouse::GetInstance()) {
+        cursor->SetVisible(false, true);
+    }
+    CGameProcess* game = CGameProcess::GetInstance();
+    CItemScrolls* scrolls = ItemScrolls();
+    int m0 = game != nullptr ? game->GetMana(0) : 0;
+    int m1 = game != nullptr ? game->GetMana(1) : 0;
+    int g0 = scrolls != nullptr ? scrolls->TotalRemaining(0) : 0;
+    int g1 = scrolls != nullptr ? scrolls->TotalRemaining(1) : 0;
+    SetDuelOutcome(DuelOutcomeFor(GetAiLevel(), m0, m1, g0, g1));
+}
+
+void CGameField::OpenStatistics() {
+    CGameProcess* game = CGameProcess::GetInstance();
+    CScoreKeeper* keeper = ScoreKeeper();
+    PlayerProfile* profile = PlayServices::CurrentProfile();
+    CPotion* potion = Potion();
+    int outcome = GetDuelOutcome();
+    if (IsDuel() && outcome != DUEL_WON && outcome != DUEL_WON_NO_MOVES && m_moveIndicator->GetCandidates().empty()) {
+        outcome = m_side == 1 ? DUEL_WON_NO_MOVES : DUEL_NO_MOVES_LOST;
+        SetDuelOutcome(outcome);
+    }
+    static constexpr const char* DUEL_WINDOWS[] = {"end_duel_w1", "end_duel_w2", "end_duel_w3", "end_duel_w4",
+                                                   "end_duel_w5"};
+    if (!IsDuel()) {
+        OpenLevelMessage("Regular_levels_Statistics", "main");
+    } else if (outcome == DUEL_WON) {
+        OpenLevelMessage("Duel_levels_statistics", "main");
+    } else if (outcome == DUEL_WON_NO_MOVES) {
+        OpenLevelMessage(DUEL_WINDOWS[0], "continue_game");
+    } else if (outcome >= DUEL_NO_MOVES_LOST && outcome <= DUEL_LOST_ON_EITHER) {
+        OpenLevelMessage(DUEL_WINDOWS[outcome - 1], DUEL_WINDOWS[outcome - 1]);
+    }
+
+    int levelScore = profile != nullptr ? profile->GetTotalScore() : 0;
+    int points = keeper != nullptr ? keeper->GetTotal(0) - levelScore : 0;
+    int seconds = potion != nullptr ? static_cast<int>(potion->GetRunTime()) : 0;
+    int combo = profile != nullptr ? profile->GetLevelHighestCombo() : 0;
+    int mana = game != nullptr ? game->GetMana(0) : 0;
+    m_statisticsFast = 0;
+    if (IsDuel()) {
+        m_statistics.Fill(true, {m_longestChain, m_levelFigure, combo,
+                                 keeper != nullptr ? keeper->GetComputerHighestCombo() : 0, mana,
+                                 game != nullptr ? game->GetMana(1) : 0, points,
+                                 keeper != nullptr ? keeper->GetTotal(1) : 0, seconds,
+                                 CLevelResults::DuelManaBonus(GetAiLevel())});
+    } else {
+        m_statistics.Fill(false, {m_longestChain, combo, mana, seconds, points});
+        ShowLevelPicture();
+    }
+    m_statistics.WriteTexts();
+
+    if (CItemScrolls* scrolls = ItemScrolls()) {
+        scrolls->HideScrolls();
+    }
+    for (CBoardCell* cell : m_cells) {
+        if (CChip* chip = cell->GetChip()) {
+            Count(chip, -1);
+            delete chip;
+            cell->SetChip(nullptr);
+        }
+        CFAnimation* tile = TileOf(cell);
+        if (tile != nullptr && tile->CountSubstituted(0) > 1) {
+            tile->GetSubstituted(0, 1)->SetVisible(false, true);
+        }
+    }
+}
+
+void CGameField::ShowLevelPicture() {
+    CFAnimation* layout = m_message != nullptr ? m_message->GetAnimation() : nullptr;
+    if (layout == nullptr) {
+        return;
+    }
+    layout->SetChildrenFollow(false);
+    int pictures = layout->CountSubstituted(CLevelStatistics::PICTURE_OBJECT);
+    for (int i = 0; i < pictures; ++i) {
+        layout->GetSubstituted(CLevelStatistics::PICTURE_OBJECT, i)->SetVisible(false, true);
+    }
+    int child = 0;
+    int frame = 0;
+    int mana = 0;
+    if (!CLevelStatistics::LevelPicture(CGameProcess::GetCurrentLevel(), child, frame, mana) || child >= pictures) {
+        return;
+    }
+    CFAnimation* picture = layout->GetSubstituted(CLevelStatistics::PICTURE_OBJECT, child);
+    picture->SetVisible(true, true);
+    picture->SetChildrenFollow(true);
+    picture->SetFrame(static_cast<float>(frame), true, false);
+    CGameProcess* game = CGameProcess::GetInstance();
+    if (mana > 0 && game != nullptr && game->GetParts() != nullptr) {
+        game->GetParts()->SetMana(0, game->GetMana(0) + mana);
+    }
+}
+
+void CGameField::UpdateStatistics(float dt) {
+    if (m_message == nullptr) {
+        return;
+    }
+    CFAnimation* layout = m_message->GetAnimation();
+    CFMouse* mouse = CFMouse::GetInstance();
+    if (mouse != nullptr && mouse->GetLeftState() == BUTTON_PRESSED) {
+        m_statisticsFast = 1;
+        if (!IsDuel() || GetDuelOutcome() == DUEL_WON) {
+            layout->SetSpeed(CLICKED_WINDOW_SPEED);
+        }
+    }
+    float step = dt;
+    if (m_statisticsFast != 0) {
+        step = IsDuel() ? CLevelStatistics::DUEL_FAST_STEP : CLevelStatistics::REGULAR_FAST_STEP;
+    }
+    m_statistics.Advance(step, layout->GetCurrentFrame());
+    m_statistics.WriteTexts();
 }

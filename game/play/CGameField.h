@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "game/play/CLevelBase.h"
+#include "game/play/CLevelStatistics.h"
 
 class CBoardMessage;
 class CChip;
 class CFAnimation;
 class CFAnimationLayer;
+class CMoveIndicator;
 
 // A chip travelling cell by cell along a path, one step per 0.1 s.
 struct MovingChip {
@@ -37,8 +39,15 @@ public:
     static constexpr int STATE_REFILL = 7;
     static constexpr int STATE_ITEM_EFFECT = 8;
     static constexpr int STATE_ITEM_MOTION = 9;
-    static constexpr int STATE_STATISTICS = 10;
     static constexpr int STATE_WAIT_HINT = 12;
+    // Duel outcomes: won on goals, won because the computer had no move, lost because the player had no
+    // move and no mana for a spell, lost by the strength rule at computer strength 0, 2 and 4.
+    static constexpr int DUEL_WON = 0;
+    static constexpr int DUEL_WON_NO_MOVES = 1;
+    static constexpr int DUEL_NO_MOVES_LOST = 2;
+    static constexpr int DUEL_LOST_ON_MANA = 3;
+    static constexpr int DUEL_LOST_ON_GOALS = 4;
+    static constexpr int DUEL_LOST_ON_EITHER = 5;
     static constexpr int STATE_EVENT = 13;
     static constexpr int STATE_DUEL_INTRO = 14;
 
@@ -143,8 +152,25 @@ public:
     int ChainColour() const { return m_chainColours.empty() ? -1 : m_chainColours.back(); }
     int FirstChainColour() const { return m_chainColours.empty() ? -1 : m_chainColours.front(); }
     bool ChainContains(const CBoardCell* cell) const;
-    // Resolves the chain as a release would (a blast or the ordinary resolution).
+    // Resolves the chain as a release would (a blast or the ordinary resolution); on a level with a
+    // special figure the chain is tried against it first.
     void ResolveReleasedChain();
+    // Pays the level's special figure when the chain draws it and the player has not found it yet.
+    void CheckSpecialFigure();
+
+    // ---- the level's end ----
+    // A side has collected all its goals in a duel: the computer's cursor hides and the outcome follows
+    // from the computer's strength (mana and goals left of both sides).
+    void DecideDuelOutcome();
+    // The outcome by the strength rule: 0 won, else 3, 4 or 5 (m: mana, g: goals left, of sides 0, 1).
+    static int DuelOutcomeFor(int aiLevel, int m0, int m1, int g0, int g1);
+    // State 10's entry: the window of the outcome or the level's statistics, its rows, the level
+    // picture, the panels closed and the chips gone.
+    void OpenStatistics();
+    // State 10's frame after the window's own update: a left press speeds the window and the count up.
+    void UpdateStatistics(float dt);
+    const CLevelStatistics& GetStatistics() const { return m_statistics; }
+    CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator; }
 
     // ---- resolution ----
     void ResolveChain();
@@ -180,7 +206,6 @@ public:
     int GetLongestChain() const { return m_longestChain; }
     CFAnimation* GetCellAnimation(const CBoardCell* cell, int which) const;
     CFAnimationLayer* GetBoardLayer() const { return m_boardLayer; }
-    CBoardMessage* GetMessage() const { return m_message; }
     int GetColourCount() const { return m_colourCount; }
     // Tests draw from a scripted source; null restores the host's.
     void SetRandomSource(RandomSource source);
@@ -205,7 +230,8 @@ private:
     void HideAnimation(CBoardCell* cell, int which);
     bool HintActive() const;
     bool GoalsDone(int side) const;
-    void EndLevel(int side);
+    void EndLevel();
+    void ShowLevelPicture();
     void DropChain();
     void UpdatePlay(float dt);
     void OpenMessage(const char* format, int number);
@@ -238,8 +264,10 @@ private:
     float m_refillTimer = 0.0f;
     std::uint8_t m_chainResolved = 0;
     int m_colourCount = 5;
-    CBoardMessage* m_message = nullptr;
     std::vector<std::array<CFAnimation*, CELL_ANIMATIONS>> m_cellAnimations;
     CFAnimationLayer* m_boardLayer;
     RandomSource m_random;
+    CMoveIndicator* m_moveIndicator = nullptr;
+    CLevelStatistics m_statistics;
+    std::uint8_t m_statisticsFast = 0;
 };

@@ -92,6 +92,7 @@ std::uint8_t CGameProcess::s_relaxed = 0;
 std::uint8_t CGameProcess::s_fromBonusSelector = 0;
 std::uint8_t CGameProcess::s_duelFromNoMoves = 0;
 std::uint8_t CGameProcess::s_cheatMode = 0;
+std::uint8_t CGameProcess::s_songsToTrophyRoom = 0;
 CGameProcess::BoardFactory CGameProcess::s_boardFactory = &CGameProcess::CreateBoard;
 CGameProcess::PartsFactory CGameProcess::s_partsFactory = &CInGameParts::Create;
 const std::vector<CBoardCell*> CGameProcess::s_noCells;

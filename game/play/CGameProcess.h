@@ -76,6 +76,9 @@ public:
     static void SetFromBonusSelector(bool on) { s_fromBonusSelector = on ? 1 : 0; }
     static bool IsDuelFromNoMoves() { return s_duelFromNoMoves != 0; }
     static void SetDuelFromNoMoves(bool on) { s_duelFromNoMoves = on ? 1 : 0; }
+    // Where the songs screen returns: the trophy room (something was won before it) or the adventure map.
+    static bool DoSongsReturnToTrophyRoom() { return s_songsToTrophyRoom != 0; }
+    static void SetSongsReturnToTrophyRoom(bool on) { s_songsToTrophyRoom = on ? 1 : 0; }
     static bool IsCheatMode() { return s_cheatMode != 0; }
     static void SetCheatMode(bool on) { s_cheatMode = on ? 1 : 0; }
     // The game's own boards by bonus kind: 0 the regular board, 1 and 2 the bonus games built so far;
@@ -169,6 +172,7 @@ private:
     static std::uint8_t s_fromBonusSelector;
     static std::uint8_t s_duelFromNoMoves;
     static std::uint8_t s_cheatMode;
+    static std::uint8_t s_songsToTrophyRoom;
     static BoardFactory s_boardFactory;
     static PartsFactory s_partsFactory;
     static const std::vector<CBoardCell*> s_noCells;

@@ -6,6 +6,7 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
+#include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
@@ -16,6 +17,7 @@
 #include "game/play/CChip.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CInGameParts.h"
+#include "game/play/CLevelResults.h"
 #include "game/play/CLevelStore.h"
 #include "game/play/CPotion.h"
 #include "game/play/CProfileStore.h"
@@ -35,59 +37,18 @@ constexpr int MESSAGE_ROUND = 1;
 constexpr int MESSAGE_LEVEL_END = 11;
 constexpr int LEVELS_PER_CHAPTER = 10;
 constexpr int LAST_CHAPTER_LEVEL = 50;
+constexpr int SCREEN_MAIN_MENU = 2;
+constexpr int SCREEN_MAP = 3;
+constexpr int SCREEN_TROPHY_ROOM = 8;
+constexpr int SCREEN_SONGS_BASE = 10;
+constexpr int DUCKED_MUSIC_VOLUME = 10;
+constexpr float DUCK_SECONDS = 0.5f;
+constexpr int DUEL_WON = 0;
+constexpr int DUEL_WON_NO_MOVES = 1;
 // Where the first runners start: the top, right, bottom and left cells, walking along the edges.
 constexpr int RUNNER_START_DIRECTIONS[CLevelBase::RUNNERS] = {1, 2, 3, 0};
 
 int Whole(float value) { return static_cast<int>(value); }
-
-constexpr int SCREEN_MAIN_MENU = 2;
-constexpr int SCREEN_ADVENTURE_MAP = 3;
-constexpr int SCREEN_TROPHY_ROOM = 8;
-constexpr int SCREEN_SONGS_BASE = 10;
-// Total score needed to leave rank r (0..8).
-constexpr int RANK_THRESHOLDS[CGameProcess::MAX_RANK] = {10000,  20000,  35000,  70000, 110000,
-                                                         150000, 200000, 250000, 300000};
-constexpr int TROPHY_COMBO = 5;
-constexpr int TROPHY_CHAIN = 15;
-constexpr int TROPHY_BLAST_CHAINS = 100;
-constexpr int TROPHY_FIGURES = 4;
-constexpr int TROPHY_BONUS_LEVELS = 5;
-constexpr int TROPHY_REGULAR_LEVELS = 50;
-constexpr int MEDAL_FIGURES[4] = {1, 2, 3, 4};
-constexpr int MEDAL_NO_LOW_POTION[4] = {10, 20, 30, 50};
-constexpr int MEDAL_NO_SPELL[4] = {10, 15, 20, 30};
-// Music volume under a notice window.
-constexpr int MUSIC_DUCKED = 10;
-constexpr float MUSIC_DUCK_FADE = 0.5f;
-
-void RequestScreen(int screen) {
-    CFEngine* engine = CFEngine::GetExisting();
-    if (engine != nullptr && engine->GetScreenQueue() != nullptr) {
-        engine->GetScreenQueue()->RequestScreen(screen);
-    }
-}
-
-// Quiets the music under a notice window.
-void DuckMusic() {
-    CFEngine* engine = CFEngine::GetExisting();
-    CFSound* sound = engine != nullptr ? engine->GetSound() : nullptr;
-    if (sound != nullptr && sound->GetMusicVolume() > MUSIC_DUCKED) {
-        sound->SetMusicVolume(MUSIC_DUCKED, MUSIC_DUCK_FADE);
-    }
-}
-
-// Mana the winner of a duel takes home, by the computer's strength.
-int DuelBonus(int aiLevel) {
-    switch (aiLevel) {
-    case 0: return 100;
-    case 2: return 150;
-    default: return 250;
-    }
-}
-
-bool IsChapterEnd(int level) {
-    return level > 0 && level <= CGameProcess::LAST_REGULAR_LEVEL && level % 10 == 0;
-}
 
 // The per-level pause switch of the potion; nothing without an in-game screen.
 void SetPotionPaused(bool paused) {
@@ -124,6 +85,7 @@ CLevelBase::~CLevelBase() {
     }
     m_cells.clear();
     delete m_message;
+    m_message = nullptr;
     delete m_layout;
     delete m_layer;
     delete m_layoutLayer;
@@ -388,6 +350,7 @@ void CLevelBase::SetState(int state) {
     }
     case STATE_AFTER_LEVEL: {
         CGameProcess* game = CGameProcess::GetInstance();
+        // A lost duel leaves nothing in the record.
         if (!(game != nullptr && game->IsDuel() && m_duelOutcome != 0)) {
             StoreResults();
         }
@@ -398,7 +361,71 @@ void CLevelBase::SetState(int state) {
     }
 }
 
-// ---- the end of the level ----
+// ---- the level's end ----
+
+void CLevelBase::StoreResults() {
+    for (std::uint8_t& entry : m_newTrophies) {
+        entry = 0;
+    }
+    for (std::uint8_t& entry : m_newMedals) {
+        entry = 0;
+    }
+    PlayerProfile* profile = PlayServices::CurrentProfile();
+    if (profile == nullptr) {
+        return;
+    }
+    CGameProcess* game = CGameProcess::GetInstance();
+    CPlayScene* scene = CPlayScene::GetCurrent();
+    CScoreKeeper* keeper = scene != nullptr ? scene->GetScoreKeeper() : nullptr;
+    CPotion* potion = Potion();
+    CLevelStore* store = CLevelStore::GetInstance();
+
+    LevelFigures figures;
+    figures.levelNumber = CGameProcess::GetCurrentLevel();
+    figures.isDuel = game != nullptr && game->IsDuel();
+    figures.duelOutcome = m_duelOutcome;
+    figures.aiLevel = m_aiLevel;
+    figures.bonusKind = store != nullptr ? store->GetRecord().GetBonusKind() : 0;
+    figures.fromBonusSelector = CGameProcess::IsFromBonusSelector();
+    figures.totalScore = keeper != nullptr ? keeper->GetTotal(0) : profile->GetTotalScore();
+    figures.mana = game != nullptr ? game->GetMana(0) : profile->GetLastMana();
+    figures.potionLow = potion != nullptr && potion->WasLowReached();
+    figures.spellCast = m_spellCast != 0;
+    figures.spellsCast = m_spellsCast;
+    figures.longestChain = m_longestChain;
+
+    LevelAwards awards;
+    CLevelResults::Apply(*profile, figures, awards);
+    if (awards.rankChanged) {
+        m_rankChanged = 1;
+    }
+    if (awards.noticePending) {
+        m_noticePending = 1;
+    }
+    for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
+        m_newTrophies[i] = awards.newTrophies[i];
+    }
+    for (int i = 0; i < PlayerProfile::MEDAL_COUNT; ++i) {
+        m_newMedals[i] = awards.newMedals[i];
+    }
+    // A won duel keeps its score and mana in memory until the next save.
+    if (!figures.isDuel && CProfileStore::GetInstance() != nullptr) {
+        CProfileStore::GetInstance()->Save();
+    }
+}
+
+void CLevelBase::RequestScreen(int screen) {
+    if (m_engine != nullptr && m_engine->GetScreenQueue() != nullptr) {
+        m_engine->GetScreenQueue()->RequestScreen(screen);
+    }
+}
+
+void CLevelBase::DuckMusic() {
+    CFSound* sound = m_engine != nullptr ? m_engine->GetSound() : nullptr;
+    if (sound != nullptr && sound->GetMusicVolume() > DUCKED_MUSIC_VOLUME) {
+        sound->SetMusicVolume(DUCKED_MUSIC_VOLUME, DUCK_SECONDS);
+    }
+}
 
 CPotion* CLevelBase::Potion() {
     CGameProcess* game = CGameProcess::GetInstance();
@@ -412,139 +439,38 @@ CManaIndicator* CLevelBase::ManaIndicator() {
     return parts != nullptr ? parts->GetManaIndicator() : nullptr;
 }
 
-void CLevelBase::SetMessage(CBoardMessage* message) {
-    if (message != m_message) {
-        delete m_message;
-        m_message = message;
-    }
+void CLevelBase::CloseLevelMessage() {
+    delete m_message;
+    m_message = nullptr;
 }
 
-bool CLevelBase::IsNewTrophy(int trophy) const {
-    return trophy >= 0 && trophy < TROPHY_COUNT && m_newTrophies[trophy] != 0;
-}
-
-bool CLevelBase::IsNewMedal(int medal) const { return medal >= 0 && medal < MEDAL_COUNT && m_newMedals[medal] != 0; }
-
-void CLevelBase::StoreResults() {
-    for (std::uint8_t& flag : m_newTrophies) {
-        flag = 0;
-    }
-    for (std::uint8_t& flag : m_newMedals) {
-        flag = 0;
-    }
-    PlayerProfile* p = PlayServices::CurrentProfile();
-    if (p == nullptr) {
+void CLevelBase::OpenLevelMessage(const char* module, const char* effect) {
+    CloseLevelMessage();
+    CFResource* resources = PlayServices::Resources();
+    if (resources != nullptr && resources->FindEffect(module, effect) != nullptr) {
+        m_message = new CBoardMessage(module, effect);
         return;
     }
-    CGameProcess* game = CGameProcess::GetInstance();
-    CScoreKeeper* keeper = game != nullptr ? game->GetScoreKeeper() : nullptr;
-    int score = keeper != nullptr ? keeper->GetTotal(0) : p->GetTotalScore();
-    int mana = game != nullptr ? game->GetMana(0) : p->GetLastMana();
-    if (game != nullptr && game->IsDuel()) {
-        if (m_duelOutcome == 0 || m_duelOutcome == 1) {
-            p->SetLastMana(mana + DuelBonus(m_aiLevel));
-            p->SetTotalScore(score);
-        }
-        return;
-    }
-    int level = CGameProcess::GetCurrentLevel();
-    CLevelStore* store = CLevelStore::GetInstance();
-    bool regular = store == nullptr || store->GetRecord().GetBonusKind() == 0;
-    int bonusNumber = level - CGameProcess::LAST_REGULAR_LEVEL;
-    bool countsBonus = !regular && !CGameProcess::IsFromBonusSelector();
-    bool firstRegular = regular && p->GetRegularLevelsCompleted() < level;
-    bool firstBonus = countsBonus && p->GetBonusLevelsCompleted() < bonusNumber;
-    if (firstRegular) {
-        p->SetLastFirstCompletion(level - 1);
-        p->SetRegularProgress(p->GetRegularProgress() + 1);
-    } else if (firstBonus) {
-        p->SetLastFirstCompletion(level - 1);
-        p->SetBonusProgress(p->GetBonusProgress() + 1);
-    }
-    p->SetTotalScore(score);
-    p->SetLastMana(mana);
-    while (p->GetRank() < CGameProcess::MAX_RANK && p->GetTotalScore() >= RANK_THRESHOLDS[p->GetRank()]) {
-        p->SetRank(p->GetRank() + 1);
-        m_rankChanged = 1;
-        m_noticePending = 1;
-    }
-    if (firstRegular) {
-        p->SetRegularLevelsCompleted(p->GetRegularLevelsCompleted() + 1);
-    } else if (firstBonus) {
-        p->SetBonusLevelsCompleted(p->GetBonusLevelsCompleted() + 1);
-    }
-    if (regular) {
-        CPotion* potion = Potion();
-        bool low = potion != nullptr && potion->WasLowReached();
-        p->SetLevelsWithoutLowPotion(low ? 0 : p->GetLevelsWithoutLowPotion() + 1);
-    }
-    p->SetLevelsWithoutSpell(m_spellCast != 0 ? 0 : p->GetLevelsWithoutSpell() + 1);
-    if (m_longestChain > p->GetLevelLongestChain()) {
-        p->SetLevelLongestChain(m_longestChain);
-    }
-    if (p->GetLevelLongestChain() > p->GetLongestChain()) {
-        p->SetLongestChain(p->GetLevelLongestChain());
-    }
-    p->SetSpellsCast(p->GetSpellsCast() + m_spellsCast);
-
-    const bool trophyWon[TROPHY_COUNT] = {
-        p->GetLevelHighestCombo() >= TROPHY_COMBO,        p->GetLevelLongestChain() > TROPHY_CHAIN,
-        p->WasPotionFilled(),                             p->GetBlastChains() > TROPHY_BLAST_CHAINS,
-        p->GetSpecialFiguresFound() == TROPHY_FIGURES,    p->GetBonusLevelsCompleted() == TROPHY_BONUS_LEVELS,
-        p->GetRegularLevelsCompleted() == TROPHY_REGULAR_LEVELS};
-    for (int i = 0; i < TROPHY_COUNT; ++i) {
-        if (!p->HasTrophy(i) && trophyWon[i]) {
-            p->SetTrophy(i, true);
-            m_newTrophies[i] = 1;
-            m_noticePending = 1;
-        }
-    }
-    if (regular) {
-        bool medalWon[MEDAL_COUNT] = {};
-        for (int k = 0; k < 4; ++k) {
-            medalWon[k] = p->GetSpecialFiguresFound() == MEDAL_FIGURES[k];
-            medalWon[4 + k] = p->GetLevelsWithoutLowPotion() == MEDAL_NO_LOW_POTION[k];
-            medalWon[8 + k] = p->GetLevelsWithoutSpell() == MEDAL_NO_SPELL[k];
-        }
-        for (int i = 0; i < MEDAL_COUNT; ++i) {
-            if (!p->HasMedal(i) && medalWon[i]) {
-                p->SetMedal(i, true);
-                m_newMedals[i] = 1;
-                m_noticePending = 1;
-            }
-        }
-    }
-    if (CProfileStore* profiles = CProfileStore::GetInstance()) {
-        profiles->Save();
+    if (m_engine != nullptr && m_engine->GetHge() != nullptr) {
+        char line[160];
+        std::snprintf(line, sizeof(line), "[W] Board: no window \"%s\"; the level goes on without it",
+                      module);
+        m_engine->GetHge()->Log("%s", line);
     }
 }
 
-void CLevelBase::OpenNotice(const char* format, int number) {
-    char module[48];
-    std::snprintf(module, sizeof(module), format, number);
-    DuckMusic();
-    SetMessage(new CBoardMessage(module, "main"));
-}
-
-bool CLevelBase::RequestSongScreen() {
+bool CLevelBase::RequestSongOnce() {
     int level = CGameProcess::GetCurrentLevel();
-    PlayerProfile* p = PlayServices::CurrentProfile();
+    PlayerProfile* profile = PlayServices::CurrentProfile();
     CGameProcess* game = CGameProcess::GetInstance();
-    if (!IsChapterEnd(level) || p == nullptr || p->IsSongSeen(level / 10) || (game != nullptr && game->IsDuel())) {
+    bool duel = game != nullptr && game->IsDuel();
+    if (duel || profile == nullptr || level <= 0 || level > LAST_CHAPTER_LEVEL || level % LEVELS_PER_CHAPTER != 0 ||
+        profile->IsSongSeen(level / LEVELS_PER_CHAPTER)) {
         return false;
     }
-    RequestScreen(SCREEN_SONGS_BASE + level / 10);
+    RequestScreen(level / LEVELS_PER_CHAPTER + SCREEN_SONGS_BASE);
+    CGameProcess::SetSongsReturnToTrophyRoom(m_noticePending != 0);
     return true;
-}
-
-void CLevelBase::GoOn(bool nextLevel) {
-    SetState(STATE_IDLE);
-    if (CGameProcess* game = CGameProcess::GetInstance()) {
-        game->RequestRestart();
-    }
-    if (nextLevel) {
-        CGameProcess::NextLevelNumber();
-    }
 }
 
 void CLevelBase::UpdateAfterLevel(float dt) {
@@ -552,49 +478,61 @@ void CLevelBase::UpdateAfterLevel(float dt) {
     if (game != nullptr && game->IsDuel()) {
         SetState(STATE_IDLE);
         if (CGameProcess::IsDuelFromNoMoves()) {
-            RequestScreen(SCREEN_ADVENTURE_MAP);
-        } else if (m_duelOutcome == 0 || m_duelOutcome == 1) {
+            RequestScreen(SCREEN_MAP);
+        } else if (m_duelOutcome == DUEL_WON || m_duelOutcome == DUEL_WON_NO_MOVES) {
             RequestScreen(SCREEN_MAIN_MENU);
         } else {
-            GoOn(false);
+            game->RequestRestart();
+            SetState(STATE_IDLE);
         }
         return;
     }
     if (m_message != nullptr) {
         m_message->Update(dt);
         if (m_message->IsClosed()) {
-            SetMessage(nullptr);
+            delete m_message;
+            m_message = nullptr;
         }
         return;
     }
-    PlayerProfile* p = PlayServices::CurrentProfile();
+    PlayerProfile* profile = PlayServices::CurrentProfile();
+    char module[48];
+    // One window a frame: each award window opens the frame after the previous one closed, and the
+    // level only moves on once none is owed.
     if (m_rankChanged != 0) {
+        DuckMusic();
         m_rankChanged = 0;
-        OpenNotice("Get_Rank_Before_%d", p != nullptr ? p->GetRank() : 0);
+        std::snprintf(module, sizeof(module), "Get_Rank_Before_%d", profile != nullptr ? profile->GetRank() : 1);
+        OpenLevelMessage(module, "main");
         return;
     }
-    for (int i = 0; i < TROPHY_COUNT; ++i) {
+    for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
         if (m_newTrophies[i] != 0) {
+            DuckMusic();
             m_newTrophies[i] = 0;
-            OpenNotice("Get_Trophy_Before_%d", i + 1);
+            std::snprintf(module, sizeof(module), "Get_Trophy_Before_%d", i + 1);
+            OpenLevelMessage(module, "main");
             return;
         }
     }
-    for (int j = 0; j < MEDAL_COUNT; ++j) {
+    for (int j = 0; j < PlayerProfile::MEDAL_COUNT; ++j) {
         if (m_newMedals[j] != 0) {
+            DuckMusic();
             m_newMedals[j] = 0;
-            OpenNotice("Get_Medal_After_%d", j + 1);
+            std::snprintf(module, sizeof(module), "Get_Medal_After_%d", j + 1);
+            OpenLevelMessage(module, "main");
             return;
         }
     }
-    if (IsChapterEnd(CGameProcess::GetCurrentLevel())) {
-        if (RequestSongScreen()) {
-            return;
-        }
-        SetState(STATE_IDLE);
+    if (RequestSongOnce()) {
+        return;
     }
+    SetState(STATE_IDLE);
     if (m_noticePending == 0) {
-        GoOn(true);
+        if (game != nullptr) {
+            game->RequestRestart();
+        }
+        CGameProcess::NextLevelNumber();
     } else {
         RequestScreen(SCREEN_TROPHY_ROOM);
     }
@@ -610,36 +548,41 @@ void CLevelBase::UpdateAfterMessage(float dt) {
     }
     CGameProcess* game = CGameProcess::GetInstance();
     bool duel = game != nullptr && game->IsDuel();
-    if (!duel) {
-        SetMessage(nullptr);
-    } else if (m_duelOutcome == 0) {
-        SetMessage(nullptr);
-    } else if (m_duelOutcome == 1) {
-        SetMessage(new CBoardMessage("Duel_levels_statistics", "main"));
-        m_duelOutcome = 0;
-        return;
-    } else {
-        int result = m_message->GetResult();
-        SetMessage(nullptr);
-        if (result != 0) {
-            RequestScreen(CGameProcess::IsDuelFromNoMoves() ? SCREEN_ADVENTURE_MAP : SCREEN_MAIN_MENU);
-        } else if (game != nullptr) {
-            game->RequestRestart();
+    int result = m_message->GetResult();
+    delete m_message;
+    m_message = nullptr;
+    if (duel) {
+        if (m_duelOutcome == DUEL_WON_NO_MOVES) {
+            OpenLevelMessage("Duel_levels_statistics", "main");
+            m_duelOutcome = DUEL_WON;
+            // The statistics of the win show next; nothing else may end them in this frame.
+            return;
+        }
+        if (m_duelOutcome != DUEL_WON) {
+            if (result != 0) {
+                RequestScreen(CGameProcess::IsDuelFromNoMoves() ? SCREEN_MAP : SCREEN_MAIN_MENU);
+            } else if (game != nullptr) {
+                game->RequestRestart();
+            }
         }
     }
     if (m_state == STATE_STATISTICS) {
         SetState(STATE_AFTER_LEVEL);
         return;
     }
-    if (!duel && RequestSongScreen()) {
+    if (RequestSongOnce()) {
         return;
     }
+    SetState(STATE_IDLE);
+    if (game != nullptr) {
+        game->RequestRestart();
+    }
     if (!duel) {
-        GoOn(true);
+        CGameProcess::NextLevelNumber();
     } else if (CGameProcess::IsDuelFromNoMoves()) {
-        RequestScreen(SCREEN_ADVENTURE_MAP);
-    } else if (m_duelOutcome != 0 && m_duelOutcome != 1) {
-        GoOn(false);
+        RequestScreen(SCREEN_MAP);
+    } else if (m_duelOutcome != DUEL_WON && m_duelOutcome != DUEL_WON_NO_MOVES) {
+        SetState(STATE_IDLE);
     } else {
         RequestScreen(SCREEN_MAIN_MENU);
     }

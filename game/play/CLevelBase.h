@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/play/PlayerProfile.h"
+
 class CBoardCell;
 class CBoardMessage;
 class CFAnimation;
@@ -37,16 +39,16 @@ public:
     static constexpr int STATE_INTRO = 1;
     static constexpr int STATE_HIDE_FRAME = 2;
     static constexpr int STATE_PLAY = 4;
-    static constexpr int STATE_STATISTICS = 10;
     static constexpr int STATE_LEVEL_END = 11;
     static constexpr int STATE_AFTER_LEVEL = 15;
-    static constexpr int TROPHY_COUNT = 7;
-    static constexpr int MEDAL_COUNT = 12;
+    // The statistics window of the level's end; its closing leads to the after-level state.
+    static constexpr int STATE_STATISTICS = 10;
 
     // Two layers and the layout (shown, on the second layer); the current player's per-level records
     // (highest combo, longest chain, potion filled) are cleared. BuildCells makes the cells.
     CLevelBase();
-    // Stops every sound effect, deletes every cell with its chip, then the layout and both layers.
+    // Stops every sound effect, deletes every cell with its chip, the open message, then the layout and
+    // both layers.
     virtual ~CLevelBase();
     CLevelBase(const CLevelBase&) = delete;
     CLevelBase& operator=(const CLevelBase&) = delete;
@@ -107,22 +109,27 @@ public:
     void SetAppearSoundOwed(bool on) { m_appearSoundOwed = on ? 1 : 0; }
     int GetAiLevel() const { return m_aiLevel; }
     void SetAiLevel(int level) { m_aiLevel = level; }
-
-    // ---- the end of the level ----
-    // The board's message window (owned), or null. Setting one deletes the one before.
+    bool IsSpellCast() const { return m_spellCast != 0; }
+    int GetSpellsCast() const { return m_spellsCast; }
+    bool IsTrophyNew(int trophy) const { return m_newTrophies[trophy] != 0; }
+    bool IsMedalNew(int medal) const { return m_newMedals[medal] != 0; }
+    // The open window over the board (event, statistics, duel outcome, rank, trophy, medal), or null;
+    // owned by the board.
     CBoardMessage* GetMessage() const { return m_message; }
-    void SetMessage(CBoardMessage* message);
-    // Writes the level's figures into the current player's record (progress, score, mana, records,
-    // rank, trophies, medals) and saves the profiles file; a won duel stores only score and mana.
+
+    // ---- the level's end ----
+    // Writes the level's results into the current player's record and saves the profiles file (a won
+    // duel: only score and mana, not saved); notes the rank, trophy and medal windows still owed.
     void StoreResults();
-    // Once per frame in the after-level state: one window per new rank, trophy and medal, then the way
-    // on (the next level, the songs screen after a tenth level, or the trophy room).
+    // Once per frame in the after-level state: one window at a time, the rank first, then the trophies
+    // and the medals in order, each the frame after the previous one closed; then the song of a finished
+    // location, the trophy room when something was won, or the next level. A duel returns to a menu or
+    // is played again.
     void UpdateAfterLevel(float dt);
-    // Once per frame while a level-end window is open: runs it, and when it has closed goes on (in the
-    // statistics state: to the after-level state).
+    // Once per frame while the level's end window is open (dt in seconds): when it has closed, a won duel
+    // shows its statistics, a lost one leaves or plays again by the button chosen, and the statistics
+    // window of the board's state 10 hands over to the after-level state.
     void UpdateAfterMessage(float dt);
-    bool IsNewTrophy(int trophy) const;
-    bool IsNewMedal(int medal) const;
 
 protected:
     struct Runner {
@@ -171,13 +178,20 @@ protected:
     int m_spellsCast = 0;
     int m_longestChain = 0;
     int m_levelFigure = 0;
+    std::uint8_t m_newTrophies[PlayerProfile::TROPHY_COUNT] = {};
+    std::uint8_t m_newMedals[PlayerProfile::MEDAL_COUNT] = {};
     CBoardMessage* m_message = nullptr;
-    std::uint8_t m_newTrophies[TROPHY_COUNT] = {};
-    std::uint8_t m_newMedals[MEDAL_COUNT] = {};
+
+    // Opens the window of module `module` (effect `effect`) in place of the open one, or logs that it is
+    // missing and opens none.
+    void OpenLevelMessage(const char* module, const char* effect);
+    // Deletes the open window, if any.
+    void CloseLevelMessage();
 
 private:
-    void OpenNotice(const char* format, int number);
-    // After levels 10, 20, .., 50 the first time: the song screen is asked for; true when it was.
-    bool RequestSongScreen();
-    void GoOn(bool nextLevel);
+    // The music sinks to volume 10 (over 0.5 s) under an award window, when it is louder.
+    void DuckMusic();
+    // After levels 10, 20, .. 50, the first time: the song of the finished location. True when requested.
+    bool RequestSongOnce();
+    void RequestScreen(int screen);
 };

@@ -1,8 +1,11 @@
 // The in-game screen in the whole game on the headless host with the real data set: after start-up and
 // loading, level 1 is selected and screen 7 requested; the screen builds the level's background, panels
-// and hint character and draws them, with the stage's music playing.
+// and hint character and draws them, with the stage's music playing; a bot plays the level to its end
+// and through its windows into the next level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,13 +15,19 @@
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
 #include "engine/core/CScreenQueue.h"
+#include "engine/gui/CFButton.h"
 #include "game/play/CBoardCell.h"
+#include "game/play/CBoardMessage.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CInGameParts.h"
 #include "game/play/CItemScrolls.h"
+#include "game/play/CLevelResults.h"
+#include "game/play/CMoveIndicator.h"
+#include "game/play/CScoreKeeper.h"
+#include "game/play/ProfilesFile.h"
 #include "game/play/PlayServices.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CScreenFactory.h"
@@ -91,56 +100,39 @@ TEST_F(InGameTest, LevelOneOpensWithItsBackgroundPanelsAndCharacter) {
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 
-// The longest chain (up to six) of plain chips of one colour from `chain`'s last cell, by depth-first search.
-void Extend(std::vector<CBoardCell*>& chain, std::vector<CBoardCell*>& best) {
-    if (chain.size() > best.size()) {
-        best = chain;
-    }
-    if (best.size() >= 6) {
-        return;
-    }
-    int colour = chain.front()->GetChip()->GetColour();
-    for (CBoardCell* next : chain.back()->GetNeighbours()) {
-        const CChip* chip = next->GetChip();
-        bool taken = false;
-        for (CBoardCell* member : chain) {
-            taken = taken || member == next;
-        }
-        if (!taken && next->IsVisible() && chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN &&
-            chip->GetColour() == colour) {
-            chain.push_back(next);
-            Extend(chain, best);
-            chain.pop_back();
-        }
-    }
+// A profiles file with one new player, "Ada", chosen, so the level's results have a record to reach.
+std::vector<std::uint8_t> OnePlayerProfiles() {
+    std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
+    RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
+    PlayerProfile player;
+    player.InitNew("Ada");
+    std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
+    return image;
 }
 
-// A chain of three or more plain chips as the player sees the board, preferring a colour whose goal is
-// still open; empty when the board holds none.
-std::vector<CBoardCell*> FindChain(const CGameField& field, const CItemScrolls& scrolls) {
-    std::vector<CBoardCell*> any;
-    for (CBoardCell* start : field.GetCells()) {
-        const CChip* chip = start->GetChip();
-        if (!start->IsVisible() || chip == nullptr || chip->GetType() != CChip::TYPE_PLAIN) {
-            continue;
-        }
-        std::vector<CBoardCell*> chain{start};
-        std::vector<CBoardCell*> best;
-        Extend(chain, best);
-        if (best.size() < 3) {
-            continue;
-        }
-        if (scrolls.GetRemaining(chip->GetColour(), 0) > 0) {
-            return best;
-        }
-        if (any.empty()) {
-            any = best;
-        }
+// Clicks the first button of the board's open window once it can be clicked; true when it did.
+bool ClickWindowButton(CHeadlessHost* host, CLevelBase* board) {
+    CBoardMessage* message = board->GetMessage();
+    CFButton* button = message != nullptr ? message->GetButton(0) : nullptr;
+    if (button == nullptr) {
+        return false;
     }
-    return any;
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    button->GetRect(&x, &y, &w, &h);
+    host->MoveMouse(x + w / 2, y + h / 2);
+    host->RunFrames(1);
+    host->ButtonDown(1);
+    host->RunFrames(1);
+    host->ButtonUp(1);
+    host->RunFrames(1);
+    return true;
 }
 
-TEST_F(InGameTest, LevelOneIsPlayedToItsEndWithDrawnChains) {
+// A bot plays level 1 with the move finder's best chain each turn, drawn with the host's pointer, clicks
+// through the level's end windows, and the game moves on to level 2 with the results in profiles.dat.
+TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved) {
+    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", OnePlayerProfiles());
     ASSERT_TRUE(m_entry->StartUp());
     Host()->SetRandomSeed(20240601); // the same boards on every run
     CFEngine* engine = m_entry->GetEngine();
@@ -154,13 +146,17 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndWithDrawnChains) {
     ASSERT_NE(field, nullptr);
     CItemScrolls* scrolls = game->GetItemScrolls();
     int chains = 0;
-    for (int frame = 0; frame < 60 * 240 && field->GetState() != CLevelBase::STATE_AFTER_LEVEL; ++frame) {
+    int score = 0;
+    std::vector<int> states;
+    for (int frame = 0; frame < 60 * 240 && field->GetState() != CLevelBase::STATE_STATISTICS; ++frame) {
         if (!field->IsPlayersTurn() || !game->GetGiggle()->IsActive()) {
             Host()->RunFrames(1);
             continue;
         }
-        std::vector<CBoardCell*> chain = FindChain(*field, *scrolls);
-        ASSERT_FALSE(chain.empty()) << "the seeded board always holds a chain of three";
+        const std::vector<MoveRecord>& moves = field->GetMoveIndicator()->GetCandidates();
+        ASSERT_FALSE(moves.empty()) << "the seeded board always holds a chain";
+        EXPECT_EQ(field->GetMoveIndicator()->GetShownCount(), std::min<int>(static_cast<int>(moves.size()), 10));
+        std::vector<CBoardCell*> chain = moves.front().cells;
         Host()->MoveMouse(chain[0]->GetX(), chain[0]->GetY());
         Host()->RunFrames(1);
         Host()->ButtonDown(1);
@@ -174,12 +170,41 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndWithDrawnChains) {
         ASSERT_TRUE(field->IsChainResolved());
         ++chains;
     }
-    EXPECT_EQ(field->GetState(), CLevelBase::STATE_AFTER_LEVEL);
+    ASSERT_EQ(field->GetState(), CLevelBase::STATE_STATISTICS);
     EXPECT_TRUE(scrolls->AllDone(0));
     EXPECT_GE(chains, 5);
+    score = game->GetScoreKeeper()->GetTotal(0);
+    EXPECT_GT(score, 0);
     for (CBoardCell* cell : field->GetCells()) {
-        EXPECT_NE(cell->GetChip(), nullptr);
+        EXPECT_EQ(cell->GetChip(), nullptr) << "the chips leave with the field";
     }
+    // Through the statistics and any award windows until level 2 is built.
+    for (int frame = 0; frame < 60 * 60 && CGameProcess::GetCurrentLevel() == 1; ++frame) {
+        CLevelBase* board = game->GetBoard();
+        if (board == nullptr || !ClickWindowButton(Host(), board)) {
+            Host()->RunFrames(1);
+        }
+    }
+    ASSERT_EQ(CGameProcess::GetCurrentLevel(), 2);
+    Host()->RunFrames(2);
+    ASSERT_NE(game->GetField(), nullptr);
+    EXPECT_NE(game->GetField()->GetState(), CLevelBase::STATE_IDLE) << "the next level's board is under way";
+
+    std::vector<std::uint8_t> file = ReadBinaryFile(m_folder.File("data/Hollowmere/Runeweave 2/profiles.dat"));
+    ASSERT_EQ(file.size(), ProfilesFileImage::SIZE);
+    PlayerProfile saved;
+    std::memcpy(saved.bytes, file.data() + ProfilesFileHeader::SIZE, PlayerProfile::SIZE);
+    EXPECT_EQ(saved.GetRegularLevelsCompleted(), 1);
+    EXPECT_EQ(saved.GetRegularProgress(), PlayerProfile::NEW_REGULAR_PROGRESS + 1);
+    EXPECT_EQ(saved.GetLastFirstCompletion(), 0);
+    EXPECT_EQ(saved.GetTotalScore(), score);
+    int rank = 0;
+    while (rank < 9 && score >= CLevelResults::RANK_THRESHOLDS[rank]) {
+        ++rank;
+    }
+    EXPECT_EQ(saved.GetRank(), rank);
+    EXPECT_EQ(saved.GetLevelsWithoutSpell(), 1);
+    EXPECT_GE(saved.GetLongestChain(), 3);
     std::string log = ReadTextFile(m_folder.File("game.log"));
     EXPECT_EQ(log.find("Wrong chip code"), std::string::npos) << log;
     EXPECT_EQ(log.find("Animation"), std::string::npos) << log;
