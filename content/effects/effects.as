@@ -1758,20 +1758,26 @@ void TutorialArrows(CFResource@ r)
                       KEY_TWEEN, 2000, 0);
 }
 
-// A bonus item: frames 0-3 show (grows in) | 4-7 hide (shrinks away) | 8-13 destroy (bursts, fades).
-void BonusItem(CFResource@ r, string@ effect, int sprite)
+// A bonus item: frames 0-3 show (grows in) | 4-7 hide (shrinks away) | 8-13 destroy (bursts, fades);
+// `half` is half the sprite's size (its centre).
+void BonusItemSized(CFResource@ r, string@ effect, int sprite, float half)
 {
     r.CreateEffect(effect, 14, 14 * 50);
     r.CreateObjectGfx("item", 0);
     for (int f = 0; f < 4; f++)
-        PicScaled(r, sprite, 120 + 45 * f, 0, 0, 40 + 20 * f, 32, 32, 40, KEY_HOLD);
+        PicScaled(r, sprite, 120 + 45 * f, 0, 0, 40 + 20 * f, half, half, 40, KEY_HOLD);
     for (int f = 0; f < 4; f++)
-        PicScaled(r, sprite, 255 - 60 * f, 0, 0, 100 - 20 * f, 32, 32, 40, KEY_HOLD);
+        PicScaled(r, sprite, 255 - 60 * f, 0, 0, 100 - 20 * f, half, half, 40, KEY_HOLD);
     for (int f = 0; f < 6; f++)
-        PicScaled(r, sprite, 255 - 45 * f, 0, 0, 110 + 18 * f, 32, 32, 40, KEY_HOLD);
+        PicScaled(r, sprite, 255 - 45 * f, 0, 0, 110 + 18 * f, half, half, 40, KEY_HOLD);
     r.AddNamedPart("show", 0, 3, 0);
     r.AddNamedPart("hide", 4, 7, 0);
     r.AddNamedPart("destroy", 8, 13, 0);
+}
+
+void BonusItem(CFResource@ r, string@ effect, int sprite)
+{
+    BonusItemSized(r, effect, sprite, 32);
 }
 
 void ModuleBonusLevel1(CFResource@ r)
@@ -1861,6 +1867,166 @@ void ModuleBonusStatistics(CFResource@ r)
     value = AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_1_1_00", FONT_TITLE, 2513, ALIGN_RIGHT);
     AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_1_2_00", FONT_TITLE, 2514, ALIGN_RIGHT);
     StatisticsWindow(r, "Bonus_Level_1_statistics", title, label, value, 2);
+
+    title = AddTextEntry(r, "bonus_statistics_2_title", FONT_TITLE, 2520, ALIGN_CENTER);
+    label = AddTextEntry(r, "bonus_statistics_2_label_1", FONT_BODY, 2521, ALIGN_LEFT);
+    AddTextEntry(r, "bonus_statistics_2_label_2", FONT_BODY, 2522, ALIGN_LEFT);
+    AddTextEntry(r, "bonus_statistics_2_label_3", FONT_BODY, 2523, ALIGN_LEFT);
+    value = AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_2_1_00", FONT_TITLE, 2524, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_2_2_00", FONT_TITLE, 2525, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_2_3_00", FONT_TITLE, 2526, ALIGN_RIGHT);
+    StatisticsWindow(r, "Bonus_Level_2_statistics", title, label, value, 3);
+
+    title = AddTextEntry(r, "bonus_statistics_4_title", FONT_TITLE, 2530, ALIGN_CENTER);
+    label = AddTextEntry(r, "bonus_statistics_4_label_1", FONT_BODY, 2531, ALIGN_LEFT);
+    AddTextEntry(r, "bonus_statistics_4_label_2", FONT_BODY, 2532, ALIGN_LEFT);
+    value = AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_4_1_00", FONT_TITLE, 2533, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_4_2_00", FONT_TITLE, 2534, ALIGN_RIGHT);
+    StatisticsWindow(r, "Bonus_Level_4_statistics", title, label, value, 2);
+
+    title = AddTextEntry(r, "bonus_statistics_5_title", FONT_TITLE, 2540, ALIGN_CENTER);
+    label = AddTextEntry(r, "bonus_statistics_5_label_1", FONT_BODY, 2541, ALIGN_LEFT);
+    AddTextEntry(r, "bonus_statistics_5_label_2", FONT_BODY, 2542, ALIGN_LEFT);
+    AddTextEntry(r, "bonus_statistics_5_label_3", FONT_BODY, 2543, ALIGN_LEFT);
+    value = AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_5_1_00", FONT_TITLE, 2544, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_5_2_00", FONT_TITLE, 2545, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_5_3_00", FONT_TITLE, 2546, ALIGN_RIGHT);
+    StatisticsWindow(r, "Bonus_Level_5_statistics", title, label, value, 3);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The walking bonus games.
+// - "Field": "item_giggles", the figure the player steers, with "top_right", "bottom_right",
+//   "bottom_left", "top_left" (looping, the figure leaning that way), "fire" and "zbor" (once: a flash
+//   as it shoots, a hop as it catches); "arrow_big", its direction arrow, with the same four direction
+//   parts, the arrow standing off the figure in that direction. Both centred on the figure.
+// - "BonusLevel3": "item_0".."item_5", the train's numbered items, each with "show", "hide", "destroy".
+// - "BonusLevel4": "ghost", looping; "scroll", the goal panel's counter: objects 0..9 each stand in for
+//   "counter_0".."counter_9", whose frame n shows the mark lit once n + 1 chips of the 24 are collected.
+// - "BonusLevel5": "ghost_0".."ghost_5" with "normal" (looping) and "kill" (once); "ammo", the shot,
+//   played once (it ends); "scroll", the goal panel's counter: frame n shows n + 1 caught items as
+//   ten marks, a mark lit for every two.
+
+void BonusFieldPieces(CFResource@ r)
+{
+    int figure = r.AddSprite("bonus_figure", r.AddTexture("bonus_figure", "gfx/bonus/figure.png"), 0, 0, 56, 56);
+    int arrow = r.AddSprite("bonus_arrow_big", r.AddTexture("bonus_arrow_big", "gfx/bonus/arrow_big.png"), 0, 0,
+                            40, 40);
+    // frames: 4 per direction (0-3 up-right, 4-7 down-right, 8-11 down-left, 12-15 up-left) | 16-18 fire
+    // | 19-22 zbor
+    r.CreateEffect("item_giggles", 23, 23 * 90);
+    r.CreateObjectGfx("figure", 0);
+    for (int d = 0; d < 4; d++)
+    {
+        float lean = (d == 0 || d == 1) ? 8 : -8;
+        for (int f = 0; f < 4; f++)
+            r.AddFrameGfx(TEXT_NONE, figure, 255, 255, 255, 255, 0, -6 - (f < 2 ? f : 4 - f) * 2, 100, 100, lean,
+                          28, 50, KEY_TWEEN, 60, 0);
+    }
+    for (int f = 0; f < 3; f++)
+        r.AddFrameGfx(TEXT_NONE, figure, 255, 255, 240 - f * 30, 160 + f * 40, 0, -6, 110 - f * 3, 110 - f * 3, 0,
+                      28, 50, KEY_HOLD, 60, 0);
+    for (int f = 0; f < 4; f++)
+        r.AddFrameGfx(TEXT_NONE, figure, 255, 255, 255, 255, 0, -6 - (f < 2 ? f + 1 : 4 - f) * 6, 100, 100, 0, 28,
+                      50, KEY_HOLD, 60, 0);
+    r.AddNamedPart("top_right", 0, 3, 0);
+    r.AddNamedPart("bottom_right", 4, 7, 0);
+    r.AddNamedPart("bottom_left", 8, 11, 0);
+    r.AddNamedPart("top_left", 12, 15, 0);
+    r.AddNamedPart("fire", 16, 18, 0);
+    r.AddNamedPart("zbor", 19, 22, 0);
+
+    r.CreateEffect("arrow_big", 16, 16 * 100);
+    r.CreateObjectGfx("arrow", 0);
+    for (int d = 0; d < 4; d++)
+    {
+        float sx = (d == 0 || d == 1) ? 1 : -1;
+        float sy = (d == 1 || d == 2) ? 1 : -1;
+        for (int f = 0; f < 4; f++)
+        {
+            float reach = 26 + (f < 2 ? f : 4 - f) * 2;
+            r.AddFrameGfx(TEXT_NONE, arrow, 220, 255, 255, 255, sx * reach * 0.7, sy * reach * 0.7 - 14, 70, 70,
+                          45 + d * 90, 20, 20, KEY_TWEEN, 61, 0);
+        }
+    }
+    r.AddNamedPart("top_right", 0, 3, 0);
+    r.AddNamedPart("bottom_right", 4, 7, 0);
+    r.AddNamedPart("bottom_left", 8, 11, 0);
+    r.AddNamedPart("top_left", 12, 15, 0);
+}
+
+void ModuleBonusLevel3(CFResource@ r)
+{
+    r.CreateModule("BonusLevel3");
+    for (int n = 0; n < 6; n++)
+    {
+        int sprite = r.AddSprite("train_" + n, r.AddTexture("train_" + n, "gfx/bonus/train_" + n + ".png"), 0, 0,
+                                 48, 48);
+        BonusItemSized(r, "item_" + n, sprite, 24);
+    }
+}
+
+// A ghost floating: 8 looping frames bobbing 3 px.
+void GhostFloat(CFResource@ r, int sprite, int depth)
+{
+    for (int f = 0; f < 8; f++)
+        Pic(r, sprite, 235, 0, -4 - (f < 4 ? f : 8 - f), 24, 30, depth, KEY_TWEEN);
+}
+
+void ModuleBonusLevel4(CFResource@ r)
+{
+    r.CreateModule("BonusLevel4");
+    int ghost = r.AddSprite("ghost", r.AddTexture("ghost", "gfx/bonus/ghost.png"), 0, 0, 48, 48);
+    int lit = r.AddSprite("counter_mark", r.AddTexture("counter_mark", "gfx/bonus/counter_mark.png"), 0, 0, 20, 20);
+    int dark = r.AddSprite("counter_empty", r.AddTexture("counter_empty", "gfx/bonus/counter_empty.png"), 0, 0, 20,
+                           20);
+    r.CreateEffect("ghost", 8, 8 * 110);
+    r.CreateObjectGfx("ghost", 0);
+    GhostFloat(r, ghost, 58);
+    for (int i = 0; i < 10; i++)
+    {
+        r.CreateEffect("counter_" + i, 30, 30 * 40);
+        r.CreateObjectGfx("mark", 0);
+        for (int f = 0; f < 30; f++)
+            Pic(r, (f + 1) * 10 >= (i + 1) * 24 ? lit : dark, 255, 0, 0, 10, 10, 315, KEY_HOLD);
+    }
+    r.CreateEffect("scroll", 1, 100);
+    for (int i = 0; i < 10; i++)
+        AnchoredChild(r, "slot" + i, "BonusLevel4", "counter_" + i, -135 + i * 30, 0, 315, 1);
+}
+
+void ModuleBonusLevel5(CFResource@ r)
+{
+    r.CreateModule("BonusLevel5");
+    int lit = r.AddSprite("counter_mark", r.AddTexture("counter_mark", "gfx/bonus/counter_mark.png"), 0, 0, 20, 20);
+    int dark = r.AddSprite("counter_empty", r.AddTexture("counter_empty", "gfx/bonus/counter_empty.png"), 0, 0, 20,
+                           20);
+    for (int n = 0; n < 6; n++)
+    {
+        int ghost = r.AddSprite("ghost_" + n, r.AddTexture("ghost_" + n, "gfx/bonus/ghost_" + n + ".png"), 0, 0, 48,
+                                48);
+        // frames: 0-7 normal | 8-13 kill (swells and fades)
+        r.CreateEffect("ghost_" + n, 14, 14 * 100);
+        r.CreateObjectGfx("ghost", 0);
+        GhostFloat(r, ghost, 58);
+        for (int f = 0; f < 6; f++)
+            PicScaled(r, ghost, 235 - 39 * f, 0, -4 - f * 3, 100 + f * 12, 24, 30, 58, KEY_HOLD);
+        r.AddNamedPart("normal", 0, 7, 0);
+        r.AddNamedPart("kill", 8, 13, 0);
+    }
+    int ammo = r.AddSprite("ammo", r.AddTexture("ammo", "gfx/bonus/ammo.png"), 0, 0, 24, 24);
+    r.CreateEffect("ammo", 8, 8 * 60);
+    r.CreateObjectGfx("spark", 0);
+    for (int f = 0; f < 8; f++)
+        r.AddFrameGfx(TEXT_NONE, ammo, 255, 255, 255, 255, 0, 0, 100 - f * 4, 100 - f * 4, f * 22, 12, 12, KEY_HOLD,
+                      62, 0);
+    r.CreateEffect("scroll", 20, 20 * 100);
+    for (int i = 0; i < 10; i++)
+    {
+        r.CreateObjectGfx("mark" + i, 0);
+        for (int f = 0; f < 20; f++)
+            Pic(r, f + 1 >= 2 * i + 1 ? lit : dark, 255, -135 + i * 30, 0, 10, 10, 315, KEY_HOLD);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1882,6 +2048,7 @@ void LoadAnimations(CFResource@ r)
         ModuleItems(r, location);
     ModuleField(r);
     FieldCellMarks(r);
+    BonusFieldPieces(r);
     FieldCells(r);
     ModuleInterface(r);
     InterfaceInGame(r);
@@ -1891,5 +2058,8 @@ void LoadAnimations(CFResource@ r)
     ModuleDoviveZezuv(r);
     TutorialArrows(r);
     ModuleBonusLevel1(r);
+    ModuleBonusLevel3(r);
+    ModuleBonusLevel4(r);
+    ModuleBonusLevel5(r);
     ModuleBonusStatistics(r);
 }

@@ -12,10 +12,12 @@
 #include "engine/core/ScreenSpace.h"
 #include "game/play/CBoardCell.h"
 #include "game/play/CBoardMessage.h"
+#include "game/play/CChip.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CItemScrolls.h"
 #include "game/play/CLevelStore.h"
+#include "game/play/LevelRecord.h"
 #include "game/play/CManaIndicator.h"
 #include "game/play/CPotion.h"
 #include "game/play/PlayServices.h"
@@ -104,6 +106,88 @@ void CBonusBoard::PlayOnce(CFAnimation* animation) {
     }
 }
 
+void CBonusBoard::LayChip(CBoardCell* cell, CChip* chip) {
+    chip->SetPos(cell->GetX(), cell->GetY());
+    delete cell->GetChip();
+    cell->SetChip(chip);
+    cell->SetInChain(false);
+    cell->SetMarked(false);
+    cell->SetVisible(true);
+    PlayOnce(GetShowItem(cell->GetNumber()));
+}
+
+void CBonusBoard::UpdateCellChips(float dt) {
+    for (CBoardCell* cell : m_cells) {
+        if (cell->IsVisible() && cell->GetChip() != nullptr) {
+            cell->GetChip()->Update(dt);
+        }
+    }
+}
+
+void CBonusBoard::RenderCellChips() {
+    for (CBoardCell* cell : m_cells) {
+        if (cell->IsVisible() && cell->GetChip() != nullptr) {
+            cell->GetChip()->Render();
+        }
+    }
+}
+
+void CBonusBoard::RequireClearCells(const int* cells, int count) {
+    if (m_usable == 0) {
+        return;
+    }
+    CLevelStore* store = CLevelStore::GetInstance();
+    for (int i = 0; i < count; ++i) {
+        bool exists = GetCell(cells[i]) != nullptr;
+        if (exists && (store == nullptr || store->GetRecord().GetCellCode(cells[i]) == -1)) {
+            continue;
+        }
+        m_usable = 0;
+        if (CFEngine* engine = CFEngine::GetExisting()) {
+            if (Hge* host = engine->GetHge()) {
+                host->Log("[E] Bonus board: cell %d, where bonus kind %d starts its pieces, is %s; level refused",
+                          cells[i], m_bonusKind, exists ? "not left clear" : "missing");
+            }
+        }
+        return;
+    }
+}
+
+int CBonusBoard::Quarter(const CBoardCell* cell, float x, float y) {
+    if (x >= cell->GetX()) {
+        return y < cell->GetY() ? 0 : 1;
+    }
+    return y >= cell->GetY() ? 2 : 3;
+}
+
+void CBonusBoard::SetMarks(int gold, int red) {
+    CItemScrolls* scrolls = Scrolls();
+    CFAnimation* marks = scrolls != nullptr ? scrolls->GetBonusIcon() : nullptr;
+    if (marks == nullptr) {
+        return;
+    }
+    for (int i = 0; i < MARK_SLOTS; ++i) {
+        if (marks->CountSubstituted(i) < 1) {
+            continue;
+        }
+        CFAnimation* slot = marks->GetSubstituted(i, 0);
+        if (i < gold + red) {
+            int frame = i < gold ? 0 : 1;
+            slot->SetVisible(true, true);
+            slot->PlayFrames(frame, frame, false);
+        } else {
+            slot->SetVisible(false, true);
+        }
+    }
+}
+
+bool CBonusBoard::IsPlayHeld() const {
+    CGameProcess* game = CGameProcess::GetInstance();
+    CGiggle* giggle = Giggle();
+    return (game != nullptr && game->IsRestartRequested()) || IsScreenRequestPending() ||
+           (giggle != nullptr && !giggle->IsActive());
+}
+
 CFAnimation* CBonusBoard::GetShowItem(int cell) const {
     return cell >= 0 && cell < static_cast<int>(m_showItems.size()) ? m_showItems[static_cast<std::size_t>(cell)]
                                                                      : nullptr;
@@ -126,6 +210,11 @@ void CBonusBoard::Begin() {
 }
 
 CGiggle* CBonusBoard::Giggle() { return GameGiggle(); }
+
+int CBonusBoard::SecondsLeft() {
+    CPotion* potion = Potion();
+    return potion != nullptr ? potion->StepsLeft() : 0;
+}
 
 int CBonusBoard::ButtonState() {
     CFMouse* mouse = CFMouse::GetInstance();
@@ -199,12 +288,9 @@ void CBonusBoard::UpdateState(float dt) {
         break;
     }
     case STATE_PLAY: {
-        CGameProcess* game = CGameProcess::GetInstance();
-        CGiggle* giggle = Giggle();
         // Under the time-out window (the character inactive) the game stands still, so it cannot be
         // finished behind the offer to restart.
-        if ((game != nullptr && game->IsRestartRequested()) || IsScreenRequestPending() ||
-            (giggle != nullptr && !giggle->IsActive())) {
+        if (IsPlayHeld()) {
             break;
         }
         // The press that closes a tutorial window is spent on it, not on the game.

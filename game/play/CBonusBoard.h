@@ -12,6 +12,7 @@
 #include "game/play/CLevelBase.h"
 #include "game/play/StatisticsRow.h"
 
+class CChip;
 class CFAnimation;
 class CFAnimationLayer;
 class CGiggle;
@@ -38,6 +39,7 @@ public:
     static constexpr float ROW_PRESS_SECONDS = 5.0f;
     static constexpr float ROW_PRESS_SPEED = 100.0f;
     static constexpr int MAX_ROWS = 3;
+    static constexpr int MARK_SLOTS = 20;
 
     // Deletes the tutorial arrow, the per-cell animations and the arrow layer; the level base then
     // deletes the cells and an open window.
@@ -62,6 +64,8 @@ public:
     CFAnimation* GetShowItem(int cell) const;
     CFAnimation* GetKillItem(int cell) const;
     CFAnimationLayer* GetArrowLayer() const { return m_arrowLayer; }
+    // Whole drain steps the potion holds: the seconds left of the games against the clock.
+    static int SecondsLeft();
 
 protected:
     // One row of a game's tutorial table, with its condition already evaluated.
@@ -83,6 +87,22 @@ protected:
     void CreateCellAnimations(CFAnimationLayer* layer, bool kill);
     // Shows a cell's animation and plays it once.
     static void PlayOnce(CFAnimation* animation);
+    // Puts `chip` in `cell` (deleting the chip it held) at the cell's place; the cell is shown with its
+    // marks cleared and its "show_item" plays once.
+    void LayChip(CBoardCell* cell, CChip* chip);
+    // The chips of the visible cells: updated (dt in seconds) and drawn.
+    void UpdateCellChips(float dt);
+    void RenderCellChips();
+    // Refuses the level (logged) unless every cell named exists and the level lays nothing on it: the
+    // games start their pieces there.
+    void RequireClearCells(const int* cells, int count);
+    // The quarter of (x, y) around a cell: 0 up-right, 1 down-right, 2 down-left, 3 up-left (directions).
+    static int Quarter(const CBoardCell* cell, float x, float y);
+    // Shows the first `gold` of the goal panel's marks at frame 0 and the `red` after them at frame 1;
+    // hides the others.
+    static void SetMarks(int gold, int red);
+    // True while play stands still: the restart offer, a pending screen or the character inactive.
+    bool IsPlayHeld() const;
     // The last step of construction: the event window or the wait for the character; the clock of the
     // games that run against it.
     void Begin();

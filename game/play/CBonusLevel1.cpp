@@ -48,11 +48,6 @@ CBonusLevel1::~CBonusLevel1() {
     m_falling.clear();
 }
 
-int CBonusLevel1::SecondsLeft() {
-    CPotion* potion = Potion();
-    return potion != nullptr ? potion->StepsLeft() : 0;
-}
-
 void CBonusLevel1::MakeChip(CBoardCell* cell, int code) {
     int colour = code;
     if (code != RANDOM_COLOUR && (code < 0 || code >= m_colourCount)) {
@@ -73,13 +68,7 @@ void CBonusLevel1::MakeChip(CBoardCell* cell, int code) {
     auto* chip = new CChip();
     chip->SetType(CChip::TYPE_PLAIN, false);
     chip->SetColour(colour);
-    chip->SetPos(cell->GetX(), cell->GetY());
-    delete cell->GetChip();
-    cell->SetChip(chip);
-    cell->SetInChain(false);
-    cell->SetMarked(false);
-    cell->SetVisible(true);
-    PlayOnce(GetShowItem(cell->GetNumber()));
+    LayChip(cell, chip);
 }
 
 void CBonusLevel1::StartGame() {

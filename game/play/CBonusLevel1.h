@@ -57,8 +57,6 @@ public:
 
     int GetGroupSize() const { return m_groupSize; }
     const std::vector<FallingChip>& GetFalling() const { return m_falling; }
-    // Whole drain steps the potion holds: the seconds left.
-    static int SecondsLeft();
 
 protected:
     void StartGame() override;

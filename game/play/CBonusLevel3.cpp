@@ -16,8 +16,6 @@ namespace {
 constexpr int MOUSE_PRESSED = 2;
 constexpr int RESULT_PER_HIT = 5;
 constexpr int RESULT_PER_MISS = 2;
-constexpr int MARK_HIT_FRAME = 0;
-constexpr int MARK_MISS_FRAME = 1;
 constexpr int KIND_REAL = 0;
 constexpr int KIND_FAKE = 1;
 // The lessons: the hint window and the player's once-only flag of each, the first real item, the first fake.
@@ -144,28 +142,7 @@ void CBonusLevel3::Spawn() {
     m_items.push_back(item);
 }
 
-void CBonusLevel3::RefreshMarks() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    CItemScrolls* scrolls = game != nullptr ? game->GetItemScrolls() : nullptr;
-    CFAnimation* marks = scrolls != nullptr ? scrolls->GetBonusIcon() : nullptr;
-    if (marks == nullptr) {
-        return;
-    }
-    int shown = m_hits + m_misses;
-    for (int i = 0; i < MARK_SLOTS; ++i) {
-        if (marks->CountSubstituted(i) < 1) {
-            continue;
-        }
-        CFAnimation* slot = marks->GetSubstituted(i, 0);
-        if (i < shown) {
-            int frame = i < m_hits ? MARK_HIT_FRAME : MARK_MISS_FRAME;
-            slot->SetVisible(true, true);
-            slot->PlayFrames(frame, frame, false);
-        } else {
-            slot->SetVisible(false, true);
-        }
-    }
-}
+void CBonusLevel3::RefreshMarks() { SetMarks(m_hits, m_misses); }
 
 void CBonusLevel3::RemoveGoneItems() {
     for (std::size_t i = 0; i < m_items.size();) {

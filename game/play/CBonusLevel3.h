@@ -33,7 +33,6 @@ public:
     static constexpr int SOUND_NEW_ITEM = 1;
     static constexpr int SOUND_CAUGHT = 7;
     static constexpr int SOUND_FAKE = 19;
-    static constexpr int MARK_SLOTS = 20;
     static constexpr float COUNT_SECONDS = 0.53f;
     static constexpr const char* MODULE = "BonusLevel1";
 

@@ -16,6 +16,7 @@
 #include "engine/gui/CFObjectController.h"
 #include "game/play/CBoardCell.h"
 #include "game/play/CBonusLevel1.h"
+#include "game/play/CBonusLevel2.h"
 #include "game/play/CBonusLevel3.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameField.h"
@@ -201,6 +202,9 @@ CLevelBase* CGameProcess::CreateBoard(int bonusKind, bool isDuel, int aiLevel) {
         break;
     case CBonusLevel1::BONUS_KIND:
         board = new CBonusLevel1();
+        break;
+    case CBonusLevel2::BONUS_KIND:
+        board = new CBonusLevel2();
         break;
     default:
         return nullptr;

@@ -265,6 +265,28 @@ TEST_F(DataSetTest, NamesTheBonusGamesUseExist) {
         {"BonusLevel1", "diamond_list", {}},
         {"Bonus_Level_3_statistics", "main", {"show", "hide"}},
         {"Bonus_Level_1_statistics", "main", {"show", "hide"}},
+        {"Field", "item_giggles", {"top_right", "bottom_right", "bottom_left", "top_left", "fire", "zbor"}},
+        {"Field", "arrow_big", {"top_right", "bottom_right", "bottom_left", "top_left"}},
+        {"Field", "item_wall", {}},
+        {"Field", "item_rip", {"normal", "half", "kill"}},
+        {"DoviveZezuv", "inf_wnd_39", {"show", "hide"}},
+        {"DoviveZezuv", "inf_wnd_40", {"show", "hide"}},
+        {"DoviveZezuv", "inf_wnd_33", {"show", "hide"}},
+        {"DoviveZezuv", "inf_wnd_34", {"show", "hide"}},
+        {"DoviveZezuv", "inf_wnd_35", {"show", "hide"}},
+        {"DoviveZezuv", "inf_wnd_31", {"show", "hide"}},
+        {"DoviveZezuv", "inf_wnd_32", {"show", "hide"}},
+        {"BonusLevel3", "item_0", {"show", "hide", "destroy"}},
+        {"BonusLevel3", "item_5", {"show", "hide", "destroy"}},
+        {"BonusLevel4", "ghost", {}},
+        {"BonusLevel4", "scroll", {}},
+        {"BonusLevel5", "ghost_0", {"normal", "kill"}},
+        {"BonusLevel5", "ghost_5", {"normal", "kill"}},
+        {"BonusLevel5", "ammo", {}},
+        {"BonusLevel5", "scroll", {}},
+        {"Bonus_Level_2_statistics", "main", {"show", "hide"}},
+        {"Bonus_Level_4_statistics", "main", {"show", "hide"}},
+        {"Bonus_Level_5_statistics", "main", {"show", "hide"}},
     };
     for (const auto& n : effects) {
         const CFEffect* effect = m_resources->FindEffect(n.module, n.effect);
@@ -282,7 +304,16 @@ TEST_F(DataSetTest, NamesTheBonusGamesUseExist) {
         EXPECT_EQ(slot.substitutions[0].effect, "diamond");
     }
     // Statistics windows: rows start at frames 12, 18 and 24 of "show"; object 0 is the OK button.
-    for (const char* module : {"Bonus_Level_3_statistics", "Bonus_Level_1_statistics"}) {
+    // The counter of "collect the chips": ten objects, each standing in for a mark with a frame per chip.
+    const CFEffect* counter = m_resources->FindEffect("BonusLevel4", "scroll");
+    ASSERT_EQ(counter->objects.size(), 10u);
+    for (const CFEffectObject& slot : counter->objects) {
+        ASSERT_EQ(slot.substitutions.size(), 1u);
+    }
+    // The shot ends (no loop is asked of it, and its end is waited for).
+    EXPECT_GT(m_resources->FindEffect("BonusLevel5", "ammo")->frameCount, 1);
+    for (const char* module : {"Bonus_Level_3_statistics", "Bonus_Level_1_statistics", "Bonus_Level_2_statistics",
+                               "Bonus_Level_4_statistics", "Bonus_Level_5_statistics"}) {
         const CFEffect* window = m_resources->FindEffect(module, "main");
         for (const CFNamedPart& part : window->namedParts) {
             if (part.name == "show") {

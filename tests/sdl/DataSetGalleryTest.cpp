@@ -3,7 +3,8 @@
 // build/gallery/widgets.png for the eye, and the test checks that each widget put its pixels where its
 // rectangle says. The in-game screen at level 1, with a board that only walks its field into view, is
 // saved as build/gallery/ingame.png; the two bonus games mid-game, each with its first lesson's window and
-// arrow, as build/gallery/bonus_51.png (colour groups) and bonus_53.png (catch the real items).
+// arrow, as build/gallery/bonus_51.png (colour groups), bonus_52.png (the item train) and bonus_53.png (catch
+// the real items).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -218,7 +219,7 @@ struct BonusWatcher {
 TEST(DataSetGallery, BonusGamesMidGame) {
     CTempFolder data;
     CEnvironmentVariable dataFolder("XDG_DATA_HOME", data.Path());
-    for (int level : {51, 53}) {
+    for (int level : {51, 52, 53}) {
         SCOPED_TRACE(level);
         CGalleryEngine gallery("Runeweave 2 gallery");
         CFEngine* engine = gallery.Engine();
