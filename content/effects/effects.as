@@ -450,6 +450,7 @@ void ClickSound(CFResource@ r, string@ effect, int sample)
     r.AddNamedPart("on", 1, 1, 0);
     r.AddNamedPart("off", 1, 1, 0);
     r.AddNamedPart("selected", 1, 1, 0);
+    r.AddNamedPart("finished", 1, 1, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------

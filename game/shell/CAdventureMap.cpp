@@ -23,7 +23,15 @@
 namespace {
 
 constexpr const char* MODULE = "ProgressMap";
-constexpr const char* MAP_MODULES[] = {"Common", "Tooltips", "ProgressMap", "Just_a_quick_tour"};
+constexpr const char* MAP_MODULES[] = {"Common",
+                                       "Tooltips",
+                                       "ProgressMap",
+                                       "Just_a_quick_tour",
+                                       "window_of_the_congratulation_1",
+                                       "window_of_the_congratulation_2",
+                                       "window_of_the_congratulation_3",
+                                       "window_of_the_congratulation_4",
+                                       "window_of_the_congratulation_5"};
 constexpr int PANEL_OBJECT = 1;
 constexpr int ARROWS_OBJECT = 2;
 constexpr int LEVELS_OBJECT = 2;

@@ -18,6 +18,7 @@
 #include "game/play/PlayerProfile.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CScreenFactory.h"
+#include "engine/gui/CFGuiScreen.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace {
@@ -341,6 +342,126 @@ TEST_F(AdventureMapTest, FirstVisitTourHoldsThenOpensTheQuickTourAndTheArrows) {
         EXPECT_FLOAT_EQ(Player()->GetMapPosition(), 0.0f);
     }
     EXPECT_EQ(ErrorLines(), 0);
+}
+
+// Ten levels finished since the last visit, with the map at its far end: each is brought into view
+// by a glide (during which the reveal waits) and marked in order; then the record shows ten, and
+// Moonlit Downs' window opens, once, and after it closes the land opens.
+TEST_F(AdventureMapTest, RevealMarksLevelsInOrderThenTheLandIsCongratulatedAndOpens) {
+    for (float dt : {1.0f / 60.0f, 0.25f, 1.0f / 64.0f}) {
+        SCOPED_TRACE("dt " + std::to_string(dt));
+        Engine()->ReleaseScreen();
+        Visited(10, 0, 0, 1.0f);
+        Player()->SetCongratulationDue(0, true);
+        Host()->SetDefaultDelta(dt);
+        CAdventureMap* map = Open();
+        ASSERT_TRUE(map->IsRevealPending());
+        int marked = 0;
+        bool ordered = true;
+        bool markedWhileGliding = false;
+        float t = 0.0f;
+        while (map->IsRevealPending() && t < 30.0f) {
+            const bool gliding = map->IsGliding();
+            Host()->RunFrames(1);
+            t += dt;
+            int now = 0;
+            while (now < 10 && map->GetLevelState(now) == CAdventureMap::LEVEL_FINISHED) {
+                ++now;
+            }
+            for (int k = now; k < 10; ++k) {
+                ordered = ordered && map->GetLevelState(k) == CAdventureMap::LEVEL_OPEN;
+            }
+            markedWhileGliding = markedWhileGliding || (gliding && map->IsGliding() && now != marked);
+            marked = now;
+            EXPECT_EQ(map->GetCongratulation(), nullptr) << "the window waits for the reveal";
+        }
+        EXPECT_TRUE(ordered) << "levels are marked from the first on";
+        EXPECT_FALSE(markedWhileGliding) << "the reveal waits while a glide brings a level into view";
+        EXPECT_EQ(marked, 10);
+        EXPECT_GE(t, 3.0f) << "0.3 s per level";
+        EXPECT_EQ(Player()->GetLevelsShownOnMap(), 10);
+        Host()->RunFrames(1);
+        CFGuiScreen* window = map->GetCongratulation();
+        ASSERT_NE(window, nullptr);
+        EXPECT_STREQ(window->GetName(), "window_of_the_congratulation_1");
+        EXPECT_FALSE(Player()->IsCongratulationDue(0));
+        EXPECT_EQ(map->GetLocationState(0), CAdventureMap::LOCATION_CONGRATULATING);
+        RunFor(2.0f, dt, [&] { return window->GetState() == CFGuiScreen::STATE_SHOWN; });
+        ASSERT_FALSE(window->GetButtons().empty());
+        Click(window->GetButtons().front());
+        RunFor(3.0f, dt, [&] { return map->GetLocationState(0) == CAdventureMap::LOCATION_OPENED; });
+        EXPECT_EQ(map->GetCongratulation(), nullptr);
+        EXPECT_EQ(map->GetLocationState(0), CAdventureMap::LOCATION_OPENED);
+        EXPECT_TRUE(map->GetLocation(0)->IsPlaying()) << "the lit land loops";
+    }
+    // the next visit shows neither
+    Engine()->ReleaseScreen();
+    CAdventureMap* map = Open();
+    RunFor(2.0f, 1.0f / 60.0f, [] { return false; });
+    EXPECT_FALSE(map->IsRevealPending());
+    EXPECT_EQ(map->GetCongratulation(), nullptr);
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST_F(AdventureMapTest, TwoLandsDueOpenOneWindowAtATime) {
+    Visited(20, 20);
+    Player()->SetCongratulationDue(0, true);
+    Player()->SetCongratulationDue(1, true);
+    CAdventureMap* map = Open();
+    for (int land = 0; land < 2; ++land) {
+        RunFor(2.0f, 1.0f / 60.0f, [&] { return map->GetCongratulation() != nullptr; });
+        CFGuiScreen* window = map->GetCongratulation();
+        ASSERT_NE(window, nullptr) << land;
+        EXPECT_EQ(std::string(window->GetName()), "window_of_the_congratulation_" + std::to_string(land + 1));
+        EXPECT_EQ(map->GetLocationState(1 - land), land == 0 ? CAdventureMap::LOCATION_DUE
+                                                             : CAdventureMap::LOCATION_OPENING);
+        RunFor(2.0f, 1.0f / 60.0f, [&] { return window->GetState() == CFGuiScreen::STATE_SHOWN; });
+        Click(window->GetButtons().front());
+        RunFor(2.0f, 1.0f / 60.0f, [&] { return map->GetCongratulation() == nullptr; });
+    }
+    RunFor(3.0f, 1.0f / 60.0f, [&] { return map->GetLocationState(1) == CAdventureMap::LOCATION_OPENED; });
+    EXPECT_EQ(map->GetLocationState(0), CAdventureMap::LOCATION_OPENED);
+    EXPECT_EQ(map->GetLocationState(1), CAdventureMap::LOCATION_OPENED);
+    EXPECT_EQ(ErrorLines(), 0);
+}
+
+// Two maps built in one frame: the first is dropped unseen and leaves the first visit to the second.
+TEST_F(AdventureMapTest, MapDroppedUnseenLeavesTheFirstVisitToItsSuccessor) {
+    Player()->SetMapPosition(0.25f);
+    m_queue->RequestScreen(CScreenFactory::SCREEN_MAP);
+    m_queue->RequestScreen(CScreenFactory::SCREEN_MAP);
+    Host()->RunFrames(1);
+    auto* map = dynamic_cast<CAdventureMap*>(Engine()->GetScreen());
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(Player()->IsFirstMapVisit());
+    EXPECT_FLOAT_EQ(Player()->GetMapPosition(), 0.25f);
+    const float tour = RunFor(10.0f, 1.0f / 60.0f, [&] { return map->GetQuickTour() != nullptr; });
+    EXPECT_NEAR(tour, 4.0f, 0.05f);
+}
+
+// The map under the game's own factory fades in from the menu's snapshot over the whole second.
+TEST_F(AdventureMapTest, FadeFromTheLastScreenTakesItsFullSecond) {
+    Visited(0, 0);
+    CScreenFactory factory;
+    factory.CreateScreen(CScreenFactory::SCREEN_MAP);
+    auto* map = dynamic_cast<CAdventureMap*>(Engine()->GetScreen());
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(map->GetTransitionMode(), CFScreen::TRANSITION_FADE);
+    RunFor(0.5f, 1.0f / 64.0f, [] { return false; });
+    EXPECT_EQ(map->GetTransitionMode(), CFScreen::TRANSITION_FADE);
+    EXPECT_NEAR(map->GetTransitionAlpha(), 127, 6) << "half faded at half a second";
+    RunFor(0.6f, 1.0f / 64.0f, [] { return false; });
+    EXPECT_EQ(map->GetTransitionMode(), CFScreen::TRANSITION_NONE);
+}
+
+// A record whose counts run past the buttons (a damaged or foreign file) reveals only what exists.
+TEST_F(AdventureMapTest, RevealOfARecordBeyondTheButtonsStaysWithinThem) {
+    Visited(10, 0);
+    Player()->SetRegularLevelsCompleted(5000);
+    CAdventureMap* map = Open();
+    RunFor(20.0f, 1.0f / 60.0f, [&] { return !map->IsRevealPending(); });
+    EXPECT_FALSE(map->IsRevealPending());
+    EXPECT_EQ(map->GetLevelState(9), CAdventureMap::LEVEL_FINISHED);
 }
 
 } // namespace
