@@ -1307,7 +1307,7 @@ void MapLocation(CFResource@ r, int n, int fog, int light)
     }
     r.CreateObjectGfx("mist", 0);
     for (int f = 0; f < 20; f++)
-        Pic(r, fog, f < 10 ? 0 : 235 - 235 * (f - 10) / 9, cx, 20, 180, 280, 60, KEY_HOLD);
+        Pic(r, fog, f < 10 ? 0 : 235 - 235 * (f - 10) / 9, cx, 20, 180, 280, 20, KEY_HOLD);
     r.AddNamedPart("opened", 0, 7, 0);
     r.AddNamedPart("open", 10, 19, 0);
 }

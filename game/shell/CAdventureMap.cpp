@@ -85,7 +85,7 @@ CAdventureMap::CAdventureMap() {
 
     m_map = new CFAnimation(m_mapLayer, NO_POSITION, NO_POSITION);
     m_map->Load(resources, MODULE, "back");
-    m_map->SetVisible(true, false);
+    m_map->SetVisible(true, true);
     m_map->SetChildrenFollow(false);
     m_map->Play(true);
     m_firstLevelParticle = new CFAnimation(m_frontLayer, NO_POSITION, NO_POSITION);
