@@ -41,11 +41,12 @@ float Blue(u32 pixel) {
 TEST(AdventureMapGallery, MapShowsTheLandsStonesBearerAndPanel) {
     CTempFolder data;
     CEnvironmentVariable dataHome("XDG_DATA_HOME", data.Path());
+    // The store outlives the engine, as in the game: the map writes into the record when it goes.
+    CProfileStore profiles;
+    profiles.SetSaveAtExit(false);
     CGalleryEngine gallery("Runeweave 2 adventure map");
     CFEngine* engine = gallery.Engine();
     ASSERT_NE(engine, nullptr);
-    CProfileStore profiles;
-    profiles.SetSaveAtExit(false);
     profiles.CreateProfile("MIRA");
     profiles.SetCurrentProfile(0);
     PlayerProfile* player = profiles.GetCurrentProfile();

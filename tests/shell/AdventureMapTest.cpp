@@ -95,6 +95,9 @@ protected:
         m_mapShowHandle = Engine()->GetSound()->LoadEffect(CAdventureMap::MAP_SHOW_SOUND, "sfx/sounds/click.ogg");
     }
     void TearDown() override {
+        // The map writes into the player's record as it goes, so it goes before the store (as at the
+        // game's shutdown).
+        Engine()->ReleaseScreen();
         m_queue->build = [](int) -> CFScreen* { return nullptr; };
         Host()->SetDefaultDelta(1.0f / 60.0f);
         CGameProcess::SetCurrentLevel(1);
