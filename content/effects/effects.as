@@ -450,6 +450,7 @@ void ClickSound(CFResource@ r, string@ effect, int sample)
     r.AddNamedPart("on", 1, 1, 0);
     r.AddNamedPart("off", 1, 1, 0);
     r.AddNamedPart("selected", 1, 1, 0);
+    r.AddNamedPart("finished", 1, 1, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -515,6 +516,7 @@ void ModuleTooltips(CFResource@ r)
     int texture = r.AddTexture("tooltip", "gfx/tooltips/tooltip.png");
     TOOLTIP_PANEL = r.AddSprite("tooltip", texture, 0, 0, TOOLTIP_WIDTH, TOOLTIP_HEIGHT);
     MenuTooltips(r);
+    MapTooltips(r);
 }
 
 // A tooltip: the parchment slip fades in centred below the tooltip position with the text on it (one
@@ -1121,6 +1123,343 @@ void ModuleMainMenu(CFResource@ r)
     r.CreateObjectGfx("title", 0);
     Text(r, TEXT_MENU_TITLE, 255, 235, 215, 160, 0, -150, 5, KEY_HOLD);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Module "ProgressMap": the adventure map.
+// - "back": the 1748x600 night map, centred on the screen (so it spans x -474..1274 before scrolling),
+//   lands left to right Moonlit Downs, Firefly Wood, Misty Mere, Crystal Caverns, Star Spire. Object 2
+//   holds "level_1".."level_50" and "bonus_1".."bonus_5" (bonus n stands above level 10n-6), each with
+//   object 0 its button ("bt_level" rune stone, "bt_bonus" star shrine; parts "normal", gold
+//   "finished" and the button parts) and object 1 its number. Object 4 holds "location_1".."location_5":
+//   frame 10 misty, "open" clears the mist once, "opened" loops the lit land; object 0's top-left at
+//   frame 0 is the centre of the location's hot spot.
+// - "panel": the bar along the top; object 1 holds "bt_play", "bt_main_menu", "bt_trophy_room",
+//   "bt_relaxed", "bt_songs", object 2 "bt_left" and "bt_right" (the scroll arrows at the sides).
+// - "Zudude_Videv": the lantern bearer, frame n beside button n (frames 0-54).
+// - "particle_fstlevel": a burst of light, played once where a level shines.
+// - "arrows_start": two arrows pointing at the scroll arrows, looping.
+// Modules "Just_a_quick_tour" and "window_of_the_congratulation_1".."_5": parchment windows, effect
+// "main" with "show" and "hide" and its "bt_ok" a child of object 0.
+
+float MAP_HALF_WIDTH = 874;
+float MAP_HALF_HEIGHT = 300;
+
+// Where the path passes level button i (0-49 levels, 50-54 bonus levels) on the map picture.
+float MapStopX(int i)
+{
+    if (i >= 50)
+        return MapStopX((i - 50) * 10 + 3) + 18;
+    return 350 * (i / 10) + 30 + (i % 10) * 32;
+}
+
+float MapStopY(int i)
+{
+    if (i >= 50)
+        return MapStopY((i - 50) * 10 + 3) - 78;
+    int j = i % 10;
+    if (j == 0) return 390;
+    if (j == 1) return 345;
+    if (j == 2) return 300;
+    if (j == 3) return 270;
+    if (j == 4) return 295;
+    if (j == 5) return 345;
+    if (j == 6) return 400;
+    if (j == 7) return 430;
+    if (j == 8) return 410;
+    return 365;
+}
+
+int TEXT_MAP_NUMBER_FIRST;
+int TEXT_MAP_LABEL_FIRST;
+int TEXT_MAP_TIP_FIRST;
+int TEXT_STAGE_FIRST;
+int TEXT_LEVEL_WORD;
+int TEXT_BONUS_WORD;
+int TEXT_LEVEL_NUMBER;
+int TEXT_BONUS_NUMBER;
+int TEXT_TOUR_FIRST;
+int TEXT_CONGRATULATION_FIRST;
+
+void DeclareMapTexts(CFResource@ r)
+{
+    for (int i = 0; i < 55; i++)
+    {
+        int entry = AddTextEntry(r, "map_number_" + (i + 1), FONT_BODY, 700 + i, ALIGN_CENTER);
+        if (i == 0)
+            TEXT_MAP_NUMBER_FIRST = entry;
+    }
+    for (int i = 0; i < 5; i++)
+    {
+        int label = AddTextEntry(r, "map_label_" + i, FONT_BODY, 600 + i, ALIGN_CENTER);
+        int tip = AddTextEntry(r, "map_tip_" + i, FONT_BODY, 610 + i, ALIGN_CENTER);
+        int stage = AddTextEntry(r, "map_stage_" + i, FONT_BODY, 620 + i, ALIGN_CENTER);
+        if (i == 0)
+        {
+            TEXT_MAP_LABEL_FIRST = label;
+            TEXT_MAP_TIP_FIRST = tip;
+            TEXT_STAGE_FIRST = stage;
+        }
+    }
+    TEXT_LEVEL_WORD = AddTextEntry(r, "map_level_word", FONT_BODY, 630, ALIGN_RIGHT);
+    TEXT_BONUS_WORD = AddTextEntry(r, "map_bonus_word", FONT_BODY, 631, ALIGN_RIGHT);
+    TEXT_LEVEL_NUMBER = AddTextEntry(r, "tooltips_Level00", FONT_BODY, -1, ALIGN_LEFT);
+    TEXT_BONUS_NUMBER = AddTextEntry(r, "tooltips_Bonus00", FONT_BODY, -1, ALIGN_LEFT);
+    for (int i = 0; i < 4; i++)
+    {
+        int entry = AddTextEntry(r, "quick_tour_" + i, i == 0 ? FONT_TITLE : FONT_BODY, 640 + i, ALIGN_CENTER);
+        if (i == 0)
+            TEXT_TOUR_FIRST = entry;
+    }
+    for (int n = 0; n < 5; n++)
+        for (int i = 0; i < 4; i++)
+        {
+            int entry = AddTextEntry(r, "congratulation_" + (n + 1) + "_" + i, i == 0 ? FONT_TITLE : FONT_BODY,
+                                     650 + n * 10 + i, ALIGN_CENTER);
+            if (n == 0 && i == 0)
+                TEXT_CONGRATULATION_FIRST = entry;
+        }
+}
+
+// The map's tooltips (module "Tooltips"): the panel buttons', the five lands' and the level and bonus
+// buttons', which show "Level" or "Bonus level" and the number the map writes.
+void MapTooltips(CFResource@ r)
+{
+    Tooltip(r, "bt_play", TEXT_MAP_TIP_FIRST);
+    Tooltip(r, "bt_menu", TEXT_MAP_TIP_FIRST + 3);
+    Tooltip(r, "bt_trophy", TEXT_MAP_TIP_FIRST + 6);
+    Tooltip(r, "bt_relaxed", TEXT_MAP_TIP_FIRST + 9);
+    Tooltip(r, "bt_songs", TEXT_MAP_TIP_FIRST + 12);
+    for (int i = 0; i < 5; i++)
+        Tooltip(r, "stage_descr_" + (i + 1), TEXT_STAGE_FIRST + 3 * i);
+    NumberTooltip(r, "level_descr", TEXT_LEVEL_WORD, TEXT_LEVEL_NUMBER);
+    NumberTooltip(r, "bonus_descr", TEXT_BONUS_WORD, TEXT_BONUS_NUMBER);
+}
+
+// A tooltip of a word and a number beside it, meeting at the slip's centre.
+void NumberTooltip(CFResource@ r, string@ effect, int word, int number)
+{
+    r.CreateEffect(effect, 6, 180);
+    r.CreateObjectGfx("panel", 0);
+    for (int f = 0; f < 6; f++)
+        Pic(r, TOOLTIP_PANEL, 255 * f / 5, 0, TOOLTIP_DROP, TOOLTIP_WIDTH / 2, 0, 2000, KEY_HOLD);
+    r.CreateObjectGfx("word", 0);
+    for (int f = 0; f < 6; f++)
+        Text(r, word, 255 * f / 5, 48, 32, 20, -4, TOOLTIP_DROP + 32, 2001, KEY_HOLD);
+    r.CreateObjectGfx("number", 0);
+    for (int f = 0; f < 6; f++)
+        Text(r, number, 255 * f / 5, 48, 32, 20, 4, TOOLTIP_DROP + 32, 2001, KEY_HOLD);
+}
+
+// A map button visual: the button parts of ButtonVisual plus "finished" (frame 15, the gold face).
+void MapButtonVisual(CFResource@ r, string@ effect, ButtonFaces@ faces, int finished, int depth)
+{
+    // frames: 0 normal | 1-4 enter | 5 over | 6-9 leave | 10 down | 11-13 up | 14 disabled | 15 finished
+    int frames = 16;
+    r.CreateEffect(effect, frames, frames * 30);
+    float hx = faces.width / 2;
+    float hy = faces.height / 2;
+    r.CreateObjectGfx("face", 0);
+    for (int f = 0; f < frames; f++)
+    {
+        int sprite = faces.normal;
+        if (f == 10)
+            sprite = faces.down;
+        else if (f == 14)
+            sprite = faces.disabled;
+        else if (f == 15)
+            sprite = finished;
+        Pic(r, sprite, 255, 0, 0, hx, hy, depth, KEY_HOLD);
+    }
+    r.CreateObjectGfx("glow", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, faces.over, f == 15 ? 0 : ButtonGlow(f), 0, 0, hx, hy, depth + 1, KEY_HOLD);
+    r.AddNamedPart("normal", 0, 0, 0);
+    r.AddNamedPart("enter", 1, 5, 0);
+    r.AddNamedPart("over", 5, 5, 0);
+    r.AddNamedPart("leave", 6, 9, 0);
+    r.AddNamedPart("down", 10, 10, 0);
+    r.AddNamedPart("up", 11, 13, 0);
+    r.AddNamedPart("disabled", 14, 14, 0);
+    r.AddNamedPart("finished", 15, 15, 0);
+}
+
+// A land's light and mist. Frames: 0-7 "opened" (the lit land breathing) | 8-9 clear | 10 misty |
+// 10-19 "open" (the mist lifts).
+void MapLocation(CFResource@ r, int n, int fog, int light)
+{
+    float cx = 350 * n + 175 - MAP_HALF_WIDTH;
+    r.CreateEffect("location_" + (n + 1), 20, 2000);
+    r.CreateObjectGfx("spot", 0);
+    for (int f = 0; f < 20; f++)
+        r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, 0, 0, 0, 0, cx, 112 - MAP_HALF_HEIGHT, 100, 100, 0, 0, 0, KEY_HOLD, 5,
+                      0);
+    r.CreateObjectGfx("light", 0);
+    for (int f = 0; f < 20; f++)
+    {
+        int alpha = 0;
+        if (f < 8)
+            alpha = 150 + (f < 4 ? f : 8 - f) * 20;
+        else if (f < 10)
+            alpha = 150;
+        else
+            alpha = 150 * (f - 10) / 9;
+        Pic(r, light, alpha, cx, 0, 180, 300, 4, KEY_HOLD);
+    }
+    r.CreateObjectGfx("mist", 0);
+    for (int f = 0; f < 20; f++)
+        Pic(r, fog, f < 10 ? 0 : 235 - 235 * (f - 10) / 9, cx, 20, 180, 280, 20, KEY_HOLD);
+    r.AddNamedPart("opened", 0, 7, 0);
+    r.AddNamedPart("open", 10, 19, 0);
+}
+
+// A parchment window with a title, up to three lines and its "bt_ok" (object 0).
+void MapWindow(CFResource@ r, string@ module, int firstText)
+{
+    r.CreateModule(module);
+    int dialog = r.AddSprite("dialog", r.AddTexture("dialog", "gfx/common/dialog.png"), 0, 0, 480, 320);
+    ButtonFaces@ faces = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
+    ButtonVisual(r, "bt_ok", faces, TEXT_OK, 1210);
+    r.CreateEffect("main", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    DialogChild(r, "ok", module, "bt_ok", 0, 105, 0);
+    DialogPanelObject(r, dialog, 480, 320, 1200);
+    r.CreateObjectGfx("title", 0);
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        Text(r, firstText, DialogAlpha(f), 42, 27, 12, 0, -100, 1201, KEY_HOLD);
+    for (int i = 1; i < 4; i++)
+        DialogText(r, "line" + i, firstText + i, 0, -50 + 36 * (i - 1), 1201);
+    DialogParts(r);
+}
+
+// The panel's buttons, left to right on the bar: menu, trophies, play, relaxed, songs.
+string MapPanelButton(int i)
+{
+    if (i == 0) return "bt_play";
+    if (i == 1) return "bt_main_menu";
+    if (i == 2) return "bt_trophy_room";
+    if (i == 3) return "bt_relaxed";
+    return "bt_songs";
+}
+
+float MapPanelX(int i)
+{
+    if (i == 0) return 0;
+    if (i == 1) return -290;
+    if (i == 2) return -145;
+    if (i == 3) return 145;
+    return 290;
+}
+
+void ModuleProgressMap(CFResource@ r)
+{
+    r.CreateModule("ProgressMap");
+    int back = r.AddSprite("map_back", r.AddTexture("map_back", "gfx/map/back.png"), 0, 0, 1748, 600);
+    int fog = r.AddSprite("map_fog", r.AddTexture("map_fog", "gfx/map/fog.png"), 0, 0, 360, 560);
+    int light = r.AddSprite("map_light", r.AddTexture("map_light", "gfx/map/light.png"), 0, 0, 360, 600);
+    int bar = r.AddSprite("map_panel", r.AddTexture("map_panel", "gfx/map/panel.png"), 0, 0, 800, 64);
+    int bearer = r.AddSprite("map_bearer", r.AddTexture("map_bearer", "gfx/map/bearer.png"), 0, 0, 40, 60);
+    int burst = r.AddSprite("map_burst", r.AddTexture("map_burst", "gfx/map/burst.png"), 0, 0, 96, 96);
+    int arrow = r.AddSprite("map_arrow", r.AddTexture("map_arrow", "gfx/bonus/arrow.png"), 0, 0, 40, 56);
+    int stoneTexture = r.AddTexture("map_stone", "gfx/map/stone.png");
+    ButtonFaces stone;
+    stone.normal = SheetSprites(r, "map_stone", stoneTexture, 40, 40, 5, 5);
+    stone.over = stone.normal + 1;
+    stone.down = stone.normal + 2;
+    stone.disabled = stone.normal + 3;
+    stone.width = 40;
+    stone.height = 40;
+    int shrineTexture = r.AddTexture("map_shrine", "gfx/map/shrine.png");
+    ButtonFaces shrine;
+    shrine.normal = SheetSprites(r, "map_shrine", shrineTexture, 44, 44, 5, 5);
+    shrine.over = shrine.normal + 1;
+    shrine.down = shrine.normal + 2;
+    shrine.disabled = shrine.normal + 3;
+    shrine.width = 44;
+    shrine.height = 44;
+    MapButtonVisual(r, "bt_level", stone, stone.normal + 4, 0);
+    MapButtonVisual(r, "bt_bonus", shrine, shrine.normal + 4, 0);
+
+    for (int i = 0; i < 55; i++)
+    {
+        float x = MapStopX(i) - MAP_HALF_WIDTH;
+        float y = MapStopY(i) - MAP_HALF_HEIGHT;
+        r.CreateEffect(i < 50 ? "level_" + (i + 1) : "bonus_" + (i - 49), 1, 100);
+        AnchoredChild(r, "button", "ProgressMap", i < 50 ? "bt_level" : "bt_bonus", x, y, 30, 1);
+        r.CreateObjectGfx("number", 0);
+        Text(r, TEXT_MAP_NUMBER_FIRST + i, 255, 250, 240, 210, x, y + 7, 40, KEY_HOLD);
+    }
+    for (int n = 0; n < 5; n++)
+        MapLocation(r, n, fog, light);
+
+    r.CreateEffect("back", 1, 100);
+    r.CreateObjectGfx("map", 0);
+    Pic(r, back, 255, 0, 0, MAP_HALF_WIDTH, MAP_HALF_HEIGHT, 0, KEY_HOLD);
+    r.CreateObjectGfx("gap1", 0);
+    Nothing(r, 0);
+    r.CreateObjectGfx("levels", 0);
+    for (int i = 0; i < 55; i++)
+        r.SubstituteAnimation("ProgressMap", i < 50 ? "level_" + (i + 1) : "bonus_" + (i - 49));
+    Anchor(r, 0, 0, 0);
+    r.CreateObjectGfx("gap3", 0);
+    Nothing(r, 0);
+    r.CreateObjectGfx("locations", 0);
+    for (int n = 0; n < 5; n++)
+        r.SubstituteAnimation("ProgressMap", "location_" + (n + 1));
+    Anchor(r, 0, 0, 0);
+
+    // The panel along the top, its buttons and the scroll arrows at the sides.
+    for (int i = 0; i < 5; i++)
+        ButtonVisualAt(r, MapPanelButton(i), BUTTON_MEDIUM, TEXT_MAP_LABEL_FIRST + 3 * i, 1100, MapPanelX(i), -268);
+    @MAP_ARROW = AddButtonFaces(r, "map_arrows", "gfx/map/arrows.png", 48, 96);
+    ButtonVisualAt(r, "bt_left", MAP_ARROW, TEXT_NONE, 1100, -372, 0);
+    int rightTexture = r.AddTexture("map_arrows_right", "gfx/map/arrows_right.png");
+    ButtonFaces right;
+    right.normal = SheetSprites(r, "map_arrows_right", rightTexture, 48, 96, 4, 4);
+    right.over = right.normal + 1;
+    right.down = right.normal + 2;
+    right.disabled = right.normal + 3;
+    right.width = 48;
+    right.height = 96;
+    ButtonVisualAt(r, "bt_right", right, TEXT_NONE, 1100, 372, 0);
+    r.CreateEffect("panel", 1, 100);
+    r.CreateObjectGfx("bar", 0);
+    Pic(r, bar, 255, 0, -300, 400, 0, 1090, KEY_HOLD);
+    r.CreateObjectGfx("buttons", 0);
+    for (int i = 0; i < 5; i++)
+        r.SubstituteAnimation("ProgressMap", MapPanelButton(i));
+    Anchor(r, 0, 0, 0);
+    r.CreateObjectGfx("arrows", 0);
+    r.SubstituteAnimation("ProgressMap", "bt_left");
+    r.SubstituteAnimation("ProgressMap", "bt_right");
+    Anchor(r, 0, 0, 0);
+
+    r.CreateEffect("Zudude_Videv", 55, 55 * 100);
+    r.CreateObjectGfx("bearer", 0);
+    for (int i = 0; i < 55; i++)
+        Pic(r, bearer, 255, MapStopX(i) - MAP_HALF_WIDTH - 24, MapStopY(i) - MAP_HALF_HEIGHT + 10, 20, 60, 50,
+            KEY_HOLD);
+
+    r.CreateEffect("particle_fstlevel", 12, 720);
+    r.CreateObjectGfx("burst", 0);
+    for (int f = 0; f < 12; f++)
+        r.AddFrameGfx(TEXT_NONE, burst, f == 11 ? 0 : 255 - 20 * f, 255, 255, 255, 0, 0, 40 + 12 * f, 40 + 12 * f,
+                      f * 8, 48, 48, KEY_HOLD, 1050, 1);
+
+    r.CreateEffect("arrows_start", 8, 800);
+    r.CreateObjectGfx("left", 0);
+    for (int f = 0; f < 8; f++)
+        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, -340 + (f < 4 ? f : 8 - f) * 3, 0, 100, 100, 90, 20, 56,
+                      KEY_TWEEN, 1150, 0);
+    r.CreateObjectGfx("right", 0);
+    for (int f = 0; f < 8; f++)
+        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, 340 - (f < 4 ? f : 8 - f) * 3, 0, 100, 100, 270, 20, 56,
+                      KEY_TWEEN, 1150, 0);
+
+    MapWindow(r, "Just_a_quick_tour", TEXT_TOUR_FIRST);
+    for (int n = 0; n < 5; n++)
+        MapWindow(r, "window_of_the_congratulation_" + (n + 1), TEXT_CONGRATULATION_FIRST + 4 * n);
+}
+
+ButtonFaces@ MAP_ARROW;
 
 // ---------------------------------------------------------------------------------------------------
 // Module "credits": effect "list" covers the whole screen (the landscape, dimmed) while the credits
@@ -2035,12 +2374,14 @@ void LoadAnimations(CFResource@ r)
 {
     DeclareFontsAndTexts(r);
     DeclareMenuTexts(r);
+    DeclareMapTexts(r);
     ModuleSplashScreen(r);
     ModuleCursor(r);
     ModuleCommon(r);
     ModuleTooltips(r);
     ModuleMainMenu(r);
     ModuleCredits(r);
+    ModuleProgressMap(r);
     ModuleProfile(r);
     ModuleMainMenuOptions(r);
     ModuleDuelOptions(r);

@@ -182,26 +182,13 @@ void CMainMenu::Render() {
     }
 }
 
-void CMainMenu::SetNextPlayableLevel() {
-    PlayerProfile* profile = PlayServices::CurrentProfile();
-    const int completed = profile != nullptr ? profile->GetRegularLevelsCompleted() : 0;
-    CGameProcess::SetCurrentLevel(completed);
-    CGameProcess::NextLevelNumber();
-    const int level = CGameProcess::GetCurrentLevel();
-    const int bonusCompleted = profile != nullptr ? profile->GetBonusLevelsCompleted() : 0;
-    if (level > CGameProcess::LAST_REGULAR_LEVEL && bonusCompleted >= level - CGameProcess::LAST_REGULAR_LEVEL) {
-        CGameProcess::NextLevelNumber();
-    }
-}
-
 void CMainMenu::OnStartGame(CFObject*, int) {
-    // The adventure map and the first song are not in the game yet: the menu does what the map's play
-    // button does.
-    CGameProcess::SetRelaxedMode(false);
-    CGameProcess::SetFromBonusSelector(false);
-    SetNextPlayableLevel();
+    // The first song comes before the player's first visit to the map.
+    PlayerProfile* profile = PlayServices::CurrentProfile();
+    const bool songSeen = profile != nullptr && profile->IsSongSeen(0);
     if (m_engine->GetScreenQueue() != nullptr) {
-        m_engine->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_GAME);
+        m_engine->GetScreenQueue()->RequestScreen(songSeen ? CScreenFactory::SCREEN_MAP
+                                                           : CScreenFactory::SCREEN_SONGS_FIRST);
     }
 }
 

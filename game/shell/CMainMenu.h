@@ -53,10 +53,6 @@ public:
     // True while a dialog is open.
     bool HasChild() const;
 
-    // The level a player continues with: after the last regular level completed, in play order, skipping
-    // a bonus level already played. Sets the current level number.
-    static void SetNextPlayableLevel();
-
 private:
     void OnStartGame(CFObject* sender, int button);
     void OnStartDuel(CFObject* sender, int button);

@@ -4,6 +4,7 @@
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFScreen.h"
 #include "game/play/CGameProcess.h"
+#include "game/shell/CAdventureMap.h"
 #include "game/shell/CLoading.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CSplashScreen.h"
@@ -53,11 +54,19 @@ void CScreenFactory::CreateScreen(int id) {
 }
 
 bool CScreenFactory::CanConstruct(int id) const {
-    return id == SCREEN_SPLASH || id == SCREEN_LOADING || id == SCREEN_MAIN_MENU ||
-           (id >= SCREEN_DUEL_EASY && id <= SCREEN_GAME);
+    return id == SCREEN_SPLASH || id == SCREEN_LOADING || id == SCREEN_MAIN_MENU || id == SCREEN_MAP ||
+           (id >= SCREEN_DUEL_EASY && id <= SCREEN_GAME) || id == SCREEN_TROPHIES ||
+           (id >= SCREEN_SONGS_FIRST && id <= SCREEN_SONGS_LAST);
 }
 
 CFScreen* CScreenFactory::Construct(int id) {
+    if (id == SCREEN_TROPHIES || (id >= SCREEN_SONGS_FIRST && id <= SCREEN_SONGS_LAST)) {
+        // The trophy room and the songs are not in the game yet; the map stands in, so a player sent
+        // there (by a pending notice, or to the first song) is never left without a screen.
+        CFEngine::GetInstance()->GetHge()->Log(
+            "[W] Screen factory: screen %d is not in the game yet; the adventure map stands in", id);
+        return new CAdventureMap();
+    }
     switch (id) {
     case SCREEN_SPLASH:
         return new CSplashScreen();
@@ -65,6 +74,8 @@ CFScreen* CScreenFactory::Construct(int id) {
         return new CLoading();
     case SCREEN_MAIN_MENU:
         return new CMainMenu();
+    case SCREEN_MAP:
+        return new CAdventureMap();
     // The duels at computer strength 0, 2 and 4, and the single game.
     case SCREEN_DUEL_EASY:
         return new CGameProcess(true, 0);

@@ -27,6 +27,8 @@
 #include "game/play/PlayerProfile.h"
 #include "game/play/ProfilesFile.h"
 #include "game/play/RecordBytes.h"
+#include "game/play/CBoardMessage.h"
+#include "game/shell/CAdventureMap.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CLoading.h"
 #include "game/shell/CMainMenu.h"
@@ -180,6 +182,51 @@ TEST_F(FrontEndGameTest, FirstPlayerAndOptionsChosenInTheMenuAreThereAtTheNextSt
     EXPECT_TRUE(Host()->RunFrames(5));
     EXPECT_EQ(again.ShutDown(), CGameEntry::EXIT_OK);
     EXPECT_EQ(ReadBinaryFile(ProfilesPath()), file) << "nothing changed in the second run";
+    std::string log = ReadTextFile(LogPath());
+    EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
+}
+
+// A new player's way from the menu to the first level: the start button leads (before the first song,
+// which the map stands in for) to the map's first-visit tour with level 1 current and everything else
+// locked; the quick tour is closed with its button and level 1's stone starts the level. The profiles
+// file then holds the visit: the tour and the first visit are over, the map's position kept.
+TEST_F(FrontEndGameTest, NewPlayerGoesFromTheMenuThroughTheMapTourToLevelOne) {
+    CGameEntry& entry = NewEntry();
+    ASSERT_TRUE(entry.StartUp());
+    bool seenLoading = false;
+    CMainMenu* menu = WaitForMenu(&seenLoading);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return menu->GetNewPlayer()->GetState() == CNewPlayer::STATE_OPEN; }));
+    for (int key : {'M', 'I', 'R', 'A'}) {
+        Key(key);
+    }
+    Key(HOST_KEY_ENTER);
+    ASSERT_TRUE(RunUntil([&] { return menu->GetNewPlayer() == nullptr; }));
+    Click(menu->GetButton(CMainMenu::START_GAME));
+    CAdventureMap* map = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (map = dynamic_cast<CAdventureMap*>(Engine()->GetScreen())) != nullptr; }));
+    EXPECT_EQ(map->GetLevelState(0), CAdventureMap::LEVEL_CURRENT);
+    for (int i = 1; i < CAdventureMap::LEVEL_BUTTONS; ++i) {
+        EXPECT_EQ(map->GetLevelState(i), CAdventureMap::LEVEL_LOCKED) << i;
+    }
+    ASSERT_TRUE(RunUntil([&] { return map->GetQuickTour() != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return map->GetQuickTour()->GetButton(0) != nullptr; }));
+    Click(map->GetQuickTour()->GetButton(0));
+    ASSERT_TRUE(RunUntil([&] { return map->GetArrows() != nullptr; }));
+    Click(map->GetLevelButton(0));
+    ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CGameProcess*>(Engine()->GetScreen()) != nullptr; }));
+    EXPECT_EQ(CGameProcess::GetCurrentLevel(), 1);
+    Host()->RequestClose();
+    EXPECT_TRUE(Host()->RunFrames(5));
+    EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_OK);
+
+    std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
+    ASSERT_EQ(file.size(), ProfilesFileImage::SIZE);
+    const std::uint8_t* record = file.data() + ProfilesFileHeader::SIZE;
+    EXPECT_EQ(record[PlayerProfile::OFFSET_MAP_TOUR_DUE], 0);
+    EXPECT_EQ(record[PlayerProfile::OFFSET_FIRST_MAP_VISIT], 0);
+    EXPECT_EQ(RecordBytes::ReadF32(record, PlayerProfile::OFFSET_MAP_POSITION), 0.0f) << "level 1's end";
+    EXPECT_EQ(RecordBytes::ReadI32(record, PlayerProfile::OFFSET_LAST_MAP_BUTTON), 0);
     std::string log = ReadTextFile(LogPath());
     EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
 }

@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include "engine/core/CFEngine.h"
+#include "engine/core/CFScreen.h"
+#include "platform/host/sdl/CSdlHost.h"
 #include "platform/os/COsInstanceLock.h"
 #include "tests/support/TestFiles.h"
 
@@ -49,6 +51,20 @@ public:
     CGalleryEngine& operator=(const CGalleryEngine&) = delete;
 
     CFEngine* Engine() const { return m_engine; }
+
+    // Draws the current screen once more over black and reads the 800 x 600 ARGB pixels of the scene;
+    // false when the host could not.
+    bool DrawScreen(std::vector<u32>* pixels) const {
+        Hge* hge = m_engine->GetHge();
+        if (!hge->BeginScene(0)) {
+            return false;
+        }
+        hge->Clear(0xFF000000u);
+        m_engine->GetScreen()->Render();
+        const bool read = static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, pixels);
+        hge->EndScene();
+        return read;
+    }
 
     // Writes 800 x 600 ARGB pixels as build/gallery/<name>; false when it could not.
     static bool SavePicture(const std::vector<u32>& pixels, const char* name) {

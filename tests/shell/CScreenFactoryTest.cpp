@@ -84,19 +84,22 @@ TEST_F(FactoryTest, QuitKeepsTheScreenAndEndsTheLoop) {
     EXPECT_EQ(m_engine.Engine()->GetScreen(), current);
 }
 
-// The game's own factory, for a number whose screen this build cannot make: the old screen must stay.
+// The game's own factory, for a number whose screen it cannot make: the old screen must stay.
+class CRefusingFactory : public CScreenFactory {
+protected:
+    bool CanConstruct(int) const override { return false; }
+};
+
 TEST(ScreenFactoryUnbuilt, KeepsTheCurrentScreenAndSaysWhy) {
     CTestEngine engine;
-    CScreenFactory factory;
+    CRefusingFactory factory;
     auto* current = new CTraceScreen(0);
     engine.Engine()->SetScreen(current, CFScreen::TRANSITION_NONE, 0.0f);
     g_trace.clear();
-    for (int id : {CScreenFactory::SCREEN_MAP, CScreenFactory::SCREEN_TROPHIES}) {
-        factory.CreateScreen(id);
-        EXPECT_EQ(engine.Engine()->GetScreen(), current) << id;
-        EXPECT_TRUE(g_trace.empty()) << id;
-        EXPECT_TRUE(engine.Host()->GetLog().Contains("[E] Screen factory: screen " + std::to_string(id))) << id;
-    }
+    factory.CreateScreen(CScreenFactory::SCREEN_MAP);
+    EXPECT_EQ(engine.Engine()->GetScreen(), current);
+    EXPECT_TRUE(g_trace.empty());
+    EXPECT_TRUE(engine.Host()->GetLog().Contains("[E] Screen factory: screen 3"));
 }
 
 } // namespace

@@ -115,4 +115,50 @@ TEST_F(FrontEndContentTest, MenuButtonsTooltipsAndTextsExist) {
     EXPECT_EQ(Host()->GetLog().Count("[E]"), 0);
 }
 
+// The adventure map: the buttons, lands and windows it finds by name and index, the parts it plays and
+// waits for (which must end: no modifiers), one bearer frame per button, and the texts of its tooltips.
+TEST_F(FrontEndContentTest, AdventureMapHasItsButtonsLandsWindowsAndTexts) {
+    EXPECT_TRUE(Resources()->LoadModule("ProgressMap", -1));
+    auto map = Load("ProgressMap", "back");
+    EXPECT_EQ(map->GetObjectSize(0, 0).x, 1748.0f);
+    for (int i = 0; i < 55; ++i) {
+        const std::string name = i < 50 ? "level_" + std::to_string(i + 1) : "bonus_" + std::to_string(i - 49);
+        CFAnimation* level = map->GetSubstitutedByName(2, name);
+        ASSERT_NE(level, nullptr) << name;
+        EXPECT_NE(level->GetSubstitutedByName(0, i < 50 ? "bt_level" : "bt_bonus"), nullptr) << name;
+    }
+    for (const char* button : {"bt_level", "bt_bonus"}) {
+        EXPECT_TRUE(HasPart("ProgressMap", button, "finished") && HasPart("ProgressMap", button, "normal"));
+    }
+    EXPECT_TRUE(HasPart("Common", "snd_button", "finished"));
+    for (int n = 1; n <= 5; ++n) {
+        const std::string land = "location_" + std::to_string(n);
+        EXPECT_NE(map->GetSubstitutedByName(4, land), nullptr) << land;
+        EXPECT_TRUE(HasPart("ProgressMap", land.c_str(), "open") && HasPart("ProgressMap", land.c_str(), "opened"));
+        EXPECT_GT(Load("ProgressMap", land.c_str())->GetFrameCount(), 10);
+        EXPECT_EQ(Resources()->FindEffect("ProgressMap", land.c_str())->hasModifiers, 0) << land;
+        const std::string window = "window_of_the_congratulation_" + std::to_string(n);
+        EXPECT_TRUE(HasPart(window.c_str(), "main", "show") && HasPart(window.c_str(), "main", "hide"));
+        EXPECT_NE(Resources()->FindEffect("Tooltips", ("stage_descr_" + std::to_string(n)).c_str()), nullptr);
+    }
+    auto panel = Load("ProgressMap", "panel");
+    for (const char* button : {"bt_play", "bt_main_menu", "bt_trophy_room", "bt_relaxed", "bt_songs"}) {
+        EXPECT_NE(panel->GetSubstitutedByName(1, button), nullptr) << button;
+    }
+    EXPECT_NE(panel->GetSubstitutedByName(2, "bt_left"), nullptr);
+    EXPECT_NE(panel->GetSubstitutedByName(2, "bt_right"), nullptr);
+    EXPECT_EQ(Load("ProgressMap", "Zudude_Videv")->GetFrameCount(), 55);
+    Load("ProgressMap", "particle_fstlevel");
+    Load("ProgressMap", "arrows_start");
+    EXPECT_NE(Load("Just_a_quick_tour", "main")->GetSubstitutedByName(0, "bt_ok"), nullptr);
+    for (const char* tip : {"bt_play", "bt_menu", "bt_trophy", "bt_relaxed", "bt_songs", "level_descr", "bonus_descr"}) {
+        EXPECT_NE(Resources()->FindEffect("Tooltips", tip), nullptr) << tip;
+    }
+    for (const char* key : {"tooltips_Level00", "tooltips_Bonus00"}) {
+        EXPECT_NE(Resources()->GetText(key), nullptr) << key;
+    }
+    EXPECT_EQ(WideToString(Resources()->GetText("map_number_50")), "50");
+    EXPECT_EQ(Host()->GetLog().Count("[E]"), 0);
+}
+
 } // namespace

@@ -103,14 +103,6 @@ protected:
         const wchar_t* text = Resources()->GetText(key);
         return text != nullptr ? WideToString(text) : std::string("<none>");
     }
-    int ErrorLines() const {
-        for (const std::string& line : Host()->GetLog().GetLines()) {
-            if (line.find("[E]") != std::string::npos) {
-                ADD_FAILURE() << "log: " << line;
-            }
-        }
-        return Host()->GetLog().Count("[E]");
-    }
 
     CTempFolder m_data;
     CEnvironmentVariable m_dataFolder{"XDG_DATA_HOME", m_data.Path()};
@@ -325,14 +317,19 @@ TEST_F(FrontEndTest, PlayerListRemovesTheCurrentPlayerAndShowsWhoIsCurrentThen) 
     EXPECT_EQ(ErrorLines(), 0);
 }
 
-TEST_F(FrontEndTest, StartGamePlaysTheNextPlayableLevel) {
+TEST_F(FrontEndTest, StartGameLeadsToTheFirstSongThenToTheMap) {
     CMainMenu* menu = OpenMenu({"Ada"});
-    CGameProcess::SetRelaxedMode(true);
-    Click(menu->GetButton(CMainMenu::START_GAME));
-    Host()->RunFrames(1);
-    EXPECT_EQ(m_queue->created, std::vector<int>{CScreenFactory::SCREEN_GAME});
-    EXPECT_EQ(CGameProcess::GetCurrentLevel(), 1);
-    EXPECT_FALSE(CGameProcess::IsRelaxedModeOn());
+    struct Case {
+        bool songSeen;
+        int screen;
+    } cases[] = {{false, CScreenFactory::SCREEN_SONGS_FIRST}, {true, CScreenFactory::SCREEN_MAP}};
+    for (const Case& c : cases) {
+        m_profiles->GetCurrentProfile()->SetSongSeen(0, c.songSeen);
+        m_queue->created.clear();
+        Click(menu->GetButton(CMainMenu::START_GAME));
+        Host()->RunFrames(1);
+        EXPECT_EQ(m_queue->created, std::vector<int>{c.screen}) << c.songSeen;
+    }
 }
 
 // The new-player dialog opened from the player list, where players exist: Escape cancels, blanks around

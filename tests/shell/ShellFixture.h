@@ -35,6 +35,15 @@ protected:
     CFEngine* Engine() const { return m_engine.Engine(); }
     CHeadlessHost* Host() const { return m_engine.Host(); }
     CFResource* Resources() const { return Engine()->GetResources(); }
+    // The error lines logged so far, each reported as a failure.
+    int ErrorLines() const {
+        for (const std::string& line : Host()->GetLog().GetLines()) {
+            if (line.find("[E]") != std::string::npos) {
+                ADD_FAILURE() << "log: " << line;
+            }
+        }
+        return Host()->GetLog().Count("[E]");
+    }
 
     CTestEngine m_engine;
     std::unique_ptr<CWorkingDirectory> m_cwd;
