@@ -1791,6 +1791,22 @@ void DeclareInGameTexts(CFResource@ r)
     TEXT_RESTART = AddTextEntry(r, "ingame_restart", FONT_BODY, 309, ALIGN_CENTER);
 }
 
+// The move counter: the orb with the number of moves found. Frames 0..10 count up (frame n shows n),
+// frames 10..20 count down (frame 10 + k shows 10 - k); the code plays the stretch between two counts.
+void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
+{
+    int first = AddTextEntry(r, "move_count_0", FONT_TITLE, 2700, ALIGN_CENTER);
+    for (int n = 1; n <= 10; n++)
+        AddTextEntry(r, "move_count_" + n, FONT_TITLE, 2700 + n, ALIGN_CENTER);
+    r.CreateEffect("move_indicator", 21, 21 * 40);
+    r.CreateObjectGfx("orb", 0);
+    for (int f = 0; f < 21; f++)
+        Pic(r, orb, 255, x, y, 20, 20, depth, KEY_HOLD);
+    r.CreateObjectGfx("count", 0);
+    for (int f = 0; f < 21; f++)
+        Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, x, y - 9, depth + 1, KEY_HOLD);
+}
+
 void InterfaceInGame(CFResource@ r)
 {
     DeclareInGameTexts(r);
@@ -1813,7 +1829,7 @@ void InterfaceInGame(CFResource@ r)
     int scroll = r.AddTexture("magic_scroll", "gfx/interface/magic_scroll.png");
     StillPicture(r, "magic_scroll", r.AddSprite("magic_scroll", scroll, 0, 0, 100, 110), 50 + 215, 55 - 30, 300);
     int orb = r.AddTexture("move_orb", "gfx/interface/move_orb.png");
-    StillPicture(r, "move_indicator", r.AddSprite("move_orb", orb, 0, 0, 40, 40), 20 + 215, 20 - 100, 300);
+    MoveIndicator(r, r.AddSprite("move_orb", orb, 0, 0, 40, 40), -215, 100, 300);
 
     r.CreateEffect("main", 1, 100);
     AnchoredChild(r, "scroll_1", "Interface", "item_scroll_1s", -187, 250, 0, 1);
@@ -2369,6 +2385,263 @@ void ModuleBonusLevel5(CFResource@ r)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The level-end windows, each a module of its own. The code names:
+// - "Get_Rank_Before_1".."_9", "Get_Trophy_Before_1".."_7", "Get_Medal_After_1".."_12": effect "main",
+//   a notice (NoticeWindow): title, emblem and the rank's, trophy's or medal's name; object 0 is its
+//   "bt_ok"; "show" and "hide".
+// - "Regular_levels_Statistics": effect "main", object 0 its "bt_ok"; "show" (44 frames, the rows
+//   appearing at frames 12, 18, 24, 30 and 36) and "hide"; the rows show "REGULAR_LEVELS_STATISTICS_1"..
+//   "_4" and "_5_00" (the time is row 4): objects 2..6 the labels, 7..11 the numbers. Object 12 stands in for the nine level pictures
+//   "level_picture_1".."_9" (frames 11, 1, 1, 1, 1, 5, 5, 5, 2); the code shows one, held at a frame.
+// - "Duel_levels_statistics": effect "main", object 0 its "bt_ok"; "show" (72 frames, the rows at
+//   17, 20, 26, 29, 35, 38, 44, 47, 53 and 65) and "hide"; the rows show "DUEL_LEVELS_STATISTICS_1",
+//   "_1_2".."_1_9" and "_1_12", the player's and the opponent's figures side by side.
+// - "end_duel_w1": effect "continue_game", the opponent out of moves, object 0 its "bt_ok" (the won
+//   duel's statistics follow). "end_duel_w2".."_w5": the effect named after the module, a lost duel;
+//   object 0 holds "bt_try_again" (play again) and "bt_continue" (leave the duel).
+
+int g_endShow;  // the frames of the window being written: "show", then "hide"
+int g_endHide;
+
+// The alpha at frame f of an object that appears at frame `start` of "show" (fading in over 4 frames)
+// and fades out with the whole window on "hide".
+int EndAlpha(int f, int start)
+{
+    if (f >= g_endShow)
+        return 255 - 255 * (f - g_endShow + 1) / g_endHide;
+    if (f < start)
+        return 0;
+    if (f < start + 4)
+        return 255 * (f - start + 1) / 4;
+    return 255;
+}
+
+// Starts a level-end window: module, effect `effect` with "show" (`show` frames) and "hide", and its
+// parchment (`panel`, w x h, centred). Object 0 holds the buttons `first` and, when not empty, `second`
+// side by side at y `buttonY`, appearing at the last frames of "show"; object 1 is the panel. The caller
+// adds the title and the rest (EndText, EndValue, EndPicture).
+void EndWindow(CFResource@ r, string@ module, string@ effect, int show, string@ panelFile, float w, float h,
+               string@ first, int firstLabel, string@ second, int secondLabel, float buttonY)
+{
+    r.CreateModule(module);
+    int panel = r.AddSprite("end_panel", r.AddTexture("end_panel", panelFile), 0, 0, w, h);
+    ButtonFaces@ faces = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
+    if (second.length() == 0)
+    {
+        ButtonVisual(r, first, faces, firstLabel, 1210);
+    }
+    else
+    {
+        ButtonVisualAt(r, first, faces, firstLabel, 1210, -85, 0);
+        ButtonVisualAt(r, second, faces, secondLabel, 1210, 85, 0);
+    }
+    g_endShow = show;
+    g_endHide = 8;
+    int frames = g_endShow + g_endHide;
+    r.CreateEffect(effect, frames, frames * 40);
+    r.CreateObjectGfx("buttons", 0);
+    r.SubstituteAnimation(module, first);
+    if (second.length() > 0)
+        r.SubstituteAnimation(module, second);
+    for (int f = 0; f < frames; f++)
+        r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, EndAlpha(f, show - 4), 255, 255, 255, 0, buttonY, 100, 100, 0, 0, 0,
+                      KEY_HOLD, 0, 0);
+    r.CreateObjectGfx("panel", 0);
+    for (int f = 0; f < frames; f++)
+        PicScaled(r, panel, EndAlpha(f, 0), 0, 0, f < 4 ? 92 + 2 * f : 100, w / 2, h / 2, 1200, KEY_HOLD);
+    r.AddNamedPart("show", 0, show - 1, 0);
+    r.AddNamedPart("hide", show, frames - 1, 0);
+}
+
+// A text object of a level-end window in ink, appearing at frame `start`.
+void EndText(CFResource@ r, string@ name, int text, float x, float y, int start)
+{
+    r.CreateObjectGfx(name, 0);
+    for (int f = 0; f < g_endShow + g_endHide; f++)
+        Text(r, text, EndAlpha(f, start), 42, 27, 12, x, y, 1201, KEY_HOLD);
+}
+
+// A counted number of a statistics window in deep gold, appearing at frame `start`.
+void EndValue(CFResource@ r, string@ name, int text, float x, float y, int start)
+{
+    r.CreateObjectGfx(name, 0);
+    for (int f = 0; f < g_endShow + g_endHide; f++)
+        Text(r, text, EndAlpha(f, start), 120, 60, 10, x, y, 1201, KEY_HOLD);
+}
+
+// A picture object of a level-end window, appearing at frame `start`.
+void EndPicture(CFResource@ r, string@ name, int sprite, float x, float y, float hotX, float hotY, int start)
+{
+    r.CreateObjectGfx(name, 0);
+    for (int f = 0; f < g_endShow + g_endHide; f++)
+        Pic(r, sprite, EndAlpha(f, start), x, y, hotX, hotY, 1201, KEY_HOLD);
+}
+
+// A rank, trophy or medal notice: the title, emblem `emblem` (0 rank, 1 trophy, 2 medal) growing in,
+// the line `line` above the name `name`, and OK.
+void NoticeWindow(CFResource@ r, string@ module, int title, int emblem, int line, int name)
+{
+    EndWindow(r, module, "main", 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_ok", TEXT_OK, "", TEXT_NONE,
+              100);
+    EndText(r, "title", title, 0, -104, 0);
+    int emblems = r.AddTexture("end_emblems", "gfx/levelend/emblems.png");
+    EndPicture(r, "emblem", r.AddSprite("end_emblem", emblems, emblem * 96, 0, 96, 96), 0, -36, 48, 48, 2);
+    EndText(r, "line", line, 0, 16, 4);
+    r.CreateObjectGfx("name", 0);
+    for (int f = 0; f < g_endShow + g_endHide; f++)
+        Text(r, name, EndAlpha(f, 6), 120, 60, 10, 0, 44, 1201, KEY_HOLD);
+}
+
+int TEXT_LEVEL_PICTURE_MANA;  // "+25 mana".."+200 mana", the eleven frames of the first level picture
+
+// A level picture of the statistics window: the night inset with a gem per frame (`firstGem` + frame,
+// round the six shapes) and the caption `caption`, or the mana caption of the frame when it is -1.
+void LevelPicture(CFResource@ r, string@ effect, int inset, int gems, int firstGem, int frames, int caption)
+{
+    r.CreateEffect(effect, frames, frames * 100);
+    r.CreateObjectGfx("inset", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, inset, 255, 0, 0, 75, 75, 1202, KEY_HOLD);
+    r.CreateObjectGfx("gem", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, gems + (firstGem + f) % 6, 255, 0, -8, 40, 40, 1203, KEY_HOLD);
+    r.CreateObjectGfx("caption", 0);
+    for (int f = 0; f < frames; f++)
+        Text(r, caption < 0 ? TEXT_LEVEL_PICTURE_MANA + f : caption, 255, 120, 60, 10, 0, 88, 1203, KEY_HOLD);
+}
+
+// The frames of level picture `child`: the first counts the mana levels, three show five stages, one two.
+int LevelPictureFrames(int child)
+{
+    if (child == 0) return 11;
+    if (child >= 5 && child <= 7) return 5;
+    if (child == 8) return 2;
+    return 1;
+}
+
+// The frame of the duel statistics at which row k (0..9) starts counting.
+int DuelRowStart(int k)
+{
+    if (k == 9) return 65;
+    if (k == 8) return 53;
+    return 17 + (k / 2) * 9 + (k % 2) * 3;
+}
+
+void ModuleLevelEnd(CFResource@ r)
+{
+    // Regular level statistics.
+    int title = AddTextEntry(r, "regular_statistics_title", FONT_TITLE, 2600, ALIGN_CENTER);
+    int label = AddTextEntry(r, "regular_statistics_label_1", FONT_BODY, 2601, ALIGN_LEFT);
+    for (int row = 1; row < 5; row++)
+        AddTextEntry(r, "regular_statistics_label_" + (row + 1), FONT_BODY, 2601 + row, ALIGN_LEFT);
+    int value = AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_1", FONT_TITLE, 2606, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_2", FONT_TITLE, 2607, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_3", FONT_TITLE, 2608, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_4", FONT_TITLE, 2609, ALIGN_RIGHT);
+    AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_5_00", FONT_TITLE, 2610, ALIGN_RIGHT);
+    int comingNext = AddTextEntry(r, "level_picture_caption", FONT_BODY, 2611, ALIGN_CENTER);
+    TEXT_LEVEL_PICTURE_MANA = AddTextEntry(r, "level_picture_mana_0", FONT_BODY, 2612, ALIGN_CENTER);
+    for (int f = 1; f <= 10; f++)
+        AddTextEntry(r, "level_picture_mana_" + f, FONT_BODY, 2612 + f, ALIGN_CENTER);
+
+    string module = "Regular_levels_Statistics";
+    EndWindow(r, module, "main", 44, "gfx/levelend/panel_tall.png", 580, 460, "bt_ok", TEXT_OK, "", TEXT_NONE,
+              172);
+    for (int row = 0; row < 5; row++)
+        EndText(r, "label" + row, label + row, -250, -120 + row * 44, 12 + row * 6 - 1);
+    for (int row = 0; row < 5; row++)
+        EndValue(r, "value" + row, value + row, 10, -120 + row * 44, 12 + row * 6 - 1);
+    // Object 12: the level pictures, beside the rows; the code shows one of them.
+    r.CreateObjectGfx("pictures", 0);
+    for (int child = 1; child <= 9; child++)
+        r.SubstituteAnimation(module, "level_picture_" + child);
+    for (int f = 0; f < g_endShow + g_endHide; f++)
+        Anchor(r, 150, -40, 1202);
+    EndText(r, "title", title, 0, -176, 0);
+    int inset = r.AddSprite("end_inset", r.AddTexture("end_inset", "gfx/levelend/inset.png"), 0, 0, 150, 150);
+    int gems = SheetSprites(r, "end_picture_gems", r.AddTexture("end_picture_gems", "gfx/levelend/picture_gems.png"),
+                            80, 80, 6, 6);
+    for (int child = 0; child < 9; child++)
+        LevelPicture(r, "level_picture_" + (child + 1), inset, gems, child, LevelPictureFrames(child),
+                     child == 0 ? -1 : comingNext);
+
+    // Won duel statistics: the player's figures beside the opponent's.
+    title = AddTextEntry(r, "duel_statistics_title", FONT_TITLE, 2630, ALIGN_CENTER);
+    int you = AddTextEntry(r, "duel_statistics_you", FONT_BODY, 2631, ALIGN_RIGHT);
+    int opponent = AddTextEntry(r, "duel_statistics_opponent", FONT_BODY, 2632, ALIGN_RIGHT);
+    label = AddTextEntry(r, "duel_statistics_label_1", FONT_BODY, 2633, ALIGN_LEFT);
+    for (int row = 1; row < 6; row++)
+        AddTextEntry(r, "duel_statistics_label_" + (row + 1), FONT_BODY, 2633 + row, ALIGN_LEFT);
+    // The rows' keys: "_1", then "_1_2".."_1_9", and "_1_12" for the last.
+    value = AddTextEntry(r, "DUEL_LEVELS_STATISTICS_1", FONT_TITLE, 2640, ALIGN_RIGHT);
+    for (int k = 1; k < 10; k++)
+        AddTextEntry(r, "DUEL_LEVELS_STATISTICS_1_" + (k < 9 ? k + 1 : 12), FONT_TITLE, 2640 + k, ALIGN_RIGHT);
+    EndWindow(r, "Duel_levels_statistics", "main", 72, "gfx/levelend/panel_tall.png", 580, 460, "bt_ok", TEXT_OK, "",
+              TEXT_NONE, 172);
+    EndText(r, "title", title, 0, -176, 0);
+    EndText(r, "you", you, 90, -140, 10);
+    EndText(r, "opponent", opponent, 240, -140, 10);
+    for (int row = 0; row < 6; row++)
+    {
+        float y = -100 + row * 44;
+        EndText(r, "label" + row, label + row, -250, y, DuelRowStart(row < 4 ? row * 2 : row + 4) - 1);
+        if (row < 4)
+        {
+            EndValue(r, "value" + row * 2, value + row * 2, 90, y, DuelRowStart(row * 2) - 1);
+            EndValue(r, "value" + (row * 2 + 1), value + row * 2 + 1, 240, y, DuelRowStart(row * 2 + 1) - 1);
+        }
+        else
+        {
+            EndValue(r, "value" + (row + 4), value + row + 4, 240, y, DuelRowStart(row + 4) - 1);
+        }
+    }
+
+    // The duel's end.
+    int continueText = AddTextEntry(r, "end_duel_continue", FONT_BODY, 2690, ALIGN_CENTER);
+    int againText = AddTextEntry(r, "end_duel_try_again", FONT_BODY, 2691, ALIGN_CENTER);
+    int leaveText = AddTextEntry(r, "end_duel_leave", FONT_BODY, 2692, ALIGN_CENTER);
+    int wonTitle = AddTextEntry(r, "end_duel_won", FONT_TITLE, 2693, ALIGN_CENTER);
+    int lostTitle = AddTextEntry(r, "end_duel_lost", FONT_TITLE, 2694, ALIGN_CENTER);
+    int reason = AddTextEntry(r, "end_duel_reason_1", FONT_BODY, 2695, ALIGN_CENTER);
+    for (int w = 2; w <= 5; w++)
+        AddTextEntry(r, "end_duel_reason_" + w, FONT_BODY, 2694 + w, ALIGN_CENTER);
+    EndWindow(r, "end_duel_w1", "continue_game", 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_ok",
+              continueText, "", TEXT_NONE, 100);
+    EndText(r, "title", wonTitle, 0, -104, 0);
+    EndText(r, "reason", reason, 0, -30, 4);
+    for (int w = 2; w <= 5; w++)
+    {
+        string name = "end_duel_w" + w;
+        EndWindow(r, name, name, 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_try_again", againText,
+                  "bt_continue", leaveText, 100);
+        EndText(r, "title", lostTitle, 0, -104, 0);
+        EndText(r, "reason", reason + w - 1, 0, -20, 4);
+    }
+
+    // Rank, trophy and medal notices.
+    int rankTitle = AddTextEntry(r, "get_rank_title", FONT_TITLE, 2650, ALIGN_CENTER);
+    int trophyTitle = AddTextEntry(r, "get_trophy_title", FONT_TITLE, 2651, ALIGN_CENTER);
+    int medalTitle = AddTextEntry(r, "get_medal_title", FONT_TITLE, 2652, ALIGN_CENTER);
+    int youAre = AddTextEntry(r, "get_rank_line", FONT_BODY, 2653, ALIGN_CENTER);
+    for (int rank = 1; rank <= 9; rank++)
+    {
+        // The rank's name is the line the player list shows for it.
+        int name = AddTextEntry(r, "get_rank_name_" + rank, FONT_TITLE, 450 + rank, ALIGN_CENTER);
+        NoticeWindow(r, "Get_Rank_Before_" + rank, rankTitle, 0, youAre, name);
+    }
+    for (int trophy = 1; trophy <= 7; trophy++)
+    {
+        int name = AddTextEntry(r, "get_trophy_name_" + trophy, FONT_BODY, 2659 + trophy, ALIGN_CENTER);
+        NoticeWindow(r, "Get_Trophy_Before_" + trophy, trophyTitle, 1, TEXT_NONE, name);
+    }
+    for (int medal = 1; medal <= 12; medal++)
+    {
+        int name = AddTextEntry(r, "get_medal_name_" + medal, FONT_BODY, 2669 + medal, ALIGN_CENTER);
+        NoticeWindow(r, "Get_Medal_After_" + medal, medalTitle, 2, TEXT_NONE, name);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
 
 void LoadAnimations(CFResource@ r)
 {
@@ -2403,4 +2676,5 @@ void LoadAnimations(CFResource@ r)
     ModuleBonusLevel4(r);
     ModuleBonusLevel5(r);
     ModuleBonusStatistics(r);
+    ModuleLevelEnd(r);
 }

@@ -448,6 +448,8 @@ void CLevelBase::OpenLevelMessage(const char* module, const char* effect) {
     CloseLevelMessage();
     CFResource* resources = PlayServices::Resources();
     if (resources != nullptr && resources->FindEffect(module, effect) != nullptr) {
+        // Each window is a module of its own that nothing else loads; loading a loaded one changes nothing.
+        resources->LoadModule(module, -1);
         m_message = new CBoardMessage(module, effect);
         return;
     }

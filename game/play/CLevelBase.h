@@ -182,8 +182,8 @@ protected:
     std::uint8_t m_newMedals[PlayerProfile::MEDAL_COUNT] = {};
     CBoardMessage* m_message = nullptr;
 
-    // Opens the window of module `module` (effect `effect`) in place of the open one, or logs that it is
-    // missing and opens none.
+    // Loads module `module` and opens the window of its effect `effect` in place of the open one, or logs
+    // that it is missing and opens none.
     void OpenLevelMessage(const char* module, const char* effect);
     // Deletes the open window, if any.
     void CloseLevelMessage();

@@ -336,5 +336,98 @@ TEST_F(DataSetTest, NamesTheBonusGamesUseExist) {
     }
 }
 
+// The level's end: the award notices, the statistics windows with their rows' keys and the level
+// pictures, the duel's end windows with the buttons the message looks for, and the move counter.
+TEST_F(DataSetTest, NamesTheLevelEndUsesExist) {
+    struct Window {
+        std::string module;
+        std::string effect;
+        std::vector<std::string> buttons; // the children of object 0, in order
+        int rowsFrom;                     // the last frame a row starts counting at (0: no rows)
+    };
+    std::vector<Window> windows = {
+        {"Regular_levels_Statistics", "main", {"bt_ok"}, 36},
+        {"Duel_levels_statistics", "main", {"bt_ok"}, 65},
+        {"end_duel_w1", "continue_game", {"bt_ok"}, 0},
+    };
+    for (int w = 2; w <= 5; ++w) {
+        std::string name = "end_duel_w" + std::to_string(w);
+        windows.push_back({name, name, {"bt_try_again", "bt_continue"}, 0});
+    }
+    for (int n = 1; n <= 9; ++n) {
+        windows.push_back({"Get_Rank_Before_" + std::to_string(n), "main", {"bt_ok"}, 0});
+    }
+    for (int n = 1; n <= 7; ++n) {
+        windows.push_back({"Get_Trophy_Before_" + std::to_string(n), "main", {"bt_ok"}, 0});
+    }
+    for (int n = 1; n <= 12; ++n) {
+        windows.push_back({"Get_Medal_After_" + std::to_string(n), "main", {"bt_ok"}, 0});
+    }
+    const std::vector<std::string> widgetParts = {"normal", "disabled", "enter", "leave", "over", "down", "up"};
+    for (const Window& w : windows) {
+        const std::string where = w.module + "/" + w.effect;
+        const CFEffect* effect = m_resources->FindEffect(w.module.c_str(), w.effect.c_str());
+        ASSERT_NE(effect, nullptr) << where;
+        ASSERT_FALSE(effect->objects.empty()) << where;
+        int showFrames = 0;
+        for (const CFNamedPart& part : effect->namedParts) {
+            if (part.name == "show") {
+                showFrames = part.last - part.first + 1;
+            }
+        }
+        EXPECT_TRUE(HasPart(*effect, "hide")) << where;
+        // A window whose "show" ends before a row's frame never counts that row.
+        EXPECT_GT(showFrames, w.rowsFrom) << where;
+        // "show" and "hide" are waited for: an object with modifiers would never let them end.
+        for (const CFEffectObject& object : effect->objects) {
+            EXPECT_TRUE(object.modifiers.empty()) << where << "/" << object.name;
+        }
+        std::vector<std::string> buttons;
+        for (const CFEffectObject::Substitution& child : effect->objects[0].substitutions) {
+            buttons.push_back(child.effect);
+            const CFEffect* visual = m_resources->FindEffect(child.module.c_str(), child.effect.c_str());
+            ASSERT_NE(visual, nullptr) << where << " " << child.effect;
+            for (const std::string& part : widgetParts) {
+                EXPECT_TRUE(HasPart(*visual, part)) << where << " " << child.effect << " " << part;
+            }
+        }
+        EXPECT_EQ(buttons, w.buttons) << where;
+    }
+    // Object 12 of the regular window holds the nine level pictures, each with the frames the code holds.
+    const CFEffect* regular = m_resources->FindEffect("Regular_levels_Statistics", "main");
+    ASSERT_GT(regular->objects.size(), 12u);
+    const auto& pictures = regular->objects[12].substitutions;
+    ASSERT_EQ(pictures.size(), 9u);
+    const int pictureFrames[9] = {11, 1, 1, 1, 1, 5, 5, 5, 2};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const CFEffect* picture = m_resources->FindEffect(pictures[i].module.c_str(), pictures[i].effect.c_str());
+        ASSERT_NE(picture, nullptr) << pictures[i].effect;
+        EXPECT_GE(picture->frameCount, pictureFrames[i]) << pictures[i].effect;
+    }
+    // The counter: frames 0..10 count up, 10..20 count down.
+    const CFEffect* moves = m_resources->FindEffect("Interface", "move_indicator");
+    ASSERT_NE(moves, nullptr);
+    EXPECT_GE(moves->frameCount, 21);
+    std::vector<std::string> keys = {"REGULAR_LEVELS_STATISTICS_1", "REGULAR_LEVELS_STATISTICS_2",
+                                     "REGULAR_LEVELS_STATISTICS_3", "REGULAR_LEVELS_STATISTICS_4",
+                                     "REGULAR_LEVELS_STATISTICS_5_00", "DUEL_LEVELS_STATISTICS_1",
+                                     "DUEL_LEVELS_STATISTICS_1_12"};
+    for (int k = 2; k <= 9; ++k) {
+        keys.push_back("DUEL_LEVELS_STATISTICS_1_" + std::to_string(k));
+    }
+    for (const std::string& key : keys) {
+        EXPECT_NE(m_resources->GetText(key.c_str()), nullptr) << key;
+    }
+    // The rank notices name the rank the player reached, as the player list does.
+    for (int rank = 1; rank <= 9; ++rank) {
+        const wchar_t* shown = m_resources->GetText(("get_rank_name_" + std::to_string(rank)).c_str());
+        const wchar_t* listed =
+            m_resources->GetText(("16." + std::to_string(rank + 3) + " After_level_Congratulation_window").c_str());
+        ASSERT_NE(shown, nullptr) << rank;
+        ASSERT_NE(listed, nullptr) << rank;
+        EXPECT_EQ(std::wstring(shown), std::wstring(listed)) << rank;
+    }
+}
+
 } // namespace
 

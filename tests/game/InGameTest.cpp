@@ -179,12 +179,16 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
         EXPECT_EQ(cell->GetChip(), nullptr) << "the chips leave with the field";
     }
     // Through the statistics and any award windows until level 2 is built.
+    int windowsClicked = 0;
     for (int frame = 0; frame < 60 * 60 && CGameProcess::GetCurrentLevel() == 1; ++frame) {
         CLevelBase* board = game->GetBoard();
-        if (board == nullptr || !ClickWindowButton(Host(), board)) {
+        if (board != nullptr && ClickWindowButton(Host(), board)) {
+            ++windowsClicked;
+        } else {
             Host()->RunFrames(1);
         }
     }
+    EXPECT_GE(windowsClicked, 1) << "the statistics window waits for its OK";
     ASSERT_EQ(CGameProcess::GetCurrentLevel(), 2);
     Host()->RunFrames(2);
     ASSERT_NE(game->GetField(), nullptr);
@@ -208,6 +212,7 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
     std::string log = ReadTextFile(m_folder.File("game.log"));
     EXPECT_EQ(log.find("Wrong chip code"), std::string::npos) << log;
     EXPECT_EQ(log.find("Animation"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[W] Board: no window"), std::string::npos) << log;
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 

@@ -4,7 +4,8 @@
 // rectangle says. The in-game screen at level 1, with a board that only walks its field into view, is
 // saved as build/gallery/ingame.png; the two bonus games mid-game, each with its first lesson's window and
 // arrow, as build/gallery/bonus_51.png (colour groups), bonus_52.png (the item train) and bonus_53.png (catch
-// the real items).
+// the real items). The level's end: the statistics window with its counted rows and a level picture, and a
+// rank notice, as build/gallery/statistics.png and rank.png.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,7 +27,9 @@
 #include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CLevelBase.h"
+#include "game/play/CBoardMessage.h"
 #include "game/play/CBonusBoard.h"
+#include "game/play/CLevelStatistics.h"
 #include "game/play/CLevelStore.h"
 #include "game/play/CProfileStore.h"
 #include "platform/host/sdl/CSdlHost.h"
@@ -257,6 +260,67 @@ TEST(DataSetGallery, BonusGamesMidGame) {
         EXPECT_GT((arrow >> 16) & 0xFF, arrow & 0xFF) << "gold, not night blue";
         engine->ReleaseScreen();
     }
+}
+
+// Opens (module, "main") as the board does, plays its "show" to the end and saves what it draws.
+void ShootWindow(CFEngine* engine, const char* module, const char* file, std::vector<u32>* pixels) {
+    engine->GetResources()->LoadModule(module, -1);
+    CBoardMessage message(module, "main");
+    CLevelStatistics statistics;
+    bool counted = std::string(module) == "Regular_levels_Statistics";
+    if (counted) {
+        // As after level 8: its picture (child 0 at frame 1), the rows counting up to these figures.
+        CFAnimation* layout = message.GetAnimation();
+        layout->SetChildrenFollow(false);
+        for (int i = 0; i < CLevelStatistics::PICTURES; ++i) {
+            layout->GetSubstituted(CLevelStatistics::PICTURE_OBJECT, i)->SetVisible(false, true);
+        }
+        CFAnimation* picture = layout->GetSubstituted(CLevelStatistics::PICTURE_OBJECT, 0);
+        picture->SetVisible(true, true);
+        picture->SetChildrenFollow(true);
+        picture->SetFrame(1.0f, true, false);
+        statistics.Fill(false, {7, 4, 180, 95, 12840});
+    }
+    for (int frame = 0; frame < 600 && message.GetPhase() != CBoardMessage::PHASE_WAITING; ++frame) {
+        message.Update(1.0f / 60.0f);
+        if (counted) {
+            statistics.Advance(1.0f / 60.0f, message.GetAnimation()->GetCurrentFrame());
+            statistics.WriteTexts();
+        }
+    }
+    for (int frame = 0; frame < 60; ++frame) {
+        message.Update(1.0f / 60.0f);
+        if (counted) {
+            statistics.Advance(1.0f / 60.0f, message.GetAnimation()->GetCurrentFrame());
+            statistics.WriteTexts();
+        }
+    }
+    EXPECT_EQ(message.GetPhase(), CBoardMessage::PHASE_WAITING) << module;
+    EXPECT_NE(message.GetButton(0), nullptr) << module;
+    Hge* hge = engine->GetHge();
+    ASSERT_TRUE(hge->BeginScene(0));
+    hge->Clear(0xFF101830u);
+    message.Render();
+    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, pixels));
+    hge->EndScene();
+    EXPECT_TRUE(CGalleryEngine::SavePicture(*pixels, file));
+}
+
+TEST(DataSetGallery, LevelEndWindows) {
+    CGalleryEngine gallery("Runeweave 2 gallery");
+    CFEngine* engine = gallery.Engine();
+    ASSERT_NE(engine, nullptr);
+    engine->GetResources()->LoadModule("Common", -1);
+    engine->SetScreen(new CFScreen(), 0, 1.0f);
+    std::vector<u32> pixels;
+    ShootWindow(engine, "Regular_levels_Statistics", "statistics.png", &pixels);
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    // Parchment at the window's centre: warm, red above blue.
+    u32 centre = pixels[300 * 800 + 400];
+    EXPECT_GT((centre >> 16) & 0xFF, (centre & 0xFF) + 30) << "parchment";
+    ShootWindow(engine, "Get_Rank_Before_3", "rank.png", &pixels);
+    centre = pixels[380 * 800 + 400];
+    EXPECT_GT((centre >> 16) & 0xFF, (centre & 0xFF) + 30) << "parchment below the emblem";
 }
 
 } // namespace
