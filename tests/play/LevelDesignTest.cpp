@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/play/CPotion.h"
+#include "game/play/SpecialFigures.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {
@@ -330,6 +331,37 @@ TEST_F(LevelDesignTest, FirstLessonChainStartsAtCellTen) {
     };
     extend(extend);
     EXPECT_TRUE(found);
+}
+
+// Each figure level hides its special figure: some set of cells fixed to one colour, exactly the figure's
+// length, that the game's own figure test accepts as a chain on the real board.
+TEST_F(LevelDesignTest, FigureLevelsHideTheirFigure) {
+    CTestBoard board;
+    for (int level = 1; level <= REGULAR_LEVELS; ++level) {
+        int figure = SpecialFigures::FigureOfLevel(level);
+        if (figure < 0) {
+            continue;
+        }
+        const LevelRecord& r = SelectLevel(level);
+        bool found = false;
+        for (int colour = 0; colour < Levels()->GetColourCount() && !found; ++colour) {
+            std::vector<CBoardCell*> chain;
+            for (int cell = 0; cell < static_cast<int>(board.GetCells().size()); ++cell) {
+                if (r.GetCellCode(cell) == colour) {
+                    chain.push_back(board.GetCell(cell));
+                }
+            }
+            // The figure is the colour's whole fixed group or none of it.
+            for (CBoardCell* cell : chain) {
+                cell->SetInChain(true);
+            }
+            found = SpecialFigures::Matches(chain, figure);
+            for (CBoardCell* cell : chain) {
+                cell->SetInChain(false);
+            }
+        }
+        EXPECT_TRUE(found) << "level " << level;
+    }
 }
 
 // Walls never move, so every other cell must stay reachable from every other: chains, sliding gems and
