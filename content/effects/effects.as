@@ -1804,7 +1804,7 @@ void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
         Pic(r, orb, 255, x, y, 20, 20, depth, KEY_HOLD);
     r.CreateObjectGfx("count", 0);
     for (int f = 0; f < 21; f++)
-        Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, x, y - 9, depth + 1, KEY_HOLD);
+        Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, x, y + 12, depth + 1, KEY_HOLD);
 }
 
 void InterfaceInGame(CFResource@ r)
