@@ -22,6 +22,12 @@ public:
     // Deletes the owned animations and the own layer.
     ~CFAnimatedObject() override;
 
+    // The click every button and check box of the game plays: module "Common", effect "snd_button", whose
+    // "down" part sounds. Added as a further visual, after the look, so the rectangle stays the look's.
+    static constexpr const char* CLICK_MODULE = "Common";
+    static constexpr const char* CLICK_EFFECT = "snd_button";
+    void AddClickSound() { AddAnimation(CLICK_MODULE, CLICK_EFFECT); }
+
     // A new visual on the own layer, loaded from (module, effect) and owned. childrenFollow -1 keeps the
     // animation's default, otherwise sets it. The first visual gives the widget its rectangle: object
     // `object`'s top-left and size at `frame`, and its name when the widget has none.

@@ -15,10 +15,6 @@
 
 namespace {
 
-// The click every dialog button plays.
-constexpr const char* CLICK_MODULE = "Common";
-constexpr const char* CLICK_EFFECT = "snd_button";
-
 bool HasPrefix(const std::string& name, const char* prefix) {
     return name.compare(0, std::strlen(prefix), prefix) == 0;
 }
@@ -157,7 +153,7 @@ void CFGuiScreen::AddWidget(CFAnimation* visual, const char* module, const std::
 
 void CFGuiScreen::AddButton(CFButton* button) {
     // The click sound comes after the look, so the look gives the button its rectangle and name.
-    button->AddAnimation(CLICK_MODULE, CLICK_EFFECT);
+    button->AddClickSound();
     m_buttons.push_back(button);
 }
 

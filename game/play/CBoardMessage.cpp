@@ -94,7 +94,7 @@ void CBoardMessage::Update(float dt) {
                 }
                 auto* button = new CFButton();
                 button->AttachAnimation(m_buttonParts[n]);
-                button->AddAnimation("Common", "snd_button");
+                button->AddClickSound();
                 button->m_clickEvent += MakeDelegate(this, &CBoardMessage::OnClick);
                 m_controller->AddObject(button);
                 m_buttons[n] = button;

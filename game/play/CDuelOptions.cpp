@@ -93,7 +93,7 @@ CFButton* CDuelOptions::MakeButton(CFAnimation* visual, int tag) {
     }
     auto* button = new CFButton();
     button->AttachAnimation(visual);
-    button->AddAnimation("Common", "snd_button");
+    button->AddClickSound();
     button->SetTag(tag);
     button->m_clickEvent += MakeDelegate(this, &CDuelOptions::OnClick);
     m_controller->AddObject(button);

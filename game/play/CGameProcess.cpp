@@ -281,13 +281,13 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
     m_widgets = new CFObjectController(CFMouse::GetInstance());
     m_menuButton = new CFButton();
     m_menuButton->AddAnimation("Interface", "bt_menu");
-    m_menuButton->AddAnimation("Common", "snd_button");
+    m_menuButton->AddClickSound();
     m_menuButton->SetPosition(BUTTON_X, MENU_BUTTON_Y);
     m_menuButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnMenuClick);
     m_widgets->AddObject(m_menuButton);
     m_rulesButton = new CFButton();
     m_rulesButton->AddAnimation("Interface", "bt_rules");
-    m_rulesButton->AddAnimation("Common", "snd_button");
+    m_rulesButton->AddClickSound();
     m_rulesButton->SetPosition(BUTTON_X, RULES_BUTTON_Y);
     m_rulesButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnRulesClick);
     m_widgets->AddObject(m_rulesButton);

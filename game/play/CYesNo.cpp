@@ -50,7 +50,7 @@ CFButton* CYesNo::MakeButton(CFAnimation* visual, int tag) {
     }
     auto* button = new CFButton();
     button->AttachAnimation(visual);
-    button->AddAnimation("Common", "snd_button");
+    button->AddClickSound();
     button->SetTag(tag);
     button->m_clickEvent += MakeDelegate(this, &CYesNo::OnClick);
     m_controller->AddObject(button);

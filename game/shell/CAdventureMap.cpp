@@ -150,7 +150,7 @@ CFButton* CAdventureMap::NewPanelButton(int object, const char* name, const char
     } else {
         ReportMissing(name, object);
     }
-    button->AddAnimation("Common", "snd_button");
+    button->AddClickSound();
     if (tooltip != nullptr) {
         button->SetTooltip("Tooltips", tooltip, 0.0f);
     }
@@ -209,7 +209,7 @@ void CAdventureMap::BuildLevelButtons() {
         if (visual != nullptr) {
             visual->Stop(true);
         }
-        button->AddAnimation("Common", "snd_button");
+        button->AddClickSound();
         button->SetVisible(false);
         m_controller->AddObject(button);
         m_levelStates[i] = LevelState(*m_profile, i);

@@ -80,7 +80,7 @@ CMainMenu::CMainMenu() {
         if (CFAnimation* visual = m_background->GetSubstitutedByName(BUTTONS_OBJECT, BUTTON_NAMES[i])) {
             button->AttachAnimation(visual);
         }
-        button->AddAnimation("Common", "snd_button");
+        button->AddClickSound();
         if (i != NAME) {
             button->SetTooltip("Tooltips", BUTTON_NAMES[i], 0.0f);
         }

@@ -74,7 +74,7 @@ void CNewPlayer::Update(float dt) {
             if (m_okVisual != nullptr) {
                 m_okButton->AttachAnimation(m_okVisual);
             }
-            m_okButton->AddAnimation("Common", "snd_button");
+            m_okButton->AddClickSound();
             m_okButton->SetTag(0);
             m_okButton->m_clickEvent += MakeDelegate(this, &CNewPlayer::OnOk);
             m_edit = new CFEdit();

@@ -47,7 +47,7 @@ Widget* MakeWidget(CFAnimation* visual, int tag) {
     if (visual != nullptr) {
         widget->AttachAnimation(visual);
     }
-    widget->AddAnimation("Common", "snd_button");
+    widget->AddClickSound();
     widget->SetTag(tag);
     return widget;
 }

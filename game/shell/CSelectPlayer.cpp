@@ -75,7 +75,7 @@ CFButton* CSelectPlayer::MakeButton(CFAnimation* visual, int tag, void (CSelectP
     }
     auto* button = new CFButton();
     button->AttachAnimation(visual);
-    button->AddAnimation("Common", "snd_button");
+    button->AddClickSound();
     button->SetTag(tag);
     button->m_clickEvent += MakeDelegate(this, handler);
     return button;
