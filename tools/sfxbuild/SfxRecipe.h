@@ -62,8 +62,13 @@ struct SfxLfo {
     float depth = 0.0f;
 };
 
+// A synthesised instrument is built from oscillators; a sampled one plays a General MIDI program (or one
+// key of the drum kit) from the soundfont through FluidSynth, with the soundfont's own reverb and chorus.
 struct SfxInstrument {
     std::string name;
+    int program = -1;        // General MIDI program 0..127, or -1
+    int drumKey = -1;        // key of the General MIDI drum kit every note plays, or -1
+    float chorusSend = 0.0f; // sampled: share sent to the chorus
     std::vector<SfxOscillator> oscillators;
     SfxEnvelope envelope;
     SfxGlide glide;
@@ -73,6 +78,8 @@ struct SfxInstrument {
     float pan = 0.0f;        // -1 left .. +1 right
     float reverbSend = 0.0f; // share of the voice sent to the reverb
     float echoSend = 0.0f;   // share of the voice sent to the echo
+
+    bool IsSampled() const { return program >= 0 || drumKey >= 0; }
 };
 
 // One sounding note. Times in seconds from the start of the sound. A drone lasts the whole loop at a
