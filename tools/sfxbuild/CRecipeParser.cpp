@@ -145,8 +145,7 @@ bool WaveFromName(const std::string& name, EWave* wave) {
     static const struct {
         const char* name;
         EWave wave;
-    } s_waves[] = {{"sine", EWave::SINE},   {"triangle", EWave::TRIANGLE}, {"saw", EWave::SAW},
-                   {"square", EWave::SQUARE}, {"noise", EWave::NOISE},     {"pluck", EWave::PLUCK}};
+    } s_waves[] = {{"sine", EWave::SINE}, {"triangle", EWave::TRIANGLE}, {"saw", EWave::SAW}, {"noise", EWave::NOISE}};
     for (const auto& entry : s_waves) {
         if (name == entry.name) {
             *wave = entry.wave;
@@ -480,21 +479,19 @@ bool CRecipeParser::ParseInstrumentLine(const Tokens& tokens) {
     if (word == "osc") {
         SfxOscillator osc;
         if (tokens.size() < 2 || !WaveFromName(tokens[1], &osc.wave)) {
-            return Fail("osc takes a wave: sine, triangle, saw, square, noise or pluck");
+            return Fail("osc takes a wave: sine, triangle, saw or noise");
         }
         COptions options(tokens, 2);
         if (!options.Number("ratio", &osc.ratio, &bad) || !options.Number("hz", &osc.hz, &bad) ||
             !options.Number("detune", &osc.detune, &bad) || !options.Number("gain", &osc.gain, &bad) ||
-            !options.Number("decay", &osc.decay, &bad) || !options.Number("width", &osc.width, &bad) ||
-            !options.Number("bright", &osc.bright, &bad)) {
+            !options.Number("decay", &osc.decay, &bad)) {
             return Fail(bad);
         }
         if (!options.Positional().empty() || !options.Unused().empty()) {
             return Fail("unknown osc setting \"" + FirstLeftover(options, 0) + "\"");
         }
-        if (osc.ratio <= 0.0f || osc.hz < 0.0f || osc.decay < 0.0f || osc.width <= 0.0f || osc.width >= 1.0f ||
-            osc.bright < 0.0f || osc.bright > 1.0f) {
-            return Fail("osc settings out of range (ratio > 0, hz >= 0, decay >= 0, width in (0,1), bright 0..1)");
+        if (osc.ratio <= 0.0f || osc.hz < 0.0f || osc.decay < 0.0f) {
+            return Fail("osc settings out of range (ratio > 0, hz >= 0, decay >= 0)");
         }
         instrument.oscillators.push_back(osc);
         return true;
@@ -751,11 +748,6 @@ bool CRecipeParser::ParseDrone(const Tokens& tokens) {
     const SfxInstrument& instrument = m_recipe->instruments[note.instrument];
     if (instrument.IsSampled()) {
         return Fail("a drone needs a synthesised instrument (it must repeat exactly every loop)");
-    }
-    for (const SfxOscillator& osc : instrument.oscillators) {
-        if (osc.wave == EWave::PLUCK) {
-            return Fail("a drone cannot use a pluck oscillator");
-        }
     }
     for (const SfxLfo& lfo : instrument.lfos) {
         if (lfo.target == ELfoTarget::PITCH) {
