@@ -12,7 +12,7 @@ function(rw_sfx_render recipe output)
   set(dst ${RW_GAME_DIR}/${output})
   add_custom_command(OUTPUT ${dst}
                      COMMAND sfxbuild ${src} ${dst}
-                     DEPENDS sfxbuild ${src} ${rw_sfx_shared}
+                     DEPENDS sfxbuild ${src} ${rw_sfx_shared} ${RW_SFX_SOUNDFONT}
                      COMMENT "Data set: ${output}" VERBATIM)
   set(rw_sfx_outputs ${rw_sfx_outputs} ${dst} PARENT_SCOPE)
 endfunction()

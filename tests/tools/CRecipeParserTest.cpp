@@ -20,7 +20,7 @@ const char* const BELL = "instrument bell\n  osc sine\n  osc sine ratio=3 gain=0
 
 TEST(CRecipeParser, ReadsAnEffect) {
     std::string text = std::string("# a chime\noutput rate=22050 channels=1 quality=0.2 peak=-6\nlength 0.8\nseed 9\n") +
-                       "instrument bell   # the body\n  osc sine\n  osc pluck bright=0.7 decay=1.5\n"
+                       "instrument bell   # the body\n  osc sine\n  osc saw detune=7 gain=0.4\n"
                        "  env attack=0.01 decay=0.3 sustain=0.5 release=0.2\n  glide from=-12 to=0 time=0.1\n"
                        "  filter lowpass cutoff=2000 to=500 time=0.4 q=1.2\n  lfo pitch rate=5 depth=10\n"
                        "  gain 0.5\n  pan -0.5\n  send 0.3\n  echo 0.2\nend\n"
@@ -37,8 +37,9 @@ TEST(CRecipeParser, ReadsAnEffect) {
     ASSERT_EQ(recipe.instruments.size(), 1u);
     const SfxInstrument& bell = recipe.instruments[0];
     ASSERT_EQ(bell.oscillators.size(), 2u);
-    EXPECT_EQ(bell.oscillators[1].wave, EWave::PLUCK);
-    EXPECT_FLOAT_EQ(bell.oscillators[1].bright, 0.7f);
+    EXPECT_EQ(bell.oscillators[1].wave, EWave::SAW);
+    EXPECT_FLOAT_EQ(bell.oscillators[1].detune, 7.0f);
+    EXPECT_FALSE(bell.IsSampled());
     EXPECT_FLOAT_EQ(bell.envelope.sustain, 0.5f);
     EXPECT_FLOAT_EQ(bell.glide.from, -12.0f);
     ASSERT_EQ(bell.filters.size(), 1u);
@@ -58,6 +59,25 @@ TEST(CRecipeParser, ReadsAnEffect) {
     EXPECT_FLOAT_EQ(recipe.notes[1].velocity, 0.5f);
     EXPECT_FLOAT_EQ(recipe.notes[2].velocity, 0.75f);
     EXPECT_FLOAT_EQ(recipe.notes[3].velocity, 1.0f);
+}
+
+TEST(CRecipeParser, ReadsSampledInstruments) {
+    std::string text = "length 1\ninstrument harp\n  program 46\n  gain 0.8\n  send 0.7\n  chorus 0.2\n  echo 0.1\nend\n"
+                       "instrument shaker\n  drum 70\nend\nnote 0 A4 0.5 harp\n";
+    SfxRecipe recipe;
+    std::string error;
+    ASSERT_TRUE(Parse(text, &recipe, &error)) << error;
+    ASSERT_EQ(recipe.instruments.size(), 2u);
+    const SfxInstrument& harp = recipe.instruments[0];
+    EXPECT_TRUE(harp.IsSampled());
+    EXPECT_EQ(harp.program, 46);
+    EXPECT_EQ(harp.drumKey, -1);
+    EXPECT_FLOAT_EQ(harp.chorusSend, 0.2f);
+    EXPECT_FLOAT_EQ(harp.echoSend, 0.1f);
+    EXPECT_TRUE(harp.oscillators.empty());
+    EXPECT_TRUE(recipe.instruments[1].IsSampled());
+    EXPECT_EQ(recipe.instruments[1].drumKey, 70);
+    EXPECT_EQ(recipe.instruments[1].program, -1);
 }
 
 TEST(CRecipeParser, IncludesSharedInstruments) {
@@ -85,7 +105,7 @@ TEST(CRecipeParser, MistakesNameTheLine) {
         {"length 1\ninstrument bell\n  osc sine gian=1\nend\n", 3, "gian"},
         {"length 1\ninstrument bell\n  osc organ\nend\n", 3, "wave"},
         {"length 1\ninstrument bell\n  osc sine\n", 3, "no \"end\""},
-        {"length 1\ninstrument bell\nend\n", 3, "has no osc"},
+        {"length 1\ninstrument bell\nend\n", 3, "has no osc, program or drum"},
         {"length 1\ninstrument bell\n  osc sine\nend\ninstrument bell\n", 5, "already defined"},
         {"length 1\ninstrument bell\n  osc sine\nend\nnote 0 H4 0.5 bell\n", 5, "not a pitch"},
         {"length 1\ninstrument bell\n  osc sine\nend\nnote 0 A4 0 bell\n", 5, "duration"},
@@ -97,7 +117,15 @@ TEST(CRecipeParser, MistakesNameTheLine) {
         {"length 1\ninstrument hum\n  osc sine\nend\ndrone hum\n", 5, "loop=yes"},
         {"output loop=yes\nlength 1\ninstrument hum\n  osc sine\n  lfo pitch rate=5 depth=10\nend\ndrone hum\n", 7,
          "pitch lfo"},
-        {"output loop=yes\nlength 1\ninstrument hum\n  osc pluck\nend\ndrone hum\n", 6, "pluck"},
+        {"output loop=yes\nlength 1\ninstrument hum\n  program 52\nend\ndrone hum\n", 6, "synthesised"},
+        {"length 1\ninstrument harp\n  program 128\nend\n", 3, "0..127"},
+        {"length 1\ninstrument harp\n  program 4.5\nend\n", 3, "whole number"},
+        {"length 1\ninstrument kit\n  drum 20\nend\n", 3, "27..87"},
+        {"length 1\ninstrument harp\n  program 46\n  osc sine\nend\n", 4, "takes no osc"},
+        {"length 1\ninstrument harp\n  program 46\n  lfo pitch rate=5 depth=9\nend\n", 4, "takes no lfo"},
+        {"length 1\ninstrument harp\n  osc sine\n  program 46\nend\n", 4, "no osc beside"},
+        {"length 1\ninstrument harp\n  program 46\n  drum 40\nend\n", 4, "one program or drum"},
+        {"length 1\ninstrument bell\n  osc sine\n  chorus 0.3\nend\n", 4, "chorus is for sampled"},
         {"length 1\ninstrument bell\n  osc sine\n  filter lowpass cutoff=900 to=200\nend\n", 4, "time > 0"},
         {"length 1\ninstrument bell\n  osc sine\nend\npart pad bell\n", 5, "tempo"},
         {"tempo 100\nbars 2\ninstrument bell\n  osc sine\nend\npart pad bell from=3\n", 6, "bars 1..2"},

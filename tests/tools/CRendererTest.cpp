@@ -59,6 +59,38 @@ void ExpectSeamless(const std::vector<float>& samples) {
     EXPECT_LE(join, 1.2f * nearby) << "join " << join << ", nearby " << nearby;
 }
 
+// The power of a Hann-windowed stretch of samples at one frequency (Goertzel).
+double PowerAt(const std::vector<float>& samples, size_t first, size_t count, double hz) {
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * hz / RATE);
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * static_cast<double>(i) / static_cast<double>(count - 1));
+        double s0 = samples[first + i] * window + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+// The frequency of the strongest component within half an octave either side of hz, scanned in eighths
+// of a semitone.
+double StrongestNear(const std::vector<float>& samples, size_t first, size_t count, double hz) {
+    double best = 0.0;
+    double bestHz = 0.0;
+    for (int step = -48; step <= 48; ++step) {
+        double candidate = hz * std::pow(2.0, step / 96.0);
+        double power = PowerAt(samples, first, count, candidate);
+        if (power > best) {
+            best = power;
+            bestHz = candidate;
+        }
+    }
+    return bestHz;
+}
+
+const std::string SHARED_INSTRUMENTS = "include " RW_SOURCE_DIR "/content/sfx/instruments.sfx\n";
+
 const char* const SINE = "instrument s\n  osc sine\n  env attack=0.01 decay=0 sustain=1 release=0.05\nend\n";
 
 } // namespace
@@ -73,30 +105,82 @@ TEST(CRenderer, SineIsInTune) {
     EXPECT_NEAR(crossings, 0.7 * 440.0, 1.0);
 }
 
-TEST(CRenderer, PluckedStringIsInTune) {
-    // A plucked string's pitch comes from its delay line; the filter in the loop must not pull it flat.
-    for (const char* pitch : {"A2", "A3", "E5"}) {
-        SCOPED_TRACE(pitch);
+TEST(CRenderer, SampledInstrumentsSoundAtTheirPitch) {
+    // Every shared instrument that plays notes comes from the soundfont; a note of each is heard and has
+    // the note's pitch: the strongest component near it is the note itself, not a neighbour or nothing.
+    struct Case {
+        const char* instrument;
+        const char* pitch;
+        double hz;
+    } cases[] = {
+        {"harp", "A4", 440.0},     {"harp_bright", "E5", 659.26}, {"bell", "A5", 880.0},   {"glass", "A5", 880.0},
+        {"pad", "D4", 293.66},     {"choir", "A4", 440.0},        {"flute", "A5", 880.0},  {"marimba", "C5", 523.25},
+        {"lead", "A5", 880.0},     {"bass", "A3", 220.0},         {"pluckbass", "A3", 220.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instrument);
         std::vector<float> samples =
-            Render(std::string("length 0.5\ninstrument h\n  osc pluck bright=0.5 decay=2\nend\nnote 0 ") + pitch + " 0.5 h\n");
-        double hz = std::string(pitch) == "A2" ? 110.0 : std::string(pitch) == "A3" ? 220.0 : 659.255;
-        double period = RATE / hz;
-        const size_t start = RATE / 20;
-        const size_t window = RATE / 10;
-        double bestLag = 0.0;
-        double best = -1.0;
-        for (int lag = static_cast<int>(period * 0.8); lag <= static_cast<int>(period * 1.25); ++lag) {
-            double sum = 0.0;
-            for (size_t i = start; i < start + window; ++i) {
-                sum += samples[i] * samples[i + static_cast<size_t>(lag)];
-            }
-            if (sum > best) {
-                best = sum;
-                bestLag = lag;
-            }
-        }
-        EXPECT_NEAR(bestLag, period, std::max(1.0, period * 0.005));
+            Render("length 1\n" + SHARED_INSTRUMENTS + "note 0 " + c.pitch + " 0.8 " + c.instrument + "\n");
+        ASSERT_EQ(samples.size(), static_cast<size_t>(RATE));
+        const size_t first = RATE / 10;
+        const size_t count = RATE / 4;
+        EXPECT_GT(Peak(samples, first, first + count), 0.05f) << "silent";
+        double found = StrongestNear(samples, first, count, c.hz);
+        EXPECT_NEAR(12.0 * std::log2(found / c.hz), 0.0, 0.2) << found << " Hz";
     }
+}
+
+TEST(CRenderer, SampledDrumsAreHeard) {
+    for (const char* drum : {"kick", "drum", "shaker", "rim", "cymbal"}) {
+        SCOPED_TRACE(drum);
+        std::vector<float> samples = Render("length 0.5\n" + SHARED_INSTRUMENTS + "note 0.1 C5 0.1 " + drum + "\n");
+        EXPECT_EQ(Peak(samples, 0, RATE / 20), 0.0f) << "nothing before the hit";
+        EXPECT_GT(Peak(samples, RATE / 10, RATE / 4), 0.5f);
+    }
+}
+
+TEST(CRenderer, SampledNotesRenderTheSameTwice) {
+    const std::string body = "output channels=2\nlength 1.5\nreverb size=0.8 damp=0.5 gain=1\n" + SHARED_INSTRUMENTS +
+                             "run 0 0.1 0.6 harp C4 E4 G4 C5 vel=0.5..1\nnote 0.2 E5 1 pad\nnote 0.3 A5 0.4 bell pan=0.5\n"
+                             "note 0.5 C5 0.1 shaker\n";
+    std::vector<float> first = Render(body);
+    std::vector<float> again = Render(body);
+    EXPECT_GT(Peak(first), 0.5f);
+    EXPECT_EQ(first, again);
+}
+
+TEST(CRenderer, SampledKeyStruckAgainKeepsSounding) {
+    // The flute holds A4 from 0 to 0.6 s and again from 0.3 to 1.3 s: the first note's end must not
+    // silence the second.
+    std::vector<float> samples =
+        Render("length 1.5\n" + SHARED_INSTRUMENTS + "note 0 A4 0.6 flute\nnote 0.3 A4 1 flute\n");
+    float held = Peak(samples, RATE * 8 / 10, RATE * 12 / 10);
+    EXPECT_GT(held, 0.3f * Peak(samples, RATE * 4 / 10, RATE * 6 / 10));
+}
+
+TEST(CRenderer, SampledLoopTailComesRoundWithoutASeam) {
+    // A harp note near the loop's end in a long room: its ring and the room's tail continue at the start.
+    const std::string body = "length 1\nreverb size=0.9 damp=0.3 gain=1\n" + SHARED_INSTRUMENTS + "note 0.85 A4 0.3 harp\n";
+    std::vector<float> once = Render("output loop=no\n" + body);
+    std::vector<float> looped = Render("output loop=yes\n" + body);
+    EXPECT_LT(Peak(once, 0, RATE / 4), 1e-5f);
+    EXPECT_GT(Peak(looped, 0, RATE / 10), 0.1f);
+    ExpectSeamless(looped);
+}
+
+TEST(CRenderer, MissingSoundFontIsAnError) {
+    SfxRecipe recipe;
+    std::string error;
+    CRecipeParser parser;
+    ASSERT_TRUE(parser.ParseText("length 0.5\n" + SHARED_INSTRUMENTS + "note 0 C5 0.3 harp\n", "harp.sfx", ".", &recipe,
+                                 &error));
+    CSequencer sequencer;
+    ASSERT_TRUE(sequencer.Expand(&recipe, &error));
+    CRenderer renderer;
+    renderer.SetSoundFont("/nonexistent/none.sf2");
+    std::vector<float> samples;
+    EXPECT_FALSE(renderer.Render(recipe, &samples, &error));
+    EXPECT_NE(error.find("harp.sfx: the soundfont /nonexistent/none.sf2 cannot be loaded"), std::string::npos) << error;
 }
 
 TEST(CRenderer, ScaledToTheRecipePeak) {
@@ -122,7 +206,7 @@ TEST(CRenderer, SilenceIsAnError) {
 }
 
 TEST(CRenderer, SameRecipeSameSamples) {
-    const std::string body = "length 0.4\ninstrument n\n  osc noise\n  osc pluck\n  filter bandpass cutoff=2000\nend\n"
+    const std::string body = "length 0.4\ninstrument n\n  osc noise\n  osc saw\n  filter bandpass cutoff=2000\nend\n"
                              "scatter n count=5 pitches=C5,G5 dur=0.1 vel=0.5..1\n";
     std::vector<float> first = Render("seed 1\n" + body);
     std::vector<float> again = Render("seed 1\n" + body);

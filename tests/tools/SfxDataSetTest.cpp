@@ -170,6 +170,24 @@ TEST_F(SoundSetTest, AudibleWithoutClipping) {
     }
 }
 
+TEST_F(SoundSetTest, MusicTracksPlayAtOneLoudness) {
+    // The game moves from track to track; none may stand out as louder or quieter than the others.
+    double quietest = 0.0;
+    double loudest = -200.0;
+    for (const SoundFile& file : SOUND_SET) {
+        const DecodedSound* sound = Find(file.path);
+        if (file.use != EUse::MUSIC || sound == nullptr) {
+            continue;
+        }
+        double rmsDb = RmsDb(*sound, 0, sound->Frames());
+        EXPECT_GE(rmsDb, -24.0) << file.path;
+        EXPECT_LE(rmsDb, -14.0) << file.path;
+        quietest = std::min(quietest, rmsDb);
+        loudest = std::max(loudest, rmsDb);
+    }
+    EXPECT_LE(loudest - quietest, 3.0);
+}
+
 TEST_F(SoundSetTest, OneShotsStartAndEndWithoutAClick) {
     for (const SoundFile& file : SOUND_SET) {
         if (Loops(file.use)) {

@@ -1,4 +1,4 @@
-// A soft echo for bells and plucks.
+// A soft echo for bells and harps.
 #include "tools/sfxbuild/CEcho.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// A soft echo for bells and plucks: repeats that fade and darken, bouncing between the left and right
+// A soft echo for bells and harps: repeats that fade and darken, bouncing between the left and right
 // channel in stereo sounds.
 #pragma once
 

@@ -145,8 +145,7 @@ bool WaveFromName(const std::string& name, EWave* wave) {
     static const struct {
         const char* name;
         EWave wave;
-    } s_waves[] = {{"sine", EWave::SINE},   {"triangle", EWave::TRIANGLE}, {"saw", EWave::SAW},
-                   {"square", EWave::SQUARE}, {"noise", EWave::NOISE},     {"pluck", EWave::PLUCK}};
+    } s_waves[] = {{"sine", EWave::SINE}, {"triangle", EWave::TRIANGLE}, {"saw", EWave::SAW}, {"noise", EWave::NOISE}};
     for (const auto& entry : s_waves) {
         if (name == entry.name) {
             *wave = entry.wave;
@@ -402,8 +401,9 @@ bool CRecipeParser::FinishBlock() {
     if (m_block == EBlock::NONE) {
         return Fail("\"end\" without an open block");
     }
-    if (m_block == EBlock::INSTRUMENT && m_recipe->instruments.back().oscillators.empty()) {
-        return Fail("instrument \"" + m_recipe->instruments.back().name + "\" has no osc");
+    if (m_block == EBlock::INSTRUMENT && m_recipe->instruments.back().oscillators.empty() &&
+        !m_recipe->instruments.back().IsSampled()) {
+        return Fail("instrument \"" + m_recipe->instruments.back().name + "\" has no osc, program or drum");
     }
     if (m_block == EBlock::MELODY && m_recipe->parts.back().melody.empty()) {
         return Fail("the melody has no notes");
@@ -454,24 +454,44 @@ bool CRecipeParser::ParseInstrumentLine(const Tokens& tokens) {
     SfxInstrument& instrument = m_recipe->instruments.back();
     const std::string& word = tokens[0];
     std::string bad;
+    const bool synthesisWord = word == "osc" || word == "env" || word == "glide" || word == "filter" || word == "lfo";
+    if (word == "program" || word == "drum") {
+        double value = 0.0;
+        const bool program = word == "program";
+        if (tokens.size() != 2 || !ParseNumber(tokens[1], &value) || value != std::floor(value)) {
+            return Fail(word + " takes one whole number");
+        }
+        if (program ? (value < 0.0 || value > 127.0) : (value < 27.0 || value > 87.0)) {
+            return Fail(program ? "program must lie in 0..127" : "drum must be a drum kit key in 27..87");
+        }
+        if (instrument.IsSampled() || !instrument.oscillators.empty()) {
+            return Fail("an instrument takes one program or drum, and no osc beside it");
+        }
+        (program ? instrument.program : instrument.drumKey) = static_cast<int>(value);
+        return true;
+    }
+    if (instrument.IsSampled() && synthesisWord) {
+        return Fail("a sampled instrument (program or drum) takes no " + word);
+    }
+    if (!instrument.IsSampled() && word == "chorus") {
+        return Fail("chorus is for sampled instruments (program or drum)");
+    }
     if (word == "osc") {
         SfxOscillator osc;
         if (tokens.size() < 2 || !WaveFromName(tokens[1], &osc.wave)) {
-            return Fail("osc takes a wave: sine, triangle, saw, square, noise or pluck");
+            return Fail("osc takes a wave: sine, triangle, saw or noise");
         }
         COptions options(tokens, 2);
         if (!options.Number("ratio", &osc.ratio, &bad) || !options.Number("hz", &osc.hz, &bad) ||
             !options.Number("detune", &osc.detune, &bad) || !options.Number("gain", &osc.gain, &bad) ||
-            !options.Number("decay", &osc.decay, &bad) || !options.Number("width", &osc.width, &bad) ||
-            !options.Number("bright", &osc.bright, &bad)) {
+            !options.Number("decay", &osc.decay, &bad)) {
             return Fail(bad);
         }
         if (!options.Positional().empty() || !options.Unused().empty()) {
             return Fail("unknown osc setting \"" + FirstLeftover(options, 0) + "\"");
         }
-        if (osc.ratio <= 0.0f || osc.hz < 0.0f || osc.decay < 0.0f || osc.width <= 0.0f || osc.width >= 1.0f ||
-            osc.bright < 0.0f || osc.bright > 1.0f) {
-            return Fail("osc settings out of range (ratio > 0, hz >= 0, decay >= 0, width in (0,1), bright 0..1)");
+        if (osc.ratio <= 0.0f || osc.hz < 0.0f || osc.decay < 0.0f) {
+            return Fail("osc settings out of range (ratio > 0, hz >= 0, decay >= 0)");
         }
         instrument.oscillators.push_back(osc);
         return true;
@@ -548,7 +568,7 @@ bool CRecipeParser::ParseInstrumentLine(const Tokens& tokens) {
         }
         instrument.lfos.push_back(lfo);
         return options.Unused().empty() ? true : Fail("unknown lfo setting \"" + options.Unused() + "\"");
-    } else if (word == "gain" || word == "pan" || word == "send" || word == "echo") {
+    } else if (word == "gain" || word == "pan" || word == "send" || word == "echo" || word == "chorus") {
         double value = 0.0;
         if (tokens.size() != 2 || !ParseNumber(tokens[1], &value)) {
             return Fail(word + " takes one number");
@@ -559,6 +579,8 @@ bool CRecipeParser::ParseInstrumentLine(const Tokens& tokens) {
             instrument.pan = static_cast<float>(value);
         } else if (word == "send") {
             instrument.reverbSend = static_cast<float>(value);
+        } else if (word == "chorus") {
+            instrument.chorusSend = static_cast<float>(value);
         } else {
             instrument.echoSend = static_cast<float>(value);
         }
@@ -567,7 +589,7 @@ bool CRecipeParser::ParseInstrumentLine(const Tokens& tokens) {
         }
         return true;
     } else {
-        return Fail("unknown instrument setting \"" + word + "\" (osc, env, glide, filter, lfo, gain, pan, send, echo)");
+        return Fail("unknown instrument setting \"" + word + "\" (osc, env, glide, filter, lfo, program, drum, gain, pan, send, chorus, echo)");
     }
     if (!options.Positional().empty() || !options.Unused().empty()) {
         return Fail("unknown " + word + " setting \"" + FirstLeftover(options, 0) + "\"");
@@ -724,10 +746,8 @@ bool CRecipeParser::ParseDrone(const Tokens& tokens) {
         return false;
     }
     const SfxInstrument& instrument = m_recipe->instruments[note.instrument];
-    for (const SfxOscillator& osc : instrument.oscillators) {
-        if (osc.wave == EWave::PLUCK) {
-            return Fail("a drone cannot use a pluck oscillator");
-        }
+    if (instrument.IsSampled()) {
+        return Fail("a drone needs a synthesised instrument (it must repeat exactly every loop)");
     }
     for (const SfxLfo& lfo : instrument.lfos) {
         if (lfo.target == ELfoTarget::PITCH) {

@@ -7,6 +7,7 @@
 
 #include "tools/sfxbuild/CEcho.h"
 #include "tools/sfxbuild/CReverb.h"
+#include "tools/sfxbuild/CSampler.h"
 #include "tools/sfxbuild/CVoice.h"
 
 namespace {
@@ -21,9 +22,10 @@ constexpr double LOOP_WARMUP_MARGIN = 0.5;
 // tail.
 class CMasterBus {
 public:
-    CMasterBus(const SfxRecipe& recipe, int channels) : m_channels(channels) {
+    // synthReverb: a synthesised voice feeds our room (sampled ones use the soundfont's).
+    CMasterBus(const SfxRecipe& recipe, int channels, bool synthReverb) : m_channels(channels) {
         const int rate = recipe.output.rate;
-        if (recipe.reverb.enabled) {
+        if (recipe.reverb.enabled && synthReverb) {
             m_reverb = std::make_unique<CReverb>(rate, recipe.reverb.size, recipe.reverb.damp);
             m_reverbGain = recipe.reverb.gain;
         }
@@ -97,8 +99,13 @@ bool CRenderer::Render(const SfxRecipe& recipe, std::vector<float>* samples, std
     std::vector<float> reverbSend(frames, 0.0f);
     std::vector<float> echoSend(frames, 0.0f);
     std::vector<float> voice;
+    bool synthReverb = false;
     for (const SfxNote& note : recipe.notes) {
         const SfxInstrument& instrument = recipe.instruments[static_cast<size_t>(note.instrument)];
+        if (instrument.IsSampled()) {
+            continue;
+        }
+        synthReverb = synthReverb || instrument.reverbSend > 0.0f;
         CVoice renderer(instrument, note, rate, static_cast<int>(frames));
         renderer.Render(&voice);
         float pan = note.hasPan ? note.pan : instrument.pan;
@@ -121,8 +128,13 @@ bool CRenderer::Render(const SfxRecipe& recipe, std::vector<float>* samples, std
         }
     }
 
+    CSampler sampler;
+    if (!sampler.Render(recipe, m_soundFont, &dryLeft, &dryRight, &echoSend, error)) {
+        return false;
+    }
+
     samples->assign(frames * static_cast<size_t>(channels), 0.0f);
-    CMasterBus bus(recipe, channels);
+    CMasterBus bus(recipe, channels, synthReverb);
     float frame[2] = {0.0f, 0.0f};
     if (loop) {
         // Run the buses over the loop's end (as many times round as the tails need) before the kept

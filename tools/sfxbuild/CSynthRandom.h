@@ -1,4 +1,4 @@
-// The sound builder's own random numbers: noise, plucked-string bursts, scattered drips and chirps.
+// The sound builder's own random numbers: noise, saw phases, scattered drips and chirps.
 // Seeded and platform-independent, so the data set comes out the same at every build.
 #pragma once
 

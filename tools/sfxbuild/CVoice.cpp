@@ -12,16 +12,7 @@ constexpr float MIN_RELEASE = 0.005f;
 constexpr double FALL_CURVE = 5.0;      // steepness of decays and releases
 constexpr double TWO_PI = 6.283185307179586;
 constexpr int SINE_TABLE_SIZE = 4096;
-constexpr float DEFAULT_PLUCK_T60 = 3.0f; // seconds for a plucked string to fall by 60 dB
-constexpr double PLUCK_LOWEST_SHARE = 0.25; // the string's delay line holds two octaves below the note
 constexpr double DRONE_WARMUP_SECONDS = 0.5;
-constexpr float PLUCK_SILENCE = 0.001f;
-// A string's brightness 0..1 sets how sharp its pluck is (the share of each new noise value let into the
-// burst) and how little the loop filter softens it per round (the weight of the previous sample).
-constexpr float PLUCK_BURST_DARKEST = 0.15f;
-constexpr float PLUCK_BURST_RANGE = 0.85f;
-constexpr float PLUCK_SMOOTHING_DARKEST = 0.5f;
-constexpr float PLUCK_SMOOTHING_RANGE = 0.4f;
 constexpr double MAX_INCREMENT = 0.49; // cycles per sample: keeps every wave below the Nyquist limit
 
 // 1 at x <= 0 falling along an exponential to exactly 0 at x >= 1.
@@ -56,7 +47,7 @@ float Sine(double phase) {
     return table[index] + (table[index + 1] - table[index]) * frac;
 }
 
-// Softens the jump of a saw or square edge over one sample on each side, so bright waves do not alias.
+// Softens the jump of a saw's edge over one sample on each side, so bright waves do not alias.
 float PolyBlep(double t, double dt) {
     if (t < dt) {
         t /= dt;
@@ -73,10 +64,6 @@ float PolyBlep(double t, double dt) {
 double RoundToLoop(double hz, double loopSeconds) {
     double cycles = std::max(1.0, std::round(hz * loopSeconds));
     return cycles / loopSeconds;
-}
-
-double Wrap(double phase) {
-    return phase - std::floor(phase);
 }
 
 // One step of a phase in 0..1 by an increment below 1.
@@ -115,8 +102,7 @@ CVoice::CVoice(const SfxInstrument& instrument, const SfxNote& note, int rate, i
         switch (def.wave) {
         case EWave::SINE: osc.phase = 0.0; break;
         case EWave::TRIANGLE: osc.phase = 0.75; break; // rising through zero, in step with a sine
-        case EWave::SAW:
-        case EWave::SQUARE: osc.phase = m_random.Unit(); break;
+        case EWave::SAW: osc.phase = m_random.Unit(); break;
         case EWave::NOISE:
             if (m_note.drone) {
                 osc.noiseTable.resize(static_cast<size_t>(loopSamples));
@@ -125,7 +111,6 @@ CVoice::CVoice(const SfxInstrument& instrument, const SfxNote& note, int rate, i
                 }
             }
             break;
-        case EWave::PLUCK: StartPluck(osc); break;
         }
         m_oscillators.push_back(std::move(osc));
     }
@@ -133,31 +118,6 @@ CVoice::CVoice(const SfxInstrument& instrument, const SfxNote& note, int rate, i
     for (const SfxLfo& lfo : m_instrument.lfos) {
         m_lfoRates.push_back(m_note.drone ? RoundToLoop(lfo.rate, loopSeconds) : lfo.rate);
     }
-}
-
-void CVoice::StartPluck(Oscillator& osc) {
-    const double lowest = osc.frequency * PLUCK_LOWEST_SHARE;
-    int period = std::max(2, static_cast<int>(std::lround(m_rate / osc.frequency)));
-    int size = static_cast<int>(m_rate / lowest) + 4;
-    osc.pluck.assign(static_cast<size_t>(std::max(size, period + 4)), 0.0f);
-    // A burst of noise, darker for a softer string, with its average removed so the string holds no
-    // offset.
-    float smoothing = PLUCK_BURST_DARKEST + PLUCK_BURST_RANGE * osc.def.bright;
-    float y = 0.0f;
-    double sum = 0.0;
-    for (int i = 0; i < period; ++i) {
-        y += smoothing * (m_random.Bipolar() - y);
-        osc.pluck[static_cast<size_t>(i)] = y;
-        sum += y;
-    }
-    float mean = static_cast<float>(sum / period);
-    for (int i = 0; i < period; ++i) {
-        osc.pluck[static_cast<size_t>(i)] -= mean;
-    }
-    osc.pluckWrite = period;
-    osc.pluckSmoothing = PLUCK_SMOOTHING_DARKEST - PLUCK_SMOOTHING_RANGE * osc.def.bright;
-    float t60 = osc.def.decay > 0.0f ? osc.def.decay : DEFAULT_PLUCK_T60;
-    osc.pluckFeedback = static_cast<float>(std::pow(PLUCK_SILENCE, 1.0 / (osc.frequency * t60)));
 }
 
 float CVoice::EnvelopeHeld(double t) const {
@@ -204,16 +164,6 @@ void CVoice::AddOscBlock(Oscillator& osc, double increment, long long first, int
             phase = Advance(phase, increment);
         }
         break;
-    case EWave::SQUARE: {
-        const double width = osc.def.width;
-        for (int i = 0; i < count; ++i, gain += gainStep) {
-            float value = (phase < width ? 1.0f : -1.0f) + PolyBlep(phase, increment) -
-                          PolyBlep(Wrap(phase + 1.0 - width), increment);
-            acc[i] += gain * value;
-            phase = Advance(phase, increment);
-        }
-        break;
-    }
     case EWave::NOISE:
         if (!osc.noiseTable.empty()) {
             // A drone's noise repeats every loop, so the loop has no seam.
@@ -229,30 +179,6 @@ void CVoice::AddOscBlock(Oscillator& osc, double increment, long long first, int
             }
         }
         break;
-    case EWave::PLUCK: {
-        // A plucked string: the burst circulates in a delay line one period long, softened a little on
-        // every round.
-        const int size = static_cast<int>(osc.pluck.size());
-        const double delay = std::clamp(1.0 / increment - osc.pluckSmoothing, 2.0, static_cast<double>(size - 2));
-        const float smoothing = osc.pluckSmoothing;
-        for (int i = 0; i < count; ++i, gain += gainStep) {
-            double read = osc.pluckWrite - delay;
-            if (read < 0.0) {
-                read += size;
-            }
-            int i0 = static_cast<int>(read);
-            float frac = static_cast<float>(read - i0);
-            int i1 = i0 + 1 == size ? 0 : i0 + 1;
-            float a = osc.pluck[static_cast<size_t>(i0)];
-            float value = a + (osc.pluck[static_cast<size_t>(i1)] - a) * frac;
-            float filtered = (1.0f - smoothing) * value + smoothing * osc.pluckPrevious;
-            osc.pluckPrevious = value;
-            osc.pluck[static_cast<size_t>(osc.pluckWrite)] = filtered * osc.pluckFeedback;
-            osc.pluckWrite = osc.pluckWrite + 1 == size ? 0 : osc.pluckWrite + 1;
-            acc[i] += gain * value;
-        }
-        break;
-    }
     }
     osc.phase = phase;
 }
@@ -298,7 +224,7 @@ void CVoice::Render(std::vector<float>* out) {
         const double pitch = std::pow(2.0, semitones / 12.0);
         for (size_t k = 0; k < m_oscillators.size(); ++k) {
             float decay = m_oscillators[k].def.decay;
-            if (!drone && decay > 0.0f && m_oscillators[k].def.wave != EWave::PLUCK) {
+            if (!drone && decay > 0.0f) {
                 decayStart[k] = static_cast<float>(std::exp(-FALL_CURVE * std::max(0.0, t0) / decay));
                 decayEnd[k] = static_cast<float>(std::exp(-FALL_CURVE * std::max(0.0, t1) / decay));
             }

@@ -1,4 +1,4 @@
-// One sounding note of an instrument: its oscillators (with plucked strings), envelope, pitch glide,
+// One sounding note of a synthesised instrument: its oscillators, envelope, pitch glide,
 // wobbles and filters, rendered as a mono signal that the renderer pans and mixes. Drones are voices
 // that fill a whole loop and repeat exactly after it, so ambience beds loop without a seam.
 #pragma once
@@ -26,11 +26,6 @@ private:
         SfxOscillator def;
         double frequency = 0.0; // Hz before glide and wobble
         double phase = 0.0;     // 0..1
-        std::vector<float> pluck; // plucked string's delay line
-        int pluckWrite = 0;
-        float pluckPrevious = 0.0f;
-        float pluckFeedback = 0.0f;
-        float pluckSmoothing = 0.5f;
         std::vector<float> noiseTable; // a drone's noise, one loop long
     };
 
@@ -40,7 +35,6 @@ private:
     // a control block, to acc. first is the sample index of the block from the note's start.
     void AddOscBlock(Oscillator& osc, double increment, long long first, int count, float gainStart, float gainEnd,
                      float* acc);
-    void StartPluck(Oscillator& osc);
 
     SfxInstrument m_instrument;
     SfxNote m_note;

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-enum class EWave { SINE, TRIANGLE, SAW, SQUARE, NOISE, PLUCK };
+enum class EWave { SINE, TRIANGLE, SAW, NOISE };
 enum class EFilterType { LOWPASS, HIGHPASS, BANDPASS };
 enum class ELfoTarget { AMP, PITCH, CUTOFF };
 enum class EPartKind { PAD, ARP, MELODY, RHYTHM };
 
-// One oscillator of an instrument. Its frequency is the note's times ratio (detuned in cents), or a
+// One oscillator of a synthesised instrument. Its frequency is the note's times ratio (detuned in cents), or a
 // fixed hz when hz > 0. decay > 0 adds its own exponential fade (seconds to fall to about 1/150), so
-// the upper partials of a bell die before the body. width is the square's duty cycle; bright and
-// decay shape the plucked string.
+// the upper partials of a bell die before the body.
 struct SfxOscillator {
     EWave wave = EWave::SINE;
     float ratio = 1.0f;
@@ -24,8 +23,6 @@ struct SfxOscillator {
     float detune = 0.0f;
     float gain = 1.0f;
     float decay = 0.0f;
-    float width = 0.5f;
-    float bright = 0.5f;
 };
 
 // Attack, decay and release in seconds, sustain as a level 0..1.
@@ -62,8 +59,13 @@ struct SfxLfo {
     float depth = 0.0f;
 };
 
+// A synthesised instrument is built from oscillators; a sampled one plays a General MIDI program (or one
+// key of the drum kit) from the soundfont through FluidSynth, with the soundfont's own reverb and chorus.
 struct SfxInstrument {
     std::string name;
+    int program = -1;        // General MIDI program 0..127, or -1
+    int drumKey = -1;        // key of the General MIDI drum kit every note plays, or -1
+    float chorusSend = 0.0f; // sampled: share sent to the chorus
     std::vector<SfxOscillator> oscillators;
     SfxEnvelope envelope;
     SfxGlide glide;
@@ -73,6 +75,8 @@ struct SfxInstrument {
     float pan = 0.0f;        // -1 left .. +1 right
     float reverbSend = 0.0f; // share of the voice sent to the reverb
     float echoSend = 0.0f;   // share of the voice sent to the echo
+
+    bool IsSampled() const { return program >= 0 || drumKey >= 0; }
 };
 
 // One sounding note. Times in seconds from the start of the sound. A drone lasts the whole loop at a
