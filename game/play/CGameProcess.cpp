@@ -93,6 +93,7 @@ std::uint8_t CGameProcess::s_relaxed = 0;
 std::uint8_t CGameProcess::s_fromBonusSelector = 0;
 std::uint8_t CGameProcess::s_duelFromNoMoves = 0;
 std::uint8_t CGameProcess::s_cheatMode = 0;
+CGameProcess::CheatKeyFilter CGameProcess::s_cheatKeyFilter = nullptr;
 std::uint8_t CGameProcess::s_songsToTrophyRoom = 0;
 CGameProcess::BoardFactory CGameProcess::s_boardFactory = &CGameProcess::CreateBoard;
 CGameProcess::PartsFactory CGameProcess::s_partsFactory = &CInGameParts::Create;
@@ -673,8 +674,13 @@ void CGameProcess::ClearGoals() {
 
 void CGameProcess::CheckCheatKeys() {
     Hge* host = Host();
-    if (host != nullptr) {
-        CheckCheatKey(host->GetKey());
+    if (host == nullptr) {
+        return;
+    }
+    // Typing the code (to switch cheat mode off) must not fire the keys it contains (R, 4, 2).
+    int key = host->GetKey();
+    if (s_cheatKeyFilter == nullptr || !s_cheatKeyFilter(key)) {
+        CheckCheatKey(key);
     }
 }
 
