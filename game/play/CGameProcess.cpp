@@ -77,6 +77,18 @@ bool AnyTrackEnabled(const char* section, const char* prefix, int count) {
     return false;
 }
 
+// Moves a button whose face is centred on its position to (x, y): its pictures and the rectangle that
+// takes the pointer (which the pictures' move leaves where it was, at the screen centre).
+void PlaceButton(CFButton* button, float x, float y) {
+    button->SetPosition(x, y);
+    float left = 0.0f;
+    float top = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    button->GetRect(&left, &top, &width, &height);
+    button->SetRect(x - width / 2.0f, y - height / 2.0f, width, height);
+}
+
 // The chip type the cheat key turns `type` into.
 int NextCheatType(int type) {
     if (type == CHEAT_KEEP_TYPE) {
@@ -283,13 +295,13 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
     m_menuButton = new CFButton();
     m_menuButton->AddAnimation("Interface", "bt_menu");
     m_menuButton->AddClickSound();
-    m_menuButton->SetPosition(BUTTON_X, MENU_BUTTON_Y);
+    PlaceButton(m_menuButton, BUTTON_X, MENU_BUTTON_Y);
     m_menuButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnMenuClick);
     m_widgets->AddObject(m_menuButton);
     m_rulesButton = new CFButton();
     m_rulesButton->AddAnimation("Interface", "bt_rules");
     m_rulesButton->AddClickSound();
-    m_rulesButton->SetPosition(BUTTON_X, RULES_BUTTON_Y);
+    PlaceButton(m_rulesButton, BUTTON_X, RULES_BUTTON_Y);
     m_rulesButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnRulesClick);
     m_widgets->AddObject(m_rulesButton);
 
