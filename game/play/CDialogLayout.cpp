@@ -3,6 +3,7 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
+#include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/ScreenSpace.h"
 #include "engine/gui/CFObject.h"
@@ -15,6 +16,8 @@ CDialogLayout::CDialogLayout(const char* module, const char* effect, bool childr
     m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
     m_layout = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
     if (CFResource* resources = PlayServices::Resources()) {
+        // Loading a module that is loaded already changes nothing.
+        resources->LoadModule(module, -1);
         m_layout->Load(resources, module, effect);
     }
     m_layout->SetVisible(true, true);

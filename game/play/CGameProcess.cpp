@@ -271,7 +271,7 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
     // The modules the level's pieces draw from; loading one already loaded changes nothing.
     if (resources != nullptr) {
         const char* modules[] = {"Common", "Field", "Interface", "Potion", "DoviveZezuv", module,
-                                 store->GetChipSetGroup().c_str()};
+                                 store->GetChipSetGroup().c_str(), "Profile", "DuelOptions"};
         for (const char* name : modules) {
             resources->LoadModule(name, -1);
         }
@@ -382,6 +382,11 @@ void CGameProcess::SetupLevel() {
     }
     const LevelRecord& record = CLevelStore::GetInstance()->GetRecord();
     m_bonusKind = record.GetBonusKind();
+    // A restart may lead into another stage (the cheat keys, the next level after a stage's last): its
+    // chip set must be there before the item pictures take from it.
+    if (CFResource* resources = PlayServices::Resources()) {
+        resources->LoadModule(CLevelStore::GetInstance()->GetChipSetGroup().c_str(), -1);
+    }
     char text[32];
     bool bonus = m_bonusKind != 0;
     m_stageNumber = bonus ? GetBonusNumber(m_bonusKind) : record.GetStage();
