@@ -6,6 +6,7 @@
 // reveals them and greets the finished land once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "game/play/PlayerProfile.h"
 #include "game/play/ProfilesFile.h"
 #include "game/play/RecordBytes.h"
+#include "engine/gui/CFGuiScreen.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CNewPlayer.h"
@@ -179,6 +181,97 @@ TEST_F(CheatModeGameTest, CodeThenTwoJumpsToLevelElevenAndTheMenuQuitsKeepingThe
     EXPECT_EQ(RecordBytes::ReadI32(record, PlayerProfile::OFFSET_RANK), rank);
     std::string log = ReadTextFile(LogPath());
     EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
+}
+
+TEST_F(CheatModeGameTest, CheatEndFinishesLevelsOneToTenAndTheMapRevealsThemOnce) {
+    ASSERT_TRUE(NewEntry().StartUp());
+    CAdventureMap* map = NewPlayerOnTheMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetLevelState(0), CAdventureMap::LEVEL_CURRENT);
+    for (int i = 1; i < CAdventureMap::LEVEL_BUTTONS; ++i) {
+        EXPECT_EQ(map->GetLevelState(i), CAdventureMap::LEVEL_LOCKED) << i;
+    }
+    EnableCheatMode();
+    ASSERT_NE(IntoLevelOne(map), nullptr);
+
+    // Each level is ended with End and its windows are clicked away; bonus level 51 (after level 4) is
+    // passed over with "." like a level the player skips.
+    std::vector<std::string> windows;
+    for (int level : {1, 2, 3, 4, 51, 5, 6, 7, 8, 9, 10}) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(RunUntil([&] {
+            CGameProcess* game = Game();
+            return game != nullptr && CGameProcess::GetCurrentLevel() == level && !game->IsRestartRequested() &&
+                   game->GetBoard() != nullptr && game->GetGiggle()->IsReady();
+        }));
+        Key(level == 51 ? HOST_KEY_PERIOD : HOST_KEY_END);
+        ASSERT_TRUE(RunUntil([&] {
+            CGameProcess* game = Game();
+            if (game == nullptr || CGameProcess::GetCurrentLevel() != level) {
+                return true;
+            }
+            CBoardMessage* message = game->GetBoard() != nullptr ? game->GetBoard()->GetMessage() : nullptr;
+            if (message != nullptr && message->GetButton(0) != nullptr &&
+                message->GetPhase() == CBoardMessage::PHASE_WAITING) {
+                windows.push_back(message->GetAnimation()->GetModuleName());
+                Click(message->GetButton(0));
+            }
+            return false;
+        }));
+    }
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), "Regular_levels_Statistics"), 10)
+        << "every level ends with its statistics";
+    EXPECT_NE(std::find_if(windows.begin(), windows.end(),
+                           [](const std::string& w) { return w.rfind("Get_Medal_After_", 0) == 0; }),
+              windows.end())
+        << "medals come with the land's levels";
+
+    // The first song is not in the game yet: the map stands in, and this entry shows the finished land.
+    ASSERT_TRUE(RunUntil([&] { return (map = dynamic_cast<CAdventureMap*>(Engine()->GetScreen())) != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return !map->IsRevealPending(); }));
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(map->GetLevelState(i), CAdventureMap::LEVEL_FINISHED) << i;
+    }
+    int windowsShown = 0;
+    ASSERT_TRUE(RunUntil([&] { return map->GetCongratulation() != nullptr; }));
+    CFGuiScreen* window = map->GetCongratulation();
+    EXPECT_STREQ(window->GetName(), "window_of_the_congratulation_1");
+    ++windowsShown;
+    ASSERT_TRUE(RunUntil([&] { return window->GetState() == CFGuiScreen::STATE_SHOWN; }));
+    ASSERT_FALSE(window->GetButtons().empty());
+    Click(window->GetButtons().front());
+    ASSERT_TRUE(RunUntil([&] {
+        windowsShown += map->GetCongratulation() != nullptr && map->GetCongratulation() != window ? 1 : 0;
+        return map->GetLocationState(0) == CAdventureMap::LOCATION_OPENED;
+    }));
+    EXPECT_EQ(windowsShown, 1) << "the congratulation shows once";
+    Host()->RequestClose();
+    EXPECT_TRUE(Host()->RunFrames(5));
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+
+    std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
+    ASSERT_EQ(file.size(), ProfilesFileImage::SIZE);
+    const std::size_t record = ProfilesFileHeader::SIZE;
+    EXPECT_EQ(record + PlayerProfile::OFFSET_LEVELS_SHOWN_ON_MAP, 304u);
+    EXPECT_EQ(RecordBytes::ReadI32(file.data() + record, PlayerProfile::OFFSET_LEVELS_SHOWN_ON_MAP), 10);
+    EXPECT_EQ(file[record + PlayerProfile::OFFSET_CONGRATULATION_DUE], 0);
+    std::string log = ReadTextFile(LogPath());
+    EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
+
+    // A later entry shows neither the reveal nor the window.
+    ASSERT_TRUE(NewEntry().StartUp());
+    CMainMenu* menu = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (menu = dynamic_cast<CMainMenu*>(Engine()->GetScreen())) != nullptr; }));
+    EXPECT_EQ(menu->GetNewPlayer(), nullptr);
+    Host()->RunFrames(60);
+    Click(menu->GetButton(CMainMenu::START_GAME));
+    ASSERT_TRUE(RunUntil([&] { return (map = dynamic_cast<CAdventureMap*>(Engine()->GetScreen())) != nullptr; }));
+    for (int frame = 0; frame < 300; ++frame) {
+        ASSERT_FALSE(map->IsRevealPending()) << frame;
+        ASSERT_EQ(map->GetCongratulation(), nullptr) << frame;
+        Host()->RunFrames(1);
+    }
+    EXPECT_EQ(map->GetLevelState(9), CAdventureMap::LEVEL_FINISHED);
 }
 
 } // namespace
