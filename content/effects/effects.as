@@ -2751,10 +2751,10 @@ void ModuleRulesScreen(CFResource@ r)
     int texture = r.AddTexture("rules_panel", "gfx/profile/panel_large.png");
     int panel = r.AddSprite("rules_panel", texture, 0, 0, 560, 520);
     ButtonFaces@ faces = AddButtonFaces(r, "rules_button", "gfx/common/button_medium.png", 140, 40);
-    ButtonVisualAt(r, "bt_close", faces, close, 3002, 195, 205);
-    ButtonVisualAt(r, "bt_previous", faces, previous, 3002, -195, 160);
-    ButtonVisualAt(r, "bt_next", faces, next, 3002, 195, 160);
-    ButtonVisualAt(r, "bt_tutorial", faces, tutorial, 3002, -195, 205);
+    ButtonVisualAt(r, "bt_close", faces, close, 3002, 175, 205);
+    ButtonVisualAt(r, "bt_previous", faces, previous, 3002, -175, 160);
+    ButtonVisualAt(r, "bt_next", faces, next, 3002, 175, 160);
+    ButtonVisualAt(r, "bt_tutorial", faces, tutorial, 3002, -175, 205);
     for (int n = 1; n <= 11; n++)
     {
         int pageTitle = AddTextEntry(r, "rules_page_" + n + "_title", FONT_TITLE, 3730 + 2 * (n - 1), ALIGN_CENTER);
@@ -2856,8 +2856,8 @@ void ModuleTutorial(CFResource@ r)
     TutorialNote(r, "board", slip, firstNote, 180, -235);
     TutorialNote(r, "helper", slip, firstNote + 2, -200, -30);
     TutorialNote(r, "mana", slip, firstNote + 4, -250, 92);
-    TutorialNote(r, "goals", slip, firstNote + 6, 40, 180);
-    TutorialNote(r, "menu", slip, firstNote + 8, 250, 95);
+    TutorialNote(r, "goals", slip, firstNote + 6, -187, 248);
+    TutorialNote(r, "menu", slip, firstNote + 8, 250, 158);
 
     r.CreateEffect("duel_note", 1, 100);
     TutorialNote(r, "duel", slip, firstNote + 10, 200, -140);
