@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFFont.h"
 #include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
 #include "engine/gui/CFButton.h"
@@ -23,6 +25,7 @@
 #include "game/play/CRules.h"
 #include "game/play/CTutorialScreen.h"
 #include "game/play/CYesNo.h"
+#include "game/shell/CCheatKey.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {
@@ -351,6 +354,54 @@ TEST_F(InGameDialogsTest, RulesPagesWrapAndTheTutorialHoldsThemStill) {
     Click(rules->GetButton(CRules::TAG_CLOSE));
     Settle();
     EXPECT_EQ(m_parts->GetRules(), nullptr);
+    EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(InGameDialogsTest, DataSetHoldsWhatTheDialogsAndTheCheatNoticeName) {
+    auto load = [this](const char* module, const char* effect) {
+        auto animation = std::make_unique<CFAnimation>(nullptr, NO_POSITION, NO_POSITION);
+        EXPECT_TRUE(animation->Load(Resources(), module, effect)) << module << "/" << effect;
+        return animation;
+    };
+    auto menu = load(CIngameMenu::MODULE, CIngameMenu::EFFECT);
+    for (int object : {0, 1, 2, 3, 4, 5, 7, 9, 10, 11, 12}) {
+        EXPECT_EQ(menu->CountSubstituted(object), 1) << object;
+    }
+    ASSERT_EQ(menu->CountSubstituted(9), 1);
+    EXPECT_EQ(menu->GetSubstituted(9, 0)->GetFrameCount(), CGameProcess::MUSIC_SELECTABLE) << "one frame a track";
+    auto noMoves = load(CNoMoreMoves::MODULE, CNoMoreMoves::EFFECT);
+    EXPECT_EQ(noMoves->CountSubstituted(CNoMoreMoves::BUTTONS_OBJECT), 2);
+    auto rules = load(CRules::MODULE, CRules::EFFECT);
+    EXPECT_EQ(rules->CountSubstituted(CRules::PAGES_OBJECT), CRules::PAGE_COUNT);
+    ASSERT_GE(rules->CountSubstituted(CRules::BUTTONS_HOLDER_OBJECT), 1);
+    EXPECT_EQ(rules->GetSubstituted(CRules::BUTTONS_HOLDER_OBJECT, 0)->CountSubstituted(CRules::BUTTONS_OBJECT),
+              CRules::BUTTON_COUNT);
+    auto tutorial = load(CTutorialScreen::MODULE, CTutorialScreen::EFFECT);
+    EXPECT_EQ(tutorial->CountSubstituted(CTutorialScreen::CLOSE_OBJECT), 1);
+    EXPECT_EQ(tutorial->CountSubstituted(CTutorialScreen::HIDDEN_OBJECT), 1);
+    CFFont* font = Resources()->GetFont(CCheatKey::FONT);
+    ASSERT_NE(font, nullptr);
+    for (const std::string text : {CCheatKey::ENABLED, CCheatKey::DISABLED}) {
+        for (char c : text) {
+            EXPECT_TRUE(c == ' ' || font->GetStringWidth(std::string(1, c)) > 0) << text << ": " << c;
+        }
+    }
+    // The settings file the game ships: every location names all seven "Select" keys.
+    std::string ini = ReadTextFile(std::string(RW_GAME_DIR) + "/config.ini");
+    for (int stage = 1; stage <= CGameProcess::STAGE_COUNT; ++stage) {
+        std::string section = "[Music_" + std::to_string(stage) + "]";
+        std::size_t begin = ini.find(section);
+        ASSERT_NE(begin, std::string::npos) << section;
+        std::string body = ini.substr(begin, ini.find("\n[", begin + 1) - begin);
+        int enabled = 0;
+        for (int i = 1; i <= CGameProcess::MUSIC_SELECTABLE; ++i) {
+            std::string key = "\nSelect" + std::to_string(i) + "=";
+            std::size_t at = body.find(key);
+            ASSERT_NE(at, std::string::npos) << section << key;
+            enabled += body[at + key.size()] != '0' ? 1 : 0;
+        }
+        EXPECT_GT(enabled, 1) << section << ": the next-track button has somewhere to go";
+    }
     EXPECT_EQ(Errors(), 0);
 }
 
