@@ -405,4 +405,44 @@ TEST_F(InGameDialogsTest, DataSetHoldsWhatTheDialogsAndTheCheatNoticeName) {
     EXPECT_EQ(Errors(), 0);
 }
 
+// Without a data set every layout is empty: each missing part is reported where it is looked up, and
+// the dialogs run, draw and take clicks on what they lack without touching it.
+TEST(InGameDialogsWithoutData, RunDrawAndTakeClicksWithoutTheirParts) {
+    CTestEngine engine;
+    CIngameMenu menu;
+    CNoMoreMoves noMoves;
+    CRules rules;
+    CTutorialScreen tutorial;
+    const int lookups = engine.Host()->GetLog().Count("[E] Can't find substituted animation");
+    EXPECT_GT(lookups, 0);
+    for (int frame = 0; frame < 3; ++frame) {
+        menu.Update(0.1f);
+        noMoves.Update(0.1f);
+        rules.Update(0.1f);
+        tutorial.Update(0.1f);
+    }
+    EXPECT_EQ(menu.GetButton(0), nullptr);
+    EXPECT_EQ(menu.GetSlider(1), nullptr);
+    EXPECT_EQ(rules.GetButton(CRules::TAG_NEXT), nullptr);
+    menu.OnClick(nullptr, 1);
+    menu.OnFullScreen(nullptr, 1);
+    menu.OnHints(nullptr, 1);
+    rules.OnClick(nullptr, 1);
+    tutorial.OnClick(nullptr, 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        menu.Update(0.1f);
+        rules.Update(0.1f);
+        tutorial.Update(0.1f);
+    }
+    engine.Host()->BeginScene(0);
+    menu.Render();
+    noMoves.Render();
+    rules.Render();
+    tutorial.Render();
+    engine.Host()->EndScene();
+    EXPECT_TRUE(menu.IsFinished() && rules.IsFinished() && tutorial.IsFinished()) << "back and close still close";
+    EXPECT_EQ(engine.Host()->GetLog().Count("[E] Can't find substituted animation"), lookups)
+        << "each missing part is reported once, when the dialog is built";
+}
+
 } // namespace
