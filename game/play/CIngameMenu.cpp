@@ -88,7 +88,7 @@ void CIngameMenu::BuildWidgets() {
         }
         m_sliders[i] = new CFSlider();
         m_sliders[i]->AttachTrack(track);
-        m_sliders[i]->SetValue(static_cast<float>(SettingsControls::CurrentVolume(i)) / SettingsControls::FULL_VOLUME);
+        m_sliders[i]->SetValue(SettingsControls::SliderValue(i));
         m_startValues[i] = m_sliders[i]->GetValue();
         m_dialog.Keep(m_sliders[i]);
     }
@@ -131,7 +131,7 @@ void CIngameMenu::Update(float dt) {
     m_dialog.UpdateWidgets(dt);
     for (int i = 0; i < SettingsControls::VOLUME_COUNT; ++i) {
         if (m_sliders[i] != nullptr && m_sliders[i]->GetValue() != m_startValues[i]) {
-            SettingsControls::ApplyVolume(i, static_cast<int>(m_sliders[i]->GetValue() * SettingsControls::FULL_VOLUME));
+            SettingsControls::ApplySliderValue(i, m_sliders[i]->GetValue());
         }
     }
 }

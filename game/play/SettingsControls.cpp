@@ -67,6 +67,10 @@ void ApplyVolume(int which, int volume) {
     }
 }
 
+float SliderValue(int which) { return static_cast<float>(CurrentVolume(which)) / FULL_VOLUME; }
+
+void ApplySliderValue(int which, float value) { ApplyVolume(which, static_cast<int>(value * FULL_VOLUME)); }
+
 void ShowVolume(CFAnimation* track, int volume) {
     if (track == nullptr) {
         return;

@@ -20,6 +20,10 @@ int CurrentVolume(int which);
 // Sets volume `which`: effects at once (also the resources' sounds), music and ambience faded over
 // VOLUME_FADE; the current player's record keeps it.
 void ApplyVolume(int which, int volume);
+// A volume slider's value (0..1) for volume `which`, and the volume a value sets (truncated to whole
+// per cent, so a slider is applied only once the player has moved it).
+float SliderValue(int which);
+void ApplySliderValue(int which, float value);
 // Puts a track on the look of volume 0..100: the last frame at 100, else frame (n - 1) x v / 100.
 void ShowVolume(CFAnimation* track, int volume);
 // The game's own cursor on or off, for every player.

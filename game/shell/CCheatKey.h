@@ -6,6 +6,7 @@
 // and asks it whether a key continues the code before taking it as one of its cheat keys.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class CFFont;

@@ -98,7 +98,7 @@ void COptions::Update(float dt) {
                 }
                 m_sliders[i] = new CFSlider();
                 m_sliders[i]->AttachTrack(m_tracks[i]);
-                m_sliders[i]->SetValue(static_cast<float>(SettingsControls::CurrentVolume(i)) / SettingsControls::FULL_VOLUME);
+                m_sliders[i]->SetValue(SettingsControls::SliderValue(i));
                 m_startValues[i] = m_sliders[i]->GetValue();
                 m_controller->AddObject(m_sliders[i]);
             }
@@ -110,7 +110,7 @@ void COptions::Update(float dt) {
     m_controller->Update(dt);
     for (int i = 0; i < SLIDER_COUNT; ++i) {
         if (m_sliders[i] != nullptr && m_sliders[i]->GetValue() != m_startValues[i]) {
-            SettingsControls::ApplyVolume(i, static_cast<int>(m_sliders[i]->GetValue() * SettingsControls::FULL_VOLUME));
+            SettingsControls::ApplySliderValue(i, m_sliders[i]->GetValue());
         }
     }
 }

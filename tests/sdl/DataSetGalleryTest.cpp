@@ -152,6 +152,14 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     buttons.clear();
 }
 
+// Level 1's in-game screen, made the engine's screen (the level store must outlive it).
+CGameProcess* OpenLevelOne(CFEngine* engine) {
+    CGameProcess::SetCurrentLevel(1);
+    auto* game = new CGameProcess(false, 0);
+    engine->SetScreen(game, 0, 1.0f);
+    return game;
+}
+
 // Draws a chain through cells 10, 11 and 12 once the board is in play, then ends the run.
 struct ChainDrawer {
     CGameProcess* game = nullptr;
@@ -177,10 +185,8 @@ TEST(DataSetGallery, InGameScreenAtLevelOne) {
     CFEngine* engine = gallery.Engine();
     ASSERT_NE(engine, nullptr);
     CLevelStore levels;
-    CGameProcess::SetCurrentLevel(1);
-    auto* game = new CGameProcess(false, 0);
+    CGameProcess* game = OpenLevelOne(engine);
     ASSERT_TRUE(game->IsPlayable());
-    engine->SetScreen(game, 0, 1.0f);
     SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
     // The field's spiral, the reveal colour by colour, then a chain drawn part-way.
     engine->GetHge()->SetRandomSeed(7);
@@ -354,10 +360,8 @@ TEST(DataSetGallery, DialogsOverThePlay) {
     CFEngine* engine = gallery.Engine();
     ASSERT_NE(engine, nullptr);
     CLevelStore levels;
-    CGameProcess::SetCurrentLevel(1);
-    auto* game = new CGameProcess(false, 0);
+    CGameProcess* game = OpenLevelOne(engine);
     ASSERT_TRUE(game->IsPlayable());
-    engine->SetScreen(game, 0, 1.0f);
     auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
     ASSERT_NE(parts, nullptr);
     std::vector<u32> pixels;
