@@ -204,8 +204,12 @@ TEST_F(InGameDialogsTest, BothQuitsAskFirstAndYesFadesOutThenLeaves) {
                 EXPECT_EQ(menu->GetPhase(), CDialogLayout::PHASE_RUNNING) << "no keeps the menu running";
                 continue;
             }
-            EXPECT_EQ(music->fadeDuration, CIngameMenu::QUIT_FADE_SECONDS);
-            EXPECT_LT(music->endAction, 0.0f) << "the music fades out and stops";
+            const CFSoundEntry* ambience = Engine()->GetSound()->FindAmbience(m_game->GetStageNumber() - 1);
+            ASSERT_NE(ambience, nullptr);
+            for (const CFSoundEntry* stream : {music, ambience}) {
+                EXPECT_EQ(stream->fadeDuration, CIngameMenu::QUIT_FADE_SECONDS);
+                EXPECT_LT(stream->endAction, 0.0f) << "music and ambience fade out and stop";
+            }
             EXPECT_EQ(Engine()->IsQuitting(), quitGame);
             if (!quitGame) {
                 EXPECT_EQ(m_queue->GetCurrentScreen(), SCREEN_GAME);
