@@ -2642,6 +2642,243 @@ void ModuleLevelEnd(CFResource@ r)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// "DoviveZezuv"/"inf_wnd_2_32": the no-more-moves question over the play ("show" and "hide"); object 3
+// child 0 is the duel button, child 1 the restart button; the children do not follow the layout.
+
+void NoMoreMovesWindow(CFResource@ r)
+{
+    int title = AddTextEntry(r, "no_moves_title", FONT_TITLE, 3719, ALIGN_CENTER);
+    int question = AddTextEntry(r, "no_moves_question", FONT_BODY, 3720, ALIGN_CENTER);
+    int duel = AddTextEntry(r, "no_moves_duel", FONT_BODY, 3721, ALIGN_CENTER);
+    int restart = AddTextEntry(r, "no_moves_restart", FONT_BODY, 3722, ALIGN_CENTER);
+    int texture = r.AddTexture("no_moves_panel", "gfx/common/dialog.png");
+    int panel = r.AddSprite("no_moves_panel", texture, 0, 0, 480, 320);
+    ButtonFaces@ faces = AddButtonFaces(r, "no_moves_button", "gfx/common/button_medium.png", 140, 40);
+    ButtonVisualAt(r, "bt_duel", faces, duel, 3002, -90, 80);
+    ButtonVisualAt(r, "bt_restart_level", faces, restart, 3002, 90, 80);
+
+    r.CreateEffect("inf_wnd_2_32", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    DialogPanelObject(r, panel, 480, 320, 3000);
+    DialogText(r, "title", title, 0, -60, 3001);
+    DialogText(r, "question", question, 0, -10, 3001);
+    r.CreateObjectGfx("buttons", 0);
+    r.SubstituteAnimation("DoviveZezuv", "bt_duel");
+    r.SubstituteAnimation("DoviveZezuv", "bt_restart_level");
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, DialogAlpha(f), 255, 255, 255, 0, 0, 100, 100, 0, 0, 0, KEY_HOLD, 0, 0);
+    DialogParts(r);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "Ingame_Menu": effect "main" ("show" and "hide") is the pause dialog. Objects: 0, 1, 2 the
+// effects, music and ambience tracks ("Common"/"slider_track"); 3 the game-cursor check box; 4 main
+// menu; 5 back to the game; 7 quit the game; 9 the track now playing ("track": frame n names track
+// n + 1, 7 frames); 10 next track; 11 the full-screen and 12 the hints check box ("Common"/"checkbox";
+// a ticked hints box switches hints off). Objects 6 and 8 are the panel and the title; labels follow.
+
+void ModuleIngameMenu(CFResource@ r)
+{
+    r.CreateModule("Ingame_Menu");
+    int title = AddTextEntry(r, "ingame_menu_title", FONT_TITLE, 3700, ALIGN_CENTER);
+    int firstLabel = AddTextEntry(r, "ingame_menu_label_0", FONT_BODY, 3701, ALIGN_LEFT);
+    for (int i = 1; i < 7; i++)
+        AddTextEntry(r, "ingame_menu_label_" + i, FONT_BODY, 3701 + i, ALIGN_LEFT);
+    int nextLabel = AddTextEntry(r, "ingame_menu_next", FONT_BODY, 3708, ALIGN_CENTER);
+    int backLabel = AddTextEntry(r, "ingame_menu_back", FONT_BODY, 3709, ALIGN_CENTER);
+    int mainLabel = AddTextEntry(r, "ingame_menu_main", FONT_BODY, 3710, ALIGN_CENTER);
+    int quitLabel = AddTextEntry(r, "ingame_menu_quit", FONT_BODY, 3711, ALIGN_CENTER);
+    int firstTrack = AddTextEntry(r, "ingame_menu_track_1", FONT_BODY, 3712, ALIGN_CENTER);
+    for (int i = 1; i < 7; i++)
+        AddTextEntry(r, "ingame_menu_track_" + (i + 1), FONT_BODY, 3712 + i, ALIGN_CENTER);
+    int texture = r.AddTexture("ingame_menu_panel", "gfx/profile/panel_tall.png");
+    int panel = r.AddSprite("ingame_menu_panel", texture, 0, 0, 520, 440);
+    ButtonFaces@ faces = AddButtonFaces(r, "ingame_menu_button", "gfx/common/button_medium.png", 140, 40);
+    ButtonVisual(r, "bt_next_track", faces, nextLabel, 100);
+    ButtonVisual(r, "bt_back", faces, backLabel, 100);
+    ButtonVisual(r, "bt_main_menu", faces, mainLabel, 100);
+    ButtonVisual(r, "bt_quit_game", faces, quitLabel, 100);
+
+    r.CreateEffect("track", 7, 700);
+    r.CreateObjectGfx("name", 0);
+    for (int f = 0; f < 7; f++)
+        Text(r, firstTrack + f, 255, 48, 32, 20, 0, 0, 100, KEY_HOLD);
+
+    // Rows: the three volumes, the track, the three check boxes, then the buttons along the bottom.
+    float x = 85;
+    r.CreateEffect("main", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    DialogChild(r, "effects", "Common", "slider_track", x, -128, 3002);
+    DialogChild(r, "music", "Common", "slider_track", x, -88, 3002);
+    DialogChild(r, "ambience", "Common", "slider_track", x, -48, 3002);
+    DialogChild(r, "cursor", "Common", "checkbox", x - 112, 38, 3002);
+    DialogChild(r, "main_menu", "Ingame_Menu", "bt_main_menu", 0, 168, 3002);
+    DialogChild(r, "back", "Ingame_Menu", "bt_back", -160, 168, 3002);
+    DialogPanelObject(r, panel, 520, 440, 3000);
+    DialogChild(r, "quit_game", "Ingame_Menu", "bt_quit_game", 160, 168, 3002);
+    DialogText(r, "title", title, 0, -172, 3001);
+    DialogChild(r, "track", "Ingame_Menu", "track", x - 70, 2, 3002);
+    DialogChild(r, "next_track", "Ingame_Menu", "bt_next_track", x + 90, -6, 3002);
+    DialogChild(r, "full_screen", "Common", "checkbox", x - 112, 78, 3002);
+    DialogChild(r, "hints", "Common", "checkbox", x - 112, 118, 3002);
+    for (int i = 0; i < 7; i++)
+        DialogText(r, "label_" + i, firstLabel + i, -215, i < 3 ? -122 + 40 * i : (i == 3 ? 2 : 44 + 40 * (i - 4)), 3001);
+    DialogParts(r);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "Rules_Screen": effect "main" ("show" and "hide"). Object 0 child 0 is "controls", whose
+// object 4 holds the buttons: child 0 close, 1 previous, 2 next, 3 tutorial. Object 1 holds the eleven
+// pages "page_1".."page_11" in order (the game shows one at a time); then the panel and the title.
+
+void RulesPage(CFResource@ r, int n, int title, int body, int pager)
+{
+    r.CreateEffect("page_" + n, 1, 100);
+    r.CreateObjectGfx("title", 0);
+    Text(r, title, 255, 110, 40, 20, 0, -118, 3003, KEY_HOLD);
+    r.CreateObjectGfx("body", 0);
+    Text(r, body, 255, 48, 32, 20, 0, -72, 3003, KEY_HOLD);
+    r.CreateObjectGfx("pager", 0);
+    Text(r, pager, 255, 90, 70, 50, 0, 108, 3003, KEY_HOLD);
+}
+
+void ModuleRulesScreen(CFResource@ r)
+{
+    r.CreateModule("Rules_Screen");
+    int title = AddTextEntry(r, "rules_title", FONT_TITLE, 3723, ALIGN_CENTER);
+    int close = AddTextEntry(r, "rules_close", FONT_BODY, 3724, ALIGN_CENTER);
+    int previous = AddTextEntry(r, "rules_previous", FONT_BODY, 3725, ALIGN_CENTER);
+    int next = AddTextEntry(r, "rules_next", FONT_BODY, 3726, ALIGN_CENTER);
+    int tutorial = AddTextEntry(r, "rules_tutorial", FONT_BODY, 3727, ALIGN_CENTER);
+    int texture = r.AddTexture("rules_panel", "gfx/profile/panel_large.png");
+    int panel = r.AddSprite("rules_panel", texture, 0, 0, 560, 520);
+    ButtonFaces@ faces = AddButtonFaces(r, "rules_button", "gfx/common/button_medium.png", 140, 40);
+    ButtonVisualAt(r, "bt_close", faces, close, 3002, 175, 205);
+    ButtonVisualAt(r, "bt_previous", faces, previous, 3002, -175, 160);
+    ButtonVisualAt(r, "bt_next", faces, next, 3002, 175, 160);
+    ButtonVisualAt(r, "bt_tutorial", faces, tutorial, 3002, -175, 205);
+    for (int n = 1; n <= 11; n++)
+    {
+        int pageTitle = AddTextEntry(r, "rules_page_" + n + "_title", FONT_TITLE, 3730 + 2 * (n - 1), ALIGN_CENTER);
+        int body = AddTextEntry(r, "rules_page_" + n + "_body", FONT_BODY, 3731 + 2 * (n - 1), ALIGN_CENTER);
+        int pager = AddTextEntry(r, "rules_page_" + n + "_number", FONT_BODY, 3751 + n, ALIGN_CENTER);
+        RulesPage(r, n, pageTitle, body, pager);
+    }
+
+    r.CreateEffect("controls", 1, 100);
+    for (int i = 0; i < 4; i++)
+    {
+        r.CreateObjectGfx("gap_" + i, 0);
+        Nothing(r, 0);
+    }
+    r.CreateObjectGfx("buttons", 0);
+    r.SubstituteAnimation("Rules_Screen", "bt_close");
+    r.SubstituteAnimation("Rules_Screen", "bt_previous");
+    r.SubstituteAnimation("Rules_Screen", "bt_next");
+    r.SubstituteAnimation("Rules_Screen", "bt_tutorial");
+    Anchor(r, 0, 0, 0);
+
+    r.CreateEffect("main", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    DialogChild(r, "controls", "Rules_Screen", "controls", 0, 0, 0);
+    r.CreateObjectGfx("pages", 0);
+    for (int n = 1; n <= 11; n++)
+        r.SubstituteAnimation("Rules_Screen", "page_" + n);
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        Anchor(r, 0, 0, 0);
+    DialogPanelObject(r, panel, 560, 520, 3000);
+    DialogText(r, "title", title, 0, -200, 3001);
+    DialogParts(r);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "Tutorial": effect "main" ("show" and "hide") covers the whole screen with a picture of the
+// play and notes on its parts. Object 0 child 0 is the close button; object 5 child 0 is a note that
+// the game hides.
+
+void TutorialNote(CFResource@ r, string@ name, int slip, int first, float x, float y)
+{
+    r.CreateObjectGfx(name + "_slip", 0);
+    Pic(r, slip, 240, x, y, 135, 42, 1901, KEY_HOLD);
+    r.CreateObjectGfx(name + "_title", 0);
+    Text(r, first, 255, 110, 40, 20, x, y - 10, 1902, KEY_HOLD);
+    r.CreateObjectGfx(name + "_text", 0);
+    Text(r, first + 1, 255, 42, 27, 12, x, y + 16, 1902, KEY_HOLD);
+}
+
+void ModuleTutorial(CFResource@ r)
+{
+    r.CreateModule("Tutorial");
+    int title = AddTextEntry(r, "tutorial_title", FONT_TITLE, 3770, ALIGN_CENTER);
+    int firstNote = AddTextEntry(r, "tutorial_note_1", FONT_BODY, 3771, ALIGN_CENTER);
+    for (int i = 1; i < 12; i++)
+        AddTextEntry(r, "tutorial_note_" + (i + 1), FONT_BODY, 3771 + i, ALIGN_CENTER);
+    int close = AddTextEntry(r, "tutorial_close", FONT_BODY, 3724, ALIGN_CENTER);
+    int backTexture = r.AddTexture("tutorial_back", "gfx/background/stage1.png");
+    int back = r.AddSprite("tutorial_back", backTexture, 0, 0, 800, 600);
+    int frameTexture = r.AddTexture("tutorial_frame", "gfx/background/frame.png");
+    int frame = r.AddSprite("tutorial_frame", frameTexture, 0, 0, 600, 600);
+    int chipsTexture = r.AddTexture("tutorial_chips", "gfx/chips/chips.png");
+    int chips = SheetSprites(r, "tutorial_chips", chipsTexture, 48, 48, 6, 6);
+    int scrollTexture = r.AddTexture("tutorial_scroll", "gfx/interface/item_scroll.png");
+    int scroll = r.AddSprite("tutorial_scroll", scrollTexture, 0, 0, 420, 96);
+    int manaTexture = r.AddTexture("tutorial_mana", "gfx/interface/mana_panel.png");
+    int mana = r.AddSprite("tutorial_mana", manaTexture, 0, 0, 160, 56);
+    int giggleTexture = r.AddTexture("tutorial_giggle", "gfx/background/giggle.png");
+    int giggle = r.AddSprite("tutorial_giggle", giggleTexture, 0, 0, 120, 180);
+    int slipTexture = r.AddTexture("tutorial_slip", "gfx/interface/hint_window.png");
+    int slip = r.AddSprite("tutorial_slip", slipTexture, 0, 0, 270, 85);
+    ButtonFaces@ faces = AddButtonFaces(r, "tutorial_button", "gfx/common/button_medium.png", 140, 40);
+    ButtonVisualAt(r, "bt_close", faces, close, 1910, 325, 268);
+
+    // The board: a diamond of gems in the frame, one chain of four drawn through the middle.
+    r.CreateEffect("board", 1, 100);
+    r.CreateObjectGfx("frame", 0);
+    Pic(r, frame, 255, 115, 27, 300, 300, 1810, KEY_HOLD);
+    for (int u = 0; u < 7; u++)
+        for (int v = 0; v < 7; v++)
+        {
+            r.CreateObjectGfx("gem_" + u + "_" + v, 0);
+            int colour = (u * 3 + v * 5 + u * v) % 6;
+            if (u >= 2 && u <= 5 && v == 3)
+                colour = 0;
+            float gx = 115 + (u + v - 6) * 27;
+            float gy = 27 + (v - u) * 27;
+            PicScaled(r, chips + colour, 255, gx, gy, colour == 0 && v == 3 ? 105 : 90, 24, 24, 1811, KEY_HOLD);
+        }
+
+    r.CreateEffect("panels", 1, 100);
+    r.CreateObjectGfx("scroll", 0);
+    Pic(r, scroll, 255, -187, 250, 210, 48, 1805, KEY_HOLD);
+    r.CreateObjectGfx("mana", 0);
+    Pic(r, mana, 255, -250, 170, 80, 28, 1805, KEY_HOLD);
+    r.CreateObjectGfx("giggle", 0);
+    Pic(r, giggle, 255, -290, -70, 60, 175, 1805, KEY_HOLD);
+
+    r.CreateEffect("notes", 1, 100);
+    TutorialNote(r, "board", slip, firstNote, 180, -235);
+    TutorialNote(r, "helper", slip, firstNote + 2, -200, -30);
+    TutorialNote(r, "mana", slip, firstNote + 4, -250, 92);
+    TutorialNote(r, "goals", slip, firstNote + 6, -187, 248);
+    TutorialNote(r, "menu", slip, firstNote + 8, 250, 158);
+
+    r.CreateEffect("duel_note", 1, 100);
+    TutorialNote(r, "duel", slip, firstNote + 10, 200, -140);
+
+    r.CreateEffect("main", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    r.CreateObjectGfx("close", 0);
+    r.SubstituteAnimation("Tutorial", "bt_close");
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        Anchor(r, 0, 0, 0);
+    DialogPicture(r, "picture", back, 0, 0, 400, 300, 1800);
+    DialogChild(r, "board", "Tutorial", "board", 0, 0, 0);
+    DialogChild(r, "panels", "Tutorial", "panels", 0, 0, 0);
+    DialogChild(r, "notes", "Tutorial", "notes", 0, 0, 0);
+    DialogChild(r, "duel_note", "Tutorial", "duel_note", 0, 0, 0);
+    r.CreateObjectGfx("title", 0);
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        Text(r, title, DialogAlpha(f), 255, 241, 184, -40, -268, 1903, KEY_HOLD);
+    DialogParts(r);
+}
+
+// ---------------------------------------------------------------------------------------------------
 
 void LoadAnimations(CFResource@ r)
 {
@@ -2671,10 +2908,14 @@ void LoadAnimations(CFResource@ r)
         ModuleBackground(r, stage);
     ModuleDoviveZezuv(r);
     TutorialArrows(r);
+    NoMoreMovesWindow(r);
     ModuleBonusLevel1(r);
     ModuleBonusLevel3(r);
     ModuleBonusLevel4(r);
     ModuleBonusLevel5(r);
     ModuleBonusStatistics(r);
     ModuleLevelEnd(r);
+    ModuleIngameMenu(r);
+    ModuleRulesScreen(r);
+    ModuleTutorial(r);
 }

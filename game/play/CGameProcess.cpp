@@ -77,6 +77,18 @@ bool AnyTrackEnabled(const char* section, const char* prefix, int count) {
     return false;
 }
 
+// Moves a button whose face is centred on its position to (x, y): its pictures and the rectangle that
+// takes the pointer (which the pictures' move leaves where it was, at the screen centre).
+void PlaceButton(CFButton* button, float x, float y) {
+    button->SetPosition(x, y);
+    float left = 0.0f;
+    float top = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    button->GetRect(&left, &top, &width, &height);
+    button->SetRect(x - width / 2.0f, y - height / 2.0f, width, height);
+}
+
 // The chip type the cheat key turns `type` into.
 int NextCheatType(int type) {
     if (type == CHEAT_KEEP_TYPE) {
@@ -93,6 +105,7 @@ std::uint8_t CGameProcess::s_relaxed = 0;
 std::uint8_t CGameProcess::s_fromBonusSelector = 0;
 std::uint8_t CGameProcess::s_duelFromNoMoves = 0;
 std::uint8_t CGameProcess::s_cheatMode = 0;
+CGameProcess::CheatKeyFilter CGameProcess::s_cheatKeyFilter = nullptr;
 std::uint8_t CGameProcess::s_songsToTrophyRoom = 0;
 CGameProcess::BoardFactory CGameProcess::s_boardFactory = &CGameProcess::CreateBoard;
 CGameProcess::PartsFactory CGameProcess::s_partsFactory = &CInGameParts::Create;
@@ -258,7 +271,7 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
     // The modules the level's pieces draw from; loading one already loaded changes nothing.
     if (resources != nullptr) {
         const char* modules[] = {"Common", "Field", "Interface", "Potion", "DoviveZezuv", module,
-                                 store->GetChipSetGroup().c_str()};
+                                 store->GetChipSetGroup().c_str(), "Profile", "DuelOptions"};
         for (const char* name : modules) {
             resources->LoadModule(name, -1);
         }
@@ -282,13 +295,13 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
     m_menuButton = new CFButton();
     m_menuButton->AddAnimation("Interface", "bt_menu");
     m_menuButton->AddClickSound();
-    m_menuButton->SetPosition(BUTTON_X, MENU_BUTTON_Y);
+    PlaceButton(m_menuButton, BUTTON_X, MENU_BUTTON_Y);
     m_menuButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnMenuClick);
     m_widgets->AddObject(m_menuButton);
     m_rulesButton = new CFButton();
     m_rulesButton->AddAnimation("Interface", "bt_rules");
     m_rulesButton->AddClickSound();
-    m_rulesButton->SetPosition(BUTTON_X, RULES_BUTTON_Y);
+    PlaceButton(m_rulesButton, BUTTON_X, RULES_BUTTON_Y);
     m_rulesButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnRulesClick);
     m_widgets->AddObject(m_rulesButton);
 
@@ -369,6 +382,11 @@ void CGameProcess::SetupLevel() {
     }
     const LevelRecord& record = CLevelStore::GetInstance()->GetRecord();
     m_bonusKind = record.GetBonusKind();
+    // A restart may lead into another stage (the cheat keys, the next level after a stage's last): its
+    // chip set must be there before the item pictures take from it.
+    if (CFResource* resources = PlayServices::Resources()) {
+        resources->LoadModule(CLevelStore::GetInstance()->GetChipSetGroup().c_str(), -1);
+    }
     char text[32];
     bool bonus = m_bonusKind != 0;
     m_stageNumber = bonus ? GetBonusNumber(m_bonusKind) : record.GetStage();
@@ -673,8 +691,13 @@ void CGameProcess::ClearGoals() {
 
 void CGameProcess::CheckCheatKeys() {
     Hge* host = Host();
-    if (host != nullptr) {
-        CheckCheatKey(host->GetKey());
+    if (host == nullptr) {
+        return;
+    }
+    // Typing the code (to switch cheat mode off) must not fire the keys it contains (R, 4, 2).
+    int key = host->GetKey();
+    if (s_cheatKeyFilter == nullptr || !s_cheatKeyFilter(key)) {
+        CheckCheatKey(key);
     }
 }
 

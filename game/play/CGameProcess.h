@@ -81,6 +81,10 @@ public:
     static void SetSongsReturnToTrophyRoom(bool on) { s_songsToTrophyRoom = on ? 1 : 0; }
     static bool IsCheatMode() { return s_cheatMode != 0; }
     static void SetCheatMode(bool on) { s_cheatMode = on ? 1 : 0; }
+    // A test of this frame's key that holds it back from the cheat keys (the cheat-code watcher: a key
+    // that continues the code being typed); null: none.
+    using CheatKeyFilter = bool (*)(int key);
+    static void SetCheatKeyFilter(CheatKeyFilter filter) { s_cheatKeyFilter = filter; }
     // The game's own boards by bonus kind: 0 the regular board, 1 and 2 the bonus games built so far;
     // null for a kind without a board, or a bonus board whose field cannot carry its game (logged).
     static CLevelBase* CreateBoard(int bonusKind, bool isDuel, int aiLevel);
@@ -172,6 +176,7 @@ private:
     static std::uint8_t s_fromBonusSelector;
     static std::uint8_t s_duelFromNoMoves;
     static std::uint8_t s_cheatMode;
+    static CheatKeyFilter s_cheatKeyFilter;
     static std::uint8_t s_songsToTrophyRoom;
     static BoardFactory s_boardFactory;
     static PartsFactory s_partsFactory;

@@ -1,6 +1,7 @@
 // The hint character: its states, idle cycle, clicks and the message windows.
 #include "game/play/CGiggle.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/assets/CFAnimation.h"
@@ -190,6 +191,12 @@ void CGiggle::ShowMessage(int id, bool now) {
     } else {
         m_messages.push_back(id);
         CloseWindow();
+    }
+}
+
+void CGiggle::DropWaiting(int id) {
+    if (m_messages.size() > 1) {
+        m_messages.erase(std::remove(m_messages.begin() + 1, m_messages.end(), id), m_messages.end());
     }
 }
 

@@ -59,6 +59,9 @@ public:
     // window starts "hide" and the new one follows at the next update. While the restart window (56) is
     // open every request is ignored; in state 20 only 0 and 56 are taken.
     void ShowMessage(int id, bool now);
+    // Drops the requests for window `id` that wait behind the first one in the queue (while a window is
+    // being built, and its owner opens a dialog for it, that window's request is still the first).
+    void DropWaiting(int id);
     // Starts "hide" on the window; it stays until the next window is built.
     void CloseWindow();
     // Deletes the window at once.

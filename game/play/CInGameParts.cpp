@@ -1,13 +1,21 @@
-// The in-game screen's own-piece parts: potion, mana indicator and the computer's cursor.
+// The in-game screen's own-piece parts: potion, mana indicator, the computer's cursor and the dialogs.
 #include "game/play/CInGameParts.h"
 
 #include "game/play/CCpuMouse.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CGiggle.h"
+#include "game/play/CIngameMenu.h"
+#include "game/play/CNoMoreMoves.h"
+#include "game/play/CRules.h"
 #include "game/play/CManaIndicator.h"
 #include "game/play/CPotion.h"
 
 CInGameParts::CInGameParts() : m_cursor(new CCpuMouse()) {}
 
 CInGameParts::~CInGameParts() {
+    delete m_menu;
+    delete m_rules;
+    delete m_noMoreMoves;
     DeleteLevelParts();
     delete m_cursor;
 }
@@ -81,8 +89,64 @@ void CInGameParts::AddMana(int side, int amount, float x, float y) {
     }
 }
 
-void CInGameParts::OpenMenu() {}
-void CInGameParts::OpenRules() {}
-void CInGameParts::OpenNoMoreMoves() {}
-void CInGameParts::UpdateDialog(float) {}
-void CInGameParts::RenderDialog() {}
+bool CInGameParts::IsDialogOpen() { return m_menu != nullptr || m_rules != nullptr || m_noMoreMoves != nullptr; }
+
+void CInGameParts::OpenMenu() {
+    if (!IsDialogOpen()) {
+        m_menu = new CIngameMenu();
+    }
+}
+
+void CInGameParts::OpenRules() {
+    if (!IsDialogOpen()) {
+        m_rules = new CRules();
+    }
+}
+
+void CInGameParts::OpenNoMoreMoves() {
+    // A second "no moves" while the overlay is open keeps the open one.
+    if (m_noMoreMoves != nullptr) {
+        return;
+    }
+    m_noMoreMoves = new CNoMoreMoves();
+    // Requests for it that still wait would open it again after the restart (setting up a level
+    // deletes the hint window, not the queue).
+    CGameProcess* game = CGameProcess::GetInstance();
+    if (game != nullptr && game->GetGiggle() != nullptr) {
+        game->GetGiggle()->DropWaiting(CGiggle::MESSAGE_NO_MOVES);
+    }
+}
+
+namespace {
+
+// Runs an open dialog; deletes it once it has finished.
+template <typename Dialog>
+void RunDialog(Dialog*& dialog, float dt) {
+    dialog->Update(dt);
+    if (dialog->IsFinished()) {
+        delete dialog;
+        dialog = nullptr;
+    }
+}
+
+} // namespace
+
+void CInGameParts::UpdateDialog(float dt) {
+    if (m_menu != nullptr) {
+        RunDialog(m_menu, dt);
+    } else if (m_rules != nullptr) {
+        RunDialog(m_rules, dt);
+    } else if (m_noMoreMoves != nullptr) {
+        RunDialog(m_noMoreMoves, dt);
+    }
+}
+
+void CInGameParts::RenderDialog() {
+    if (m_menu != nullptr) {
+        m_menu->Render();
+    } else if (m_rules != nullptr) {
+        m_rules->Render();
+    } else if (m_noMoreMoves != nullptr) {
+        m_noMoreMoves->Render();
+    }
+}

@@ -1,12 +1,14 @@
 // The in-game screen's parts that live in pieces of their own, as the game builds them: the potion, the
-// mana indicator and the computer's cursor. The spell panel and the dialogs over the play (in-game
-// menu, rules, no-more-moves) are not part of this build yet: their calls do nothing and no dialog is
-// ever open.
+// mana indicator, the computer's cursor and the dialogs over the play (in-game menu, rules,
+// no-more-moves; one at a time). The spell panel is not part of this build yet: its calls do nothing.
 #pragma once
 
 #include "game/play/IInGameParts.h"
 
 class CCpuMouse;
+class CIngameMenu;
+class CNoMoreMoves;
+class CRules;
 class CManaIndicator;
 class CPotion;
 
@@ -37,16 +39,22 @@ public:
     void OpenMenu() override;
     void OpenRules() override;
     void OpenNoMoreMoves() override;
-    bool IsDialogOpen() override { return false; }
-    bool IsNoMoreMovesOpen() override { return false; }
+    bool IsDialogOpen() override;
+    bool IsNoMoreMovesOpen() override { return m_noMoreMoves != nullptr; }
     void UpdateDialog(float dt) override;
     void RenderDialog() override;
 
     CPotion* GetPotion() const { return m_potion; }
     CManaIndicator* GetManaIndicator() const { return m_mana; }
+    CIngameMenu* GetMenu() const { return m_menu; }
+    CRules* GetRules() const { return m_rules; }
+    CNoMoreMoves* GetNoMoreMoves() const { return m_noMoreMoves; }
 
 private:
     CPotion* m_potion = nullptr;
     CManaIndicator* m_mana = nullptr;
     CCpuMouse* m_cursor;
+    CIngameMenu* m_menu = nullptr;
+    CRules* m_rules = nullptr;
+    CNoMoreMoves* m_noMoreMoves = nullptr;
 };

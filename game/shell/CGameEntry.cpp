@@ -12,6 +12,7 @@
 #include "engine/core/CFMouse.h"
 #include "game/play/CLevelStore.h"
 #include "game/play/CProfileStore.h"
+#include "game/shell/CCheatKey.h"
 #include "game/shell/CScreenFactory.h"
 #include "platform/host/Hge.h"
 #include "platform/os/FileSystem.h"
@@ -125,6 +126,10 @@ bool CGameEntry::StartUp() {
     }
     // 10. The screen factory (it queues the splash screen); the engine owns it.
     m_engine->SetScreenQueue(new CScreenFactory());
+    // 11. The cheat-key watcher runs after the screen on every frame, on every screen.
+    m_cheatKey = new CCheatKey();
+    m_engine->m_updateEvent += MakeDelegate(m_cheatKey, &CCheatKey::Update);
+    m_engine->m_renderEvent += MakeDelegate(m_cheatKey, &CCheatKey::Render);
     // 12. The level store reads the levels file and selects record 0.
     m_levels = new CLevelStore();
     if (QuitRequested()) {
@@ -180,6 +185,9 @@ int CGameEntry::ShutDown() {
     }
     delete m_engine;
     m_engine = nullptr;
+    // Its delegates went with the engine's events; no frame runs any more.
+    delete m_cheatKey;
+    m_cheatKey = nullptr;
     return m_status;
 }
 

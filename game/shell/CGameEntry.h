@@ -7,6 +7,7 @@
 
 #include <string>
 
+class CCheatKey;
 class CFEngine;
 class CLevelStore;
 class CProfileStore;
@@ -47,6 +48,7 @@ public:
     CFEngine* GetEngine() const { return m_engine; }
     CProfileStore* GetProfiles() const { return m_profiles; }
     CLevelStore* GetLevels() const { return m_levels; }
+    CCheatKey* GetCheatKey() const { return m_cheatKey; }
 
 private:
     void EnterGameFolder();
@@ -59,6 +61,7 @@ private:
     CFEngine* m_engine = nullptr;
     CProfileStore* m_profiles = nullptr;
     CLevelStore* m_levels = nullptr;
+    CCheatKey* m_cheatKey = nullptr;
     bool m_startedUp = false;
     bool m_running = false;
     bool m_shutDown = false;

@@ -6,13 +6,12 @@
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFMouse.h"
-#include "engine/core/CFSound.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/CProfileStore.h"
 #include "game/play/PlayServices.h"
+#include "game/play/SettingsControls.h"
 
 namespace {
 
@@ -21,25 +20,6 @@ constexpr int FIRST_TRACK_OBJECT = 0;
 constexpr int FULL_SCREEN_OBJECT = 3;
 constexpr int CURSOR_OBJECT = 4;
 constexpr int OK_OBJECT = 5;
-constexpr int FULL_VOLUME = 100;
-constexpr float VOLUME_FADE = 0.5f;
-
-enum { EFFECTS = 0, MUSIC = 1, AMBIENCE = 2 };
-
-int CurrentVolume(CFSound* sound, int i) {
-    if (sound == nullptr) {
-        return 0;
-    }
-    if (i == EFFECTS) {
-        return sound->GetEffectsVolume();
-    }
-    return i == MUSIC ? sound->GetMusicVolume() : sound->GetAmbienceVolume();
-}
-
-CFSound* Sound() {
-    CFEngine* engine = CFEngine::GetExisting();
-    return engine != nullptr ? engine->GetSound() : nullptr;
-}
 
 template <typename Widget>
 Widget* MakeWidget(CFAnimation* visual, int tag) {
@@ -77,7 +57,7 @@ COptions::COptions() : m_layer(new CFAnimationLayer()) {
         }
     }
     for (int i = 0; i < SLIDER_COUNT; ++i) {
-        ShowVolume(m_tracks[i], CurrentVolume(Sound(), i));
+        ShowVolume(m_tracks[i], SettingsControls::CurrentVolume(i));
     }
 }
 
@@ -95,34 +75,19 @@ COptions::~COptions() {
     delete m_layer;
 }
 
-void COptions::ShowVolume(CFAnimation* track, int volume) {
-    if (track == nullptr) {
-        return;
-    }
-    const int frames = track->GetFrameCount();
-    if (frames < 1) {
-        return;
-    }
-    if (volume >= FULL_VOLUME) {
-        track->PlayFrames(frames - 1, frames - 1, false);
-    } else {
-        track->SetFrame(static_cast<float>((frames - 1) * volume / FULL_VOLUME), false, true);
-    }
-}
+void COptions::ShowVolume(CFAnimation* track, int volume) { SettingsControls::ShowVolume(track, volume); }
 
 void COptions::Update(float dt) {
     if (!m_dialog->IsPlaying()) {
         if (m_state == STATE_SHOWING) {
             m_state = STATE_OPEN;
-            CProfileStore* profiles = CProfileStore::GetInstance();
-            CFEngine* engine = CFEngine::GetExisting();
             m_okButton = MakeWidget<CFButton>(m_okVisual, TAG_OK);
             m_okButton->m_clickEvent += MakeDelegate(this, &COptions::OnClick);
             m_cursorBox = MakeWidget<CFCheckBox>(m_cursorVisual, TAG_CURSOR);
-            m_cursorBox->SetChecked(profiles != nullptr && profiles->GetHeader()->IsCustomCursor());
+            m_cursorBox->SetChecked(SettingsControls::IsCustomCursor());
             m_cursorBox->m_clickEvent += MakeDelegate(this, &COptions::OnClick);
             m_fullScreenBox = MakeWidget<CFCheckBox>(m_fullScreenVisual, 0);
-            m_fullScreenBox->SetChecked(engine != nullptr && !engine->GetHge()->GetStateBool(HOST_BOOL_WINDOWED));
+            m_fullScreenBox->SetChecked(SettingsControls::IsFullScreen());
             m_fullScreenBox->m_clickEvent += MakeDelegate(this, &COptions::OnFullScreen);
             m_controller->AddObject(m_okButton);
             m_controller->AddObject(m_cursorBox);
@@ -133,7 +98,7 @@ void COptions::Update(float dt) {
                 }
                 m_sliders[i] = new CFSlider();
                 m_sliders[i]->AttachTrack(m_tracks[i]);
-                m_sliders[i]->SetValue(static_cast<float>(CurrentVolume(Sound(), i)) / FULL_VOLUME);
+                m_sliders[i]->SetValue(SettingsControls::SliderValue(i));
                 m_startValues[i] = m_sliders[i]->GetValue();
                 m_controller->AddObject(m_sliders[i]);
             }
@@ -145,37 +110,7 @@ void COptions::Update(float dt) {
     m_controller->Update(dt);
     for (int i = 0; i < SLIDER_COUNT; ++i) {
         if (m_sliders[i] != nullptr && m_sliders[i]->GetValue() != m_startValues[i]) {
-            ApplySlider(i, static_cast<int>(m_sliders[i]->GetValue() * FULL_VOLUME));
-        }
-    }
-}
-
-void COptions::ApplySlider(int i, int volume) {
-    CFSound* sound = Sound();
-    PlayerProfile* profile = PlayServices::CurrentProfile();
-    if (i == EFFECTS) {
-        if (sound != nullptr) {
-            sound->SetEffectsVolume(volume);
-        }
-        if (CFResource* resources = PlayServices::Resources()) {
-            resources->SetSoundVolume(volume);
-        }
-        if (profile != nullptr) {
-            profile->SetEffectsVolume(volume);
-        }
-    } else if (i == MUSIC) {
-        if (sound != nullptr) {
-            sound->SetMusicVolume(volume, VOLUME_FADE);
-        }
-        if (profile != nullptr) {
-            profile->SetMusicVolume(volume);
-        }
-    } else {
-        if (sound != nullptr) {
-            sound->SetAmbienceVolume(volume, VOLUME_FADE);
-        }
-        if (profile != nullptr) {
-            profile->SetAmbienceVolume(volume);
+            SettingsControls::ApplySliderValue(i, m_sliders[i]->GetValue());
         }
     }
 }
@@ -187,14 +122,7 @@ void COptions::Render() {
 
 void COptions::OnClick(CFObject* sender, int) {
     if (sender != nullptr && sender->GetTag() == TAG_CURSOR) {
-        bool custom = m_cursorBox->IsChecked();
-        if (CProfileStore* profiles = CProfileStore::GetInstance()) {
-            profiles->GetHeader()->SetCustomCursor(custom);
-        }
-        CFEngine* engine = CFEngine::GetExisting();
-        if (engine != nullptr && engine->GetMouse() != nullptr) {
-            engine->GetMouse()->SetCustomCursor(custom);
-        }
+        SettingsControls::SetCustomCursor(m_cursorBox->IsChecked());
         return;
     }
     m_controller->Disable();
@@ -203,15 +131,4 @@ void COptions::OnClick(CFObject* sender, int) {
     m_state = STATE_HIDING;
 }
 
-void COptions::OnFullScreen(CFObject*, int) {
-    CFEngine* engine = CFEngine::GetExisting();
-    if (engine == nullptr) {
-        return;
-    }
-    // The box says what the player wants; Alt+Enter may have switched the display behind its back.
-    Hge* hge = engine->GetHge();
-    hge->SetStateBool(HOST_BOOL_WINDOWED, !m_fullScreenBox->IsChecked());
-    if (CProfileStore* profiles = CProfileStore::GetInstance()) {
-        profiles->GetHeader()->SetWindowed(hge->GetStateBool(HOST_BOOL_WINDOWED));
-    }
-}
+void COptions::OnFullScreen(CFObject*, int) { SettingsControls::SetFullScreen(m_fullScreenBox->IsChecked()); }

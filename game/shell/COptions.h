@@ -52,8 +52,6 @@ public:
     CFSlider* GetSlider(int i) const { return i >= 0 && i < SLIDER_COUNT ? m_sliders[i] : nullptr; }
 
 private:
-    void ApplySlider(int i, int volume);
-
     int m_state = STATE_SHOWING;
     std::uint8_t m_closed = 0;
     CFAnimationLayer* m_layer;

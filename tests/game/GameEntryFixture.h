@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "game/play/CGameProcess.h"
+#include "game/shell/CCheatKey.h"
 #include "game/shell/CGameEntry.h"
 #include "platform/os/COsInstanceLock.h"
 #include "tests/support/TestSupport.h"
@@ -22,6 +24,7 @@ protected:
     void TearDown() override {
         ReleaseEntry();
         COsInstanceLock::SetLockFolder("");
+        CGameProcess::SetCheatMode(false); // process-wide: the next test starts without it
     }
 
     // A fresh entry pointed at the test's folders, and the headless host it will use, taken first so
@@ -44,6 +47,20 @@ protected:
         }
     }
     CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
+    // Types the cheat code through the host's keys, one key a frame, unless cheat mode is on already;
+    // the watcher made at start-up switches it on (on any screen).
+    void EnableCheatMode() {
+        if (CGameProcess::IsCheatMode()) {
+            return;
+        }
+        for (const char* key = CCheatKey::CODE; *key != '\0'; ++key) {
+            Host()->KeyDown(*key);
+            Host()->RunFrames(1);
+            Host()->KeyUp(*key);
+            Host()->RunFrames(1);
+        }
+        EXPECT_TRUE(CGameProcess::IsCheatMode()) << "the cheat code was typed";
+    }
     std::string LogPath() const { return m_folder.File("game.log"); }
     std::string ProfilesFolder() const { return m_folder.Path() + "/data/Hollowmere/Runeweave 2"; }
     std::string ProfilesPath() const { return ProfilesFolder() + "/profiles.dat"; }

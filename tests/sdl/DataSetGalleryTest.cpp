@@ -5,7 +5,9 @@
 // saved as build/gallery/ingame.png; the two bonus games mid-game, each with its first lesson's window and
 // arrow, as build/gallery/bonus_51.png (colour groups), bonus_52.png (the item train) and bonus_53.png (catch
 // the real items). The level's end: the statistics window with its counted rows and a level picture, and a
-// rank notice, as build/gallery/statistics.png and rank.png.
+// rank notice, as build/gallery/statistics.png and rank.png. The dialogs over the play at level 1: the
+// in-game menu, a rules page, the tutorial screen and the no-more-moves question, as build/gallery/
+// ingame_menu.png, rules.png, tutorial.png and no_moves.png.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,6 +27,11 @@
 #include "engine/gui/CFSlider.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "game/play/CGameField.h"
+#include "game/play/CInGameParts.h"
+#include "game/play/CIngameMenu.h"
+#include "game/play/CNoMoreMoves.h"
+#include "game/play/CRules.h"
+#include "game/play/CTutorialScreen.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CLevelBase.h"
 #include "game/play/CBoardMessage.h"
@@ -145,6 +152,14 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     buttons.clear();
 }
 
+// Level 1's in-game screen, made the engine's screen (the level store must outlive it).
+CGameProcess* OpenLevelOne(CFEngine* engine) {
+    CGameProcess::SetCurrentLevel(1);
+    auto* game = new CGameProcess(false, 0);
+    engine->SetScreen(game, 0, 1.0f);
+    return game;
+}
+
 // Draws a chain through cells 10, 11 and 12 once the board is in play, then ends the run.
 struct ChainDrawer {
     CGameProcess* game = nullptr;
@@ -170,10 +185,8 @@ TEST(DataSetGallery, InGameScreenAtLevelOne) {
     CFEngine* engine = gallery.Engine();
     ASSERT_NE(engine, nullptr);
     CLevelStore levels;
-    CGameProcess::SetCurrentLevel(1);
-    auto* game = new CGameProcess(false, 0);
+    CGameProcess* game = OpenLevelOne(engine);
     ASSERT_TRUE(game->IsPlayable());
-    engine->SetScreen(game, 0, 1.0f);
     SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
     // The field's spiral, the reveal colour by colour, then a chain drawn part-way.
     engine->GetHge()->SetRandomSeed(7);
@@ -321,6 +334,70 @@ TEST(DataSetGallery, LevelEndWindows) {
     ShootWindow(engine, "Get_Rank_Before_3", "rank.png", &pixels);
     centre = pixels[380 * 800 + 400];
     EXPECT_GT((centre >> 16) & 0xFF, (centre & 0xFF) + 30) << "parchment below the emblem";
+}
+
+// Runs the in-game screen for `frames` frames of 1/60 s and saves what it draws.
+void ShootScreen(CFEngine* engine, int frames, const char* file, std::vector<u32>* pixels) {
+    for (int i = 0; i < frames; ++i) {
+        engine->GetScreen()->Update(1.0f / 60.0f);
+    }
+    Hge* hge = engine->GetHge();
+    ASSERT_TRUE(hge->BeginScene(0));
+    hge->Clear(0xFF000000u);
+    engine->GetScreen()->Render();
+    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, pixels));
+    hge->EndScene();
+    EXPECT_TRUE(CGalleryEngine::SavePicture(*pixels, file));
+}
+
+bool Parchment(const std::vector<u32>& pixels, int x, int y) {
+    u32 p = pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)];
+    return ((p >> 16) & 0xFF) > (p & 0xFF) + 30;
+}
+
+TEST(DataSetGallery, DialogsOverThePlay) {
+    CGalleryEngine gallery("Runeweave 2 gallery");
+    CFEngine* engine = gallery.Engine();
+    ASSERT_NE(engine, nullptr);
+    CLevelStore levels;
+    CGameProcess* game = OpenLevelOne(engine);
+    ASSERT_TRUE(game->IsPlayable());
+    auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
+    ASSERT_NE(parts, nullptr);
+    std::vector<u32> pixels;
+
+    parts->OpenMenu();
+    CIngameMenu* menu = parts->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    ShootScreen(engine, 60, "ingame_menu.png", &pixels);
+    EXPECT_EQ(menu->GetPhase(), CDialogLayout::PHASE_RUNNING);
+    EXPECT_TRUE(Parchment(pixels, 400, 300)) << "the menu's panel";
+    menu->OnClick(menu->GetButton(1), 1);
+    ShootScreen(engine, 60, "after_dialog.png", &pixels);
+    EXPECT_EQ(parts->GetMenu(), nullptr);
+
+    parts->OpenRules();
+    CRules* rules = parts->GetRules();
+    ASSERT_NE(rules, nullptr);
+    ShootScreen(engine, 60, "rules.png", &pixels);
+    rules->OnClick(rules->GetButton(CRules::TAG_NEXT), 1);
+    ShootScreen(engine, 1, "rules.png", &pixels);
+    EXPECT_TRUE(Parchment(pixels, 400, 300)) << "the rules' panel";
+    rules->OnClick(rules->GetButton(CRules::TAG_TUTORIAL), 1);
+    ShootScreen(engine, 60, "tutorial.png", &pixels);
+    ASSERT_NE(rules->GetTutorial(), nullptr);
+    EXPECT_NE(pixels[590 * 800 + 10] & 0xFFFFFFu, 0u) << "the tutorial covers the screen";
+    rules->GetTutorial()->OnClick(nullptr, 1);
+    ShootScreen(engine, 60, "rules.png", &pixels);
+    rules->OnClick(rules->GetButton(CRules::TAG_CLOSE), 1);
+    ShootScreen(engine, 60, "after_dialog.png", &pixels);
+    EXPECT_EQ(parts->GetRules(), nullptr);
+
+    game->OpenNoMoreMoves();
+    ASSERT_NE(parts->GetNoMoreMoves(), nullptr);
+    ShootScreen(engine, 60, "no_moves.png", &pixels);
+    EXPECT_TRUE(Parchment(pixels, 400, 300)) << "the question's panel";
+    engine->ReleaseScreen();
 }
 
 } // namespace
