@@ -34,6 +34,7 @@
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CNewPlayer.h"
 #include "game/shell/COptions.h"
+#include "game/shell/CSongs.h"
 #include "tests/game/GameEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -186,8 +187,8 @@ TEST_F(FrontEndGameTest, FirstPlayerAndOptionsChosenInTheMenuAreThereAtTheNextSt
     EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
 }
 
-// A new player's way from the menu to the first level: the start button leads (before the first song,
-// which the map stands in for) to the map's first-visit tour with level 1 current and everything else
+// A new player's way from the menu to the first level: the start button leads through the first song
+// (skipped) to the map's first-visit tour with level 1 current and everything else
 // locked; the quick tour is closed with its button and level 1's stone starts the level. The profiles
 // file then holds the visit: the tour and the first visit are over, the map's position kept.
 TEST_F(FrontEndGameTest, NewPlayerGoesFromTheMenuThroughTheMapTourToLevelOne) {
@@ -203,6 +204,9 @@ TEST_F(FrontEndGameTest, NewPlayerGoesFromTheMenuThroughTheMapTourToLevelOne) {
     Key(HOST_KEY_ENTER);
     ASSERT_TRUE(RunUntil([&] { return menu->GetNewPlayer() == nullptr; }));
     Click(menu->GetButton(CMainMenu::START_GAME));
+    CSongs* song = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (song = dynamic_cast<CSongs*>(Engine()->GetScreen())) != nullptr; }));
+    Click(song->GetSkipButton());
     CAdventureMap* map = nullptr;
     ASSERT_TRUE(RunUntil([&] { return (map = dynamic_cast<CAdventureMap*>(Engine()->GetScreen())) != nullptr; }));
     EXPECT_EQ(map->GetLevelState(0), CAdventureMap::LEVEL_CURRENT);
