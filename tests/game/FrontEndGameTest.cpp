@@ -51,18 +51,6 @@ protected:
     }
     CFEngine* Engine() const { return m_entry->GetEngine(); }
 
-    // Runs frames, one at a time, until `done` holds; false when it never did.
-    bool RunUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < FRAME_LIMIT; ++i) {
-            if (done()) {
-                return true;
-            }
-            if (Host()->RunFrames(1)) {
-                return done();
-            }
-        }
-        return done();
-    }
     // The main menu once loading has led to it; seenLoading tells whether the loading screen came first.
     CMainMenu* WaitForMenu(bool* seenLoading) {
         CMainMenu* menu = nullptr;
@@ -72,25 +60,6 @@ protected:
             return menu != nullptr;
         });
         return menu;
-    }
-    // The pointer moves to the widget's centre, and the left button goes down and up there.
-    void Click(CFObject* widget) {
-        ASSERT_NE(widget, nullptr);
-        float x = 0, y = 0, w = 0, h = 0;
-        widget->GetRect(&x, &y, &w, &h);
-        ASSERT_GT(w, 0.0f);
-        Host()->MoveMouse(x + w / 2, y + h / 2);
-        Host()->RunFrames(2);
-        Host()->ButtonDown(1);
-        Host()->RunFrames(1);
-        Host()->ButtonUp(1);
-        Host()->RunFrames(1);
-    }
-    void Key(int key) {
-        Host()->KeyDown(key);
-        Host()->RunFrames(1);
-        Host()->KeyUp(key);
-        Host()->RunFrames(1);
     }
     std::string Text(const char* key) const {
         const wchar_t* text = Engine()->GetResources()->GetText(key);

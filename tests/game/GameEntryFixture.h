@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/gui/CFObject.h"
+#include "game/play/CGameProcess.h"
 #include "game/shell/CGameEntry.h"
 #include "platform/os/COsInstanceLock.h"
 #include "tests/support/TestSupport.h"
@@ -44,6 +47,38 @@ protected:
         }
     }
     CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
+    // Runs frames, one at a time, until `done` holds or `limit` frames have run; false when it never did.
+    bool RunUntil(const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit && !done(); ++i) {
+            if (Host()->RunFrames(1)) {
+                break;
+            }
+        }
+        return done();
+    }
+    // The pointer moves to the widget's centre, and the left button goes down and up there.
+    void Click(CFObject* widget) {
+        ASSERT_NE(widget, nullptr);
+        float x = 0, y = 0, w = 0, h = 0;
+        widget->GetRect(&x, &y, &w, &h);
+        ASSERT_GT(w, 0.0f);
+        Host()->MoveMouse(x + w / 2, y + h / 2);
+        Host()->RunFrames(2);
+        Host()->ButtonDown(1);
+        Host()->RunFrames(1);
+        Host()->ButtonUp(1);
+        Host()->RunFrames(1);
+    }
+    void Key(int key) {
+        Host()->KeyDown(key);
+        Host()->RunFrames(1);
+        Host()->KeyUp(key);
+        Host()->RunFrames(1);
+    }
+    // Cheat mode on, as typing the cheat code turns it on.
+    void EnableCheatMode() {
+        CGameProcess::SetCheatMode(true); // stands for typing the cheat code until the cheat keys are in
+    }
     std::string LogPath() const { return m_folder.File("game.log"); }
     std::string ProfilesFolder() const { return m_folder.Path() + "/data/Hollowmere/Runeweave 2"; }
     std::string ProfilesPath() const { return ProfilesFolder() + "/profiles.dat"; }
