@@ -7,8 +7,8 @@
 // the real items). The level's end: the statistics window with its counted rows and a level picture, and a
 // rank notice, as build/gallery/statistics.png and rank.png. The front end's late screens: the bonus games
 // window for a player with 24 levels completed, the second song mid-verse, the song replay dialog with
-// three songs heard and the trophy room with some awards and a tooltip, as bonus_games.png, song.png,
-// song_replay.png and trophy_room.png, and the room's first-visit welcome as trophy_welcome.png.
+// three songs heard and the trophy room with some awards and its longest tooltip, as bonus_games.png,
+// song.png, song_replay.png and trophy_room.png, and the room's first-visit welcome as trophy_welcome.png.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -399,7 +399,8 @@ TEST(DataSetGallery, BonusGamesSongsAndTrophyRoom) {
     EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, "song.png"));
     EXPECT_TRUE(IsWarm(pixels, 120, 480)) << "the verses' parchment";
 
-    // The room of a player with two trophies, three medals and rank 4, over its first trophy a tooltip.
+    // The room of a player with two trophies, three medals and rank 4, over the eighth medal its tooltip,
+    // the longest.
     player->SetTrophyNoticeDue(false);
     player->SetRank(4);
     player->SetTotalScore(1234567);
@@ -414,13 +415,13 @@ TEST(DataSetGallery, BonusGamesSongsAndTrophyRoom) {
     auto* room = new CTrophyRoom();
     engine->SetScreen(room, 0, 1.0f);
     float x, y, w, h;
-    room->GetTrophySpot(0)->GetRect(&x, &y, &w, &h);
+    room->GetMedalSpot(7)->GetRect(&x, &y, &w, &h);
     for (int frame = 0; frame < 30; ++frame) {
         engine->GetMouse()->m_x = x + w / 2;
         engine->GetMouse()->m_y = y + h / 2;
         engine->GetScreen()->Update(dt);
     }
-    EXPECT_NE(room->GetTrophySpot(0)->GetTooltip(), nullptr);
+    EXPECT_NE(room->GetMedalSpot(7)->GetTooltip(), nullptr);
     ASSERT_TRUE(gallery.DrawScreen(&pixels));
     EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, "trophy_room.png"));
     EXPECT_TRUE(IsWarm(pixels, 60, 560)) << "the figures' parchment";
