@@ -517,6 +517,7 @@ void ModuleTooltips(CFResource@ r)
     TOOLTIP_PANEL = r.AddSprite("tooltip", texture, 0, 0, TOOLTIP_WIDTH, TOOLTIP_HEIGHT);
     MenuTooltips(r);
     MapTooltips(r);
+    TrophyTooltips(r);
 }
 
 // A tooltip: the parchment slip fades in centred below the tooltip position with the text on it (one
@@ -2879,12 +2880,510 @@ void ModuleTutorial(CFResource@ r)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Texts of the songs, the song replay dialog, the bonus games window and the trophy room.
+// "Trophy room_Score00", "Trophy room_Longest cluster00", "Number of spell casts00", "Number of completed
+// levels00", "Overall percentage of game completed00" and "You_rank_0000" are written by the trophy room.
+
+int TEXT_SONG_TITLE_FIRST;   // six titles
+int TEXT_SONG_BUTTON_FIRST;  // the same six in the body font, for the replay buttons
+int TEXT_VERSE_FIRST;        // song s, verse v, line l at + s * 8 + v * 2 + l
+int TEXT_SKIP;
+int TEXT_SONGS_TITLE;
+int TEXT_CLOSE;
+int TEXT_SONGS_HINT;
+int TEXT_BONUS_TITLE;
+int TEXT_BONUS_GAME_FIRST;   // five names
+int TEXT_BONUS_LOCK_FIRST;   // five "Finish level n"
+int TEXT_TROPHY_TITLE;
+int TEXT_TROPHY_RANK_LABEL;
+int TEXT_TROPHY_LABEL_FIRST; // five labels
+int TEXT_TROPHY_VALUE_FIRST; // five figures the room writes
+int TEXT_TROPHY_PERCENT;
+int TEXT_TROPHY_RANK;
+int TEXT_AWARD_FIRST;        // trophies 0..6 then medals 0..11: name at + 2 * n, how at + 2 * n + 1
+int TEXT_TROPHY_WELCOME_FIRST;
+
+void DeclareSongAndTrophyTexts(CFResource@ r)
+{
+    for (int s = 0; s < 6; s++)
+    {
+        int entry = AddTextEntry(r, "song_title_" + (s + 1), FONT_TITLE, 5000 + s, ALIGN_CENTER);
+        if (s == 0)
+            TEXT_SONG_TITLE_FIRST = entry;
+    }
+    for (int s = 0; s < 6; s++)
+    {
+        int entry = AddTextEntry(r, "song_button_" + (s + 1), FONT_BODY, 5000 + s, ALIGN_CENTER);
+        if (s == 0)
+            TEXT_SONG_BUTTON_FIRST = entry;
+    }
+    for (int s = 0; s < 6; s++)
+        for (int line = 0; line < 8; line++)
+        {
+            int entry = AddTextEntry(r, "song_" + (s + 1) + "_verse_" + line, FONT_BODY, 5010 + s * 10 + line,
+                                     ALIGN_CENTER);
+            if (s == 0 && line == 0)
+                TEXT_VERSE_FIRST = entry;
+        }
+    TEXT_SKIP = AddTextEntry(r, "song_skip", FONT_BODY, 5070, ALIGN_CENTER);
+    TEXT_SONGS_TITLE = AddTextEntry(r, "song_replay_title", FONT_TITLE, 5071, ALIGN_CENTER);
+    TEXT_CLOSE = AddTextEntry(r, "common_close", FONT_BODY, 5072, ALIGN_CENTER);
+    TEXT_SONGS_HINT = AddTextEntry(r, "song_replay_hint", FONT_BODY, 5073, ALIGN_CENTER);
+    TEXT_BONUS_TITLE = AddTextEntry(r, "bonus_games_title", FONT_TITLE, 5080, ALIGN_CENTER);
+    for (int i = 0; i < 5; i++)
+    {
+        int name = AddTextEntry(r, "bonus_game_" + (i + 1), FONT_BODY, 5081 + i, ALIGN_CENTER);
+        int lock = AddTextEntry(r, "bonus_game_lock_" + (i + 1), FONT_BODY, 5086 + i, ALIGN_CENTER);
+        if (i == 0)
+        {
+            TEXT_BONUS_GAME_FIRST = name;
+            TEXT_BONUS_LOCK_FIRST = lock;
+        }
+    }
+    TEXT_TROPHY_TITLE = AddTextEntry(r, "trophy_room_title", FONT_TITLE, 5100, ALIGN_CENTER);
+    TEXT_TROPHY_RANK_LABEL = AddTextEntry(r, "trophy_room_rank_label", FONT_BODY, 5101, ALIGN_CENTER);
+    for (int i = 0; i < 5; i++)
+    {
+        int label = AddTextEntry(r, "trophy_room_label_" + i, FONT_BODY, 5102 + i, ALIGN_LEFT);
+        if (i == 0)
+            TEXT_TROPHY_LABEL_FIRST = label;
+    }
+    TEXT_TROPHY_VALUE_FIRST = AddTextEntry(r, "Trophy room_Score00", FONT_BODY, -1, ALIGN_RIGHT);
+    AddTextEntry(r, "Trophy room_Longest cluster00", FONT_BODY, -1, ALIGN_RIGHT);
+    AddTextEntry(r, "Number of spell casts00", FONT_BODY, -1, ALIGN_RIGHT);
+    AddTextEntry(r, "Number of completed levels00", FONT_BODY, -1, ALIGN_RIGHT);
+    AddTextEntry(r, "Overall percentage of game completed00", FONT_BODY, -1, ALIGN_RIGHT);
+    TEXT_TROPHY_PERCENT = AddTextEntry(r, "trophy_room_percent", FONT_BODY, 5107, ALIGN_LEFT);
+    TEXT_TROPHY_RANK = AddTextEntry(r, "You_rank_0000", FONT_TITLE, -1, ALIGN_CENTER);
+    for (int n = 0; n < 19; n++)
+    {
+        int line = n < 7 ? 5110 + 2 * n : 5130 + 2 * (n - 7);
+        int name = AddTextEntry(r, "award_name_" + n, FONT_BODY, line, ALIGN_CENTER);
+        AddTextEntry(r, "award_how_" + n, FONT_BODY, line + 1, ALIGN_CENTER);
+        if (n == 0)
+            TEXT_AWARD_FIRST = name;
+    }
+    for (int i = 0; i < 4; i++)
+    {
+        int entry = AddTextEntry(r, "trophy_room_welcome_" + i, i == 0 ? FONT_TITLE : FONT_BODY, 5160 + i,
+                                 ALIGN_CENTER);
+        if (i == 0)
+            TEXT_TROPHY_WELCOME_FIRST = entry;
+    }
+}
+
+// The trophy room's tooltips (module "Tooltips"): "trophy_1".."trophy_7" and "m_1".."m_12", a taller slip
+// with the award's name over how it is won.
+void TrophyTooltips(CFResource@ r)
+{
+    int texture = r.AddTexture("tooltip_tall", "gfx/tooltips/tooltip_tall.png");
+    int slip = r.AddSprite("tooltip_tall", texture, 0, 0, TOOLTIP_WIDTH, 72);
+    for (int n = 0; n < 19; n++)
+    {
+        r.CreateEffect(n < 7 ? "trophy_" + (n + 1) : "m_" + (n - 6), 6, 180);
+        r.CreateObjectGfx("panel", 0);
+        for (int f = 0; f < 6; f++)
+            Pic(r, slip, 255 * f / 5, 0, TOOLTIP_DROP, TOOLTIP_WIDTH / 2, 0, 2000, KEY_HOLD);
+        r.CreateObjectGfx("name", 0);
+        for (int f = 0; f < 6; f++)
+            Text(r, TEXT_AWARD_FIRST + 2 * n, 255 * f / 5, 120, 60, 10, 0, TOOLTIP_DROP + 30, 2001, KEY_HOLD);
+        r.CreateObjectGfx("how", 0);
+        for (int f = 0; f < 6; f++)
+            Text(r, TEXT_AWARD_FIRST + 2 * n + 1, 255 * f / 5, 48, 32, 20, 0, TOOLTIP_DROP + 56, 2001, KEY_HOLD);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "BonusLevelWindow": effect "main" is the bonus games window, parts "show" and "hide" (waited for,
+// so no modifiers). Object 0 stands in for, in this order: #0 "bt_close", #1 "bonus_title", #2-#6
+// "bonus_card_1".."bonus_card_5" (Colour Rush, Item Train, True Treasure, Ghost Maze, Ghost Hunt), each
+// with the button parts; a card's "disabled" look names the level that opens it. Object 1 is the panel.
+
+// A bonus game's card centred on (x, y): the card face, its hover glow, the game's picture and its name
+// (on "disabled", the picture greyed and the level to finish instead).
+void BonusCard(CFResource@ r, string@ effect, ButtonFaces@ faces, int picture, int name, int lock, float x, float y)
+{
+    // frames: 0 normal | 1-4 enter | 5 over | 6-9 leave | 10 down | 11-13 up | 14 disabled
+    int frames = 15;
+    r.CreateEffect(effect, frames, frames * 30);
+    float hx = faces.width / 2;
+    float hy = faces.height / 2;
+    r.CreateObjectGfx("face", 0);
+    for (int f = 0; f < frames; f++)
+    {
+        int sprite = faces.normal;
+        if (f == 10)
+            sprite = faces.down;
+        else if (f == 14)
+            sprite = faces.disabled;
+        Pic(r, sprite, 255, x, y, hx, hy, 1210, KEY_HOLD);
+    }
+    r.CreateObjectGfx("glow", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, faces.over, ButtonGlow(f), x, y, hx, hy, 1211, KEY_HOLD);
+    r.CreateObjectGfx("picture", 0);
+    for (int f = 0; f < frames; f++)
+    {
+        int shade = f == 14 ? 110 : 255;
+        r.AddFrameGfx(TEXT_NONE, picture, 255, shade, shade, shade, x, y - 22 + (f == 10 ? 1 : 0), 100, 100, 0, 75,
+                      46, KEY_HOLD, 1212, 0);
+    }
+    r.CreateObjectGfx("label", 0);
+    for (int f = 0; f < frames; f++)
+    {
+        if (f == 14)
+            Text(r, lock, 255, 110, 40, 30, x, y + 52, 1213, KEY_HOLD);
+        else
+            Text(r, name, 255, 48, 32, 20, x, y + 52 + (f == 10 ? 1 : 0), 1213, KEY_HOLD);
+    }
+    r.AddNamedPart("normal", 0, 0, 0);
+    r.AddNamedPart("enter", 1, 5, 0);
+    r.AddNamedPart("over", 5, 5, 0);
+    r.AddNamedPart("leave", 6, 9, 0);
+    r.AddNamedPart("down", 10, 10, 0);
+    r.AddNamedPart("up", 11, 13, 0);
+    r.AddNamedPart("disabled", 14, 14, 0);
+}
+
+float BonusCardX(int i)
+{
+    if (i < 3)
+        return -190 + 190 * i;
+    return -95 + 190 * (i - 3);
+}
+
+float BonusCardY(int i)
+{
+    return i < 3 ? -95 : 80;
+}
+
+void ModuleBonusLevelWindow(CFResource@ r)
+{
+    r.CreateModule("BonusLevelWindow");
+    int panel = r.AddSprite("bonus_window_panel", r.AddTexture("bonus_window_panel", "gfx/bonus_window/panel.png"),
+                            0, 0, 680, 540);
+    ButtonFaces@ cards = AddButtonFaces(r, "bonus_card", "gfx/bonus_window/card.png", 170, 160);
+    int games = SheetSprites(r, "bonus_games", r.AddTexture("bonus_games", "gfx/bonus_window/games.png"), 150, 92,
+                             5, 5);
+    ButtonFaces@ faces = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
+    ButtonVisualAt(r, "bt_close", faces, TEXT_CLOSE, 1210, 0, 222);
+    r.CreateEffect("bonus_title", 1, 100);
+    r.CreateObjectGfx("title", 0);
+    Text(r, TEXT_BONUS_TITLE, 255, 90, 50, 12, 0, -200, 1210, KEY_HOLD);
+    for (int i = 0; i < 5; i++)
+        BonusCard(r, "bonus_card_" + (i + 1), cards, games + i, TEXT_BONUS_GAME_FIRST + 2 * i,
+                  TEXT_BONUS_LOCK_FIRST + 2 * i, BonusCardX(i), BonusCardY(i));
+
+    r.CreateEffect("main", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    r.CreateObjectGfx("widgets", 0);
+    r.SubstituteAnimation("BonusLevelWindow", "bt_close");
+    r.SubstituteAnimation("BonusLevelWindow", "bonus_title");
+    for (int i = 0; i < 5; i++)
+        r.SubstituteAnimation("BonusLevelWindow", "bonus_card_" + (i + 1));
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, DialogAlpha(f), 255, 255, 255, 0, 0, 100, 100, 0, 0, 0, KEY_HOLD, 0, 0);
+    DialogPanelObject(r, panel, 680, 540, 1200);
+    DialogParts(r);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "songs": effects "main_1".."main_6", the six songs, each played once (no modifiers), 40 s in 160
+// frames: object 0 the scene, 1 the title, 2 the verses' parchment, 3 and 4 the verse lines (four verses
+// of two lines), 5 the weaver, 6 and 7 drifting sparks, 8 the storybook's border "song_frame", whose
+// object 4 stands in for "song_skip_plate", whose object 4 stands in for "bt_skip", the skip button every
+// song shares. Two sound objects, the tune and the bells, play samples of the game's effects.
+
+int SONG_FRAMES = 160;
+int SONG_VERSE_START = 8;
+int SONG_VERSE_FRAMES = 36;
+
+// The alpha of a picture that fades in over frames first..first + 7 and out over the song's last 8.
+int SongAlpha(int f, int first)
+{
+    if (f < first)
+        return 0;
+    if (f < first + 8)
+        return 255 * (f - first + 1) / 8;
+    if (f >= SONG_FRAMES - 8)
+        return 255 * (SONG_FRAMES - 1 - f) / 8;
+    return 255;
+}
+
+// The alpha of verse line text at frame f: each verse fades in, holds and fades out over its 36 frames.
+int VerseAlpha(int f)
+{
+    if (f < SONG_VERSE_START || f >= SONG_VERSE_START + 4 * SONG_VERSE_FRAMES)
+        return 0;
+    int t = (f - SONG_VERSE_START) % SONG_VERSE_FRAMES;
+    if (t < 4)
+        return 64 * (t + 1) - 1;
+    if (t >= SONG_VERSE_FRAMES - 4)
+        return 64 * (SONG_VERSE_FRAMES - t) - 1;
+    return 255;
+}
+
+int VerseAt(int f)
+{
+    int v = (f - SONG_VERSE_START) / SONG_VERSE_FRAMES;
+    if (f < SONG_VERSE_START)
+        return 0;
+    return v > 3 ? 3 : v;
+}
+
+// The tune of song s: a sample starts each verse, and the last one ends the song (the finale for the
+// last song); -1 on the other frames.
+int SongTune(int s, int f)
+{
+    if (f == 0) return SAMPLE_SONG_CHIME;
+    if (f == 8 || f == 80) return SAMPLE_SONG_HARP;
+    if (f == 44) return SAMPLE_SONG_BELL;
+    if (f == 116) return SAMPLE_SONG_GLOW;
+    if (f == 152) return s == 5 ? SAMPLE_SONG_FINALE : SAMPLE_SONG_CHIME;
+    return -1;
+}
+
+// The bells of song s answer half-way through each verse; -1 on the other frames.
+int SongBells(int s, int f)
+{
+    if (f == 26 + s || f == 98 - s) return SAMPLE_SONG_SPARK;
+    if (f == 62) return SAMPLE_SONG_COIN;
+    if (f == 134) return SAMPLE_SONG_BELL;
+    return -1;
+}
+
+// A sound object over the whole song: the tune (bells false) or the bells of song s.
+void SongSound(CFResource@ r, string@ name, int s, bool bells, int volume)
+{
+    r.CreateObjectSfx(name, 0);
+    for (int f = 0; f < SONG_FRAMES; f++)
+    {
+        int sample = bells ? SongBells(s, f) : SongTune(s, f);
+        if (sample >= 0)
+            r.AddFrameSfx(sample, volume, 1);
+        else
+            r.AddFrameSfx(SAMPLE_SONG_CHIME, 0, 0);
+    }
+}
+
+void Song(CFResource@ r, int s, int scene, int weaver, int spark, int verse)
+{
+    r.CreateEffect("main_" + (s + 1), SONG_FRAMES, SONG_FRAMES * 250);
+    r.CreateObjectGfx("scene", 0);
+    for (int f = 0; f < SONG_FRAMES; f++)
+        PicScaled(r, scene, SongAlpha(f, 0), 0, 0, 100 + 6.0 * f / SONG_FRAMES, 400, 300, 0, KEY_TWEEN);
+    r.CreateObjectGfx("title", 0);
+    for (int f = 0; f < SONG_FRAMES; f++)
+    {
+        int alpha = 0;
+        if (f >= 4 && f < 12) alpha = 255 * (f - 3) / 8;
+        else if (f >= 12 && f < 40) alpha = 255;
+        else if (f >= 40 && f < 48) alpha = 255 * (47 - f) / 8;
+        Text(r, TEXT_SONG_TITLE_FIRST + s, alpha, 235, 215, 160, 0, -236, 40, KEY_HOLD);
+    }
+    r.CreateObjectGfx("verse_panel", 0);
+    for (int f = 0; f < SONG_FRAMES; f++)
+        Pic(r, verse, SongAlpha(f, 4), 0, 180, 340, 55, 30, KEY_HOLD);
+    for (int line = 0; line < 2; line++)
+    {
+        r.CreateObjectGfx("verse_" + line, 0);
+        for (int f = 0; f < SONG_FRAMES; f++)
+            Text(r, TEXT_VERSE_FIRST + s * 8 + VerseAt(f) * 2 + line, VerseAlpha(f), 48, 32, 20, 0, 176 + 28 * line,
+                 31, KEY_HOLD);
+    }
+    r.CreateObjectGfx("weaver", 0);
+    for (int f = 0; f < SONG_FRAMES; f++)
+        PicScaled(r, weaver, SongAlpha(f, 8), -300 + 40.0 * f / SONG_FRAMES, 30 + (f % 16 < 8 ? 0 : -4), 80, 60, 90,
+                  20, KEY_TWEEN);
+    r.CreateObjectGfx("spark", 0);
+    for (int f = 0; f < SONG_FRAMES; f++)
+        Pic(r, spark, SongAlpha(f, 8) * 3 / 4, -340 + 680.0 * f / SONG_FRAMES, -120 + 40 * ((f / 10) % 2), 24, 24, 25,
+            KEY_TWEEN);
+    r.CreateObjectGfx("spark_2", 0);
+    for (int f = 0; f < SONG_FRAMES; f++)
+        PicScaled(r, spark, SongAlpha(f, 24) / 2, 320 - 500.0 * f / SONG_FRAMES, -40 - 30 * ((f / 12) % 2), 70, 24,
+                  24, 25, KEY_TWEEN);
+    r.CreateObjectGfx("border", 0);
+    r.SubstituteAnimation("songs", "song_frame");
+    for (int f = 0; f < SONG_FRAMES; f++)
+        Anchor(r, 0, 0, 50);
+    SongSound(r, "tune", s, false, 80);
+    SongSound(r, "bells", s, true, 60);
+}
+
+int SAMPLE_SONG_CHIME;
+int SAMPLE_SONG_HARP;
+int SAMPLE_SONG_BELL;
+int SAMPLE_SONG_GLOW;
+int SAMPLE_SONG_FINALE;
+int SAMPLE_SONG_SPARK;
+int SAMPLE_SONG_COIN;
+
+void ModuleSongs(CFResource@ r)
+{
+    r.CreateModule("songs");
+    SAMPLE_SONG_CHIME = AddSample(r, "song_chime", "sfx/sounds/map_show.ogg");
+    SAMPLE_SONG_HARP = AddSample(r, "song_harp", "sfx/sounds/scrolls.ogg");
+    SAMPLE_SONG_BELL = AddSample(r, "song_bell", "sfx/sounds/done.ogg");
+    SAMPLE_SONG_GLOW = AddSample(r, "song_glow", "sfx/sounds/spell_select.ogg");
+    SAMPLE_SONG_FINALE = AddSample(r, "song_finale", "sfx/sounds/win_level.ogg");
+    SAMPLE_SONG_SPARK = AddSample(r, "song_spark", "sfx/sounds/bonus_items_flash.ogg");
+    SAMPLE_SONG_COIN = AddSample(r, "song_coin", "sfx/sounds/m_amulet.ogg");
+
+    ButtonFaces@ faces = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
+    ButtonVisual(r, "bt_skip", faces, TEXT_SKIP, 100);
+    r.CreateEffect("song_skip_plate", 1, 100);
+    for (int i = 0; i < 4; i++)
+    {
+        r.CreateObjectGfx("gap_" + i, 0);
+        Nothing(r, 0);
+    }
+    AnchoredChild(r, "skip", "songs", "bt_skip", 0, 0, 0, 1);
+    int frame = r.AddSprite("song_frame", r.AddTexture("song_frame", "gfx/songs/frame.png"), 0, 0, 800, 600);
+    r.CreateEffect("song_frame", 1, 100);
+    r.CreateObjectGfx("border", 0);
+    Pic(r, frame, 255, 0, 0, 400, 300, 0, KEY_HOLD);
+    for (int i = 1; i < 4; i++)
+    {
+        r.CreateObjectGfx("gap_" + i, 0);
+        Nothing(r, 0);
+    }
+    AnchoredChild(r, "skip_plate", "songs", "song_skip_plate", 300, 262, 10, 1);
+
+    int verse = r.AddSprite("song_verse", r.AddTexture("song_verse", "gfx/songs/verse.png"), 0, 0, 680, 110);
+    int spark = r.AddSprite("song_spark", r.AddTexture("song_spark", "gfx/songs/spark.png"), 0, 0, 48, 48);
+    int weaver = r.AddSprite("song_weaver", r.AddTexture("song_weaver", "gfx/background/giggle.png"), 0, 0, 120,
+                             180);
+    for (int s = 0; s < 6; s++)
+    {
+        int scene = r.AddSprite("song_scene_" + (s + 1),
+                                r.AddTexture("song_scene_" + (s + 1), "gfx/songs/scene_" + (s + 1) + ".png"), 0, 0,
+                                800, 600);
+        Song(r, s, scene, weaver, spark, verse);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "Song_replay": effect "main" is the adventure map's song replay dialog, parts "show" and "hide"
+// (no modifiers). Object 0 stands in for "replay_panel": its object 0 is the parchment, object 1 stands
+// in for "bt_close", objects 2-7 for "bt_song_1".."bt_song_6" (each titled with its song), object 8 the
+// title and object 9 the hint; the panel fades with the dialog.
+
+void ModuleSongReplay(CFResource@ r)
+{
+    r.CreateModule("Song_replay");
+    int panel = r.AddSprite("replay_panel", r.AddTexture("replay_panel", "gfx/songs/replay_panel.png"), 0, 0, 460,
+                            470);
+    ButtonFaces@ medium = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
+    ButtonFaces@ wide = AddButtonFaces(r, "button_wide", "gfx/common/button_wide.png", 200, 48);
+    ButtonVisual(r, "bt_close", medium, TEXT_CLOSE, 1210);
+    for (int s = 0; s < 6; s++)
+        ButtonVisual(r, "bt_song_" + (s + 1), wide, TEXT_SONG_BUTTON_FIRST + s, 1210);
+
+    r.CreateEffect("replay_panel", 1, 100);
+    r.CreateObjectGfx("panel", 0);
+    Pic(r, panel, 255, 0, 0, 230, 235, 1200, KEY_HOLD);
+    AnchoredChild(r, "close", "Song_replay", "bt_close", 0, 192, 0, 1);
+    for (int s = 0; s < 6; s++)
+        AnchoredChild(r, "song_" + (s + 1), "Song_replay", "bt_song_" + (s + 1), 0, -118 + 50 * s, 0, 1);
+    r.CreateObjectGfx("title", 0);
+    Text(r, TEXT_SONGS_TITLE, 255, 90, 50, 12, 0, -182, 1201, KEY_HOLD);
+    r.CreateObjectGfx("hint", 0);
+    Text(r, TEXT_SONGS_HINT, 255, 48, 32, 20, 0, -150, 1201, KEY_HOLD);
+
+    r.CreateEffect("main", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
+    r.CreateObjectGfx("panel", 0);
+    r.SubstituteAnimation("Song_replay", "replay_panel");
+    for (int f = 0; f < DIALOG_STEPS * 2; f++)
+        r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, DialogAlpha(f), 255, 255, 255, 0, 0, 100, 100, 0, 0, 0, KEY_HOLD, 0, 0);
+    DialogParts(r);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "TrophyRoom": effect "main" is the hall, looping. Object 0 stands in for "bt_ok", "rank" (frames
+// 0-9, the insignia of ranks 0-9), "trophy_1".."trophy_7" (a trophy on its plinth with a glint, looping;
+// object 0 is the trophy) and "reward_medals_1".."reward_medals_12" (frame 0 empty, frame 1 the medal on
+// its place; object 0 is the medal). Object 1 is the hall picture, the others its texts; the figures are
+// "Trophy room_Score00", "Trophy room_Longest cluster00", "Number of spell casts00", "Number of completed
+// levels00", "Overall percentage of game completed00", and the rank's name "You_rank_0000".
+// Module "window_trophy_room": the first visit's welcome, effect "main" with "bt_ok" (object 0).
+
+// Places in the hall, relative to the screen centre; they agree with gfx/trophy/hall.png.
+float TrophyX(int i) { return -100 + 75 * i; }
+float MedalX(int j) { return -87 + 84 * (j % 6); }
+float MedalY(int j) { return -10 + 88 * (j / 6); }
+
+void ModuleTrophyRoom(CFResource@ r)
+{
+    r.CreateModule("TrophyRoom");
+    int hall = r.AddSprite("trophy_hall", r.AddTexture("trophy_hall", "gfx/trophy/hall.png"), 0, 0, 800, 600);
+    int trophies = SheetSprites(r, "trophies", r.AddTexture("trophies", "gfx/trophy/trophies.png"), 64, 80, 7, 7);
+    int medals = SheetSprites(r, "medals", r.AddTexture("medals", "gfx/trophy/medals.png"), 48, 64, 12, 12);
+    int ranks = SheetSprites(r, "ranks", r.AddTexture("ranks", "gfx/trophy/ranks.png"), 96, 96, 10, 10);
+    int glint = r.AddSprite("trophy_glint", r.AddTexture("trophy_glint", "gfx/trophy/glint.png"), 0, 0, 32, 32);
+    ButtonFaces@ faces = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
+    ButtonVisualAt(r, "bt_ok", faces, TEXT_OK, 100, 300, 240);
+
+    r.CreateEffect("rank", 10, 1000);
+    r.CreateObjectGfx("insignia", 0);
+    for (int f = 0; f < 10; f++)
+        Pic(r, ranks + f, 255, -266, -90, 48, 48, 20, KEY_HOLD);
+    for (int i = 0; i < 7; i++)
+    {
+        r.CreateEffect("trophy_" + (i + 1), 8, 1600);
+        r.CreateObjectGfx("trophy", 0);
+        for (int f = 0; f < 8; f++)
+            Pic(r, trophies + i, 255, TrophyX(i), -150, 32, 40, 20, KEY_HOLD);
+        r.CreateObjectGfx("glint", 0);
+        for (int f = 0; f < 8; f++)
+            PicScaled(r, glint, f < 4 ? 255 * f / 3 : 255 * (7 - f) / 4, TrophyX(i) - 14 + 4 * f, -170 + 2 * f,
+                      60 + 10 * (f < 4 ? f : 7 - f), 16, 16, 21, KEY_HOLD);
+    }
+    for (int j = 0; j < 12; j++)
+    {
+        r.CreateEffect("reward_medals_" + (j + 1), 2, 200);
+        r.CreateObjectGfx("medal", 0);
+        Pic(r, medals + j, 0, MedalX(j), MedalY(j), 24, 42, 20, KEY_HOLD);
+        Pic(r, medals + j, 255, MedalX(j), MedalY(j), 24, 42, 20, KEY_HOLD);
+    }
+
+    r.CreateEffect("main", 1, 100);
+    r.CreateObjectGfx("places", 0);
+    r.SubstituteAnimation("TrophyRoom", "bt_ok");
+    r.SubstituteAnimation("TrophyRoom", "rank");
+    for (int i = 0; i < 7; i++)
+        r.SubstituteAnimation("TrophyRoom", "trophy_" + (i + 1));
+    for (int j = 0; j < 12; j++)
+        r.SubstituteAnimation("TrophyRoom", "reward_medals_" + (j + 1));
+    Anchor(r, 0, 0, 0);
+    r.CreateObjectGfx("hall", 0);
+    Pic(r, hall, 255, 0, 0, 400, 300, 0, KEY_HOLD);
+    r.CreateObjectGfx("title", 0);
+    Text(r, TEXT_TROPHY_TITLE, 255, 235, 215, 160, 0, -248, 30, KEY_HOLD);
+    r.CreateObjectGfx("rank_label", 0);
+    Text(r, TEXT_TROPHY_RANK_LABEL, 255, 200, 214, 255, -266, -170, 30, KEY_HOLD);
+    r.CreateObjectGfx("rank_name", 0);
+    Text(r, TEXT_TROPHY_RANK, 255, 235, 215, 160, -266, 10, 30, KEY_HOLD);
+    for (int i = 0; i < 5; i++)
+    {
+        r.CreateObjectGfx("label_" + i, 0);
+        Text(r, TEXT_TROPHY_LABEL_FIRST + i, 255, 48, 32, 20, -356, 168 + 26 * i, 30, KEY_HOLD);
+        r.CreateObjectGfx("value_" + i, 0);
+        Text(r, TEXT_TROPHY_VALUE_FIRST + i, 255, 120, 60, 10, 170, 168 + 26 * i, 30, KEY_HOLD);
+    }
+    r.CreateObjectGfx("percent", 0);
+    Text(r, TEXT_TROPHY_PERCENT, 255, 120, 60, 10, 173, 272, 30, KEY_HOLD);
+
+    MapWindow(r, "window_trophy_room", TEXT_TROPHY_WELCOME_FIRST);
+}
+
+// ---------------------------------------------------------------------------------------------------
 
 void LoadAnimations(CFResource@ r)
 {
     DeclareFontsAndTexts(r);
     DeclareMenuTexts(r);
     DeclareMapTexts(r);
+    DeclareSongAndTrophyTexts(r);
     ModuleSplashScreen(r);
     ModuleCursor(r);
     ModuleCommon(r);
@@ -2918,4 +3417,8 @@ void LoadAnimations(CFResource@ r)
     ModuleIngameMenu(r);
     ModuleRulesScreen(r);
     ModuleTutorial(r);
+    ModuleBonusLevelWindow(r);
+    ModuleSongs(r);
+    ModuleSongReplay(r);
+    ModuleTrophyRoom(r);
 }

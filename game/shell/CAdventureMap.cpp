@@ -19,6 +19,7 @@
 #include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
 #include "game/shell/CScreenFactory.h"
+#include "game/shell/CSelectSong.h"
 
 namespace {
 
@@ -226,6 +227,7 @@ void CAdventureMap::BuildLevelButtons() {
 CAdventureMap::~CAdventureMap() {
     delete m_quickTour;
     delete m_arrows;
+    delete m_songDialog;
     if (m_ran != 0) {
         m_profile->SetMapPosition(CurrentFraction());
         m_profile->SetFirstMapVisit(false);
@@ -447,6 +449,14 @@ void CAdventureMap::Update(float dt) {
         }
         return;
     }
+    if (m_songDialog != nullptr) {
+        m_songDialog->Update(dt);
+        if (m_songDialog->IsClosed()) {
+            delete m_songDialog;
+            m_songDialog = nullptr;
+        }
+        return;
+    }
     if (m_congratulation == nullptr) {
         m_controller->Update(dt);
     }
@@ -471,6 +481,9 @@ void CAdventureMap::Render() {
     m_controller->Render();
     if (m_quickTour != nullptr) {
         m_quickTour->Render();
+    }
+    if (m_songDialog != nullptr) {
+        m_songDialog->Render();
     }
     m_renderGuard = 0;
     CFGuiScreen::Render();
@@ -514,7 +527,9 @@ void CAdventureMap::OnTrophyRoom(CFObject*, int) {
 }
 
 void CAdventureMap::OnSongs(CFObject*, int) {
-    // The songs are not in the game yet: the button does nothing.
+    if (m_songDialog == nullptr) {
+        m_songDialog = new CSelectSong();
+    }
 }
 
 void CAdventureMap::OnLeftOver(CFObject*, int) {

@@ -15,6 +15,7 @@ class CFButton;
 class CFEngine;
 class CFObject;
 class CFObjectController;
+class CSelectSong;
 struct PlayerProfile;
 
 class CAdventureMap : public CFGuiScreen {
@@ -98,6 +99,7 @@ public:
     CFAnimation* GetFinishParticle() const { return m_finishParticle; }
     CFAnimation* GetArrows() const { return m_arrows; }
     CBoardMessage* GetQuickTour() const { return m_quickTour; }
+    CSelectSong* GetSongDialog() const { return m_songDialog; }
     CFGuiScreen* GetCongratulation() const { return m_congratulation; }
     CFObjectController* GetMapController() const { return m_controller; }
 
@@ -154,6 +156,7 @@ private:
     float m_revealDuration = 0.0f;
     float m_revealLeft = 0.0f;
     CFGuiScreen* m_congratulation = nullptr;
+    CSelectSong* m_songDialog = nullptr;
     float m_scroll = 0.0f;
     float m_pendingScroll = 0.0f;
     float m_velocity = 0.0f;

@@ -15,6 +15,7 @@
 #include "game/play/CProfileStore.h"
 #include "game/play/CYesNo.h"
 #include "game/play/PlayServices.h"
+#include "game/shell/CBonusLevelSelector.h"
 #include "game/shell/CNewPlayer.h"
 #include "game/shell/COptions.h"
 #include "game/shell/CScreenFactory.h"
@@ -71,7 +72,7 @@ CMainMenu::CMainMenu() {
     m_controller = new CFObjectController(m_engine->GetMouse());
 
     void (CMainMenu::*handlers[BUTTON_COUNT])(CFObject*, int) = {
-        &CMainMenu::OnStartGame, &CMainMenu::OnStartDuel, nullptr,           &CMainMenu::OnExit,
+        &CMainMenu::OnStartGame, &CMainMenu::OnStartDuel, &CMainMenu::OnBonusGames, &CMainMenu::OnExit,
         &CMainMenu::OnOptions,   &CMainMenu::OnPlayer,    &CMainMenu::OnCredits, &CMainMenu::OnPlayer,
     };
     for (int i = 0; i < BUTTON_COUNT; ++i) {
@@ -89,8 +90,6 @@ CMainMenu::CMainMenu() {
         }
         m_buttons[i] = button;
     }
-    // The bonus games wait for the bonus level selector.
-    m_buttons[BONUS_GAMES]->SetEnabled(false);
     for (int i : {START_GAME, BONUS_GAMES, START_DUEL, EXIT, OPTIONS, PLAYER, CREDITS, NAME}) {
         m_controller->AddObject(m_buttons[i]);
     }
@@ -103,6 +102,10 @@ CMainMenu::CMainMenu() {
     }
     PlayMusicOnce(MENU_MUSIC);
 
+    // Back from a bonus level started in the bonus games window: the window is open again at once.
+    if (CGameProcess::IsFromBonusSelector()) {
+        OnBonusGames(nullptr, 0);
+    }
     if (profiles == nullptr || profiles->GetProfileCount() < 1) {
         m_newPlayer = new CNewPlayer();
     }
@@ -117,6 +120,7 @@ CMainMenu::CMainMenu() {
 }
 
 CMainMenu::~CMainMenu() {
+    delete m_bonusSelector;
     delete m_options;
     delete m_selectPlayer;
     delete m_newPlayer;
@@ -142,13 +146,13 @@ bool CMainMenu::AreCreditsOpen() const {
 }
 
 bool CMainMenu::HasChild() const {
-    return m_options != nullptr || m_selectPlayer != nullptr || m_newPlayer != nullptr || m_duelOptions != nullptr ||
+    return m_bonusSelector != nullptr || m_options != nullptr || m_selectPlayer != nullptr || m_newPlayer != nullptr || m_duelOptions != nullptr ||
            m_exitQuestion != nullptr;
 }
 
 void CMainMenu::Update(float dt) {
     m_layer->Update(dt);
-    if (RunChild(m_options, dt, &COptions::IsClosed) || RunChild(m_selectPlayer, dt, &CSelectPlayer::IsClosed) ||
+    if (RunChild(m_bonusSelector, dt, &CBonusLevelSelector::IsClosed) || RunChild(m_options, dt, &COptions::IsClosed) || RunChild(m_selectPlayer, dt, &CSelectPlayer::IsClosed) ||
         RunChild(m_newPlayer, dt, &CNewPlayer::IsClosed) || RunChild(m_duelOptions, dt, &CDuelOptions::IsClosed)) {
         return;
     }
@@ -169,7 +173,9 @@ void CMainMenu::Update(float dt) {
 void CMainMenu::Render() {
     m_layer->Render();
     m_controller->Render();
-    if (m_options != nullptr) {
+    if (m_bonusSelector != nullptr) {
+        m_bonusSelector->Render();
+    } else if (m_options != nullptr) {
         m_options->Render();
     } else if (m_selectPlayer != nullptr) {
         m_selectPlayer->Render();
@@ -198,6 +204,11 @@ void CMainMenu::OnStartDuel(CFObject*, int) {
     }
     m_duelOptions = new CDuelOptions();
     CGameProcess::SetDuelFromNoMoves(false);
+}
+
+void CMainMenu::OnBonusGames(CFObject*, int) {
+    CGameProcess::SetRelaxedMode(false);
+    m_bonusSelector = new CBonusLevelSelector();
 }
 
 void CMainMenu::OnExit(CFObject*, int) {

@@ -1,11 +1,12 @@
 // Screen 2, the main menu: the menu landscape with its buttons and the current player's name, the menu
-// music, and one dialog at a time over it: the options, the player list, the new-player dialog, the
-// duel options or the exit question. Loading leads here, and so do the adventure map and the level
+// music, and one dialog at a time over it: the bonus games, the options, the player list, the new-player
+// dialog, the duel options or the exit question. Loading leads here, and so do the adventure map and the level
 // screens when they are left.
 #pragma once
 
 #include "engine/core/CFScreen.h"
 
+class CBonusLevelSelector;
 class CDuelOptions;
 class CFAnimatedObject;
 class CFAnimation;
@@ -31,8 +32,8 @@ public:
     enum Button { START_GAME, START_DUEL, BONUS_GAMES, EXIT, OPTIONS, PLAYER, CREDITS, NAME, BUTTON_COUNT };
     static const char* const BUTTON_NAMES[BUTTON_COUNT];
 
-    // Builds the menu, starts the menu music and, when there is no player yet, opens the new-player
-    // dialog.
+    // Builds the menu, starts the menu music, opens the bonus games again when the last level was
+    // started there and, when there is no player yet, opens the new-player dialog (after the bonus games).
     CMainMenu();
     // Deletes the open dialog, the buttons, the widget root, the landscape, the credits and the layer.
     ~CMainMenu() override;
@@ -45,6 +46,7 @@ public:
     CFButton* GetButton(int button) const;
     CFAnimatedObject* GetCredits() const { return m_credits; }
     bool AreCreditsOpen() const;
+    CBonusLevelSelector* GetBonusSelector() const { return m_bonusSelector; }
     COptions* GetOptions() const { return m_options; }
     CSelectPlayer* GetSelectPlayer() const { return m_selectPlayer; }
     CNewPlayer* GetNewPlayer() const { return m_newPlayer; }
@@ -56,6 +58,7 @@ public:
 private:
     void OnStartGame(CFObject* sender, int button);
     void OnStartDuel(CFObject* sender, int button);
+    void OnBonusGames(CFObject* sender, int button);
     void OnExit(CFObject* sender, int button);
     void OnOptions(CFObject* sender, int button);
     void OnPlayer(CFObject* sender, int button);
@@ -68,6 +71,7 @@ private:
     CFObjectController* m_controller;
     CFButton* m_buttons[BUTTON_COUNT] = {};
     CFAnimatedObject* m_credits = nullptr;
+    CBonusLevelSelector* m_bonusSelector = nullptr;
     COptions* m_options = nullptr;
     CSelectPlayer* m_selectPlayer = nullptr;
     CNewPlayer* m_newPlayer = nullptr;

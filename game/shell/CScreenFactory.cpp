@@ -7,7 +7,9 @@
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CLoading.h"
 #include "game/shell/CMainMenu.h"
+#include "game/shell/CSongs.h"
 #include "game/shell/CSplashScreen.h"
+#include "game/shell/CTrophyRoom.h"
 
 CScreenFactory::CScreenFactory() {
     RequestScreen(SCREEN_SPLASH);
@@ -60,12 +62,8 @@ bool CScreenFactory::CanConstruct(int id) const {
 }
 
 CFScreen* CScreenFactory::Construct(int id) {
-    if (id == SCREEN_TROPHIES || (id >= SCREEN_SONGS_FIRST && id <= SCREEN_SONGS_LAST)) {
-        // The trophy room and the songs are not in the game yet; the map stands in, so a player sent
-        // there (by a pending notice, or to the first song) is never left without a screen.
-        CFEngine::GetInstance()->GetHge()->Log(
-            "[W] Screen factory: screen %d is not in the game yet; the adventure map stands in", id);
-        return new CAdventureMap();
+    if (id >= SCREEN_SONGS_FIRST && id <= SCREEN_SONGS_LAST) {
+        return new CSongs(id - SCREEN_SONGS_FIRST);
     }
     switch (id) {
     case SCREEN_SPLASH:
@@ -76,6 +74,8 @@ CFScreen* CScreenFactory::Construct(int id) {
         return new CMainMenu();
     case SCREEN_MAP:
         return new CAdventureMap();
+    case SCREEN_TROPHIES:
+        return new CTrophyRoom();
     // The duels at computer strength 0, 2 and 4, and the single game.
     case SCREEN_DUEL_EASY:
         return new CGameProcess(true, 0);

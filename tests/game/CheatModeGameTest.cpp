@@ -30,6 +30,8 @@
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CNewPlayer.h"
+#include "game/shell/CSongs.h"
+#include "game/shell/CTrophyRoom.h"
 #include "tests/game/GameEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -227,7 +229,19 @@ TEST_F(CheatModeGameTest, CheatEndFinishesLevelsOneToTenAndTheMapRevealsThemOnce
               windows.end())
         << "medals come with the land's levels";
 
-    // The first song is not in the game yet: the map stands in, and this entry shows the finished land.
+    // The first land's song is skipped, the trophy room's welcome and the room are closed, and this entry
+    // of the map shows the finished land.
+    CSongs* song = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (song = dynamic_cast<CSongs*>(Engine()->GetScreen())) != nullptr; }));
+    ASSERT_NE(song->GetSkipButton(), nullptr);
+    Host()->RunFrames(60);
+    Click(song->GetSkipButton());
+    CTrophyRoom* room = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (room = dynamic_cast<CTrophyRoom*>(Engine()->GetScreen())) != nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return room->GetMessage() != nullptr && room->GetMessage()->GetButton(0) != nullptr; }));
+    Click(room->GetMessage()->GetButton(0));
+    ASSERT_TRUE(RunUntil([&] { return room->GetMessage() == nullptr; }));
+    Click(room->GetOkButton());
     ASSERT_TRUE(RunUntil([&] { return (map = dynamic_cast<CAdventureMap*>(Engine()->GetScreen())) != nullptr; }));
     ASSERT_TRUE(RunUntil([&] { return !map->IsRevealPending(); }));
     for (int i = 0; i < 10; ++i) {

@@ -34,6 +34,7 @@
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CNewPlayer.h"
 #include "game/shell/COptions.h"
+#include "game/shell/CSongs.h"
 #include "tests/game/GameEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -50,18 +51,6 @@ protected:
     }
     CFEngine* Engine() const { return m_entry->GetEngine(); }
 
-    // Runs frames, one at a time, until `done` holds; false when it never did.
-    bool RunUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < FRAME_LIMIT; ++i) {
-            if (done()) {
-                return true;
-            }
-            if (Host()->RunFrames(1)) {
-                return done();
-            }
-        }
-        return done();
-    }
     // The main menu once loading has led to it; seenLoading tells whether the loading screen came first.
     CMainMenu* WaitForMenu(bool* seenLoading) {
         CMainMenu* menu = nullptr;
@@ -71,25 +60,6 @@ protected:
             return menu != nullptr;
         });
         return menu;
-    }
-    // The pointer moves to the widget's centre, and the left button goes down and up there.
-    void Click(CFObject* widget) {
-        ASSERT_NE(widget, nullptr);
-        float x = 0, y = 0, w = 0, h = 0;
-        widget->GetRect(&x, &y, &w, &h);
-        ASSERT_GT(w, 0.0f);
-        Host()->MoveMouse(x + w / 2, y + h / 2);
-        Host()->RunFrames(2);
-        Host()->ButtonDown(1);
-        Host()->RunFrames(1);
-        Host()->ButtonUp(1);
-        Host()->RunFrames(1);
-    }
-    void Key(int key) {
-        Host()->KeyDown(key);
-        Host()->RunFrames(1);
-        Host()->KeyUp(key);
-        Host()->RunFrames(1);
     }
     std::string Text(const char* key) const {
         const wchar_t* text = Engine()->GetResources()->GetText(key);
@@ -186,8 +156,8 @@ TEST_F(FrontEndGameTest, FirstPlayerAndOptionsChosenInTheMenuAreThereAtTheNextSt
     EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
 }
 
-// A new player's way from the menu to the first level: the start button leads (before the first song,
-// which the map stands in for) to the map's first-visit tour with level 1 current and everything else
+// A new player's way from the menu to the first level: the start button leads through the first song
+// (skipped) to the map's first-visit tour with level 1 current and everything else
 // locked; the quick tour is closed with its button and level 1's stone starts the level. The profiles
 // file then holds the visit: the tour and the first visit are over, the map's position kept.
 TEST_F(FrontEndGameTest, NewPlayerGoesFromTheMenuThroughTheMapTourToLevelOne) {
@@ -203,6 +173,9 @@ TEST_F(FrontEndGameTest, NewPlayerGoesFromTheMenuThroughTheMapTourToLevelOne) {
     Key(HOST_KEY_ENTER);
     ASSERT_TRUE(RunUntil([&] { return menu->GetNewPlayer() == nullptr; }));
     Click(menu->GetButton(CMainMenu::START_GAME));
+    CSongs* song = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (song = dynamic_cast<CSongs*>(Engine()->GetScreen())) != nullptr; }));
+    Click(song->GetSkipButton());
     CAdventureMap* map = nullptr;
     ASSERT_TRUE(RunUntil([&] { return (map = dynamic_cast<CAdventureMap*>(Engine()->GetScreen())) != nullptr; }));
     EXPECT_EQ(map->GetLevelState(0), CAdventureMap::LEVEL_CURRENT);

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/gui/CFObject.h"
 #include "game/play/CGameProcess.h"
 #include "game/shell/CCheatKey.h"
 #include "game/shell/CGameEntry.h"
@@ -47,6 +49,34 @@ protected:
         }
     }
     CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
+    // Runs frames, one at a time, until `done` holds or `limit` frames have run; false when it never did.
+    bool RunUntil(const std::function<bool()>& done, int limit = 3000) {
+        for (int i = 0; i < limit && !done(); ++i) {
+            if (Host()->RunFrames(1)) {
+                break;
+            }
+        }
+        return done();
+    }
+    // The pointer moves to the widget's centre, and the left button goes down and up there.
+    void Click(CFObject* widget) {
+        ASSERT_NE(widget, nullptr);
+        float x = 0, y = 0, w = 0, h = 0;
+        widget->GetRect(&x, &y, &w, &h);
+        ASSERT_GT(w, 0.0f);
+        Host()->MoveMouse(x + w / 2, y + h / 2);
+        Host()->RunFrames(2);
+        Host()->ButtonDown(1);
+        Host()->RunFrames(1);
+        Host()->ButtonUp(1);
+        Host()->RunFrames(1);
+    }
+    void Key(int key) {
+        Host()->KeyDown(key);
+        Host()->RunFrames(1);
+        Host()->KeyUp(key);
+        Host()->RunFrames(1);
+    }
     // Types the cheat code through the host's keys, one key a frame, unless cheat mode is on already;
     // the watcher made at start-up switches it on (on any screen).
     void EnableCheatMode() {
@@ -54,10 +84,7 @@ protected:
             return;
         }
         for (const char* key = CCheatKey::CODE; *key != '\0'; ++key) {
-            Host()->KeyDown(*key);
-            Host()->RunFrames(1);
-            Host()->KeyUp(*key);
-            Host()->RunFrames(1);
+            Key(*key);
         }
         EXPECT_TRUE(CGameProcess::IsCheatMode()) << "the cheat code was typed";
     }

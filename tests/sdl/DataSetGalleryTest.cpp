@@ -7,7 +7,10 @@
 // the real items). The level's end: the statistics window with its counted rows and a level picture, and a
 // rank notice, as build/gallery/statistics.png and rank.png. The dialogs over the play at level 1: the
 // in-game menu, a rules page, the tutorial screen and the no-more-moves question, as build/gallery/
-// ingame_menu.png, rules.png, tutorial.png and no_moves.png.
+// ingame_menu.png, rules.png, tutorial.png and no_moves.png. The front end's late screens: the bonus games
+// window for a player with 24 levels completed, the second song mid-verse, the song replay dialog with
+// three songs heard and the trophy room with some awards and its longest tooltip, as bonus_games.png,
+// song.png, song_replay.png and trophy_room.png, and the room's first-visit welcome as trophy_welcome.png.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,6 +28,7 @@
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
+#include "engine/gui/CFTooltip.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "game/play/CGameField.h"
 #include "game/play/CInGameParts.h"
@@ -39,6 +43,11 @@
 #include "game/play/CLevelStatistics.h"
 #include "game/play/CLevelStore.h"
 #include "game/play/CProfileStore.h"
+#include "game/play/PlayerProfile.h"
+#include "game/shell/CBonusLevelSelector.h"
+#include "game/shell/CSelectSong.h"
+#include "game/shell/CSongs.h"
+#include "game/shell/CTrophyRoom.h"
 #include "platform/host/sdl/CSdlHost.h"
 #include "tests/sdl/GalleryEngine.h"
 
@@ -336,22 +345,29 @@ TEST(DataSetGallery, LevelEndWindows) {
     EXPECT_GT((centre >> 16) & 0xFF, (centre & 0xFF) + 30) << "parchment below the emblem";
 }
 
-// Runs the in-game screen for `frames` frames of 1/60 s and saves what it draws.
-void ShootScreen(CFEngine* engine, int frames, const char* file, std::vector<u32>* pixels) {
-    for (int i = 0; i < frames; ++i) {
-        engine->GetScreen()->Update(1.0f / 60.0f);
-    }
+// Draws `draw` over the night blue and saves it as `file`; the pixels are left in `pixels`.
+template <typename Draw>
+void Shoot(CFEngine* engine, const char* file, std::vector<u32>* pixels, Draw draw) {
     Hge* hge = engine->GetHge();
     ASSERT_TRUE(hge->BeginScene(0));
-    hge->Clear(0xFF000000u);
-    engine->GetScreen()->Render();
+    hge->Clear(0xFF101830u);
+    draw();
     ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, pixels));
     hge->EndScene();
     EXPECT_TRUE(CGalleryEngine::SavePicture(*pixels, file));
 }
 
-bool Parchment(const std::vector<u32>& pixels, int x, int y) {
-    u32 p = pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)];
+// Runs the current screen for `frames` frames of 1/60 s and saves what it draws.
+void ShootScreen(CFEngine* engine, int frames, const char* file, std::vector<u32>* pixels) {
+    for (int i = 0; i < frames; ++i) {
+        engine->GetScreen()->Update(1.0f / 60.0f);
+    }
+    Shoot(engine, file, pixels, [&] { engine->GetScreen()->Render(); });
+}
+
+// Red above blue: parchment or gold rather than the night.
+bool IsWarm(const std::vector<u32>& pixels, int x, int y) {
+    const u32 p = pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)];
     return ((p >> 16) & 0xFF) > (p & 0xFF) + 30;
 }
 
@@ -371,7 +387,7 @@ TEST(DataSetGallery, DialogsOverThePlay) {
     ASSERT_NE(menu, nullptr);
     ShootScreen(engine, 60, "ingame_menu.png", &pixels);
     EXPECT_EQ(menu->GetPhase(), CDialogLayout::PHASE_RUNNING);
-    EXPECT_TRUE(Parchment(pixels, 400, 300)) << "the menu's panel";
+    EXPECT_TRUE(IsWarm(pixels, 400, 300)) << "the menu's panel";
     menu->OnClick(menu->GetButton(1), 1);
     ShootScreen(engine, 60, "after_dialog.png", &pixels);
     EXPECT_EQ(parts->GetMenu(), nullptr);
@@ -382,7 +398,7 @@ TEST(DataSetGallery, DialogsOverThePlay) {
     ShootScreen(engine, 60, "rules.png", &pixels);
     rules->OnClick(rules->GetButton(CRules::TAG_NEXT), 1);
     ShootScreen(engine, 1, "rules.png", &pixels);
-    EXPECT_TRUE(Parchment(pixels, 400, 300)) << "the rules' panel";
+    EXPECT_TRUE(IsWarm(pixels, 400, 300)) << "the rules' panel";
     rules->OnClick(rules->GetButton(CRules::TAG_TUTORIAL), 1);
     ShootScreen(engine, 60, "tutorial.png", &pixels);
     ASSERT_NE(rules->GetTutorial(), nullptr);
@@ -396,7 +412,94 @@ TEST(DataSetGallery, DialogsOverThePlay) {
     game->OpenNoMoreMoves();
     ASSERT_NE(parts->GetNoMoreMoves(), nullptr);
     ShootScreen(engine, 60, "no_moves.png", &pixels);
-    EXPECT_TRUE(Parchment(pixels, 400, 300)) << "the question's panel";
+    EXPECT_TRUE(IsWarm(pixels, 400, 300)) << "the question's panel";
+    engine->ReleaseScreen();
+}
+
+TEST(DataSetGallery, BonusGamesSongsAndTrophyRoom) {
+    CTempFolder data;
+    CEnvironmentVariable dataFolder("XDG_DATA_HOME", data.Path());
+    CGalleryEngine gallery("Runeweave 2 gallery");
+    CFEngine* engine = gallery.Engine();
+    ASSERT_NE(engine, nullptr);
+    CProfileStore profiles;
+    profiles.SetSaveAtExit(false);
+    profiles.CreateProfile("Gallery");
+    PlayerProfile* player = profiles.GetCurrentProfile();
+    ASSERT_NE(player, nullptr);
+    player->SetRegularLevelsCompleted(24);
+    for (int song : {0, 1, 2}) {
+        player->SetSongSeen(song, true);
+    }
+    engine->SetScreen(new CFScreen(), 0, 1.0f);
+    const float dt = 1.0f / 60.0f;
+    std::vector<u32> pixels;
+
+    {
+        CBonusLevelSelector selector;
+        for (int frame = 0; frame < 60; ++frame) {
+            selector.Update(dt);
+        }
+        ASSERT_EQ(selector.GetState(), CBonusLevelSelector::STATE_OPEN);
+        Shoot(engine, "bonus_games.png", &pixels, [&] { selector.Render(); });
+        float x, y, w, h;
+        selector.GetLevelButton(0)->GetRect(&x, &y, &w, &h);
+        EXPECT_TRUE(IsWarm(pixels, static_cast<int>(x + 8), static_cast<int>(y + h / 2))) << "the card's parchment";
+    }
+    {
+        CSelectSong replay;
+        for (int frame = 0; frame < 60; ++frame) {
+            replay.Update(dt);
+        }
+        ASSERT_EQ(replay.GetState(), CSelectSong::STATE_OPEN);
+        Shoot(engine, "song_replay.png", &pixels, [&] { replay.Render(); });
+        EXPECT_TRUE(IsWarm(pixels, 400, 90)) << "the panel's parchment above the buttons";
+    }
+
+    // The second song, 12.5 s in: its second verse stands on the parchment.
+    engine->SetScreen(new CSongs(1), 0, 1.0f);
+    for (int frame = 0; frame < 750; ++frame) {
+        engine->GetScreen()->Update(dt);
+    }
+    ASSERT_TRUE(gallery.DrawScreen(&pixels));
+    EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, "song.png"));
+    EXPECT_TRUE(IsWarm(pixels, 120, 480)) << "the verses' parchment";
+
+    // The room of a player with two trophies, three medals and rank 4, over the eighth medal its tooltip,
+    // the longest.
+    player->SetTrophyNoticeDue(false);
+    player->SetRank(4);
+    player->SetTotalScore(1234567);
+    player->SetLongestChain(17);
+    player->SetSpellsCast(42);
+    for (int trophy : {0, 5}) {
+        player->SetTrophy(trophy, true);
+    }
+    for (int medal : {0, 4, 11}) {
+        player->SetMedal(medal, true);
+    }
+    auto* room = new CTrophyRoom();
+    engine->SetScreen(room, 0, 1.0f);
+    float x, y, w, h;
+    room->GetMedalSpot(7)->GetRect(&x, &y, &w, &h);
+    for (int frame = 0; frame < 30; ++frame) {
+        engine->GetMouse()->m_x = x + w / 2;
+        engine->GetMouse()->m_y = y + h / 2;
+        engine->GetScreen()->Update(dt);
+    }
+    EXPECT_NE(room->GetMedalSpot(7)->GetTooltip(), nullptr);
+    ASSERT_TRUE(gallery.DrawScreen(&pixels));
+    EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, "trophy_room.png"));
+    EXPECT_TRUE(IsWarm(pixels, 60, 560)) << "the figures' parchment";
+
+    player->SetTrophyNoticeDue(true);
+    engine->SetScreen(new CTrophyRoom(), 0, 1.0f);
+    for (int frame = 0; frame < 60; ++frame) {
+        engine->GetScreen()->Update(dt);
+    }
+    ASSERT_TRUE(gallery.DrawScreen(&pixels));
+    EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, "trophy_welcome.png"));
+    EXPECT_TRUE(IsWarm(pixels, 400, 300)) << "the welcome's parchment";
     engine->ReleaseScreen();
 }
 

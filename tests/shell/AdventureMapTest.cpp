@@ -235,7 +235,8 @@ TEST_F(AdventureMapTest, PlayAndRelaxedStartTheNextPlayableLevel) {
     EXPECT_FALSE(CGameProcess::IsFromBonusSelector());
     m_queue->created.clear();
     Click(map->GetPanelButton(CAdventureMap::SONGS));
-    EXPECT_TRUE(m_queue->created.empty()) << "the songs are not in the game yet";
+    EXPECT_TRUE(m_queue->created.empty()) << "the songs button opens the replay dialog, no screen";
+    EXPECT_NE(map->GetSongDialog(), nullptr);
 }
 
 TEST_F(AdventureMapTest, ScrollIsClampedAndTheButtonsMoveOnlyByWhatWasApplied) {

@@ -161,4 +161,78 @@ TEST_F(FrontEndContentTest, AdventureMapHasItsButtonsLandsWindowsAndTexts) {
     EXPECT_EQ(Host()->GetLog().Count("[E]"), 0);
 }
 
+// The bonus games window, the songs, the song replay dialog and the trophy room: the children the code
+// finds by index and name, the parts it plays and waits for (which must end: no modifiers), the songs'
+// length, the rank's ten frames, the medals' second frame, the tooltips and the texts the room writes.
+TEST_F(FrontEndContentTest, BonusGamesSongsAndTrophyRoomHaveWhatTheCodeFinds) {
+    for (const char* module : {"BonusLevelWindow", "songs", "Song_replay", "TrophyRoom", "window_trophy_room"}) {
+        EXPECT_TRUE(Resources()->LoadModule(module, -1)) << module;
+    }
+    EXPECT_TRUE(HasPart("BonusLevelWindow", "main", "show") && HasPart("BonusLevelWindow", "main", "hide"));
+    EXPECT_EQ(Resources()->FindEffect("BonusLevelWindow", "main")->hasModifiers, 0);
+    auto window = Load("BonusLevelWindow", "main");
+    ASSERT_EQ(window->CountSubstituted(0), 7);
+    EXPECT_EQ(window->GetSubstituted(0, 0)->GetEffectName(), "bt_close");
+    for (int i = 2; i <= 6; ++i) {
+        const std::string card = window->GetSubstituted(0, i)->GetEffectName();
+        for (const char* part : {"normal", "disabled", "enter", "leave", "over", "down", "up"}) {
+            EXPECT_TRUE(HasPart("BonusLevelWindow", card.c_str(), part)) << card << " " << part;
+        }
+    }
+
+    for (int song = 1; song <= 6; ++song) {
+        const std::string name = "main_" + std::to_string(song);
+        const CFEffect* effect = Resources()->FindEffect("songs", name.c_str());
+        ASSERT_NE(effect, nullptr) << name;
+        EXPECT_EQ(effect->hasModifiers, 0) << name;
+        EXPECT_GE(effect->duration, 30000) << name;
+        EXPECT_LE(effect->duration, 45000) << name;
+        EXPECT_FALSE(effect->soundObjects.empty()) << name << " has a soundtrack";
+        auto scene = Load("songs", name.c_str());
+        CFAnimation* skip = scene->GetSubstituted(8, 0);
+        skip = skip != nullptr ? skip->GetSubstituted(4, 0) : nullptr;
+        skip = skip != nullptr ? skip->GetSubstituted(4, 0) : nullptr;
+        ASSERT_NE(skip, nullptr) << name;
+        EXPECT_EQ(skip->GetEffectName(), "bt_skip");
+    }
+    EXPECT_TRUE(HasPart("songs", "bt_skip", "over"));
+
+    EXPECT_TRUE(HasPart("Song_replay", "main", "show") && HasPart("Song_replay", "main", "hide"));
+    EXPECT_EQ(Resources()->FindEffect("Song_replay", "main")->hasModifiers, 0);
+    auto replay = Load("Song_replay", "main");
+    CFAnimation* panel = replay->GetSubstituted(0, 0);
+    ASSERT_NE(panel, nullptr);
+    for (int object = 1; object <= 7; ++object) {
+        CFAnimation* button = panel->GetSubstituted(object, 0);
+        ASSERT_NE(button, nullptr) << object;
+        EXPECT_TRUE(HasPart("Song_replay", button->GetEffectName().c_str(), "disabled")) << object;
+    }
+
+    auto hall = Load("TrophyRoom", "main");
+    EXPECT_NE(hall->GetSubstitutedByName(0, "bt_ok"), nullptr);
+    ASSERT_NE(hall->GetSubstitutedByName(0, "rank"), nullptr);
+    EXPECT_EQ(hall->GetSubstitutedByName(0, "rank")->GetFrameCount(), 10);
+    for (int i = 1; i <= 7; ++i) {
+        const std::string name = "trophy_" + std::to_string(i);
+        EXPECT_NE(hall->GetSubstitutedByName(0, name), nullptr) << name;
+        EXPECT_NE(Resources()->FindEffect("Tooltips", name.c_str()), nullptr) << name;
+    }
+    for (int j = 1; j <= 12; ++j) {
+        const std::string name = "reward_medals_" + std::to_string(j);
+        CFAnimation* medal = hall->GetSubstitutedByName(0, name);
+        ASSERT_NE(medal, nullptr) << name;
+        EXPECT_GT(medal->GetObjectSize(0, 1).x, 0.0f) << name << ": frame 1 is the medal";
+        const std::string tip = "m_" + std::to_string(j);
+        EXPECT_NE(Resources()->FindEffect("Tooltips", tip.c_str()), nullptr) << tip;
+    }
+    EXPECT_TRUE(HasPart("window_trophy_room", "main", "show") && HasPart("window_trophy_room", "main", "hide"));
+    EXPECT_NE(Load("window_trophy_room", "main")->GetSubstitutedByName(0, "bt_ok"), nullptr);
+    for (const char* key : {"Trophy room_Score00", "Trophy room_Longest cluster00", "Number of spell casts00",
+                            "Number of completed levels00", "Overall percentage of game completed00",
+                            "You_rank_0000"}) {
+        EXPECT_NE(Resources()->GetText(key), nullptr) << key;
+    }
+    EXPECT_EQ(Host()->GetLog().Count("[E]"), 0);
+}
+
 } // namespace

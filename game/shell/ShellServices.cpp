@@ -1,0 +1,66 @@
+// The front-end screens' shared reach into the profile store, the sound manager and the input.
+#include "game/shell/ShellServices.h"
+
+#include "engine/assets/CFResource.h"
+#include "engine/core/CFEngine.h"
+#include "engine/core/CFMouse.h"
+#include "engine/core/CFSound.h"
+#include "game/play/PlayServices.h"
+#include "game/play/PlayerProfile.h"
+
+namespace ShellServices {
+
+namespace {
+
+constexpr int ALL_TRACKS = -1;
+constexpr int RELEASED = 1;
+
+} // namespace
+
+void LoadModules(std::initializer_list<const char*> modules) {
+    CFResource* resources = PlayServices::Resources();
+    if (resources == nullptr) {
+        return;
+    }
+    for (const char* module : modules) {
+        if (!resources->IsModuleLoaded(module)) {
+            resources->LoadModule(module, -1);
+        }
+    }
+}
+
+int CompletedLevels() {
+    const PlayerProfile* profile = PlayServices::CurrentProfile();
+    return profile != nullptr ? profile->GetRegularLevelsCompleted() : 0;
+}
+
+void StartMenuMusic() {
+    CFEngine* engine = CFEngine::GetExisting();
+    CFSound* sound = engine != nullptr ? engine->GetSound() : nullptr;
+    if (sound == nullptr) {
+        return;
+    }
+    sound->StopAmbience(ALL_TRACKS, MUSIC_FADE);
+    if (const PlayerProfile* profile = PlayServices::CurrentProfile()) {
+        sound->SetMusicVolume(profile->GetMusicVolume(), VOLUME_FADE);
+    }
+    if (!sound->IsMusicPlaying(MENU_MUSIC)) {
+        sound->StopMusic(ALL_TRACKS, MUSIC_FADE);
+        sound->PlayMusic(MENU_MUSIC, true, 0, MUSIC_FADE);
+    }
+}
+
+bool IsWayOutPressed() {
+    CFEngine* engine = CFEngine::GetExisting();
+    if (engine == nullptr) {
+        return false;
+    }
+    Hge* host = engine->GetHge();
+    if (host != nullptr && host->GetKey() == HOST_KEY_ESCAPE) {
+        return true;
+    }
+    const CFMouse* mouse = engine->GetMouse();
+    return mouse != nullptr && (mouse->GetLeftState() == RELEASED || mouse->GetRightState() == RELEASED);
+}
+
+} // namespace ShellServices
