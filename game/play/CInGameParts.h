@@ -1,12 +1,13 @@
 // The in-game screen's parts that live in pieces of their own, as the game builds them: the potion, the
-// mana indicator and the computer's cursor. The spell panel and the dialogs over the play (in-game
-// menu, rules, no-more-moves) are not part of this build yet: their calls do nothing and no dialog is
-// ever open.
+// mana indicator, the spell panel and the computer's cursor. The dialogs over the play (in-game menu,
+// rules, no-more-moves) are not part of this build yet: their calls do nothing and no dialog is ever
+// open.
 #pragma once
 
 #include "game/play/IInGameParts.h"
 
 class CCpuMouse;
+class CMagicScroll;
 class CManaIndicator;
 class CPotion;
 
@@ -44,9 +45,11 @@ public:
 
     CPotion* GetPotion() const { return m_potion; }
     CManaIndicator* GetManaIndicator() const { return m_mana; }
+    CMagicScroll* GetMagicScroll() const { return m_scroll; }
 
 private:
     CPotion* m_potion = nullptr;
     CManaIndicator* m_mana = nullptr;
+    CMagicScroll* m_scroll = nullptr;
     CCpuMouse* m_cursor;
 };
