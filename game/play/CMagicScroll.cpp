@@ -100,6 +100,8 @@ CMagicScroll::CMagicScroll(CManaIndicator* mana, CGameField* field)
         PlayServices::SetText(COST_TEXTS[spell], cost);
     }
     if (GetCost(SPELL_RECOLOUR) == 0) {
+        // The level has no third spell: no button, no ruby, and no cost beside the empty seat.
+        PlayServices::SetText(COST_TEXTS[SPELL_RECOLOUR], "");
         m_buttons[SPELL_RECOLOUR]->SetVisible(false);
         if (m_rubies[SPELL_RECOLOUR] != nullptr) {
             m_rubies[SPELL_RECOLOUR]->SetVisible(false, true);

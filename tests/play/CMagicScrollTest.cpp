@@ -42,6 +42,7 @@ TEST_F(MagicScrollTest, RubiesCostsAndTheHiddenThirdSpell) {
     }
     EXPECT_EQ(Text("mana_cost_1"), "10");
     EXPECT_EQ(Text("mana_cost_2"), "20");
+    EXPECT_EQ(Text("mana_cost_3"), "") << "no cost beside the missing spell";
     EXPECT_FALSE(scroll->GetButton(2)->IsVisible());
     EXPECT_FALSE(scroll->GetRuby(2)->IsVisible());
     EXPECT_TRUE(scroll->GetButton(1)->IsVisible());

@@ -5,7 +5,9 @@
 // saved as build/gallery/ingame.png; the two bonus games mid-game, each with its first lesson's window and
 // arrow, as build/gallery/bonus_51.png (colour groups), bonus_52.png (the item train) and bonus_53.png (catch
 // the real items). The level's end: the statistics window with its counted rows and a level picture, and a
-// rank notice, as build/gallery/statistics.png and rank.png.
+// rank notice, as build/gallery/statistics.png and rank.png. The spell panel unrolled at level 42 with the
+// swap chosen (its button lit, the spell cursor at the pointer), as build/gallery/spells.png; a duel at
+// the computer's highest strength with its pointer on the way to a cell, as build/gallery/duel.png.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,7 +31,12 @@
 #include "game/play/CLevelBase.h"
 #include "game/play/CBoardMessage.h"
 #include "game/play/CBonusBoard.h"
+#include "game/play/CBoardCell.h"
+#include "game/play/CCpuMouse.h"
+#include "game/play/CInGameParts.h"
 #include "game/play/CLevelStatistics.h"
+#include "game/play/CMagicScroll.h"
+#include "game/play/CMoveIndicator.h"
 #include "game/play/CLevelStore.h"
 #include "game/play/CProfileStore.h"
 #include "platform/host/sdl/CSdlHost.h"
@@ -260,6 +267,121 @@ TEST(DataSetGallery, BonusGamesMidGame) {
         EXPECT_GT((arrow >> 16) & 0xFF, arrow & 0xFF) << "gold, not night blue";
         engine->ReleaseScreen();
     }
+}
+
+// Waits for the in-game screen's board to reach a moment, then lets a few frames pass and ends the run.
+struct MomentWatcher {
+    bool (*reached)(CGameProcess*) = nullptr;
+    int frames = 0;
+    int after = -1;
+    void OnUpdate(float) {
+        ++frames;
+        CGameProcess* game = CGameProcess::GetInstance();
+        if (after < 0 && game != nullptr && reached(game)) {
+            after = 0;
+        }
+        if ((after >= 0 && ++after >= 12) || frames >= 6000) {
+            CFEngine::GetInstance()->Quit();
+        }
+    }
+};
+
+// Draws the current screen and saves it.
+void ShootScreen(CFEngine* engine, const char* file, std::vector<u32>* pixels) {
+    Hge* hge = engine->GetHge();
+    ASSERT_TRUE(hge->BeginScene(0));
+    hge->Clear(0xFF000000u);
+    engine->GetScreen()->Render();
+    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, pixels));
+    hge->EndScene();
+    EXPECT_TRUE(CGalleryEngine::SavePicture(*pixels, file));
+}
+
+TEST(DataSetGallery, SpellPanelAndTheComputersPointer) {
+    CTempFolder data;
+    CEnvironmentVariable dataFolder("XDG_DATA_HOME", data.Path());
+    {
+        CGalleryEngine gallery("Runeweave 2 gallery");
+        CFEngine* engine = gallery.Engine();
+        ASSERT_NE(engine, nullptr);
+        CProfileStore profiles;
+        profiles.SetSaveAtExit(false);
+        profiles.CreateProfile("Gallery");
+        CLevelStore levels;
+        CGameProcess::SetCurrentLevel(42);
+        auto* game = new CGameProcess(false, 0);
+        ASSERT_TRUE(game->IsPlayable());
+        engine->SetScreen(game, 0, 1.0f);
+        SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 470, 300);
+        engine->GetHge()->SetRandomSeed(5);
+        MomentWatcher watcher;
+        watcher.reached = [](CGameProcess* game) {
+            CMagicScroll* scroll = CMagicScroll::GetInstance();
+            CGameField* field = game->GetField();
+            if (field == nullptr || scroll == nullptr || !field->IsPlayersTurn() || !scroll->GetController()->IsEnabled()) {
+                return false;
+            }
+            game->GetParts()->SetMana(0, 60);
+            CFButton* swap = scroll->GetButton(CMagicScroll::SPELL_SWAP);
+            swap->m_clickEvent.Invoke(swap, 1);
+            return scroll->GetSelected() == CMagicScroll::SPELL_SWAP;
+        };
+        engine->m_updateEvent += MakeDelegate(&watcher, &MomentWatcher::OnUpdate);
+        engine->Run();
+        ASSERT_GE(watcher.after, 0) << "the swap was chosen";
+        std::vector<u32> pixels;
+        ShootScreen(engine, "spells.png", &pixels);
+        // The parchment under the panel's costs: warm, red above blue.
+        u32 parchment = pixels[330 * 800 + 215];
+        EXPECT_GT((parchment >> 16) & 0xFF, (parchment & 0xFF) + 30) << "parchment";
+        engine->ReleaseScreen();
+    }
+    {
+        CGalleryEngine gallery("Runeweave 2 gallery");
+        CFEngine* engine = gallery.Engine();
+        ASSERT_NE(engine, nullptr);
+        CProfileStore profiles;
+        profiles.SetSaveAtExit(false);
+        profiles.CreateProfile("Gallery");
+        CLevelStore levels;
+        CGameProcess::SetCurrentLevel(58);
+        auto* game = new CGameProcess(true, 4);
+        ASSERT_TRUE(game->IsPlayable());
+        engine->SetScreen(game, 0, 1.0f);
+        SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
+        engine->GetHge()->SetRandomSeed(9);
+        MomentWatcher watcher;
+        watcher.reached = [](CGameProcess* game) {
+            CGameField* field = game->GetField();
+            if (field == nullptr) {
+                return false;
+            }
+            if (field->GetState() == CGameField::STATE_DUEL_INTRO && field->GetMessage() != nullptr &&
+                field->GetMessage()->GetPhase() == CBoardMessage::PHASE_WAITING) {
+                field->GetMessage()->GetButton(0)->m_clickEvent.Invoke(field->GetMessage()->GetButton(0), 1);
+            }
+            if (field->IsPlayersTurn() && !field->GetMoveIndicator()->GetCandidates().empty()) {
+                // The player's chain, so the computer takes its turn.
+                for (CBoardCell* cell : field->GetMoveIndicator()->GetCandidates().front().cells) {
+                    field->TryAddToChain(cell, true);
+                }
+                field->ResolveReleasedChain();
+                return false;
+            }
+            CCpuMouse* cursor = CCpuMouse::GetInstance();
+            return field->GetState() == CGameField::STATE_COMPUTER && field->GetChain().size() >= 2 &&
+                   cursor != nullptr && !cursor->IsDone();
+        };
+        engine->m_updateEvent += MakeDelegate(&watcher, &MomentWatcher::OnUpdate);
+        engine->Run();
+        ASSERT_GE(watcher.after, 0) << "the computer was drawing its chain";
+        std::vector<u32> pixels;
+        ShootScreen(engine, "duel.png", &pixels);
+        ASSERT_NE(CCpuMouse::GetInstance(), nullptr);
+        EXPECT_TRUE(CCpuMouse::GetInstance()->IsVisible());
+        engine->ReleaseScreen();
+    }
+    CGameProcess::SetCurrentLevel(1);
 }
 
 // Opens (module, "main") as the board does, plays its "show" to the end and saves what it draws.
