@@ -297,91 +297,81 @@ void ShootScreen(CFEngine* engine, const char* file, std::vector<u32>* pixels) {
     EXPECT_TRUE(CGalleryEngine::SavePicture(*pixels, file));
 }
 
+// Plays `level` (a duel at `aiLevel` when `duel`) on the real host until `reached` holds, then saves the
+// screen as `file`.
+void ShootMoment(int level, bool duel, int aiLevel, bool (*reached)(CGameProcess*), const char* file,
+                 std::vector<u32>* pixels) {
+    CGalleryEngine gallery("Runeweave 2 gallery");
+    CFEngine* engine = gallery.Engine();
+    ASSERT_NE(engine, nullptr);
+    CProfileStore profiles;
+    profiles.SetSaveAtExit(false);
+    profiles.CreateProfile("Gallery");
+    CLevelStore levels;
+    CGameProcess::SetCurrentLevel(level);
+    auto* game = new CGameProcess(duel, aiLevel);
+    ASSERT_TRUE(game->IsPlayable());
+    engine->SetScreen(game, 0, 1.0f);
+    SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
+    engine->GetHge()->SetRandomSeed(level);
+    MomentWatcher watcher;
+    watcher.reached = reached;
+    engine->m_updateEvent += MakeDelegate(&watcher, &MomentWatcher::OnUpdate);
+    engine->Run();
+    ASSERT_GE(watcher.after, 0) << file;
+    ShootScreen(engine, file, pixels);
+    engine->ReleaseScreen();
+    CGameProcess::SetCurrentLevel(1);
+}
+
+// The swap chosen on the spell panel once the player's turn has begun.
+bool SwapChosen(CGameProcess* game) {
+    CMagicScroll* scroll = CMagicScroll::GetInstance();
+    CGameField* field = game->GetField();
+    if (field == nullptr || scroll == nullptr || !field->IsPlayersTurn() || !scroll->GetController()->IsEnabled()) {
+        return false;
+    }
+    game->GetParts()->SetMana(0, 60);
+    CFButton* swap = scroll->GetButton(CMagicScroll::SPELL_SWAP);
+    swap->m_clickEvent.Invoke(swap, 1);
+    return scroll->GetSelected() == CMagicScroll::SPELL_SWAP;
+}
+
+// The duel's window answered and the player's best chain played, the computer's pointer on its way
+// through its own chain.
+bool ComputerDrawing(CGameProcess* game) {
+    CGameField* field = game->GetField();
+    if (field == nullptr) {
+        return false;
+    }
+    CBoardMessage* message = field->GetMessage();
+    if (field->GetState() == CGameField::STATE_DUEL_INTRO && message != nullptr &&
+        message->GetPhase() == CBoardMessage::PHASE_WAITING) {
+        message->GetButton(0)->m_clickEvent.Invoke(message->GetButton(0), 1);
+    }
+    if (field->IsPlayersTurn() && !field->GetMoveIndicator()->GetCandidates().empty()) {
+        for (CBoardCell* cell : field->GetMoveIndicator()->GetCandidates().front().cells) {
+            field->TryAddToChain(cell, true);
+        }
+        field->ResolveReleasedChain();
+        return false;
+    }
+    CCpuMouse* cursor = CCpuMouse::GetInstance();
+    return field->GetState() == CGameField::STATE_COMPUTER && field->GetChain().size() >= 2 && cursor != nullptr &&
+           cursor->IsVisible() && !cursor->IsDone();
+}
+
 TEST(DataSetGallery, SpellPanelAndTheComputersPointer) {
     CTempFolder data;
     CEnvironmentVariable dataFolder("XDG_DATA_HOME", data.Path());
-    {
-        CGalleryEngine gallery("Runeweave 2 gallery");
-        CFEngine* engine = gallery.Engine();
-        ASSERT_NE(engine, nullptr);
-        CProfileStore profiles;
-        profiles.SetSaveAtExit(false);
-        profiles.CreateProfile("Gallery");
-        CLevelStore levels;
-        CGameProcess::SetCurrentLevel(42);
-        auto* game = new CGameProcess(false, 0);
-        ASSERT_TRUE(game->IsPlayable());
-        engine->SetScreen(game, 0, 1.0f);
-        SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 470, 300);
-        engine->GetHge()->SetRandomSeed(5);
-        MomentWatcher watcher;
-        watcher.reached = [](CGameProcess* game) {
-            CMagicScroll* scroll = CMagicScroll::GetInstance();
-            CGameField* field = game->GetField();
-            if (field == nullptr || scroll == nullptr || !field->IsPlayersTurn() || !scroll->GetController()->IsEnabled()) {
-                return false;
-            }
-            game->GetParts()->SetMana(0, 60);
-            CFButton* swap = scroll->GetButton(CMagicScroll::SPELL_SWAP);
-            swap->m_clickEvent.Invoke(swap, 1);
-            return scroll->GetSelected() == CMagicScroll::SPELL_SWAP;
-        };
-        engine->m_updateEvent += MakeDelegate(&watcher, &MomentWatcher::OnUpdate);
-        engine->Run();
-        ASSERT_GE(watcher.after, 0) << "the swap was chosen";
-        std::vector<u32> pixels;
-        ShootScreen(engine, "spells.png", &pixels);
-        // The parchment under the panel's costs: warm, red above blue.
-        u32 parchment = pixels[330 * 800 + 215];
-        EXPECT_GT((parchment >> 16) & 0xFF, (parchment & 0xFF) + 30) << "parchment";
-        engine->ReleaseScreen();
-    }
-    {
-        CGalleryEngine gallery("Runeweave 2 gallery");
-        CFEngine* engine = gallery.Engine();
-        ASSERT_NE(engine, nullptr);
-        CProfileStore profiles;
-        profiles.SetSaveAtExit(false);
-        profiles.CreateProfile("Gallery");
-        CLevelStore levels;
-        CGameProcess::SetCurrentLevel(58);
-        auto* game = new CGameProcess(true, 4);
-        ASSERT_TRUE(game->IsPlayable());
-        engine->SetScreen(game, 0, 1.0f);
-        SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
-        engine->GetHge()->SetRandomSeed(9);
-        MomentWatcher watcher;
-        watcher.reached = [](CGameProcess* game) {
-            CGameField* field = game->GetField();
-            if (field == nullptr) {
-                return false;
-            }
-            if (field->GetState() == CGameField::STATE_DUEL_INTRO && field->GetMessage() != nullptr &&
-                field->GetMessage()->GetPhase() == CBoardMessage::PHASE_WAITING) {
-                field->GetMessage()->GetButton(0)->m_clickEvent.Invoke(field->GetMessage()->GetButton(0), 1);
-            }
-            if (field->IsPlayersTurn() && !field->GetMoveIndicator()->GetCandidates().empty()) {
-                // The player's chain, so the computer takes its turn.
-                for (CBoardCell* cell : field->GetMoveIndicator()->GetCandidates().front().cells) {
-                    field->TryAddToChain(cell, true);
-                }
-                field->ResolveReleasedChain();
-                return false;
-            }
-            CCpuMouse* cursor = CCpuMouse::GetInstance();
-            return field->GetState() == CGameField::STATE_COMPUTER && field->GetChain().size() >= 2 &&
-                   cursor != nullptr && !cursor->IsDone();
-        };
-        engine->m_updateEvent += MakeDelegate(&watcher, &MomentWatcher::OnUpdate);
-        engine->Run();
-        ASSERT_GE(watcher.after, 0) << "the computer was drawing its chain";
-        std::vector<u32> pixels;
-        ShootScreen(engine, "duel.png", &pixels);
-        ASSERT_NE(CCpuMouse::GetInstance(), nullptr);
-        EXPECT_TRUE(CCpuMouse::GetInstance()->IsVisible());
-        engine->ReleaseScreen();
-    }
-    CGameProcess::SetCurrentLevel(1);
+    std::vector<u32> pixels;
+    ShootMoment(42, false, 0, &SwapChosen, "spells.png", &pixels);
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    // The parchment under the panel's costs: warm, red above blue.
+    u32 parchment = pixels[330 * 800 + 215];
+    EXPECT_GT((parchment >> 16) & 0xFF, (parchment & 0xFF) + 30) << "parchment";
+    ShootMoment(58, true, 4, &ComputerDrawing, "duel.png", &pixels);
+    ASSERT_EQ(pixels.size(), 800u * 600u);
 }
 
 // Opens (module, "main") as the board does, plays its "show" to the end and saves what it draws.
