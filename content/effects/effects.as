@@ -1808,6 +1808,94 @@ void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
         Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, x, y + 12, depth + 1, KEY_HOLD);
 }
 
+// The magic scroll, the spell panel left of the board (its parchment spans x -265..-165, y -25..85 from the
+// screen centre). Effect "magic_scroll": frames 0 rolled up | 1-6 "show" (unrolls) | 7-12 "hide" (rolls
+// up); the code stops it on frame 0 and its children play on their own. Object 0 stands in for the
+// indicator ("magic_indicator": parts "none", "down", "top"); object 1 is the parchment; object 2 for the
+// three spell buttons ("spell_button_1".."_3", button parts) and then the three rubies ("spell_ruby_1"..
+// "_3": parts "ruby_1".."ruby_3" show the spell's strength 0..2); objects 3..5 the costs ("mana_cost_1"..
+// "mana_cost_3", written by the code).
+int SCROLL_X = -265;
+int SCROLL_Y = -25;
+
+// The alpha of the scroll's spells and the height (per cent) of its parchment at frame f.
+int ScrollOpenAlpha(int f)
+{
+    if (f == 0 || f == 12) return 0;
+    if (f <= 6) return 255 * f / 6;
+    return 255 - 255 * (f - 6) / 6;
+}
+
+float ScrollOpenHeight(int f)
+{
+    return 12 + 88 * ScrollOpenAlpha(f) / 255.0;
+}
+
+void MagicScroll(CFResource@ r)
+{
+    int scroll = r.AddTexture("magic_scroll", "gfx/interface/magic_scroll.png");
+    int parchment = r.AddSprite("magic_scroll", scroll, 0, 0, 100, 110);
+    int buttons = r.AddTexture("spell_buttons", "gfx/interface/spell_buttons.png");
+    int ruby = r.AddTexture("spell_ruby", "gfx/interface/spell_ruby.png");
+    int firstRuby = SheetSprites(r, "spell_ruby", ruby, 16, 16, 3, 3);
+    int firstCost = AddTextEntry(r, "mana_cost_1", FONT_BODY, 310, ALIGN_LEFT);
+    AddTextEntry(r, "mana_cost_2", FONT_BODY, 311, ALIGN_LEFT);
+    AddTextEntry(r, "mana_cost_3", FONT_BODY, 312, ALIGN_LEFT);
+    int rowY = SCROLL_Y + 24;
+    for (int s = 0; s < 3; s++)
+    {
+        ButtonFaces faces;
+        faces.normal = r.AddSprite("spell_button_" + s + "_0", buttons, 0, s * 32, 32, 32);
+        faces.over = r.AddSprite("spell_button_" + s + "_1", buttons, 32, s * 32, 32, 32);
+        faces.down = r.AddSprite("spell_button_" + s + "_2", buttons, 64, s * 32, 32, 32);
+        faces.disabled = r.AddSprite("spell_button_" + s + "_3", buttons, 96, s * 32, 32, 32);
+        faces.width = 32;
+        faces.height = 32;
+        ButtonVisualAt(r, "spell_button_" + (s + 1), faces, -1, 320, SCROLL_X + 30, rowY + s * 31);
+
+        r.CreateEffect("spell_ruby_" + (s + 1), 3, 300);
+        r.CreateObjectGfx("ruby", 0);
+        for (int f = 0; f < 3; f++)
+            Pic(r, firstRuby + f, 255, SCROLL_X + 56, rowY + s * 31, 8, 8, 321, KEY_HOLD);
+        for (int f = 0; f < 3; f++)
+            r.AddNamedPart("ruby_" + (f + 1), f, f, 0);
+    }
+
+    r.CreateEffect("magic_indicator", 13, 13 * 50);
+    r.CreateObjectGfx("glow", 0);
+    for (int f = 0; f < 13; f++)
+        r.AddFrameGfx(TEXT_NONE, firstRuby + 2, ScrollOpenAlpha(f), 255, 255, 255, SCROLL_X + 50, SCROLL_Y + 2, 100, 100, 0,
+                      8, 8, KEY_HOLD, 322, 0);
+    r.AddNamedPart("none", 0, 0, 0);
+    r.AddNamedPart("down", 1, 6, 0);
+    r.AddNamedPart("top", 7, 12, 0);
+
+    r.CreateEffect("magic_scroll", 13, 13 * 50);
+    r.CreateObjectGfx("indicator", 0);
+    r.SubstituteAnimation("Interface", "magic_indicator");
+    for (int f = 0; f < 13; f++)
+        Anchor(r, 0, 0, 0);
+    r.CreateObjectGfx("parchment", 0);
+    for (int f = 0; f < 13; f++)
+        r.AddFrameGfx(TEXT_NONE, parchment, 255, 255, 255, 255, SCROLL_X, SCROLL_Y, 100, ScrollOpenHeight(f), 0, 0, 0,
+                      KEY_HOLD, 300, 0);
+    r.CreateObjectGfx("spells", 0);
+    for (int s = 1; s <= 3; s++)
+        r.SubstituteAnimation("Interface", "spell_button_" + s);
+    for (int s = 1; s <= 3; s++)
+        r.SubstituteAnimation("Interface", "spell_ruby_" + s);
+    for (int f = 0; f < 13; f++)
+        r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, ScrollOpenAlpha(f), 255, 255, 255, 0, 0, 100, 100, 0, 0, 0, KEY_HOLD, 0, 0);
+    for (int s = 0; s < 3; s++)
+    {
+        r.CreateObjectGfx("cost" + (s + 1), 0);
+        for (int f = 0; f < 13; f++)
+            Text(r, firstCost + s, ScrollOpenAlpha(f), 42, 27, 12, SCROLL_X + 68, rowY + s * 31 + 7, 323, KEY_HOLD);
+    }
+    r.AddNamedPart("show", 1, 6, 0);
+    r.AddNamedPart("hide", 7, 12, 0);
+}
+
 void InterfaceInGame(CFResource@ r)
 {
     DeclareInGameTexts(r);
@@ -1827,8 +1915,7 @@ void InterfaceInGame(CFResource@ r)
     r.CreateObjectGfx("none", 0);
     Nothing(r, 310);
 
-    int scroll = r.AddTexture("magic_scroll", "gfx/interface/magic_scroll.png");
-    StillPicture(r, "magic_scroll", r.AddSprite("magic_scroll", scroll, 0, 0, 100, 110), 50 + 215, 55 - 30, 300);
+    MagicScroll(r);
     int orb = r.AddTexture("move_orb", "gfx/interface/move_orb.png");
     MoveIndicator(r, r.AddSprite("move_orb", orb, 0, 0, 40, 40), -215, 100, 300);
 
@@ -2617,6 +2704,21 @@ void ModuleLevelEnd(CFResource@ r)
                   "bt_continue", leaveText, 100);
         EndText(r, "title", lostTitle, 0, -104, 0);
         EndText(r, "reason", reason + w - 1, 0, -20, 4);
+    }
+
+    // The windows before a duel, by the computer's strength: "Duel_Before_2" (0), "_1" (2), "_4" (4).
+    int duelTitle = AddTextEntry(r, "duel_before_title", FONT_TITLE, 2780, ALIGN_CENTER);
+    for (int n = 1; n <= 4; n++)
+    {
+        if (n == 3)
+            continue;
+        int first = AddTextEntry(r, "duel_before_" + n + "_a", FONT_BODY, 2780 + n * 2 - 1, ALIGN_CENTER);
+        int second = AddTextEntry(r, "duel_before_" + n + "_b", FONT_BODY, 2780 + n * 2, ALIGN_CENTER);
+        EndWindow(r, "Duel_Before_" + n, "main", 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_ok", TEXT_OK, "",
+                  TEXT_NONE, 100);
+        EndText(r, "title", duelTitle, 0, -104, 0);
+        EndText(r, "line1", first, 0, -40, 4);
+        EndText(r, "line2", second, 0, -10, 4);
     }
 
     // Rank, trophy and medal notices.

@@ -20,6 +20,7 @@
 #include "game/play/CItemScrolls.h"
 #include "game/play/CLevelResults.h"
 #include "game/play/CLevelStore.h"
+#include "game/play/CMagicScroll.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CPlayScene.h"
 #include "game/play/CPotion.h"
@@ -466,6 +467,9 @@ void CGameField::SetState(int state) {
         break;
     }
     case STATE_OPEN_PANELS:
+        if (CMagicScroll* scroll = CMagicScroll::GetInstance(); scroll != nullptr && !scroll->IsOpen()) {
+            scroll->Open();
+        }
         if (CItemScrolls* scrolls = ItemScrolls()) {
             scrolls->ShowScrolls();
         }
@@ -484,8 +488,7 @@ void CGameField::SetState(int state) {
                 cursor->SetVisible(true, true);
             }
             m_side = 1;
-            RestoreRules();
-            m_moveIndicator->FindMoves();
+            ChooseMove();
             break;
         }
         SetComboEnabled(0, true);
@@ -497,9 +500,8 @@ void CGameField::SetState(int state) {
             Spread();
         }
         m_side = 0;
-        RestoreRules();
         // Last: with no move left in a duel the field may already be on its way out.
-        m_moveIndicator->FindMoves();
+        ChooseMove();
         break;
     case STATE_COLLAPSE:
         m_collapseTimer = COLLAPSE_STEP_SECONDS;
@@ -511,6 +513,10 @@ void CGameField::SetState(int state) {
         OpenStatistics();
         break;
     case STATE_LEVEL_END:
+        if (CMagicScroll* scroll = CMagicScroll::GetInstance()) {
+            scroll->ClearSelection();
+            scroll->Close();
+        }
         PlayServices::PlaySound(SOUND_FIELD_DISAPPEARS);
         RestartSpiral();
         m_stepTimer = REVEAL_SECONDS;
@@ -571,6 +577,9 @@ void CGameField::DropChain() {
 }
 
 void CGameField::UpdatePlay(float dt) {
+    if (UpdateSpell(dt)) {
+        return;
+    }
     if (HintActive()) {
         m_idleTimer += dt;
         if (m_idleTimer >= IDLE_HINT_SECONDS) {
@@ -603,19 +612,16 @@ void CGameField::Update(float dt) {
         RevealStep(dt);
         break;
     case STATE_OPEN_PANELS:
-        // No spell panel to wait for: play starts once the scrolls are asked down.
-        SetState(STATE_PLAY);
+        // Play starts once the spell panel has unrolled (at once without one).
+        if (CMagicScroll* scroll = CMagicScroll::GetInstance(); scroll == nullptr || scroll->IsIdle()) {
+            SetState(STATE_PLAY);
+        }
         break;
     case STATE_PLAY:
         UpdatePlay(dt);
         break;
     case STATE_COMPUTER:
-        if (GoalsDone(1)) {
-            EndLevel();
-        } else {
-            // Without a computer opponent its turn passes straight back to the player.
-            SetState(STATE_PLAY);
-        }
+        UpdateComputer(dt);
         break;
     case STATE_COLLAPSE:
         Collapse(dt);
@@ -934,7 +940,7 @@ void CGameField::RebuildColours() {
     }
 }
 
-void CGameField::ResolveReleasedChain() {
+bool CGameField::TakeChainItems() {
     int active = -1;
     CBoardCell* itemCell = nullptr;
     for (CBoardCell* cell : m_chain) {
@@ -957,6 +963,11 @@ void CGameField::ResolveReleasedChain() {
         m_pendingItem = active;
         m_itemCell = itemCell;
     }
+    return blast;
+}
+
+void CGameField::ResolveReleasedChain() {
+    bool blast = TakeChainItems();
     int length = static_cast<int>(m_chain.size());
     if (length > m_longestChain) {
         m_longestChain = length;

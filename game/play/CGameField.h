@@ -209,6 +209,61 @@ public:
     int GetColourCount() const { return m_colourCount; }
     // Tests draw from a scripted source; null restores the host's.
     void SetRandomSource(RandomSource source);
+    // ---- spells (the player's from the spell panel, the computer's swap) ----
+    static constexpr int SOUND_SWAP = 27;
+    static constexpr int SOUND_SHUFFLE = 28;
+    static constexpr int SOUND_RECOLOUR = 29;
+    static constexpr float SPELL_SECONDS = 0.3f;
+    static constexpr int MESSAGE_RECOLOUR_LESSON = 44;
+    static constexpr int TUTORIAL_RECOLOUR_NOTICE = 10;
+    static constexpr int TUTORIAL_RECOLOUR_LESSON = 11;
+    // The tutorial and tips step: 0 none (a step blocks the spell panel).
+    int GetTutorialStep() const { return m_tutorialStep; }
+    void SetTutorialStep(int step) { m_tutorialStep = step; }
+    // Once per frame of the player's turn while a spell is selected: swap (0), shuffle (1) or recolour (2).
+    void CastSpell(int spell);
+    // Ends the spell: unless keepSelection its selection animations stop and the colour panel's highlight
+    // goes; the spell panel drops its choice and the spell state is cleared.
+    void FinishSpell(int spell, bool keepSelection);
+    void ResetSpellState();
+    // The spell's cost leaves the side's mana; outside duels the player's spells are counted.
+    void ChargeSpell(int spell, int side);
+    // A right press ends the selected spell (and the recolour lesson).
+    void CancelSpellOnRightClick();
+    // A colour picked on the colour panel for the recolour; the first time a player picks one, the
+    // hint character explains the spell.
+    void ChooseSpellColour(int colour);
+    // Cell i (0..3) of the 2x2 recolour block at the cell under the pointer, or null.
+    CBoardCell* BlockCell(int i) const;
+    // Cell i of the block at `cell`; null where the block leaves the board.
+    static CBoardCell* BlockAt(const CBoardCell* cell, int i);
+    bool IsInSpellBlock(const CBoardCell* cell) const;
+    float GetSpellTimer() const { return m_spellTimer; }
+    bool IsSpellDone() const { return m_spellDone != 0; }
+    CBoardCell* GetSpellFirstCell() const { return m_spellFirst; }
+    const std::vector<CBoardCell*>& GetShuffleList() const { return m_shuffleList; }
+    int GetSpellColour() const { return m_spellColour; }
+
+    // ---- the computer opponent ----
+    // The turn's start: rules restored, moves found; on the computer's side the chain (or the swap spell
+    // first) is chosen by its strength.
+    void ChooseMove();
+    // The computer's frame: its pointer travels to the spell button and the swap cells, or cell by cell
+    // along the chosen chain, which is built as the player's would be and then released.
+    void ComputerTurn(float dt);
+    // Looks for the swap of two chips that allows the best chain; true when one was found.
+    bool FindSwap();
+    // The computer's swap of the two swap cells (or its end once done).
+    void SwapStep(bool keepSelection);
+    const std::vector<CBoardCell*>& GetComputerChain() const { return m_cpuChain; }
+    bool IsComputerCasting() const { return m_cpuSpell != 0; }
+    // The computer found no chain at the start of its turn.
+    bool IsComputerOutOfMoves() const { return m_cpuNoMoves != 0; }
+    int GetBestSwapScore() const { return m_bestSwapScore; }
+    CBoardCell* GetSwapCell(int i) const { return m_swapCells[i == 0 ? 0 : 1]; }
+    const std::vector<CBoardCell*>& GetSwapChain() const { return m_swapChain; }
+    int GetComputerLongestChain() const { return m_cpuLongestChain; }
+
     // Sets turn and spread counters (tests of the spreading periods).
     void SetTurnCounters(int turn, int spread) {
         m_turnCounter = turn;
@@ -270,4 +325,35 @@ private:
     CMoveIndicator* m_moveIndicator = nullptr;
     CLevelStatistics m_statistics;
     std::uint8_t m_statisticsFast = 0;
+
+    // The spells and the computer (in files of their own).
+    bool UpdateSpell(float dt);
+    void SwapSpell();
+    void ShuffleSpell();
+    void RecolourSpell();
+    void ExchangeChips(CBoardCell* a, CBoardCell* b);
+    void SetSelectionShown(CBoardCell* cell, bool shown);
+    void StopWobbling(bool blockToo);
+    void UpdateComputer(float dt);
+    void ComputerSpellStep();
+    void ReleaseComputerChain();
+    // Takes the chain's active item, pending item and end cell as its release does; true for a blast.
+    bool TakeChainItems();
+    int m_tutorialStep = 0;
+    float m_spellTimer = 0.0f;
+    std::uint8_t m_spellDone = 0;
+    std::uint8_t m_shuffleStarted = 0;
+    CBoardCell* m_spellFirst = nullptr;
+    std::vector<CBoardCell*> m_shuffleList;
+    int m_spellColour = -1;
+    std::uint8_t m_cpuNoMoves = 0;
+    std::uint8_t m_cpuSpell = 0;
+    std::uint8_t m_cpuSpellSelected = 0;
+    std::uint8_t m_cpuFirstReached = 0;
+    int m_cpuSpellIndex = 0;
+    int m_bestSwapScore = -1;
+    CBoardCell* m_swapCells[2] = {nullptr, nullptr};
+    std::vector<CBoardCell*> m_cpuChain;
+    std::vector<CBoardCell*> m_swapChain;
+    int m_cpuLongestChain = 0;
 };

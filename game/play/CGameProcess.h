@@ -130,6 +130,8 @@ public:
     CFButton* GetRulesButton() const { return m_rulesButton; }
     CFButton* GetHintButton() const { return m_hintButton; }
     IInGameParts* GetParts() const { return m_parts; }
+    // The spell cursor that follows the pointer while a spell is chosen.
+    CFAnimation* GetMouseParticle() const { return m_mouseParticle; }
     int GetMusicTrack() const { return m_musicTrack; }
     int GetStageNumber() const { return m_stageNumber; }
     int GetBonusKind() const { return m_bonusKind; }

@@ -5,6 +5,7 @@
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CIngameMenu.h"
+#include "game/play/CMagicScroll.h"
 #include "game/play/CNoMoreMoves.h"
 #include "game/play/CRules.h"
 #include "game/play/CManaIndicator.h"
@@ -28,9 +29,15 @@ void CInGameParts::BuildPotionAndMana(bool isDuel) {
     m_mana = new CManaIndicator(isDuel);
 }
 
-void CInGameParts::BuildSpellPanel(bool) {}
+void CInGameParts::BuildSpellPanel(bool) {
+    delete m_scroll;
+    CGameProcess* game = CGameProcess::GetInstance();
+    m_scroll = new CMagicScroll(m_mana, game != nullptr ? game->GetField() : nullptr);
+}
 
 void CInGameParts::DeleteLevelParts() {
+    delete m_scroll;
+    m_scroll = nullptr;
     delete m_potion;
     m_potion = nullptr;
     delete m_mana;
@@ -44,6 +51,9 @@ void CInGameParts::Update(float dt) {
     if (m_mana != nullptr) {
         m_mana->Update(dt);
     }
+    if (m_scroll != nullptr) {
+        m_scroll->Update(dt);
+    }
     m_cursor->Update(dt);
 }
 
@@ -54,6 +64,9 @@ void CInGameParts::RenderPotion() {
 }
 
 void CInGameParts::RenderPanels() {
+    if (m_scroll != nullptr) {
+        m_scroll->Render();
+    }
     if (m_mana != nullptr) {
         m_mana->Render();
     }

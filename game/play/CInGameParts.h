@@ -1,12 +1,13 @@
 // The in-game screen's parts that live in pieces of their own, as the game builds them: the potion, the
-// mana indicator, the computer's cursor and the dialogs over the play (in-game menu, rules,
-// no-more-moves; one at a time). The spell panel is not part of this build yet: its calls do nothing.
+// mana indicator, the spell panel, the computer's cursor and the dialogs over the play (in-game menu,
+// rules, no-more-moves; one at a time).
 #pragma once
 
 #include "game/play/IInGameParts.h"
 
 class CCpuMouse;
 class CIngameMenu;
+class CMagicScroll;
 class CNoMoreMoves;
 class CRules;
 class CManaIndicator;
@@ -49,10 +50,12 @@ public:
     CIngameMenu* GetMenu() const { return m_menu; }
     CRules* GetRules() const { return m_rules; }
     CNoMoreMoves* GetNoMoreMoves() const { return m_noMoreMoves; }
+    CMagicScroll* GetMagicScroll() const { return m_scroll; }
 
 private:
     CPotion* m_potion = nullptr;
     CManaIndicator* m_mana = nullptr;
+    CMagicScroll* m_scroll = nullptr;
     CCpuMouse* m_cursor;
     CIngameMenu* m_menu = nullptr;
     CRules* m_rules = nullptr;

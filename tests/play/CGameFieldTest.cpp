@@ -444,18 +444,19 @@ TEST_F(GameFieldTest, SingleLevelStatesFromTheHintCharacterToPlay) {
 TEST_F(GameFieldTest, DuelHandsTheTurnToTheComputerAfterThePlayersChain) {
     BuildPlaying(RED, {}, true);
     EXPECT_EQ(m_field->GetSide(), 0) << "the player moves first";
-    EXPECT_EQ(CountLog("[W] Board: no window \"Duel_Before_2\""), 1);
+    EXPECT_EQ(CountLog("[W] Board: no window \"Duel_Before_2\""), 0) << "the duel's window exists";
     Chain({0, 1, 2});
     m_field->ResolveReleasedChain();
     std::vector<int> states{m_field->GetState()};
     m_drive = true;
-    for (int i = 0; i < 300 && states.size() < 4; ++i) {
+    for (int i = 0; i < 6000 && states.size() < 4; ++i) {
         Frame();
         if (m_field->GetState() != states.back()) {
             states.push_back(m_field->GetState());
         }
     }
-    EXPECT_EQ(states, (std::vector<int>{6, 5, 4}));
+    // The computer draws a chain of its own (its chain slides too) before the player's turn comes back.
+    EXPECT_EQ(states, (std::vector<int>{6, 5, 6, 4}));
     EXPECT_EQ(m_field->GetSide(), 0);
 }
 

@@ -11,6 +11,9 @@
 // window for a player with 24 levels completed, the second song mid-verse, the song replay dialog with
 // three songs heard and the trophy room with some awards and its longest tooltip, as bonus_games.png,
 // song.png, song_replay.png and trophy_room.png, and the room's first-visit welcome as trophy_welcome.png.
+// The spell panel unrolled at level 42 with the swap chosen (its button lit, the spell cursor at the
+// pointer), as build/gallery/spells.png; a duel at the computer's highest strength with its pointer on the
+// way to a cell, as build/gallery/duel.png.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,7 +43,12 @@
 #include "game/play/CLevelBase.h"
 #include "game/play/CBoardMessage.h"
 #include "game/play/CBonusBoard.h"
+#include "game/play/CBoardCell.h"
+#include "game/play/CCpuMouse.h"
+#include "game/play/CInGameParts.h"
 #include "game/play/CLevelStatistics.h"
+#include "game/play/CMagicScroll.h"
+#include "game/play/CMoveIndicator.h"
 #include "game/play/CLevelStore.h"
 #include "game/play/CProfileStore.h"
 #include "game/play/PlayerProfile.h"
@@ -282,6 +290,111 @@ TEST(DataSetGallery, BonusGamesMidGame) {
         EXPECT_GT((arrow >> 16) & 0xFF, arrow & 0xFF) << "gold, not night blue";
         engine->ReleaseScreen();
     }
+}
+
+// Waits for the in-game screen's board to reach a moment, then lets a few frames pass and ends the run.
+struct MomentWatcher {
+    bool (*reached)(CGameProcess*) = nullptr;
+    int frames = 0;
+    int after = -1;
+    void OnUpdate(float) {
+        ++frames;
+        CGameProcess* game = CGameProcess::GetInstance();
+        if (after < 0 && game != nullptr && reached(game)) {
+            after = 0;
+        }
+        if ((after >= 0 && ++after >= 12) || frames >= 6000) {
+            CFEngine::GetInstance()->Quit();
+        }
+    }
+};
+
+// Draws the current screen and saves it.
+void ShootScreen(CFEngine* engine, const char* file, std::vector<u32>* pixels) {
+    Hge* hge = engine->GetHge();
+    ASSERT_TRUE(hge->BeginScene(0));
+    hge->Clear(0xFF000000u);
+    engine->GetScreen()->Render();
+    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, pixels));
+    hge->EndScene();
+    EXPECT_TRUE(CGalleryEngine::SavePicture(*pixels, file));
+}
+
+// Plays `level` (a duel at `aiLevel` when `duel`) on the real host until `reached` holds, then saves the
+// screen as `file`.
+void ShootMoment(int level, bool duel, int aiLevel, bool (*reached)(CGameProcess*), const char* file,
+                 std::vector<u32>* pixels) {
+    CGalleryEngine gallery("Runeweave 2 gallery");
+    CFEngine* engine = gallery.Engine();
+    ASSERT_NE(engine, nullptr);
+    CProfileStore profiles;
+    profiles.SetSaveAtExit(false);
+    profiles.CreateProfile("Gallery");
+    CLevelStore levels;
+    CGameProcess::SetCurrentLevel(level);
+    auto* game = new CGameProcess(duel, aiLevel);
+    ASSERT_TRUE(game->IsPlayable());
+    engine->SetScreen(game, 0, 1.0f);
+    SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
+    engine->GetHge()->SetRandomSeed(level);
+    MomentWatcher watcher;
+    watcher.reached = reached;
+    engine->m_updateEvent += MakeDelegate(&watcher, &MomentWatcher::OnUpdate);
+    engine->Run();
+    ASSERT_GE(watcher.after, 0) << file;
+    ShootScreen(engine, file, pixels);
+    engine->ReleaseScreen();
+    CGameProcess::SetCurrentLevel(1);
+}
+
+// The swap chosen on the spell panel once the player's turn has begun.
+bool SwapChosen(CGameProcess* game) {
+    CMagicScroll* scroll = CMagicScroll::GetInstance();
+    CGameField* field = game->GetField();
+    if (field == nullptr || scroll == nullptr || !field->IsPlayersTurn() || !scroll->GetController()->IsEnabled()) {
+        return false;
+    }
+    game->GetParts()->SetMana(0, 60);
+    CFButton* swap = scroll->GetButton(CMagicScroll::SPELL_SWAP);
+    swap->m_clickEvent.Invoke(swap, 1);
+    return scroll->GetSelected() == CMagicScroll::SPELL_SWAP;
+}
+
+// The duel's window answered and the player's best chain played, the computer's pointer on its way
+// through its own chain.
+bool ComputerDrawing(CGameProcess* game) {
+    CGameField* field = game->GetField();
+    if (field == nullptr) {
+        return false;
+    }
+    CBoardMessage* message = field->GetMessage();
+    if (field->GetState() == CGameField::STATE_DUEL_INTRO && message != nullptr &&
+        message->GetPhase() == CBoardMessage::PHASE_WAITING) {
+        message->GetButton(0)->m_clickEvent.Invoke(message->GetButton(0), 1);
+    }
+    if (field->IsPlayersTurn() && !field->GetMoveIndicator()->GetCandidates().empty()) {
+        for (CBoardCell* cell : field->GetMoveIndicator()->GetCandidates().front().cells) {
+            field->TryAddToChain(cell, true);
+        }
+        field->ResolveReleasedChain();
+        return false;
+    }
+    CCpuMouse* cursor = CCpuMouse::GetInstance();
+    return field->GetState() == CGameField::STATE_COMPUTER && field->GetChain().size() >= 2 && cursor != nullptr &&
+           cursor->IsVisible() && !cursor->IsDone();
+}
+
+TEST(DataSetGallery, SpellPanelAndTheComputersPointer) {
+    CTempFolder data;
+    CEnvironmentVariable dataFolder("XDG_DATA_HOME", data.Path());
+    std::vector<u32> pixels;
+    ShootMoment(42, false, 0, &SwapChosen, "spells.png", &pixels);
+    ASSERT_EQ(pixels.size(), 800u * 600u);
+    // The parchment under the panel's costs: warm, red above blue.
+    u32 parchment = pixels[330 * 800 + 215];
+    EXPECT_GT((parchment >> 16) & 0xFF, (parchment & 0xFF) + 30) << "parchment";
+    ShootMoment(58, true, 4, &ComputerDrawing, "duel.png", &pixels);
+    ASSERT_EQ(pixels.size(), 800u * 600u);
 }
 
 // Opens (module, "main") as the board does, plays its "show" to the end and saves what it draws.
