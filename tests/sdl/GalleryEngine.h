@@ -21,15 +21,20 @@
 
 class CGalleryEngine {
 public:
-    // Starts the engine (window titled `title`, no audio) with the data set's resource script; the
-    // engine is null when the host could not start.
-    explicit CGalleryEngine(const char* title) : m_previous(std::filesystem::current_path().string()) {
+    // Starts the engine (window titled `title`, no audio unless `sound`) with the data set's resource
+    // script; the engine is null when the host could not start.
+    explicit CGalleryEngine(const char* title, bool sound = false)
+        : m_previous(std::filesystem::current_path().string()) {
         COsInstanceLock::SetLockFolder(m_folder.Path());
         std::string script = m_folder.File("effects.as");
         std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script);
         std::filesystem::current_path(RW_GAME_DIR);
         ::setenv("RW2_WINDOWED", "1", 1);
-        ::setenv("RW2_NO_AUDIO", "1", 1);
+        if (sound) {
+            ::unsetenv("RW2_NO_AUDIO");
+        } else {
+            ::setenv("RW2_NO_AUDIO", "1", 1);
+        }
         CFEngine* engine = CFEngine::GetInstance();
         engine->GetSettings()->title = title;
         engine->GetSettings()->logFile = m_folder.File("gallery.log");

@@ -200,6 +200,7 @@ void CSdlHost::Shutdown() {
         return;
     }
     m_audio.Close();
+    m_prefetch.Stop();
     CloseWindow();
     m_initiated = false;
     m_inFrame = false;
@@ -654,7 +655,11 @@ HTEXTURE CSdlHost::LoadTexture(const char* file) {
     int height = 0;
     std::vector<u32> pixels;
     std::string error;
-    if (!DecodeImageFile(file, &width, &height, &pixels, &error)) {
+    bool decoded = false;
+    if (!m_prefetch.Take(file, &decoded, &width, &height, &pixels, &error)) {
+        decoded = DecodeImageFile(file, &width, &height, &pixels, &error);
+    }
+    if (!decoded) {
         Log("[W] Host: cannot load texture \"%s\": %s", file, error.c_str());
         return 0;
     }
@@ -664,6 +669,12 @@ HTEXTURE CSdlHost::LoadTexture(const char* file) {
             height);
     }
     return tex;
+}
+
+void CSdlHost::PrefetchTexture(const char* file) {
+    if (m_initiated && file != nullptr) {
+        m_prefetch.Request(file);
+    }
 }
 
 void CSdlHost::FreeTexture(HTEXTURE tex) {
