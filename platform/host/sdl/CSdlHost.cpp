@@ -614,6 +614,15 @@ bool CSdlHost::ReadScenePixels(int x, int y, int w, int h, std::vector<u32>* arg
     return m_initiated && m_renderer.ReadPixels(x, y, w, h, argb);
 }
 
+bool CSdlHost::ReadWindowPixels(int* width, int* height, std::vector<u32>* argb) {
+    if (!m_initiated) {
+        return false;
+    }
+    *width = m_drawableWidth;
+    *height = m_drawableHeight;
+    return m_renderer.ReadDrawablePixels(*width, *height, argb);
+}
+
 HTARGET CSdlHost::CreateTarget(int width, int height, bool zbuffer) {
     (void)zbuffer; // sprites are ordered by their layers, never by depth
     if (!m_initiated) {

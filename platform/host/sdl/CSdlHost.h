@@ -75,6 +75,9 @@ public:
     // ---- for tests, tools and the benchmark ----
     // Reads logical pixels of the open scene (top row first, ARGB); false outside a scene.
     bool ReadScenePixels(int x, int y, int w, int h, std::vector<u32>* argb);
+    // The whole window as the player sees it (in full screen the scaled scene with its bars), top row
+    // first, during a scene on the screen; *width and *height give its size. False when it cannot.
+    bool ReadWindowPixels(int* width, int* height, std::vector<u32>* argb);
     CGlRenderer& GetRenderer() { return m_renderer; }
     SDL_Window* GetWindow() const { return m_window; }
     bool IsFocused() const { return m_focused; }
