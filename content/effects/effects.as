@@ -1386,7 +1386,11 @@ void ModuleProgressMap(CFResource@ r)
         r.CreateEffect(i < 50 ? "level_" + (i + 1) : "bonus_" + (i - 49), 1, 100);
         AnchoredChild(r, "button", "ProgressMap", i < 50 ? "bt_level" : "bt_bonus", x, y, 30, 1);
         r.CreateObjectGfx("number", 0);
-        Text(r, TEXT_MAP_NUMBER_FIRST + i, 255, 250, 240, 210, x, y + 7, 40, KEY_HOLD);
+        // Dark ink reads on the gold and the grey stones; a shrine's number stays pale on its star.
+        if (i < 50)
+            Text(r, TEXT_MAP_NUMBER_FIRST + i, 255, 45, 30, 20, x, y + 7, 40, KEY_HOLD);
+        else
+            Text(r, TEXT_MAP_NUMBER_FIRST + i, 255, 250, 240, 210, x, y + 7, 40, KEY_HOLD);
     }
     for (int n = 0; n < 5; n++)
         MapLocation(r, n, fog, light);
@@ -1469,7 +1473,9 @@ ButtonFaces@ MAP_ARROW;
 void ModuleCredits(CFResource@ r)
 {
     r.CreateModule("credits");
-    int texture = r.AddTexture("credits_background", "gfx/menu/background.png");
+    // The loading screen's landscape: the menu's own picture would show its empty button box behind
+    // the roll.
+    int texture = r.AddTexture("credits_background", "gfx/splash_screen/background.png");
     int sky = r.AddSprite("credits_background", texture, 0, 0, 800, 600);
     int frames = 61;
     r.CreateEffect("list", frames, 24000);
@@ -1526,14 +1532,15 @@ void ModuleProfile(CFResource@ r)
     Pic(r, caret, 255, 0, 0, 2, 20, 3003, KEY_HOLD);
     Pic(r, caret, 0, 0, 0, 2, 20, 3003, KEY_HOLD);
 
-    // A row of the player list: frames 0 normal | 1 hovered | 2 pressed | 3 selected | 4 disabled.
+    // A row of the player list: frames 0 normal | 1 hovered | 2 pressed | 3 selected | 4 disabled. Its
+    // depth adds to the row object's (3001): the band lies on the panel, under the row's texts.
     r.CreateEffect("bt_sel", 5, 150);
     r.CreateObjectGfx("band", 0);
-    Pic(r, row, 0, 0, 0, 240, 15, 3001, KEY_HOLD);
-    Pic(r, row, 110, 0, 0, 240, 15, 3001, KEY_HOLD);
-    Pic(r, row, 170, 0, 0, 240, 15, 3001, KEY_HOLD);
-    Pic(r, row, 255, 0, 0, 240, 15, 3001, KEY_HOLD);
-    Pic(r, row, 0, 0, 0, 240, 15, 3001, KEY_HOLD);
+    Pic(r, row, 0, 0, 0, 240, 15, 0, KEY_HOLD);
+    Pic(r, row, 110, 0, 0, 240, 15, 0, KEY_HOLD);
+    Pic(r, row, 170, 0, 0, 240, 15, 0, KEY_HOLD);
+    Pic(r, row, 255, 0, 0, 240, 15, 0, KEY_HOLD);
+    Pic(r, row, 0, 0, 0, 240, 15, 0, KEY_HOLD);
     r.AddNamedPart("normal", 0, 0, 0);
     r.AddNamedPart("enter", 1, 1, 0);
     r.AddNamedPart("over", 1, 1, 0);
@@ -2574,10 +2581,10 @@ void NoticeWindow(CFResource@ r, string@ module, int title, int emblem, int line
     EndText(r, "title", title, 0, -104, 0);
     int emblems = r.AddTexture("end_emblems", "gfx/levelend/emblems.png");
     EndPicture(r, "emblem", r.AddSprite("end_emblem", emblems, emblem * 96, 0, 96, 96), 0, -36, 48, 48, 2);
-    EndText(r, "line", line, 0, 16, 4);
+    EndText(r, "line", line, 0, 26, 4); // below the emblem's rim (it reaches y 12)
     r.CreateObjectGfx("name", 0);
     for (int f = 0; f < g_endShow + g_endHide; f++)
-        Text(r, name, EndAlpha(f, 6), 120, 60, 10, 0, 44, 1201, KEY_HOLD);
+        Text(r, name, EndAlpha(f, 6), 120, 60, 10, 0, 54, 1201, KEY_HOLD);
 }
 
 int TEXT_LEVEL_PICTURE_MANA;  // "+25 mana".."+200 mana", the eleven frames of the first level picture

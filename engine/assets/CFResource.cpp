@@ -264,19 +264,35 @@ CFSprite* CFResource::GetSpriteByIndex(int index) {
     return LookupSprite(m_sprites[static_cast<std::size_t>(index)]);
 }
 
-void CFResource::PreloadTexture(int index) {
+// The entry PreloadTexture would load, or null.
+CFTextureEntry* CFResource::TextureToPreload(int index) {
     if (index < 0 || index >= static_cast<int>(m_textures.size())) {
-        return;
+        return nullptr;
     }
     CFTextureEntry& entry = m_textures[static_cast<std::size_t>(index)];
     if (entry.texture != 0) {
-        return;
+        return nullptr;
     }
     for (const std::string& skipped : s_preloadSkips) {
         if (skipped == entry.file) {
-            return;
+            return nullptr;
         }
     }
+    return &entry;
+}
+
+void CFResource::PrefetchTexture(int index) {
+    if (const CFTextureEntry* entry = TextureToPreload(index)) {
+        PrefetchImageTexture(entry->file.c_str());
+    }
+}
+
+void CFResource::PreloadTexture(int index) {
+    CFTextureEntry* found = TextureToPreload(index);
+    if (found == nullptr) {
+        return;
+    }
+    CFTextureEntry& entry = *found;
     entry.texture = LoadImageTexture(entry.file.c_str());
     ++entry.useCount;
     entry.loaded = 1;

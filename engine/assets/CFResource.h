@@ -53,6 +53,9 @@ public:
     int GetTextureCount() const { return static_cast<int>(m_textures.size()); }
     // Loads texture entry index unless it is loaded or its file is on the preload skip list.
     void PreloadTexture(int index);
+    // Lets the host decode texture entry index ahead of its PreloadTexture, off the frame; nothing for an
+    // entry PreloadTexture would not load.
+    void PrefetchTexture(int index);
     // The particle entry, or null.
     CFParticleEntry* GetParticleEntry(int index);
     // Sets up the particle systems of a particle object on first need; its entry index stays -1 when
@@ -135,6 +138,8 @@ public:
 
 private:
     ~CFResource();
+
+    CFTextureEntry* TextureToPreload(int index);
 
     void RegisterScriptInterface();
     // Compiles the script or loads its cache, then runs LoadAnimations. False when nothing could be run.

@@ -116,3 +116,13 @@ HTEXTURE LoadImageTexture(const char* file) {
     hge->Release();
     return texture;
 }
+
+void PrefetchImageTexture(const char* file) {
+    if (file == nullptr || SplitPath(file).extension == J2K_EXTENSION) {
+        return;
+    }
+    if (Hge* hge = hgeCreate(HOST_VERSION)) {
+        hge->PrefetchTexture(file);
+        hge->Release();
+    }
+}

@@ -12,6 +12,9 @@
 // "[I] Image {<name>}, loaded with code {<codec error>}"). Only the exact extension ".jp2" takes the
 // codec path. The caller owns the texture (free it with Hge::FreeTexture).
 HTEXTURE LoadImageTexture(const char* file);
+// Tells the host that LoadImageTexture(file) follows soon, so it may decode the picture meanwhile (only
+// pictures the host loads itself; ".jp2" ones are decoded by the codec when loaded).
+void PrefetchImageTexture(const char* file);
 
 // The path's folder and base name with the extension ext (no dot): ("data/x/map.png", "jp2") gives
 // "data/x/map.jp2".

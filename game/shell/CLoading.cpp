@@ -44,6 +44,9 @@ CLoading::CLoading() {
     m_progress->SetVisible(true, true);
 
     m_textureCount = m_resources != nullptr ? m_resources->GetTextureCount() : 0;
+    for (int i = 0; i < PREFETCH_AHEAD && m_resources != nullptr; ++i) {
+        m_resources->PrefetchTexture(i);
+    }
     SetProgress(0.0f);
 }
 
@@ -64,6 +67,7 @@ void CLoading::Update(float dt) {
         int i = m_nextTexture++;
         if (m_resources != nullptr) {
             m_resources->PreloadTexture(i);
+            m_resources->PrefetchTexture(i + PREFETCH_AHEAD);
         }
         SetProgress(static_cast<float>(m_nextTexture) / static_cast<float>(m_textureCount) * 100.0f);
     }

@@ -1,5 +1,6 @@
 // Screen 1: shows the loading picture and a progress bar while every texture of the resource script is
-// loaded, one per frame; then registers the game's sound table with the sound manager, applies the
+// loaded, one per frame (the host decodes the next few pictures ahead, off the frame, so each frame only
+// uploads one); then registers the game's sound table with the sound manager, applies the
 // current player's volumes and asks for the main menu. The sound table is the one list of sound numbers
 // the whole game plays by.
 #pragma once
@@ -19,6 +20,8 @@ public:
     static constexpr int AMBIENCE_COUNT = 5;
     // The bar effect has 99 frames (0..98); 100 % shows this frame, never 99.
     static constexpr float LAST_PROGRESS_FRAME = 98.9999f;
+    // Textures named to the host ahead of the one loaded in a frame.
+    static constexpr int PREFETCH_AHEAD = 4;
 
     // The files of sound effects 0..33, in number order.
     static const char* const EFFECT_FILES[EFFECT_COUNT];

@@ -221,6 +221,8 @@ public:
     virtual HTEXTURE CreateTexture(int width, int height) = 0;
     // PNG, JPEG, BMP or TGA at its exact size; 0 and a log line on failure.
     virtual HTEXTURE LoadTexture(const char* file) = 0;
+    // A hint that LoadTexture(file) follows soon: a host may decode the picture meanwhile, off the frame.
+    virtual void PrefetchTexture(const char* file) { (void)file; }
     virtual void FreeTexture(HTEXTURE tex) = 0;
     virtual int GetTextureWidth(HTEXTURE tex, bool original = false) = 0;
     virtual int GetTextureHeight(HTEXTURE tex, bool original = false) = 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/sdl/CSdlTestHost.h"
 #include "tests/sdl/CTestSoundFile.h"
@@ -93,6 +94,33 @@ TEST_P(SdlSoundTest, EffectAndTwoStreamsPlayTogether) {
     EXPECT_FALSE(m_host->IsChannelPlaying(musicChannel));
     EXPECT_TRUE(m_host->IsChannelPlaying(ambienceChannel));
     EXPECT_TRUE(WaitFor([&] { return !m_host->IsChannelPlaying(ambienceChannel); })) << "a stream ends too";
+}
+
+// Loading an effect reads only its headers; its samples are decoded by the audio worker (never by the
+// silent mixer). An effect played or freed before the worker reached it must behave as if it had been
+// decoded at load: every play starts a channel of the right length, a freed one plays nothing.
+TEST_P(SdlSoundTest, EffectsPlayedOrFreedBeforeTheWorkerDecodedThem) {
+    constexpr int COUNT = 12;
+    std::vector<HEFFECT> effects;
+    for (int i = 0; i < COUNT; ++i) {
+        effects.push_back(m_host->LoadEffect(Ogg("fx" + std::to_string(i) + ".ogg", 0.2 + 0.05 * i).c_str()));
+        ASSERT_NE(effects.back(), 0u) << i;
+    }
+    if (GetParam() == Mixer::SILENT) {
+        EXPECT_EQ(m_host->GetPendingEffectCount(), 0u) << "the silent mixer needs no samples";
+    }
+    m_host->FreeEffect(effects[COUNT - 1]); // most likely still queued
+    std::vector<HCHANNEL> channels;
+    for (int i = 0; i < COUNT - 1; ++i) {
+        channels.push_back(m_host->PlayEffect(effects[static_cast<std::size_t>(i)], 100, 0, 1.0f, false));
+        EXPECT_NE(channels.back(), 0u) << i;
+        EXPECT_TRUE(m_host->IsChannelPlaying(channels.back())) << i;
+    }
+    EXPECT_EQ(m_host->PlayEffect(effects[COUNT - 1], 100, 0, 1.0f, false), 0u) << "a freed effect plays nothing";
+    EXPECT_TRUE(WaitFor([&] { return m_host->GetPendingEffectCount() == 0; })) << "the worker decodes the rest";
+    for (HCHANNEL channel : channels) {
+        EXPECT_TRUE(WaitFor([&] { return !m_host->IsChannelPlaying(channel); })) << "each ends by itself";
+    }
 }
 
 TEST_P(SdlSoundTest, LoopingStreamsAndEffectsGoOnPastTheirEnd) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/sdl/CSdlTestHost.h"
+#include "tests/sdl/CXWindow.h"
 
 namespace {
 
@@ -288,44 +289,6 @@ TEST(SdlWindowTest, OutsideTheFrameLoopKeyStateIsTheLiveKeyboard) {
 
 // The host's window as the X server knows it, asked on SDL's own connection so that everything the host
 // drew or asked before is done when the test looks.
-struct XWindowOfHost {
-    explicit XWindowOfHost(SDL_Window* window) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-            display = info.info.x11.display;
-            id = info.info.x11.window;
-        }
-    }
-    void Size(int* width, int* height) const {
-        XWindowAttributes attributes = {};
-        XGetWindowAttributes(display, id, &attributes);
-        *width = attributes.width;
-        *height = attributes.height;
-    }
-    // The window's pixel at (x, y) as 0xRRGGBB.
-    u32 Pixel(int x, int y) const {
-        XImage* image = XGetImage(display, id, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return 0xDEAD00u;
-        }
-        u32 rgb = static_cast<u32>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
-        XDestroyImage(image);
-        return rgb;
-    }
-    Display* display = nullptr;
-    Window id = 0;
-};
-
-// What a window manager able to show full-screen windows announces on the root window.
-void AnnounceFullScreenWindowManager(Display* display) {
-    Atom supported[] = {XInternAtom(display, "_NET_WM_STATE", False),
-                        XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)};
-    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM,
-                    32, PropModeReplace, reinterpret_cast<unsigned char*>(supported), 2);
-    XSync(display, False);
-}
-
 // Where the 800x600 screen lies in a window of the given size: the largest centred 4:3 rectangle.
 struct ExpectedBox {
     ExpectedBox(int windowWidth, int windowHeight) {
@@ -372,10 +335,7 @@ TEST(SdlWindowTest, PictureAndPointerFollowTheWindowTheXServerHas) {
         }
         host->SetStateBool(HOST_BOOL_WINDOWED, !c.fullScreen);
         if (c.windowManager) {
-            Display* own = XOpenDisplay(nullptr);
-            ASSERT_NE(own, nullptr);
-            AnnounceFullScreenWindowManager(own);
-            XCloseDisplay(own);
+            ASSERT_TRUE(AnnounceFullScreenWindowManager());
         }
         ASSERT_TRUE(host->Initiate()) << host->GetErrorMessage();
         XWindowOfHost x(host->GetWindow());

@@ -1,19 +1,12 @@
 // The data set's shared widgets drawn for real by the game's engine on the real host: buttons in their
 // states, a check box, a dialog body, a slider and the animated cursor. The picture is saved as
 // build/gallery/widgets.png for the eye, and the test checks that each widget put its pixels where its
-// rectangle says. The in-game screen at level 1, with a board that only walks its field into view, is
-// saved as build/gallery/ingame.png; the two bonus games mid-game, each with its first lesson's window and
-// arrow, as build/gallery/bonus_51.png (colour groups), bonus_52.png (the item train) and bonus_53.png (catch
-// the real items). The level's end: the statistics window with its counted rows and a level picture, and a
-// rank notice, as build/gallery/statistics.png and rank.png. The dialogs over the play at level 1: the
-// in-game menu, a rules page, the tutorial screen and the no-more-moves question, as build/gallery/
-// ingame_menu.png, rules.png, tutorial.png and no_moves.png. The front end's late screens: the bonus games
-// window for a player with 24 levels completed, the second song mid-verse, the song replay dialog with
-// three songs heard and the trophy room with some awards and its longest tooltip, as bonus_games.png,
-// song.png, song_replay.png and trophy_room.png, and the room's first-visit welcome as trophy_welcome.png.
-// The spell panel unrolled at level 42 with the swap chosen (its button lit, the spell cursor at the
-// pointer), as build/gallery/spells.png; a duel at the computer's highest strength with its pointer on the
-// way to a cell, as build/gallery/duel.png.
+// rectangle says. (The screens themselves are the gallery's table, GalleryScreens.cpp.) The spell panel
+// unrolled at level 42 with the swap chosen, as build/gallery/spells.png; a duel at the computer's highest
+// strength with its pointer on the way to a cell, as duel_computer.png; the dialogs over the play at level
+// 1 (in-game menu, a rules page, the tutorial screen, the no-more-moves question) as ingame_menu.png,
+// rules.png, tutorial.png and no_moves.png; the bonus games window, a song, the song replay dialog and the
+// trophy room as bonus_games.png, song.png, song_replay.png, trophy_room.png and trophy_welcome.png.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -169,127 +162,32 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     buttons.clear();
 }
 
+// Draws `draw` over the night blue and saves it as `file`; the pixels are left in `pixels`.
+template <typename Draw>
+void Shoot(CFEngine* engine, const char* file, std::vector<u32>* pixels, Draw draw) {
+    Hge* hge = engine->GetHge();
+    ASSERT_TRUE(hge->BeginScene(0));
+    hge->Clear(0xFF101830u);
+    draw();
+    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, pixels));
+    hge->EndScene();
+    EXPECT_TRUE(CGalleryEngine::SavePicture(*pixels, file));
+}
+
+// Runs the current screen for `frames` frames of 1/60 s and saves what it draws.
+void ShootScreen(CFEngine* engine, int frames, const char* file, std::vector<u32>* pixels) {
+    for (int i = 0; i < frames; ++i) {
+        engine->GetScreen()->Update(1.0f / 60.0f);
+    }
+    Shoot(engine, file, pixels, [&] { engine->GetScreen()->Render(); });
+}
+
 // Level 1's in-game screen, made the engine's screen (the level store must outlive it).
 CGameProcess* OpenLevelOne(CFEngine* engine) {
     CGameProcess::SetCurrentLevel(1);
     auto* game = new CGameProcess(false, 0);
     engine->SetScreen(game, 0, 1.0f);
     return game;
-}
-
-// Draws a chain through cells 10, 11 and 12 once the board is in play, then ends the run.
-struct ChainDrawer {
-    CGameProcess* game = nullptr;
-    int frames = 0;
-    int chainAt = -1;
-    void OnUpdate(float) {
-        CGameField* field = game->GetField();
-        ++frames;
-        if (chainAt < 0 && field != nullptr && field->IsPlayersTurn()) {
-            chainAt = frames;
-            for (int n : {10, 11, 12}) { // level 1's tutorial chain
-                field->TryAddToChain(field->GetCell(n), false);
-            }
-        }
-        if ((chainAt >= 0 && frames >= chainAt + 20) || frames >= 5000) {
-            CFEngine::GetInstance()->Quit();
-        }
-    }
-};
-
-TEST(DataSetGallery, InGameScreenAtLevelOne) {
-    CGalleryEngine gallery("Runeweave 2 gallery");
-    CFEngine* engine = gallery.Engine();
-    ASSERT_NE(engine, nullptr);
-    CLevelStore levels;
-    CGameProcess* game = OpenLevelOne(engine);
-    ASSERT_TRUE(game->IsPlayable());
-    SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
-    // The field's spiral, the reveal colour by colour, then a chain drawn part-way.
-    engine->GetHge()->SetRandomSeed(7);
-    ChainDrawer drawer;
-    drawer.game = game;
-    engine->m_updateEvent += MakeDelegate(&drawer, &ChainDrawer::OnUpdate);
-    engine->Run();
-    ASSERT_NE(game->GetField(), nullptr);
-    EXPECT_EQ(game->GetField()->GetState(), CLevelBase::STATE_PLAY);
-    EXPECT_EQ(game->GetField()->GetChain().size(), 3u);
-
-    Hge* hge = engine->GetHge();
-    ASSERT_TRUE(hge->BeginScene(0));
-    hge->Clear(0xFF000000u);
-    engine->GetScreen()->Render();
-    std::vector<u32> pixels;
-    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, &pixels));
-    hge->EndScene();
-    EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, "ingame.png"));
-
-    // The night sky fills the corner away from every panel; the cells show at the board's centre.
-    u32 corner = pixels[590 * 800 + 790];
-    EXPECT_NE(corner & 0xFFFFFFu, 0u);
-    EXPECT_LT((corner >> 16) & 0xFF, (corner & 0xFF) + 40) << "blue, not red";
-    EXPECT_NE(pixels[327 * 800 + 530], corner);
-    CGameProcess::SetBoardFactory(&CGameProcess::CreateBoard);
-}
-
-// Ends the run once the bonus board has opened its first lesson and played on a little.
-struct BonusWatcher {
-    int frames = 0;
-    int after = 0;
-    void OnUpdate(float) {
-        ++frames;
-        CGameProcess* game = CGameProcess::GetInstance();
-        auto* board = game != nullptr ? dynamic_cast<CBonusBoard*>(game->GetBoard()) : nullptr;
-        if (board != nullptr && board->GetTutorialStep() != 0) {
-            ++after;
-        }
-        if (after >= 20 || frames >= 1500) {
-            CFEngine::GetInstance()->Quit();
-        }
-    }
-};
-
-TEST(DataSetGallery, BonusGamesMidGame) {
-    CTempFolder data;
-    CEnvironmentVariable dataFolder("XDG_DATA_HOME", data.Path());
-    for (int level : {51, 52, 53}) {
-        SCOPED_TRACE(level);
-        CGalleryEngine gallery("Runeweave 2 gallery");
-        CFEngine* engine = gallery.Engine();
-        ASSERT_NE(engine, nullptr);
-        CProfileStore profiles;
-        profiles.SetSaveAtExit(false);
-        profiles.CreateProfile("Gallery");
-        CLevelStore levels;
-        CGameProcess::SetCurrentLevel(level);
-        auto* game = new CGameProcess(false, 0);
-        ASSERT_TRUE(game->IsPlayable());
-        engine->SetScreen(game, 0, 1.0f);
-        SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
-        BonusWatcher watcher;
-        engine->m_updateEvent += MakeDelegate(&watcher, &BonusWatcher::OnUpdate);
-        engine->Run();
-        auto* board = dynamic_cast<CBonusBoard*>(game->GetBoard());
-        ASSERT_NE(board, nullptr);
-        EXPECT_NE(board->GetTutorialStep(), 0);
-        ASSERT_NE(board->GetTutorialArrow(), nullptr);
-
-        Hge* hge = engine->GetHge();
-        ASSERT_TRUE(hge->BeginScene(0));
-        hge->Clear(0xFF000000u);
-        engine->GetScreen()->Render();
-        std::vector<u32> pixels;
-        ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, &pixels));
-        hge->EndScene();
-        std::string name = "bonus_" + std::to_string(level) + ".png";
-        EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, name.c_str()));
-        // The arrow's gold lies just above the cell it points at.
-        float x = board->GetTutorialArrow()->GetX();
-        float y = board->GetTutorialArrow()->GetY() - 40.0f;
-        u32 arrow = pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)];
-        EXPECT_GT((arrow >> 16) & 0xFF, arrow & 0xFF) << "gold, not night blue";
-        engine->ReleaseScreen();
-    }
 }
 
 // Waits for the in-game screen's board to reach a moment, then lets a few frames pass and ends the run.
@@ -308,17 +206,6 @@ struct MomentWatcher {
         }
     }
 };
-
-// Draws the current screen and saves it.
-void ShootScreen(CFEngine* engine, const char* file, std::vector<u32>* pixels) {
-    Hge* hge = engine->GetHge();
-    ASSERT_TRUE(hge->BeginScene(0));
-    hge->Clear(0xFF000000u);
-    engine->GetScreen()->Render();
-    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, pixels));
-    hge->EndScene();
-    EXPECT_TRUE(CGalleryEngine::SavePicture(*pixels, file));
-}
 
 // Plays `level` (a duel at `aiLevel` when `duel`) on the real host until `reached` holds, then saves the
 // screen as `file`.
@@ -342,7 +229,7 @@ void ShootMoment(int level, bool duel, int aiLevel, bool (*reached)(CGameProcess
     engine->m_updateEvent += MakeDelegate(&watcher, &MomentWatcher::OnUpdate);
     engine->Run();
     ASSERT_GE(watcher.after, 0) << file;
-    ShootScreen(engine, file, pixels);
+    ShootScreen(engine, 0, file, pixels);
     engine->ReleaseScreen();
     CGameProcess::SetCurrentLevel(1);
 }
@@ -393,90 +280,11 @@ TEST(DataSetGallery, SpellPanelAndTheComputersPointer) {
     // The parchment under the panel's costs: warm, red above blue.
     u32 parchment = pixels[330 * 800 + 215];
     EXPECT_GT((parchment >> 16) & 0xFF, (parchment & 0xFF) + 30) << "parchment";
-    ShootMoment(58, true, 4, &ComputerDrawing, "duel.png", &pixels);
+    ShootMoment(58, true, 4, &ComputerDrawing, "duel_computer.png", &pixels);
     ASSERT_EQ(pixels.size(), 800u * 600u);
 }
 
-// Opens (module, "main") as the board does, plays its "show" to the end and saves what it draws.
-void ShootWindow(CFEngine* engine, const char* module, const char* file, std::vector<u32>* pixels) {
-    engine->GetResources()->LoadModule(module, -1);
-    CBoardMessage message(module, "main");
-    CLevelStatistics statistics;
-    bool counted = std::string(module) == "Regular_levels_Statistics";
-    if (counted) {
-        // As after level 8: its picture (child 0 at frame 1), the rows counting up to these figures.
-        CFAnimation* layout = message.GetAnimation();
-        layout->SetChildrenFollow(false);
-        for (int i = 0; i < CLevelStatistics::PICTURES; ++i) {
-            layout->GetSubstituted(CLevelStatistics::PICTURE_OBJECT, i)->SetVisible(false, true);
-        }
-        CFAnimation* picture = layout->GetSubstituted(CLevelStatistics::PICTURE_OBJECT, 0);
-        picture->SetVisible(true, true);
-        picture->SetChildrenFollow(true);
-        picture->SetFrame(1.0f, true, false);
-        statistics.Fill(false, {7, 4, 180, 95, 12840});
-    }
-    for (int frame = 0; frame < 600 && message.GetPhase() != CBoardMessage::PHASE_WAITING; ++frame) {
-        message.Update(1.0f / 60.0f);
-        if (counted) {
-            statistics.Advance(1.0f / 60.0f, message.GetAnimation()->GetCurrentFrame());
-            statistics.WriteTexts();
-        }
-    }
-    for (int frame = 0; frame < 60; ++frame) {
-        message.Update(1.0f / 60.0f);
-        if (counted) {
-            statistics.Advance(1.0f / 60.0f, message.GetAnimation()->GetCurrentFrame());
-            statistics.WriteTexts();
-        }
-    }
-    EXPECT_EQ(message.GetPhase(), CBoardMessage::PHASE_WAITING) << module;
-    EXPECT_NE(message.GetButton(0), nullptr) << module;
-    Hge* hge = engine->GetHge();
-    ASSERT_TRUE(hge->BeginScene(0));
-    hge->Clear(0xFF101830u);
-    message.Render();
-    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, pixels));
-    hge->EndScene();
-    EXPECT_TRUE(CGalleryEngine::SavePicture(*pixels, file));
-}
 
-TEST(DataSetGallery, LevelEndWindows) {
-    CGalleryEngine gallery("Runeweave 2 gallery");
-    CFEngine* engine = gallery.Engine();
-    ASSERT_NE(engine, nullptr);
-    engine->GetResources()->LoadModule("Common", -1);
-    engine->SetScreen(new CFScreen(), 0, 1.0f);
-    std::vector<u32> pixels;
-    ShootWindow(engine, "Regular_levels_Statistics", "statistics.png", &pixels);
-    ASSERT_EQ(pixels.size(), 800u * 600u);
-    // Parchment at the window's centre: warm, red above blue.
-    u32 centre = pixels[300 * 800 + 400];
-    EXPECT_GT((centre >> 16) & 0xFF, (centre & 0xFF) + 30) << "parchment";
-    ShootWindow(engine, "Get_Rank_Before_3", "rank.png", &pixels);
-    centre = pixels[380 * 800 + 400];
-    EXPECT_GT((centre >> 16) & 0xFF, (centre & 0xFF) + 30) << "parchment below the emblem";
-}
-
-// Draws `draw` over the night blue and saves it as `file`; the pixels are left in `pixels`.
-template <typename Draw>
-void Shoot(CFEngine* engine, const char* file, std::vector<u32>* pixels, Draw draw) {
-    Hge* hge = engine->GetHge();
-    ASSERT_TRUE(hge->BeginScene(0));
-    hge->Clear(0xFF101830u);
-    draw();
-    ASSERT_TRUE(static_cast<CSdlHost*>(hge)->ReadScenePixels(0, 0, 800, 600, pixels));
-    hge->EndScene();
-    EXPECT_TRUE(CGalleryEngine::SavePicture(*pixels, file));
-}
-
-// Runs the current screen for `frames` frames of 1/60 s and saves what it draws.
-void ShootScreen(CFEngine* engine, int frames, const char* file, std::vector<u32>* pixels) {
-    for (int i = 0; i < frames; ++i) {
-        engine->GetScreen()->Update(1.0f / 60.0f);
-    }
-    Shoot(engine, file, pixels, [&] { engine->GetScreen()->Render(); });
-}
 
 // Red above blue: parchment or gold rather than the night.
 bool IsWarm(const std::vector<u32>& pixels, int x, int y) {

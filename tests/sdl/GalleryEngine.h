@@ -17,26 +17,44 @@
 #include "engine/core/CFScreen.h"
 #include "platform/host/sdl/CSdlHost.h"
 #include "platform/os/COsInstanceLock.h"
+#include "tests/sdl/CXWindow.h"
 #include "tests/support/TestFiles.h"
 
 class CGalleryEngine {
 public:
-    // Starts the engine (window titled `title`, no audio) with the data set's resource script; the
-    // engine is null when the host could not start.
-    explicit CGalleryEngine(const char* title) : m_previous(std::filesystem::current_path().string()) {
+    // Starts the engine (window titled `title`, no audio unless `sound`, full screen when `fullScreen`)
+    // with the data set's resource script; the engine is null when the host could not start.
+    explicit CGalleryEngine(const char* title, bool sound = false, bool fullScreen = false)
+        : m_previous(std::filesystem::current_path().string()) {
         COsInstanceLock::SetLockFolder(m_folder.Path());
         std::string script = m_folder.File("effects.as");
         std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", script);
         std::filesystem::current_path(RW_GAME_DIR);
-        ::setenv("RW2_WINDOWED", "1", 1);
-        ::setenv("RW2_NO_AUDIO", "1", 1);
+        if (fullScreen) {
+            ::unsetenv("RW2_WINDOWED");
+        } else {
+            ::setenv("RW2_WINDOWED", "1", 1);
+        }
+        if (sound) {
+            ::unsetenv("RW2_NO_AUDIO");
+        } else {
+            ::setenv("RW2_NO_AUDIO", "1", 1);
+        }
         CFEngine* engine = CFEngine::GetInstance();
         engine->GetSettings()->title = title;
         engine->GetSettings()->logFile = m_folder.File("gallery.log");
+        engine->GetSettings()->windowed = !fullScreen;
+        // Full screen as a player's desktop gives it: a bare X server has no window manager to do it.
+        if (fullScreen) {
+            AnnounceFullScreenWindowManager();
+        }
         engine->Init();
         if (engine->IsHostFailed()) {
             delete engine;
             return;
+        }
+        if (fullScreen) {
+            GrantFullScreen(static_cast<CSdlHost*>(engine->GetHge())->GetWindow());
         }
         engine->InitResources(script.c_str());
         m_engine = engine;
@@ -68,7 +86,16 @@ public:
 
     // Writes 800 x 600 ARGB pixels as build/gallery/<name>; false when it could not.
     static bool SavePicture(const std::vector<u32>& pixels, const char* name) {
-        std::filesystem::create_directories(std::string(RW_BINARY_DIR) + "/gallery");
+        return SavePicture(pixels, 800, 600, name);
+    }
+    // Writes width x height ARGB pixels as build/gallery/<name> (name may hold a folder); false when it
+    // could not.
+    static bool SavePicture(const std::vector<u32>& pixels, int width, int height, const std::string& name) {
+        if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+            return false;
+        }
+        std::string png = std::string(RW_BINARY_DIR) + "/gallery/" + name;
+        std::filesystem::create_directories(std::filesystem::path(png).parent_path());
         std::vector<std::uint8_t> rgba(pixels.size() * 4);
         for (std::size_t i = 0; i < pixels.size(); ++i) {
             rgba[i * 4 + 0] = static_cast<std::uint8_t>(pixels[i] >> 16);
@@ -76,8 +103,7 @@ public:
             rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
             rgba[i * 4 + 3] = 255;
         }
-        std::string png = std::string(RW_BINARY_DIR) + "/gallery/" + name;
-        return stbi_write_png(png.c_str(), 800, 600, 4, rgba.data(), 800 * 4) != 0;
+        return stbi_write_png(png.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
     }
 
 private:

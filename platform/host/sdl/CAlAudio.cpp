@@ -54,6 +54,19 @@ void QuietSoundLibraries() {
     }
 }
 
+// The whole sound of a file as interleaved 16-bit samples; false when it cannot be opened.
+bool DecodeFile(const std::string& file, std::vector<std::int16_t>* samples, int* channels, int* rate) {
+    CSoundDecoder decoder;
+    std::string error;
+    if (!decoder.Open(file, &error)) {
+        return false;
+    }
+    decoder.ReadAll(samples);
+    *channels = decoder.GetChannels();
+    *rate = decoder.GetRate();
+    return true;
+}
+
 } // namespace
 
 CAlAudio::CAlAudio() : m_channels(MAX_VOICES) {}
@@ -106,6 +119,7 @@ void CAlAudio::Close() {
         }
     });
     m_effects.Clear();
+    m_pendingEffects.clear();
     m_streams.Clear();
     if (m_context != nullptr) {
         alcMakeContextCurrent(nullptr);
@@ -139,7 +153,11 @@ void CAlAudio::WorkerLoop() {
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_stopWorker) {
         UpdateVoices();
-        m_wake.wait_for(lock, WORKER_PERIOD, [this] { return m_stopWorker; });
+        // One effect per round, so the streams are fed between two decodes.
+        if (DecodeNextEffect(lock)) {
+            continue;
+        }
+        m_wake.wait_for(lock, WORKER_PERIOD, [this] { return m_stopWorker || !m_pendingEffects.empty(); });
     }
 }
 
@@ -272,26 +290,102 @@ HEFFECT CAlAudio::LoadEffect(const std::string& file, std::string* error) {
     if (!decoder.Open(file, error)) {
         return 0;
     }
-    std::vector<std::int16_t> samples;
-    decoder.ReadAll(&samples);
     Effect effect;
     effect.length = decoder.GetLength() > 0.0 ? decoder.GetLength() : EMPTY_SOUND_LENGTH;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_silent) {
-        if (samples.empty()) {
-            samples.assign(static_cast<std::size_t>(decoder.GetChannels()), 0); // one silent frame
-        }
-        alGetError();
-        alGenBuffers(1, &effect.buffer);
-        alBufferData(effect.buffer, FormatOf(decoder.GetChannels()), samples.data(),
-                     static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), decoder.GetRate());
-        if (alGetError() != AL_NO_ERROR) {
-            alDeleteBuffers(1, &effect.buffer);
-            *error = "the audio device does not take the sound";
-            return 0;
-        }
+    if (m_silent) {
+        // The silent mixer only needs the length: the samples are never decoded.
+        effect.decoded = true;
+        return m_effects.Add(effect);
     }
-    return m_effects.Add(effect);
+    effect.file = file;
+    HEFFECT handle = m_effects.Add(effect);
+    m_pendingEffects.push_back(handle);
+    m_wake.notify_all();
+    return handle;
+}
+
+bool CAlAudio::FillEffectBuffer(Effect& effect, const std::vector<std::int16_t>& samples, int channels, int rate) {
+    std::vector<std::int16_t> silence;
+    const std::vector<std::int16_t>* data = &samples;
+    if (samples.empty()) {
+        silence.assign(static_cast<std::size_t>(channels), 0); // one silent frame
+        data = &silence;
+    }
+    alGetError();
+    alGenBuffers(1, &effect.buffer);
+    alBufferData(effect.buffer, FormatOf(channels), data->data(),
+                 static_cast<ALsizei>(data->size() * sizeof(std::int16_t)), rate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &effect.buffer);
+        effect.buffer = 0;
+        return false;
+    }
+    return true;
+}
+
+bool CAlAudio::DecodeNextEffect(std::unique_lock<std::mutex>& lock) {
+    if (m_pendingEffects.empty()) {
+        return false;
+    }
+    const HEFFECT handle = m_pendingEffects.front();
+    m_pendingEffects.pop_front();
+    Effect* effect = m_effects.Get(handle);
+    if (effect == nullptr || effect->decoded) {
+        return true; // freed, or decoded by a play that could not wait
+    }
+    const std::string file = effect->file;
+    m_decoding = handle;
+    lock.unlock();
+    std::vector<std::int16_t> samples;
+    int channels = 0;
+    int rate = 0;
+    const bool read = DecodeFile(file, &samples, &channels, &rate);
+    lock.lock();
+    m_decoding = 0;
+    effect = m_effects.Get(handle); // it may have been freed meanwhile
+    if (effect != nullptr) {
+        if (read) {
+            FillEffectBuffer(*effect, samples, channels, rate);
+        }
+        effect->decoded = true;
+        effect->file.clear();
+    }
+    m_decoded.notify_all();
+    return true;
+}
+
+bool CAlAudio::EnsureDecoded(HEFFECT handle, std::unique_lock<std::mutex>& lock) {
+    for (;;) {
+        Effect* effect = m_effects.Get(handle);
+        if (effect == nullptr) {
+            return false;
+        }
+        if (effect->decoded) {
+            return effect->buffer != 0;
+        }
+        if (m_decoding == handle) {
+            m_decoded.wait(lock);
+            continue;
+        }
+        // Still queued: one short effect is decoded here rather than played late.
+        m_pendingEffects.erase(std::remove(m_pendingEffects.begin(), m_pendingEffects.end(), handle),
+                               m_pendingEffects.end());
+        std::vector<std::int16_t> samples;
+        int channels = 0;
+        int rate = 0;
+        if (DecodeFile(effect->file, &samples, &channels, &rate)) {
+            FillEffectBuffer(*effect, samples, channels, rate);
+        }
+        effect->decoded = true;
+        effect->file.clear();
+        return effect->buffer != 0;
+    }
+}
+
+std::size_t CAlAudio::GetPendingEffectCount() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pendingEffects.size() + (m_decoding != 0 ? 1u : 0u);
 }
 
 void CAlAudio::FreeEffect(HEFFECT effect) {
@@ -305,10 +399,12 @@ void CAlAudio::FreeEffect(HEFFECT effect) {
         alDeleteBuffers(1, &e->buffer);
     }
     m_effects.Remove(effect);
+    m_pendingEffects.erase(std::remove(m_pendingEffects.begin(), m_pendingEffects.end(), effect),
+                           m_pendingEffects.end());
 }
 
 HCHANNEL CAlAudio::PlayEffect(HEFFECT effect, int volume, int pan, float pitch, bool loop) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     AdvanceSilent();
     Effect* e = m_effects.Get(effect);
     if (e == nullptr) {
@@ -317,6 +413,13 @@ HCHANNEL CAlAudio::PlayEffect(HEFFECT effect, int volume, int pan, float pitch, 
     float rate = pitch > 0.0f ? pitch : 1.0f;
     if (m_silent) {
         return m_channels.Start(effect, false, e->length, volume, pan, rate, loop);
+    }
+    if (!EnsureDecoded(effect, lock)) {
+        return 0;
+    }
+    e = m_effects.Get(effect); // the table may have changed while waiting for the worker
+    if (e == nullptr) {
+        return 0;
     }
     HCHANNEL channel = m_channels.Start(effect, false, 0.0, volume, pan, rate, loop);
     if (channel == 0) {

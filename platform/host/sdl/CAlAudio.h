@@ -1,6 +1,8 @@
 // The game's sound: effects decoded whole and played on as many channels as asked, music and ambience
 // streamed from their files while they play, all mixed together by OpenAL Soft. A worker thread keeps
-// the streams fed and notices when a sound has ended. Without an audio device (a machine with no sound
+// the streams fed, notices when a sound has ended, and decodes the effects in the background: loading
+// one only reads its headers, so the loading screen never waits for samples (an effect played before
+// the worker reached it is decoded there and then). Without an audio device (a machine with no sound
 // card, or RW2_NO_AUDIO) the same calls run on the shared channel model in real time, silently, so
 // channels still start, pause, end and answer IsPlaying as they would with sound.
 #pragma once
@@ -10,11 +12,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/host/Hge.h"
 #include "platform/host/common/CHandleTable.h"
@@ -38,7 +43,8 @@ public:
     // True when no device plays (the silent mixer runs).
     bool IsSilent() const { return m_silent; }
 
-    // A whole .ogg or .wav sample; 0 with a reason on failure.
+    // A whole .ogg or .wav sample; 0 with a reason when the file is no sound the mixer plays. Only its
+    // headers are read here; its samples are decoded later (never, by the silent mixer).
     HEFFECT LoadEffect(const std::string& file, std::string* error);
     // Stops the effect's channels, then frees it. 0 and stale handles do nothing.
     void FreeEffect(HEFFECT effect);
@@ -62,11 +68,15 @@ public:
     bool IsPlaying(HCHANNEL channel);
     // Channels alive now (playing or paused).
     std::size_t GetChannelCount();
+    // Effects whose samples are still to be decoded.
+    std::size_t GetPendingEffectCount();
 
 private:
     struct Effect {
         ALuint buffer = 0;
         double length = 0.0;
+        std::string file; // until its samples are in the buffer
+        bool decoded = false;
     };
     struct Stream {
         std::string file;
@@ -89,6 +99,12 @@ private:
     void AdvanceSilent();
     void UpdateVoices();
     bool ReapIfEnded(HCHANNEL channel, Voice& voice);
+    // Decodes the first effect of the queue with m_mutex released meanwhile; false when none waits.
+    bool DecodeNextEffect(std::unique_lock<std::mutex>& lock);
+    // Makes sure the effect's samples are in its buffer, decoding them now or waiting for the worker.
+    bool EnsureDecoded(HEFFECT handle, std::unique_lock<std::mutex>& lock);
+    // Fills the effect's buffer from the samples of its file; false (nothing kept) when it cannot.
+    static bool FillEffectBuffer(Effect& effect, const std::vector<std::int16_t>& samples, int channels, int rate);
     bool FillStreamBuffer(Voice& voice, ALuint buffer);
     void StartSource(Voice& voice, int volume, int pan, float pitch);
     void DeleteVoice(Voice& voice);
@@ -108,5 +124,8 @@ private:
     CHostChannels m_channels;
     std::map<HCHANNEL, Voice> m_voices;
     CHandleTable<Effect> m_effects;
+    std::deque<HEFFECT> m_pendingEffects; // loaded, not decoded yet, in load order
+    HEFFECT m_decoding = 0;               // the effect the worker decodes now (m_mutex released)
+    std::condition_variable m_decoded;
     CHandleTable<Stream> m_streams;
 };

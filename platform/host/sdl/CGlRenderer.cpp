@@ -424,6 +424,19 @@ bool CGlRenderer::ReadPixels(int x, int y, int w, int h, std::vector<u32>* argb)
     return glGetError() == GL_NO_ERROR;
 }
 
+bool CGlRenderer::ReadDrawablePixels(int w, int h, std::vector<u32>* argb) {
+    if (!m_inScene || !m_flipY || w <= 0 || h <= 0) {
+        return false;
+    }
+    Flush();
+    argb->assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, argb->data());
+    for (int row = 0; row < h / 2; ++row) {
+        std::swap_ranges(argb->begin() + row * w, argb->begin() + (row + 1) * w, argb->begin() + (h - 1 - row) * w);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
 HTEXTURE CGlRenderer::CreateTexture(int width, int height, const u32* pixels) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);

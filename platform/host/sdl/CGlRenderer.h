@@ -53,6 +53,9 @@ public:
     // Reads a rectangle of the current scene's target in logical pixels (top row first) as ARGB; the
     // screen is read at its own pixel size (exact while windowed). False outside a scene.
     bool ReadPixels(int x, int y, int w, int h, std::vector<u32>* argb);
+    // The whole window's drawable (w x h, letterbox bars included) of the scene drawn so far, top row
+    // first; false outside a scene on the screen.
+    bool ReadDrawablePixels(int w, int h, std::vector<u32>* argb);
 
     // Textures. Pixels are 0xAARRGGBB, straight alpha, rows top-down; 0 on failure.
     HTEXTURE CreateTexture(int width, int height, const u32* pixels);

@@ -200,6 +200,7 @@ void CSdlHost::Shutdown() {
         return;
     }
     m_audio.Close();
+    m_prefetch.Stop();
     CloseWindow();
     m_initiated = false;
     m_inFrame = false;
@@ -613,6 +614,15 @@ bool CSdlHost::ReadScenePixels(int x, int y, int w, int h, std::vector<u32>* arg
     return m_initiated && m_renderer.ReadPixels(x, y, w, h, argb);
 }
 
+bool CSdlHost::ReadWindowPixels(int* width, int* height, std::vector<u32>* argb) {
+    if (!m_initiated) {
+        return false;
+    }
+    *width = m_drawableWidth;
+    *height = m_drawableHeight;
+    return m_renderer.ReadDrawablePixels(*width, *height, argb);
+}
+
 HTARGET CSdlHost::CreateTarget(int width, int height, bool zbuffer) {
     (void)zbuffer; // sprites are ordered by their layers, never by depth
     if (!m_initiated) {
@@ -654,7 +664,11 @@ HTEXTURE CSdlHost::LoadTexture(const char* file) {
     int height = 0;
     std::vector<u32> pixels;
     std::string error;
-    if (!DecodeImageFile(file, &width, &height, &pixels, &error)) {
+    bool decoded = false;
+    if (!m_prefetch.Take(file, &decoded, &width, &height, &pixels, &error)) {
+        decoded = DecodeImageFile(file, &width, &height, &pixels, &error);
+    }
+    if (!decoded) {
         Log("[W] Host: cannot load texture \"%s\": %s", file, error.c_str());
         return 0;
     }
@@ -664,6 +678,12 @@ HTEXTURE CSdlHost::LoadTexture(const char* file) {
             height);
     }
     return tex;
+}
+
+void CSdlHost::PrefetchTexture(const char* file) {
+    if (m_initiated && file != nullptr) {
+        m_prefetch.Request(file);
+    }
 }
 
 void CSdlHost::FreeTexture(HTEXTURE tex) {

@@ -18,6 +18,7 @@
 #include "platform/host/common/CHostBase.h"
 #include "platform/host/sdl/CAlAudio.h"
 #include "platform/host/sdl/CGlRenderer.h"
+#include "platform/host/sdl/CImagePrefetch.h"
 #include "platform/host/sdl/CSdlWindowSystem.h"
 
 class CSdlHost : public CHostBase {
@@ -46,6 +47,7 @@ public:
 
     HTEXTURE CreateTexture(int width, int height) override;
     HTEXTURE LoadTexture(const char* file) override;
+    void PrefetchTexture(const char* file) override;
     void FreeTexture(HTEXTURE tex) override;
     int GetTextureWidth(HTEXTURE tex, bool original = false) override;
     int GetTextureHeight(HTEXTURE tex, bool original = false) override;
@@ -73,11 +75,18 @@ public:
     // ---- for tests, tools and the benchmark ----
     // Reads logical pixels of the open scene (top row first, ARGB); false outside a scene.
     bool ReadScenePixels(int x, int y, int w, int h, std::vector<u32>* argb);
+    // The whole window as the player sees it (in full screen the scaled scene with its bars), top row
+    // first, during a scene on the screen; *width and *height give its size. False when it cannot.
+    bool ReadWindowPixels(int* width, int* height, std::vector<u32>* argb);
     CGlRenderer& GetRenderer() { return m_renderer; }
     SDL_Window* GetWindow() const { return m_window; }
     bool IsFocused() const { return m_focused; }
     bool IsAudioSilent() const { return m_audio.IsSilent(); }
     std::size_t GetAudioChannelCount() { return m_audio.GetChannelCount(); }
+    // Loaded effects whose samples the audio worker has still to decode.
+    std::size_t GetPendingEffectCount() { return m_audio.GetPendingEffectCount(); }
+    // Pictures decoded ahead (queued, being decoded or waiting for their LoadTexture).
+    std::size_t GetPrefetchedPictureCount() { return m_prefetch.GetHeldCount(); }
     // True while frames wait for the display's vertical sync (else they are capped at 60 per second).
     bool IsVsyncActive() const { return m_vsync; }
     // True while the system's hand cursor is shown.
@@ -120,6 +129,7 @@ private:
     bool m_videoStarted = false;
     CGlRenderer m_renderer;
     CAlAudio m_audio;
+    CImagePrefetch m_prefetch;
     CSdlWindowSystem m_windowSystem;
     int m_windowWidth = 0;       // window units: pointer positions
     int m_windowHeight = 0;
