@@ -551,7 +551,7 @@ void DeclarePlayTexts(CFResource@ r)
 {
     TEXT_SCORE = AddTextEntry(r, "score_000", FONT_TITLE, 200, ALIGN_CENTER);
     TEXT_MANA = AddTextEntry(r, "mana_indicator", FONT_TITLE, 201, ALIGN_CENTER);
-    TEXT_MANA_2 = AddTextEntry(r, "mana_indicator_2", FONT_TITLE, 202, ALIGN_CENTER);
+    TEXT_MANA_2 = AddTextEntry(r, "mana_indicator_2", FONT_BODY, 202, ALIGN_CENTER);
     for (int c = 0; c < 6; c++)
     {
         int entry = AddTextEntry(r, "item_scroll_text_" + (c + 1), FONT_BODY, 203 + c, ALIGN_CENTER);
@@ -802,16 +802,19 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
     for (int f = 0; f < 7; f++)
         r.AddFrameGfx(TEXT_NONE, MANA_PANEL, 255, 255, 255, 255, 0, 0, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, 0, 80, 28,
                       KEY_HOLD, 300, 0);
+    // In a duel the two figures share the panel side by side, the computer's smaller at the right: the
+    // panel is too low for two lines of the title font.
+    float x = text2 < 0 ? 18 : 4;
     r.CreateObjectGfx("mana", 0);
     for (int f = 0; f < 7; f++)
-        Text(r, text, 255, 200, 225, 255, 18, 12, 301, KEY_HOLD);
+        Text(r, text, 255, 200, 225, 255, x, 12, 301, KEY_HOLD);
     r.CreateObjectGfx("mana_2", 0);
     for (int f = 0; f < 7; f++)
     {
         if (text2 < 0)
             Nothing(r, 301);
         else
-            Text(r, text2, 255, 255, 190, 190, 18, -20, 301, KEY_HOLD);
+            Text(r, text2, 255, 255, 190, 190, 56, 8, 301, KEY_HOLD);
     }
     r.AddNamedPart("normal", 0, 0, 0);
     r.AddNamedPart("add", 1, 6, 0);
@@ -1940,7 +1943,7 @@ void InterfaceInGame(CFResource@ r)
     r.CreateObjectGfx("number", 0);
     Text(r, TEXT_LEVEL_N, 255, 255, 241, 184, -52, -272, 20, KEY_HOLD);
     r.CreateObjectGfx("score", 0);
-    Text(r, TEXT_SCORE, 255, 255, 241, 184, -56, -248, 20, KEY_HOLD);
+    Text(r, TEXT_SCORE, 255, 255, 241, 184, -56, -244, 20, KEY_HOLD);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -2982,9 +2985,10 @@ void ModuleTutorial(CFResource@ r)
     DialogChild(r, "panels", "Tutorial", "panels", 0, 0, 0);
     DialogChild(r, "notes", "Tutorial", "notes", 0, 0, 0);
     DialogChild(r, "duel_note", "Tutorial", "duel_note", 0, 0, 0);
+    // The title stands left of the board's note, clear of its slip.
     r.CreateObjectGfx("title", 0);
     for (int f = 0; f < DIALOG_STEPS * 2; f++)
-        Text(r, title, DialogAlpha(f), 255, 241, 184, -40, -268, 1903, KEY_HOLD);
+        Text(r, title, DialogAlpha(f), 255, 241, 184, -90, -268, 1903, KEY_HOLD);
     DialogParts(r);
 }
 
