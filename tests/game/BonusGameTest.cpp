@@ -143,6 +143,35 @@ protected:
         return result;
     }
 
+    // The largest one-coloured group on the board: its cell (null when none) and size.
+    static const CBoardCell* BestGroup(CBonusBoard* board, int* bestSize) {
+        const CBoardCell* best = nullptr;
+        *bestSize = 0;
+        for (const CBoardCell* cell : board->GetCells()) {
+            if (cell->GetChip() == nullptr) {
+                continue;
+            }
+            std::vector<const CBoardCell*> seen;
+            int size = GroupAt(cell, seen);
+            if (size > *bestSize) {
+                best = cell;
+                *bestSize = size;
+            }
+        }
+        return best;
+    }
+    // Catch the real items: a click on a real item once it has shown for a while.
+    void CatchItems(CBonusBoard* board) {
+        for (const PopItem& item : dynamic_cast<CBonusLevel3*>(board)->GetItems()) {
+            // A player's eye needs a moment: items are caught after they have shown for a while.
+            if (item.cell != -1 && item.fake == 0 && item.lifetime < 1.5f) {
+                ClickCell(board->GetCell(item.cell));
+                return;
+            }
+        }
+        Host()->RunFrames(1);
+    }
+
     // Bots, each moving the pointer (and pressing the left button) as a player would.
     // The train: the pointer on the first waiting item; the figure turns towards its quarter.
     void SteerTrain(CBonusBoard* board) {
@@ -278,19 +307,8 @@ protected:
 TEST_F(BonusGameTest, ABotPlaysBothBonusGamesThroughTutorialsAndStatisticsAndTheProfileKeepsTheResults) {
     int removed = 0;
     auto groups = [this, &removed](CBonusBoard* board) {
-        const CBoardCell* best = nullptr;
         int bestSize = 0;
-        for (const CBoardCell* cell : board->GetCells()) {
-            if (cell->GetChip() == nullptr) {
-                continue;
-            }
-            std::vector<const CBoardCell*> seen;
-            int size = GroupAt(cell, seen);
-            if (size > bestSize) {
-                best = cell;
-                bestSize = size;
-            }
-        }
+        const CBoardCell* best = BestGroup(board, &bestSize);
         if (best != nullptr && bestSize >= 3) {
             Host()->MoveMouse(best->GetX(), best->GetY());
             Host()->ButtonDown(1);
@@ -303,17 +321,7 @@ TEST_F(BonusGameTest, ABotPlaysBothBonusGamesThroughTutorialsAndStatisticsAndThe
             Host()->RunFrames(1);
         }
     };
-    auto catcher = [this](CBonusBoard* board) {
-        auto* game = dynamic_cast<CBonusLevel3*>(board);
-        for (const PopItem& item : game->GetItems()) {
-            // A player's eye needs a moment: items are caught after they have shown for a while.
-            if (item.cell != -1 && item.fake == 0 && item.lifetime < 1.5f) {
-                ClickCell(board->GetCell(item.cell));
-                return;
-            }
-        }
-        Host()->RunFrames(1);
-    };
+    auto catcher = [this](CBonusBoard* board) { CatchItems(board); };
 
     // Bonus level 51: clear the colour groups.
     int mana = Player()->GetLastMana();
@@ -371,33 +379,13 @@ TEST_F(BonusGameTest, ABotPlaysBothBonusGamesThroughTutorialsAndStatisticsAndThe
 
 TEST_F(BonusGameTest, ABotPlaysAllFiveBonusLevelsInOrderToTheirEndsAndWinsTheTrophy) {
     auto groups = [this](CBonusBoard* board) {
-        const CBoardCell* best = nullptr;
         int bestSize = 0;
-        for (const CBoardCell* cell : board->GetCells()) {
-            if (cell->GetChip() == nullptr) {
-                continue;
-            }
-            std::vector<const CBoardCell*> seen;
-            int size = GroupAt(cell, seen);
-            if (size > bestSize) {
-                best = cell;
-                bestSize = size;
-            }
-        }
+        const CBoardCell* best = BestGroup(board, &bestSize);
         if (best != nullptr && bestSize >= 3) {
             ClickCell(best);
         } else {
             Host()->RunFrames(1);
         }
-    };
-    auto catcher = [this](CBonusBoard* board) {
-        for (const PopItem& item : dynamic_cast<CBonusLevel3*>(board)->GetItems()) {
-            if (item.cell != -1 && item.fake == 0 && item.lifetime < 1.5f) {
-                ClickCell(board->GetCell(item.cell));
-                return;
-            }
-        }
-        Host()->RunFrames(1);
     };
     struct Step {
         int level;
@@ -409,7 +397,7 @@ TEST_F(BonusGameTest, ABotPlaysAllFiveBonusLevelsInOrderToTheirEndsAndWinsTheTro
     const Step steps[] = {
         {51, 2, groups, 2, 5},
         {52, 3, [this](CBonusBoard* b) { SteerTrain(b); }, 2, 15},
-        {53, 1, catcher, 2, 25},
+        {53, 1, [this](CBonusBoard* b) { CatchItems(b); }, 2, 25},
         {54, 4, [this](CBonusBoard* b) { CollectChips(b); }, 3, 35},
         {55, 5, [this](CBonusBoard* b) { ShootGhosts(b); }, 2, 0},
     };
