@@ -219,10 +219,8 @@ bool CBonusLevel2::MoveFigure(float, int* taken) {
             *taken = waiting.cell;
             PlayServices::PlaySound(SOUND_TAKEN);
             AddScore(POINTS_PER_ITEM);
-            ++m_carried;
             waiting.animation->PlayPart("destroy", false);
             m_spawnTimer = SPAWN_SECONDS;
-            SetMarks(m_carried, 0);
             break;
         }
         return true;
@@ -331,6 +329,8 @@ void CBonusLevel2::Take(int cell) {
     CFVector at = item.mover->GetPos();
     item.animation->SetPosition(at.x, at.y, true);
     m_train.push_back(item);
+    ++m_carried;
+    SetMarks(m_carried, 0);
     ++m_goneCount;
     m_finishing.push_back(waiting->animation);
     m_waiting.erase(waiting);
