@@ -2,9 +2,9 @@
 // states, a check box, a dialog body, a slider and the animated cursor. The picture is saved as
 // build/gallery/widgets.png for the eye, and the test checks that each widget put its pixels where its
 // rectangle says. The in-game screen at level 1, with a board that only walks its field into view, is
-// saved as build/gallery/ingame.png; the two bonus games mid-game, each with its first lesson's window and
-// arrow, as build/gallery/bonus_51.png (colour groups), bonus_52.png (the item train) and bonus_53.png (catch
-// the real items). The level's end: the statistics window with its counted rows and a level picture, and a
+// saved as build/gallery/ingame.png; the five bonus games mid-game, each with its first lesson's window and
+// arrow, as build/gallery/bonus_51.png (colour groups), bonus_52.png (the item train), bonus_53.png (catch
+// the real items), bonus_54.png (collect the chips, avoid the ghosts) and bonus_55.png (shoot the ghosts). The level's end: the statistics window with its counted rows and a level picture, and a
 // rank notice, as build/gallery/statistics.png and rank.png.
 #include <gtest/gtest.h>
 
@@ -222,7 +222,7 @@ struct BonusWatcher {
 TEST(DataSetGallery, BonusGamesMidGame) {
     CTempFolder data;
     CEnvironmentVariable dataFolder("XDG_DATA_HOME", data.Path());
-    for (int level : {51, 52, 53}) {
+    for (int level : {51, 52, 53, 54, 55}) {
         SCOPED_TRACE(level);
         CGalleryEngine gallery("Runeweave 2 gallery");
         CFEngine* engine = gallery.Engine();
