@@ -249,4 +249,23 @@ TEST_F(BonusLevel4Test, GhostsNeverWalkThroughWallsAndTurnBackOnlyFromADeadEnd) 
     EXPECT_GT(steps, 100);
 }
 
+TEST_F(BonusLevel4Test, TheFigureAndTheGhostsStandStillUnderTheTimeOutWindow) {
+    Start({{FAR_CHIP, 0}});
+    Point(m_board->GetCell(9), 0);
+    Host()->RunFrames(3);
+    ASSERT_FALSE(Figure().mover->IsDone());
+    CGiggle* giggle = Game()->GetGiggle();
+    giggle->DeleteWindow();
+    giggle->ShowMessage(CGiggle::MESSAGE_RESTART, true);
+    giggle->SetActive(false);
+    CFVector figure = Figure().mover->GetPos();
+    CFVector ghost = m_board->GetGhost(0).mover->GetPos();
+    Host()->RunFrames(40);
+    EXPECT_EQ(Figure().mover->GetPos().x, figure.x);
+    EXPECT_EQ(Figure().mover->GetPos().y, figure.y);
+    EXPECT_EQ(m_board->GetGhost(0).mover->GetPos().x, ghost.x);
+    EXPECT_EQ(m_board->GetGhost(0).mover->GetPos().y, ghost.y);
+    EXPECT_EQ(m_board->GetState(), CLevelBase::STATE_PLAY);
+}
+
 } // namespace

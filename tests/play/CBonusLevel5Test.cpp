@@ -313,4 +313,35 @@ TEST_F(BonusLevel5Test, FlyingItemsHoldStillWhileALessonIsOpen) {
     EXPECT_GT(m_board->GetFlyingItems().front().t, t);
 }
 
+TEST_F(BonusLevel5Test, GhostsShotsAndItemsStandStillUnderTheTimeOutWindow) {
+    Start({});
+    m_board->DropItem(MakeGhost(45, 0));
+    Host()->RunFrames(30);
+    Fire();
+    ASSERT_FALSE(m_board->GetGhosts().empty());
+    ASSERT_FALSE(m_board->GetShots().empty());
+    // What the screen does when the potion runs dry.
+    CGiggle* giggle = Game()->GetGiggle();
+    giggle->DeleteWindow();
+    giggle->ShowMessage(CGiggle::MESSAGE_RESTART, true);
+    giggle->SetActive(false);
+    CFVector ghost = m_board->GetGhosts().front().mover->GetPos();
+    CFVector shot = m_board->GetShots().front().mover->GetPos();
+    float t = m_board->GetFlyingItems().front().t;
+    int released = m_board->GetGhostsLeftInWave();
+    for (int i = 0; i < 10; ++i) {
+        Fire();
+        Host()->RunFrames(1);
+    }
+    EXPECT_EQ(m_board->GetGhosts().front().mover->GetPos().x, ghost.x);
+    EXPECT_EQ(m_board->GetGhosts().front().mover->GetPos().y, ghost.y);
+    EXPECT_EQ(m_board->GetShots().size(), 1u) << "no shot fired";
+    EXPECT_EQ(m_board->GetShots().front().mover->GetPos().x, shot.x);
+    EXPECT_EQ(m_board->GetFlyingItems().front().t, t);
+    EXPECT_EQ(m_board->GetGhostsLeftInWave(), released);
+    giggle->SetActive(true);
+    Host()->RunFrames(1);
+    EXPECT_NE(m_board->GetShots().front().mover->GetPos().x, shot.x) << "play goes on";
+}
+
 } // namespace
