@@ -125,6 +125,8 @@ public:
     CFButton* GetMenuButton() const { return m_menuButton; }
     CFButton* GetRulesButton() const { return m_rulesButton; }
     CFButton* GetHintButton() const { return m_hintButton; }
+    // The screen's widget root (boards add their own buttons to it).
+    CFObjectController* GetWidgets() const { return m_widgets; }
     IInGameParts* GetParts() const { return m_parts; }
     int GetMusicTrack() const { return m_musicTrack; }
     int GetStageNumber() const { return m_stageNumber; }

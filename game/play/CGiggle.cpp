@@ -207,6 +207,9 @@ void CGiggle::DeleteWindow() {
         return;
     }
     m_messageId = -1;
+    if (m_windowGone) {
+        m_windowGone();
+    }
     delete m_window;
     m_window = nullptr;
 }
@@ -246,6 +249,9 @@ void CGiggle::OpenMessageWindow() {
     if (m_window != nullptr) {
         if (m_messageId >= MESSAGE_FIRST_INFO) {
             return;
+        }
+        if (m_windowGone) {
+            m_windowGone();
         }
         delete m_window;
         m_window = nullptr;
