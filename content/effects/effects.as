@@ -2068,10 +2068,10 @@ void HintQuestionWindow(CFResource@ r, string@ name, int line, string@ first, st
     r.CreateObjectGfx("panel", 0);
     for (int f = 0; f < frames; f++)
         Pic(r, HINT_WINDOW, HintAlpha(f, steps), -115, -198, 135, 42, 1500, KEY_HOLD);
-    HintLine(r, "line1", question, -234, frames, steps);
-    HintButtonObject(r, "first", first, -175, -176, 70, frames, steps);
-    HintButtonObject(r, "second", second, -55, -176, 70, frames, steps);
-    HintLine(r, "line2", more, -216, frames, steps);
+    HintLine(r, "line1", question, -219, frames, steps);
+    HintButtonObject(r, "first", first, -175, -171, 70, frames, steps);
+    HintButtonObject(r, "second", second, -55, -171, 70, frames, steps);
+    HintLine(r, "line2", more, -201, frames, steps);
     r.AddNamedPart("show", 0, steps - 1, 0);
     r.AddNamedPart("hide", steps, frames - 1, 0);
 }
@@ -2089,15 +2089,15 @@ void HintLessonWindow(CFResource@ r, string@ name, int line, string@ replay)
     r.CreateObjectGfx("panel", 0);
     for (int f = 0; f < frames; f++)
         Pic(r, HINT_WINDOW, HintAlpha(f, steps), -115, -198, 135, 42, 1500, KEY_HOLD);
-    HintLine(r, "line1", first, -234, frames, steps);
-    HintLine(r, "line2", second, -216, frames, steps);
+    HintLine(r, "line1", first, -219, frames, steps);
+    HintLine(r, "line2", second, -201, frames, steps);
     for (int k = 0; k < 3; k++)
     {
         r.CreateObjectGfx("chain" + k, 0);
         for (int f = 0; f < frames; f++)
-            PicScaled(r, FIELD_FIRST + 20, HintAlpha(f, steps), -215 + k * 30, -176, 60, 24, 24, 1501, KEY_HOLD);
+            PicScaled(r, FIELD_FIRST + 20, HintAlpha(f, steps), -215 + k * 30, -171, 60, 24, 24, 1501, KEY_HOLD);
     }
-    HintButtonObject(r, "replay", replay, -50, -176, 70, frames, steps);
+    HintButtonObject(r, "replay", replay, -50, -171, 70, frames, steps);
     r.AddNamedPart("show", 0, steps - 1, 0);
     r.AddNamedPart("hide", steps, frames - 1, 0);
 }
