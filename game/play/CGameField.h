@@ -370,7 +370,6 @@ private:
     CChip* m_carried = nullptr; // owned while it waits for a free cell
     std::vector<CBoardCell*> m_tornadoTargets;
     CFButton* m_tutorialButtons[2] = {};
-    CFAnimation* m_tutorialWindow = nullptr; // the character's window the buttons are built on
     CFAnimation* m_mouseAnimation = nullptr;
     // Buttons taken off the screen during their own click; deleted at the next update.
     std::vector<CFButton*> m_retiredButtons;

@@ -253,7 +253,6 @@ void CGameField::AddTutorialButton(int slot, int object, int id, bool visible) {
     button->SetVisible(visible);
     widgets->AddObject(button);
     m_tutorialButtons[slot] = button;
-    m_tutorialWindow = window;
     giggle->SetWindowGoneHandler([this]() { OnHintWindowGone(); });
 }
 
@@ -267,9 +266,6 @@ void CGameField::RetireTutorialButton(int slot) {
     }
     m_retiredButtons.push_back(button);
     m_tutorialButtons[slot] = nullptr;
-    if (m_tutorialButtons[0] == nullptr && m_tutorialButtons[1] == nullptr) {
-        m_tutorialWindow = nullptr;
-    }
 }
 
 void CGameField::DeleteRetiredButtons() {
