@@ -12,6 +12,8 @@
 #include "game/play/CBoardCell.h"
 #include "game/play/CBoardMessage.h"
 #include "game/play/CBonusBoard.h"
+#include "game/play/CCellBlink.h"
+#include "game/play/CChip.h"
 #include "game/play/CCpuMouse.h"
 #include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
@@ -23,6 +25,8 @@
 #include "game/play/CMagicScroll.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CRules.h"
+#include "game/play/CTornadoItem.h"
+#include "game/play/PlayerProfile.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CBonusLevelSelector.h"
 #include "game/shell/CMainMenu.h"
@@ -292,6 +296,20 @@ void CheckWelcome(const CGalleryShot& shot) {
 
 // ---- play ----
 
+// Level 1's question and lessons and the tips of the first levels, as one-time flags of the profile.
+constexpr int FIRST_TIP_FLAG = 209;
+constexpr int LAST_TIP_FLAG = 233;
+constexpr int QUESTION_ANSWERED_FLAG = 209;
+
+// A player who has seen every tip already, so the play is not held by one.
+void SeenEveryTip(CGalleryScene& scene) {
+    scene.profiles->CreateProfile("Gallery");
+    scene.profiles->SetCurrentProfile(0);
+    for (int flag = FIRST_TIP_FLAG; flag <= LAST_TIP_FLAG; ++flag) {
+        scene.profiles->GetCurrentProfile()->SetOneTimeFlag(flag, true);
+    }
+}
+
 // The in-game screen for `level`, with a player and the level store as the game has them.
 CGameProcess* StartLevel(CGalleryScene& scene, int level, bool duel, int strength) {
     if (scene.profiles->GetCurrentProfile() == nullptr) {
@@ -310,11 +328,10 @@ CGameProcess* StartLevel(CGalleryScene& scene, int level, bool duel, int strengt
 
 // A step of play, tried every frame until it answers true.
 using PlayStep = std::function<bool(CGameProcess*)>;
-constexpr int STEP_GAP = 30;   // frames between one step done and the next tried
 constexpr int STEP_TAIL = 60;  // frames from the last step to the picture
 
 // Plays `level` (a duel at `strength` when `duel`) and takes `steps` in turn, each tried every frame
-// from STEP_GAP frames after the one before; the picture is taken `tail` frames after the last.
+// from the frame after the one before; the picture is taken `tail` frames after the last.
 void PlaySteps(CGalleryScene& scene, int level, bool duel, int strength, std::vector<PlayStep> steps,
                int tail = STEP_TAIL) {
     StartLevel(scene, level, duel, strength);
@@ -324,7 +341,7 @@ void PlaySteps(CGalleryScene& scene, int level, bool duel, int strength, std::ve
     scene.update = [steps, next, since](float) {
         ++*since;
         CGameProcess* game = CGameProcess::GetInstance();
-        if (*next < steps.size() && *since >= STEP_GAP && game != nullptr && steps[*next](game)) {
+        if (*next < steps.size() && game != nullptr && steps[*next](game)) {
             ++*next;
             *since = 0;
         }
@@ -414,22 +431,124 @@ void ShowSpells(CGalleryScene& scene) {
     PlaySteps(scene, 42, false, 0, {ChooseSwap});
 }
 void ShowIngameMenu(CGalleryScene& scene) {
+    SeenEveryTip(scene);
     PlaySteps(scene, 1, false, 0, {ClickMenu});
 }
 void ShowYesNo(CGalleryScene& scene) {
+    SeenEveryTip(scene);
     PlaySteps(scene, 1, false, 0, {ClickMenu, ClickQuit});
 }
 void ShowRules(CGalleryScene& scene) {
+    SeenEveryTip(scene);
     PlaySteps(scene, 1, false, 0, {ClickRules});
 }
 void ShowRulesNext(CGalleryScene& scene) {
+    SeenEveryTip(scene);
     PlaySteps(scene, 1, false, 0, {ClickRules, ClickRulesButton<CRules::TAG_NEXT>});
 }
 void ShowTutorial(CGalleryScene& scene) {
+    SeenEveryTip(scene);
     PlaySteps(scene, 1, false, 0, {ClickRules, ClickRulesButton<CRules::TAG_TUTORIAL>});
 }
 void ShowNoMoreMoves(CGalleryScene& scene) {
+    SeenEveryTip(scene);
     PlaySteps(scene, 1, false, 0, {OpenNoMoreMoves});
+}
+
+// A new player's level 1: the tutorial's question with its two buttons on the parchment beside the
+// character.
+bool QuestionUp(CGameProcess* game) {
+    return game->GetField() != nullptr && game->GetField()->GetTutorialStep() == CGameField::TUTORIAL_QUESTION;
+}
+void ShowTutorialQuestion(CGalleryScene& scene) {
+    PlaySteps(scene, 1, false, 0, {QuestionUp}, 30);
+}
+
+void CheckTutorialQuestion(const CGalleryShot& shot) {
+    CGameField* field = CGameProcess::GetInstance()->GetField();
+    ASSERT_EQ(field->GetTutorialStep(), CGameField::TUTORIAL_QUESTION);
+    float x = 0, y = 0, w = 0, h = 0;
+    field->GetTutorialButton(0)->GetRect(&x, &y, &w, &h);
+    EXPECT_GT(w, 40.0f);
+    EXPECT_GT(x, 150.0f);
+    EXPECT_LT(x + w, 420.0f) << "the buttons lie on the window";
+    EXPECT_NE(shot.At(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2)), shot.At(285, 100))
+        << "a face, not parchment";
+}
+
+// The question answered: the first lesson, with the button to see it again.
+bool LessonUp(CGameProcess* game) {
+    CGameField* field = game->GetField();
+    CFButton* replay = field != nullptr ? field->GetTutorialButton(0) : nullptr;
+    return field != nullptr && field->GetTutorialStep() == CGameField::TUTORIAL_FIRST_CHAIN && replay != nullptr &&
+           replay->IsVisible();
+}
+void ShowLesson(CGalleryScene& scene) {
+    scene.profiles->CreateProfile("Gallery");
+    scene.profiles->SetCurrentProfile(0);
+    scene.profiles->GetCurrentProfile()->SetOneTimeFlag(QUESTION_ANSWERED_FLAG, true);
+    PlaySteps(scene, 1, false, 0, {LessonUp}, 10);
+}
+
+void CheckLesson(const CGalleryShot&) {
+    EXPECT_EQ(CGameProcess::GetInstance()->GetField()->GetTutorialStep(), CGameField::TUTORIAL_FIRST_CHAIN);
+}
+
+// The hint blinking a possible chain once the player has waited, caught half way through its blink.
+bool Blinking(CGameProcess* game) {
+    if (game->GetField() == nullptr) {
+        return false;
+    }
+    for (const CCellBlink::Entry& entry : game->GetField()->GetCellBlink()->GetEntries()) {
+        if (entry.started != 0 && entry.blink->GetCurrentFrame() >= 3) {
+            return true;
+        }
+    }
+    return false;
+}
+void ShowBlink(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    PlaySteps(scene, 1, false, 0, {Blinking}, 0);
+}
+
+// Level 23's tornado, waiting in the centre, released in a chain of three: in flight over the board.
+bool ReleaseTornado(CGameProcess* game) {
+    CGameField* field = game->GetField();
+    if (!InPlay(game)) {
+        return false;
+    }
+    CBoardCell* item = nullptr;
+    for (CBoardCell* cell : field->GetCells()) {
+        if (cell->GetChip() != nullptr && cell->GetChip()->GetType() == CChip::TYPE_TORNADO) {
+            item = cell;
+        }
+    }
+    if (item == nullptr) {
+        ADD_FAILURE() << "level 23 has no tornado";
+        return true;
+    }
+    CBoardCell* next = item->GetNeighbours()[0];
+    CBoardCell* last = next->GetNeighbours()[0] != item ? next->GetNeighbours()[0] : next->GetNeighbours()[1];
+    field->CreateChip(next, true, CChip::TYPE_PLAIN, 0);
+    field->CreateChip(last, true, CChip::TYPE_PLAIN, 0);
+    for (CBoardCell* cell : {item, next, last}) {
+        field->TryAddToChain(cell, true);
+    }
+    field->ResolveReleasedChain();
+    return true;
+}
+bool TornadoFlying(CGameProcess* game) {
+    return game->GetField() != nullptr && game->GetField()->GetState() == CGameField::STATE_ITEM_MOTION &&
+           CTornadoItem::GetCurrent() != nullptr;
+}
+void ShowTornado(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    PlaySteps(scene, 23, false, 0, {ReleaseTornado, TornadoFlying}, 12);
+}
+
+void CheckTornado(const CGalleryShot&) {
+    ASSERT_NE(CTornadoItem::GetCurrent(), nullptr) << "the tornado flies";
+    EXPECT_GT(CTornadoItem::GetCurrent()->GetPos().x, 0.0f);
 }
 
 // A dialog over the play: its panel at the screen's centre.
@@ -479,6 +598,7 @@ void CheckNoMoreMoves(const CGalleryShot& shot) {
 
 // Level 1 with a chain of three drawn part-way through its tutorial cells.
 void ShowLevelMidChain(CGalleryScene& scene) {
+    SeenEveryTip(scene);
     CGameProcess* game = StartLevel(scene, 1, false, 0);
     auto chainAt = std::make_shared<int>(-1);
     auto frames = std::make_shared<int>(0);
@@ -632,7 +752,11 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"map_location_3", ShowMapLocation<3>, nullptr},
         {"map_location_4", ShowMapLocation<4>, nullptr},
         {"map_location_5", ShowMapLocation<5>, nullptr},
+        {"tutorial_question", ShowTutorialQuestion, CheckTutorialQuestion},
+        {"lesson", ShowLesson, CheckLesson},
         {"ingame", ShowLevelMidChain, CheckLevelMidChain},
+        {"blink", ShowBlink, nullptr},
+        {"tornado", ShowTornado, CheckTornado},
         {"spells", ShowSpells, CheckSpells},
         {"ingame_menu", ShowIngameMenu, CheckIngameMenu},
         {"yes_no", ShowYesNo, CheckYesNo},
