@@ -2744,7 +2744,7 @@ void NoticeWindow(CFResource@ r, string@ module, int title, int emblem, int line
 {
     EndWindow(r, module, "main", 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_ok", TEXT_OK, "", TEXT_NONE,
               100);
-    EndText(r, "title", title, 0, -104, 0);
+    EndText(r, "title", title, 0, -98, 0); // clear of the panel's inner rule (y -128)
     int emblems = r.AddTexture("end_emblems", "gfx/levelend/emblems.png");
     EndPicture(r, "emblem", r.AddSprite("end_emblem", emblems, emblem * 96, 0, 96, 96), 0, -36, 48, 48, 2);
     EndText(r, "line", line, 0, 26, 4); // below the emblem's rim (it reaches y 12)
