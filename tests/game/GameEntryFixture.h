@@ -15,6 +15,7 @@
 #include "game/shell/CCheatKey.h"
 #include "game/shell/CGameEntry.h"
 #include "platform/os/COsInstanceLock.h"
+#include "tests/game/PlayerBots.h"
 #include "tests/support/TestSupport.h"
 
 class GameEntryFixture : public ::testing::Test {
@@ -59,24 +60,8 @@ protected:
         return done();
     }
     // The pointer moves to the widget's centre, and the left button goes down and up there.
-    void Click(CFObject* widget) {
-        ASSERT_NE(widget, nullptr);
-        float x = 0, y = 0, w = 0, h = 0;
-        widget->GetRect(&x, &y, &w, &h);
-        ASSERT_GT(w, 0.0f);
-        Host()->MoveMouse(x + w / 2, y + h / 2);
-        Host()->RunFrames(2);
-        Host()->ButtonDown(1);
-        Host()->RunFrames(1);
-        Host()->ButtonUp(1);
-        Host()->RunFrames(1);
-    }
-    void Key(int key) {
-        Host()->KeyDown(key);
-        Host()->RunFrames(1);
-        Host()->KeyUp(key);
-        Host()->RunFrames(1);
-    }
+    void Click(CFObject* widget) { ASSERT_TRUE(CPlayerBot().Click(widget)) << "a widget with a place on the screen"; }
+    void Key(int key) { CPlayerBot().Key(key); }
     // Types the cheat code through the host's keys, one key a frame, unless cheat mode is on already;
     // the watcher made at start-up switches it on (on any screen).
     void EnableCheatMode() {

@@ -71,6 +71,17 @@ public:
         Host()->KeyUp(key);
         Host()->RunFrames(1);
     }
+    // Presses at (fromX, y), moves along to (toX, y) and lets go there, a frame for each.
+    void Drag(float fromX, float toX, float y) const {
+        Host()->MoveMouse(fromX, y);
+        Host()->RunFrames(1);
+        Host()->ButtonDown(1);
+        Host()->RunFrames(1);
+        Host()->MoveMouse(toX, y);
+        Host()->RunFrames(1);
+        Host()->ButtonUp(1);
+        Host()->RunFrames(1);
+    }
     // Drags a slider's thumb to `value` (0..1) along the travel its track's first and last frames give,
     // a little past the end a step lies at, so the ends are reached exactly.
     void Slide(CFSlider* slider, float value) const {
@@ -79,15 +90,8 @@ public:
         float x = 0, y = 0, w = 0, h = 0;
         slider->GetThumb()->GetRect(&x, &y, &w, &h);
         float from = x + w / 2;
-        float to = from + (value - slider->GetValue()) * travel * 1.2f;
-        Host()->MoveMouse(from, y + h / 2);
+        Drag(from, from + (value - slider->GetValue()) * travel * 1.2f, y + h / 2);
         Host()->RunFrames(1);
-        Host()->ButtonDown(1);
-        Host()->RunFrames(1);
-        Host()->MoveMouse(to, y + h / 2);
-        Host()->RunFrames(1);
-        Host()->ButtonUp(1);
-        Host()->RunFrames(2);
     }
 
     // ---- regular boards and duels ----
