@@ -113,6 +113,7 @@ struct ExpectedRecord {
 };
 
 constexpr unsigned DEFAULT_SEED = 20261212;
+constexpr int STALL_FRAMES = 60 * 60 * 15;
 
 class PlayThroughGameTest : public GameEntryFixture {
 protected:
@@ -363,8 +364,17 @@ protected:
         m_bot.Click(menu->GetButton(CMainMenu::START_GAME));
         m_playFromMap = true;
         const int start = Host()->GetFrameCount();
+        int lastWin = start;
+        std::size_t won = m_levels.size();
         while (Host()->GetFrameCount() - start < frameLimit) {
             Step();
+            if (m_levels.size() != won) {
+                won = m_levels.size();
+                lastWin = Host()->GetFrameCount();
+            }
+            // A level no one wins in a quarter of an hour of play stops the run at once.
+            ASSERT_LT(Host()->GetFrameCount() - lastWin, STALL_FRAMES)
+                << "level " << CGameProcess::GetCurrentLevel() << " is not won; " << Summary();
             if (m_expected.regularCompleted >= regularLevels && Current<CGameProcess>() != nullptr &&
                 CGameProcess::GetCurrentLevel() != regularLevels && !m_checkPending) {
                 break;
