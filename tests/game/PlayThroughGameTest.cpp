@@ -534,7 +534,7 @@ protected:
         for (int song : m_songs) {
             songs += std::to_string(song) + " ";
         }
-        return "levels won: " + levels + "\nsongs: " + songs + "\nchains " + std::to_string(m_chains) + ", spells " +
+        return "seed " + std::to_string(m_seed) + "\nlevels won: " + levels + "\nsongs: " + songs + "\nchains " + std::to_string(m_chains) + ", spells " +
                std::to_string(m_spells) + ", restarts " + std::to_string(m_restarts) + ", frames " +
                std::to_string(Host()->GetFrameCount()) + ", score " + std::to_string(m_expected.score) +
                ", rank " + std::to_string(m_expected.rank);
