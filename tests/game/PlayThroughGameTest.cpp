@@ -266,7 +266,7 @@ protected:
             return;
         }
         if (auto* field = dynamic_cast<CGameField*>(board)) {
-            if (field->GetState() == CGameField::STATE_DUEL_INTRO) {
+            if (field->GetState() == CGameField::STATE_DUEL_INTRO || field->GetState() == CGameField::STATE_EVENT) {
                 if (!m_bot.AnswerWindow(field)) {
                     Frame();
                 }
@@ -509,7 +509,8 @@ protected:
         Host()->RunFrames(30);
         return won;
     }
-    // The end: the program closes, profiles.dat holds the account, the log holds no error.
+    // The end: the program closes, profiles.dat holds the account, the log holds no error and no window
+    // the data set lacks.
     void CloseAndCheck() {
         Host()->RequestClose();
         EXPECT_TRUE(Host()->RunFrames(5));
@@ -524,6 +525,7 @@ protected:
         std::string log = ReadTextFile(LogPath());
         EXPECT_EQ(log.find("[E]"), std::string::npos) << log;
         EXPECT_EQ(log.find("[Fatal"), std::string::npos) << log;
+        EXPECT_EQ(log.find("no window"), std::string::npos) << "every window the game opens is in the data set\n" << log;
     }
     std::string Summary() const {
         std::string levels;
