@@ -2184,7 +2184,8 @@ void ModuleDoviveZezuv(CFResource@ r)
 // The bonus games. Kept apart from the regular board's modules; the code names:
 // - "Field": "show_item" and "kill_item", the board's per-cell marks (FieldCellMarks), played once.
 // - "DoviveZezuv": "arrow_tutorial" (a gold arrow bobbing above the cell it points at) and
-//   "arrow_tutorial_2" (the same from below, pointing up), looping; TutorialArrows adds them.
+//   "arrow_tutorial_2" (the same from below, pointing up at the potion; placed at (0, 0), it carries its
+//   screen position), looping; TutorialArrows adds them.
 // - "BonusLevel1" (catch the real items): "item_normal" and "item_fake", each with "show", "hide" and
 //   "destroy", centred on the cell; "diamond_list", the goal panel's marks: objects 0..19 each stand in
 //   for "diamond" (frame 0 a catch, frame 1 a fake clicked), two rows of ten across the parchment.
@@ -2201,11 +2202,12 @@ void TutorialArrows(CFResource@ r)
     r.CreateObjectGfx("arrow", 0);
     for (int f = 0; f < 8; f++)
         Pic(r, arrow, 255, 0, -22 + (f < 4 ? f : 8 - f) * 2, 20, 56, 2000, KEY_TWEEN);
+    // Shown where it stands (at no cell): under the potion, pointing up at it.
     r.CreateEffect("arrow_tutorial_2", 8, 800);
     r.CreateObjectGfx("arrow", 0);
     for (int f = 0; f < 8; f++)
-        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, 0, 22 - (f < 4 ? f : 8 - f) * 2, 100, 100, 180, 20, 56,
-                      KEY_TWEEN, 2000, 0);
+        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, 60, 422 - (f < 4 ? f : 8 - f) * 2, 100, 100, 180, 20,
+                      56, KEY_TWEEN, 2000, 0);
 }
 
 // A bonus item: frames 0-3 show (grows in) | 4-7 hide (shrinks away) | 8-13 destroy (bursts, fades);

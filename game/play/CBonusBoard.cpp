@@ -1,6 +1,7 @@
 // The bonus boards' frame: states, the tutorial with its arrows, the statistics window and the result.
 #include "game/play/CBonusBoard.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/assets/CFAnimation.h"
@@ -19,7 +20,9 @@
 #include "game/play/CLevelStore.h"
 #include "game/play/LevelRecord.h"
 #include "game/play/CManaIndicator.h"
+#include "game/play/CMover.h"
 #include "game/play/CPotion.h"
+#include "game/play/CScoreKeeper.h"
 #include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
 
@@ -151,6 +154,101 @@ void CBonusBoard::RequireClearCells(const int* cells, int count) {
         }
         return;
     }
+}
+
+CFAnimation* CBonusBoard::MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
+                                      const char* part, bool loop) {
+    auto* animation = new CFAnimation(layer, 0.0f, 0.0f);
+    animation->Load(PlayServices::Resources(), module, effect);
+    animation->SetVisible(true, true);
+    if (part != nullptr) {
+        animation->PlayPart(part, loop);
+    } else {
+        animation->Play(loop);
+    }
+    return animation;
+}
+
+void CBonusBoard::AddScore(int points) {
+    CGameProcess* game = CGameProcess::GetInstance();
+    if (game != nullptr && game->GetScoreKeeper() != nullptr) {
+        game->GetScoreKeeper()->AddPoints(points, 0);
+    }
+}
+
+CFAnimation* CBonusBoard::BonusIcon() {
+    CItemScrolls* scrolls = Scrolls();
+    return scrolls != nullptr ? scrolls->GetBonusIcon() : nullptr;
+}
+
+void CBonusBoard::LayColourChip(CBoardCell* cell, int code) {
+    CLevelStore* store = CLevelStore::GetInstance();
+    int colours = store != nullptr ? store->GetColourCount() : CItemScrolls::COLOURS;
+    colours = std::max(1, std::min(colours, CItemScrolls::COLOURS));
+    int colour = code;
+    // A chip of no colour of the level would have no picture at all.
+    if (code < -1 || code >= colours) {
+        if (m_colourWarned == 0) {
+            m_colourWarned = 1;
+            CFEngine* engine = CFEngine::GetExisting();
+            if (engine != nullptr && engine->GetHge() != nullptr) {
+                engine->GetHge()->Log("[W] Bonus board: cell %d has colour code %d, the level has colours 0..%d; "
+                                      "a random colour instead",
+                                      cell->GetNumber(), code, colours - 1);
+            }
+        }
+        colour = -1;
+    }
+    if (colour == -1) {
+        colour = PlayServices::RandomInt(0, colours - 1);
+    }
+    auto* chip = new CChip();
+    chip->SetType(CChip::TYPE_PLAIN, false);
+    chip->SetColour(colour);
+    LayChip(cell, chip);
+}
+
+void CBonusBoard::CreateFigure(WalkingFigure& figure, CBoardCell* cell, const char* part, float speed) {
+    figure.cell = cell;
+    figure.direction = -1;
+    figure.animation = MakePicture(m_layer, "Field", "item_giggles", part, true);
+    figure.animation->SetPosition(cell->GetX(), cell->GetY(), true);
+    figure.arrow = MakePicture(m_layer, "Field", "arrow_big", part, true);
+    figure.arrow->SetPosition(cell->GetX(), cell->GetY(), true);
+    figure.arrow->SetVisible(false, true);
+    figure.mover = new CMover();
+    figure.mover->SetSpeed(speed, 0.0f);
+    figure.mover->SetPos(cell->GetX(), cell->GetY());
+}
+
+void CBonusBoard::DeleteFigure(WalkingFigure& figure) {
+    delete figure.animation;
+    delete figure.arrow;
+    delete figure.mover;
+    figure = WalkingFigure();
+}
+
+void CBonusBoard::AdvanceFigure(WalkingFigure& figure, float dt) {
+    figure.mover->Update(dt);
+    CFVector at = figure.mover->GetPos();
+    figure.animation->SetPosition(at.x, at.y, true);
+    figure.arrow->SetPosition(at.x, at.y, true);
+}
+
+CBoardCell* CBonusBoard::PointedNeighbour(const WalkingFigure& figure, int* quarter) const {
+    CFMouse* mouse = CFMouse::GetInstance();
+    if (mouse == nullptr || m_cellUnderMouse == figure.cell) {
+        return nullptr;
+    }
+    *quarter = Quarter(figure.cell, mouse->m_x, mouse->m_y);
+    return figure.cell->NeighbourAt(*quarter);
+}
+
+void CBonusBoard::StepFigure(WalkingFigure& figure, CBoardCell* next, int direction) {
+    figure.direction = direction;
+    figure.cell = next;
+    figure.mover->SetTarget(next->GetX(), next->GetY(), false);
+    figure.arrow->SetVisible(true, true);
 }
 
 int CBonusBoard::Quarter(const CBoardCell* cell, float x, float y) {
@@ -423,8 +521,9 @@ bool CBonusBoard::UpdateTutorial(float) {
             }
         }
         CBoardCell* cell = GetCell(row.arrowCell);
-        if (row.arrow != nullptr && cell != nullptr) {
-            m_arrow = new CFAnimation(m_arrowLayer, cell->GetX(), cell->GetY());
+        if (row.arrow != nullptr && (cell != nullptr || row.arrowCell == ARROW_AT_DEFAULT)) {
+            m_arrow = new CFAnimation(m_arrowLayer, cell != nullptr ? cell->GetX() : 0.0f,
+                                      cell != nullptr ? cell->GetY() : 0.0f);
             m_arrow->Load(PlayServices::Resources(), CGiggle::WINDOW_GROUP, row.arrow);
             m_arrow->SetVisible(true, true);
             m_arrow->Play(true);

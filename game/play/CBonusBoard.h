@@ -16,6 +16,7 @@ class CChip;
 class CFAnimation;
 class CFAnimationLayer;
 class CGiggle;
+class CMover;
 
 class CBonusBoard : public CLevelBase {
 public:
@@ -40,6 +41,8 @@ public:
     static constexpr float ROW_PRESS_SPEED = 100.0f;
     static constexpr int MAX_ROWS = 3;
     static constexpr int MARK_SLOTS = 20;
+    // The parts of the walking pieces for directions 0..3.
+    static constexpr const char* DIRECTION_PARTS[4] = {"top_right", "bottom_right", "bottom_left", "top_left"};
 
     // Deletes the tutorial arrow, the per-cell animations and the arrow layer; the level base then
     // deletes the cells and an open window.
@@ -67,13 +70,26 @@ public:
     // Whole drain steps the potion holds: the seconds left of the games against the clock.
     static int SecondsLeft();
 
+    // The figure the player walks from cell to cell in the walking games: its picture, its direction
+    // arrow, the cell it stands on or walks to, its direction (-1 before its first step) and its mover.
+    struct WalkingFigure {
+        CFAnimation* animation = nullptr;
+        CFAnimation* arrow = nullptr;
+        CBoardCell* cell = nullptr;
+        int direction = -1;
+        CMover* mover = nullptr;
+    };
+
 protected:
+    // The arrow cell of a tutorial row whose arrow stands where its effect puts it, at no cell.
+    static constexpr int ARROW_AT_DEFAULT = -1;
     // One row of a game's tutorial table, with its condition already evaluated.
     struct TutorialRow {
         int message = 0;
         int profileByte = 0;
         bool due = false;
-        // The arrow's effect of "DoviveZezuv" and the cell it points at, or none (null).
+        // The arrow's effect of "DoviveZezuv" and the cell it points at (ARROW_AT_DEFAULT: none), or no
+        // arrow (null).
         const char* arrow = nullptr;
         int arrowCell = 0;
     };
@@ -101,6 +117,28 @@ protected:
     // Shows the first `gold` of the goal panel's marks at frame 0 and the `red` after them at frame 1;
     // hides the others.
     static void SetMarks(int gold, int red);
+    // A picture of (module, effect) on `layer`, shown and playing `part` (null: the whole effect).
+    static CFAnimation* MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
+                                    const char* part, bool loop);
+    // Points for the player (side 0) on the score keeper.
+    static void AddScore(int points);
+    // The goal panel's bonus icon (the game's counter or marks), or null.
+    static CFAnimation* BonusIcon();
+    // A plain chip of colour `code` laid in `cell` (-1: a random colour of the level); a code outside
+    // the level's colours takes a random colour too, with one warning per board.
+    void LayColourChip(CBoardCell* cell, int code);
+    // Builds the walking figure at `cell` on the level base's first layer: its picture shown playing
+    // `part` looped, its arrow hidden, its mover standing there at `speed` px/s.
+    void CreateFigure(WalkingFigure& figure, CBoardCell* cell, const char* part, float speed);
+    static void DeleteFigure(WalkingFigure& figure);
+    // Advances the figure's mover by dt seconds; its picture and arrow follow.
+    static void AdvanceFigure(WalkingFigure& figure, float dt);
+    // The neighbour of the figure's cell in the quarter of the cell that the pointer lies in, or null
+    // when the pointer lies on the figure's own cell, off the board, or no neighbour lies that way;
+    // `quarter` receives the quarter.
+    CBoardCell* PointedNeighbour(const WalkingFigure& figure, int* quarter) const;
+    // Aims the figure at `next`, its neighbour in direction `direction`, and shows the arrow.
+    static void StepFigure(WalkingFigure& figure, CBoardCell* next, int direction);
     // True while play stands still: the restart offer, a pending screen or the character inactive.
     bool IsPlayHeld() const;
     // The last step of construction: the event window or the wait for the character; the clock of the
@@ -149,4 +187,5 @@ protected:
     int m_rowCount = 0;
     std::vector<CFAnimation*> m_showItems;
     std::vector<CFAnimation*> m_killItems;
+    std::uint8_t m_colourWarned = 0;
 };

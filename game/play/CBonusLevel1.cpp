@@ -48,28 +48,7 @@ CBonusLevel1::~CBonusLevel1() {
     m_falling.clear();
 }
 
-void CBonusLevel1::MakeChip(CBoardCell* cell, int code) {
-    int colour = code;
-    if (code != RANDOM_COLOUR && (code < 0 || code >= m_colourCount)) {
-        if (!m_codeWarned) {
-            m_codeWarned = true;
-            CFEngine* engine = CFEngine::GetExisting();
-            if (engine != nullptr && engine->GetHge() != nullptr) {
-                engine->GetHge()->Log("[W] Bonus board: cell %d has colour code %d, the level has colours 0..%d; "
-                                      "a random colour instead",
-                                      cell->GetNumber(), code, m_colourCount - 1);
-            }
-        }
-        colour = RANDOM_COLOUR;
-    }
-    if (colour == RANDOM_COLOUR) {
-        colour = PlayServices::RandomInt(0, m_colourCount - 1);
-    }
-    auto* chip = new CChip();
-    chip->SetType(CChip::TYPE_PLAIN, false);
-    chip->SetColour(colour);
-    LayChip(cell, chip);
-}
+void CBonusLevel1::MakeChip(CBoardCell* cell, int code) { LayColourChip(cell, code); }
 
 void CBonusLevel1::StartGame() {
     CLevelStore* store = CLevelStore::GetInstance();

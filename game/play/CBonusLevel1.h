@@ -73,5 +73,4 @@ private:
     int m_groupSize = 0;
     std::vector<FallingChip> m_falling;
     int m_colourCount = 0;
-    bool m_codeWarned = false;
 };

@@ -14,7 +14,6 @@
 #include "game/play/CGameProcess.h"
 #include "game/play/CLevelStore.h"
 #include "game/play/CMover.h"
-#include "game/play/CScoreKeeper.h"
 #include "game/play/LevelRecord.h"
 #include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
@@ -33,24 +32,6 @@ constexpr int MESSAGE_TAIL = 50;
 constexpr int FLAG_STEER = 240;
 constexpr int FLAG_TAIL = 241;
 constexpr int NO_CHEER = 0;
-
-const char* const DIRECTION_PARTS[4] = {"top_right", "bottom_right", "bottom_left", "top_left"};
-
-CFAnimation* MakePicture(CFAnimationLayer* layer, const char* module, const char* effect, const char* part,
-                         bool loop) {
-    auto* animation = new CFAnimation(layer, 0.0f, 0.0f);
-    animation->Load(PlayServices::Resources(), module, effect);
-    animation->SetVisible(true, true);
-    animation->PlayPart(part, loop);
-    return animation;
-}
-
-void AddScore(int points) {
-    CGameProcess* game = CGameProcess::GetInstance();
-    if (game != nullptr && game->GetScoreKeeper() != nullptr) {
-        game->GetScoreKeeper()->AddPoints(points, 0);
-    }
-}
 
 } // namespace
 
@@ -238,10 +219,8 @@ bool CBonusLevel2::MoveFigure(float, int* taken) {
             *taken = waiting.cell;
             PlayServices::PlaySound(SOUND_TAKEN);
             AddScore(POINTS_PER_ITEM);
-            ++m_carried;
             waiting.animation->PlayPart("destroy", false);
             m_spawnTimer = SPAWN_SECONDS;
-            SetMarks(m_carried, 0);
             break;
         }
         return true;
@@ -350,6 +329,8 @@ void CBonusLevel2::Take(int cell) {
     CFVector at = item.mover->GetPos();
     item.animation->SetPosition(at.x, at.y, true);
     m_train.push_back(item);
+    ++m_carried;
+    SetMarks(m_carried, 0);
     ++m_goneCount;
     m_finishing.push_back(waiting->animation);
     m_waiting.erase(waiting);

@@ -81,6 +81,9 @@ public:
     float GetSpawnTimer() const { return m_spawnTimer; }
     // The game's result: 5 an item carried, 2 a second left, at least 0.
     int Result() const;
+    // Takes the waiting item on cell `cell` (if any) into the train behind its last item and counts it
+    // as carried, as a walk of the figure onto it does after scoring it.
+    void Take(int cell);
 
 protected:
     void StartGame() override;
@@ -102,7 +105,6 @@ private:
     bool MoveFigure(float dt, int* taken);
     void Cut(std::size_t first);
     void Throw(CFAnimation* animation);
-    void Take(int cell);
     void UpdateFlying(float dt);
     static void DeleteItem(TrainItem& item);
 

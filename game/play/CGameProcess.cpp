@@ -18,6 +18,8 @@
 #include "game/play/CBonusLevel1.h"
 #include "game/play/CBonusLevel2.h"
 #include "game/play/CBonusLevel3.h"
+#include "game/play/CBonusLevel4.h"
+#include "game/play/CBonusLevel5.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameField.h"
 #include "game/play/CGiggle.h"
@@ -218,6 +220,12 @@ CLevelBase* CGameProcess::CreateBoard(int bonusKind, bool isDuel, int aiLevel) {
         break;
     case CBonusLevel2::BONUS_KIND:
         board = new CBonusLevel2();
+        break;
+    case CBonusLevel4::BONUS_KIND:
+        board = new CBonusLevel4();
+        break;
+    case CBonusLevel5::BONUS_KIND:
+        board = new CBonusLevel5();
         break;
     default:
         return nullptr;

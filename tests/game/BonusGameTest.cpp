@@ -1,11 +1,14 @@
 // The bonus games in the whole game on the headless host with the real data set: a new player plays
-// bonus levels 51 and 53 with a bot that uses only the pointer and the left button, through the
-// tutorial windows and the statistics windows; the profiles file then holds the completed bonus levels,
-// the progress, the mana won and the score; a replay teaches nothing again, and 51 leads on to level 5.
+// bonus levels 51 and 53, or all five in order, with bots that use only the pointer and the left button,
+// through the tutorial windows and the statistics windows to the level's end; the profiles file then
+// holds the completed bonus levels, the progress, the mana won and the score; a replay teaches nothing
+// again, 51 leads on to level 5, and the fifth bonus level completed wins its trophy.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +16,15 @@
 #include "engine/core/CFEngine.h"
 #include "engine/core/CScreenQueue.h"
 #include "game/play/CBoardCell.h"
+#include "engine/assets/CFAnimation.h"
+#include "game/play/CBoardMessage.h"
 #include "game/play/CBonusLevel1.h"
+#include "game/play/CBonusLevel2.h"
 #include "game/play/CBonusLevel3.h"
+#include "game/play/CBonusLevel4.h"
+#include "game/play/CBonusLevel5.h"
+#include "game/play/CMover.h"
+#include "game/play/CScoreKeeper.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CProfileStore.h"
@@ -94,12 +104,20 @@ protected:
     // Plays the bonus level now open to its end: closes tutorial windows, makes a move with `move`
     // whenever the game waits for one, and closes the statistics window. Returns the result the
     // statistics window counted up to (its last row), or -1 when the level did not end.
-    int Play(const std::function<void(CBonusBoard*)>& move, int* tutorialSteps) {
+    int Play(const std::function<void(CBonusBoard*)>& move, int* tutorialSteps, int* points = nullptr) {
         int result = -1;
         for (int frame = 0; frame < 20000; ++frame) {
             CBonusBoard* board = Bonus();
             if (board == nullptr) {
                 return result; // the next level is built
+            }
+            // An award window after the statistics (a trophy): its OK button is its object 0.
+            if (board->GetState() == CLevelBase::STATE_AFTER_LEVEL && board->GetMessage() != nullptr &&
+                frame % 10 == 0) {
+                CFAnimation* window = board->GetMessage()->GetAnimation();
+                CFVector ok = window->GetObjectPosition(0, window->GetCurrentFrame());
+                Click(ok.x, ok.y);
+                continue;
             }
             if (board->GetState() == CLevelBase::STATE_PLAY) {
                 if (board->GetTutorialStep() != 0) {
@@ -112,6 +130,9 @@ protected:
             }
             if (board->GetState() == CLevelBase::STATE_STATISTICS && board->GetMessage() != nullptr) {
                 result = board->GetRow(board->GetRowCount() - 1).target;
+                if (points != nullptr) {
+                    *points = Game()->GetScoreKeeper()->GetTotal(0);
+                }
                 if (frame % 10 == 0) {
                     Click(400, 410); // the window's OK button
                     continue;
@@ -120,6 +141,150 @@ protected:
             Host()->RunFrames(1);
         }
         return result;
+    }
+
+    // The largest one-coloured group on the board: its cell (null when none) and size.
+    static const CBoardCell* BestGroup(CBonusBoard* board, int* bestSize) {
+        const CBoardCell* best = nullptr;
+        *bestSize = 0;
+        for (const CBoardCell* cell : board->GetCells()) {
+            if (cell->GetChip() == nullptr) {
+                continue;
+            }
+            std::vector<const CBoardCell*> seen;
+            int size = GroupAt(cell, seen);
+            if (size > *bestSize) {
+                best = cell;
+                *bestSize = size;
+            }
+        }
+        return best;
+    }
+    // Catch the real items: a click on a real item once it has shown for a while.
+    void CatchItems(CBonusBoard* board) {
+        for (const PopItem& item : dynamic_cast<CBonusLevel3*>(board)->GetItems()) {
+            // A player's eye needs a moment: items are caught after they have shown for a while.
+            if (item.cell != -1 && item.fake == 0 && item.lifetime < 1.5f) {
+                ClickCell(board->GetCell(item.cell));
+                return;
+            }
+        }
+        Host()->RunFrames(1);
+    }
+
+    // Bots, each moving the pointer (and pressing the left button) as a player would.
+    // The train: the pointer on the first waiting item; the figure turns towards its quarter.
+    void SteerTrain(CBonusBoard* board) {
+        auto* game = dynamic_cast<CBonusLevel2*>(board);
+        if (!game->GetWaiting().empty()) {
+            const CBoardCell* item = board->GetCell(game->GetWaiting().front().cell);
+            Host()->MoveMouse(item->GetX(), item->GetY());
+        }
+        Host()->RunFrames(1);
+    }
+    // The first step from `from` towards the nearest cell for which `goal` holds, through cells for
+    // which `open` holds; null when none can be reached.
+    template <class Goal, class Open>
+    static const CBoardCell* StepTowards(const CBoardCell* from, Goal goal, Open open) {
+        std::map<const CBoardCell*, const CBoardCell*> first{{from, nullptr}};
+        std::deque<const CBoardCell*> todo{from};
+        while (!todo.empty()) {
+            const CBoardCell* cell = todo.front();
+            todo.pop_front();
+            if (cell != from && goal(cell)) {
+                return first[cell];
+            }
+            for (const CBoardCell* next : cell->GetNeighbours()) {
+                if (open(next) && first.count(next) == 0) {
+                    first[next] = cell == from ? next : first[cell];
+                    todo.push_back(next);
+                }
+            }
+        }
+        return nullptr;
+    }
+    // Collect the chips: the pointer on the next cell of the shortest way to the nearest chip.
+    void CollectChips(CBonusBoard* board) {
+        auto* game = dynamic_cast<CBonusLevel4*>(board);
+        const CBoardCell* at = game->GetFigure().cell;
+        if (at != nullptr) {
+            const CBoardCell* next = StepTowards(
+                at, [](const CBoardCell* c) { return c->GetChip() != nullptr; },
+                [](const CBoardCell* c) {
+                    return c->GetChip() == nullptr || c->GetChip()->GetType() != CChip::TYPE_WALL;
+                });
+            const CBoardCell* aim = next != nullptr ? next : at;
+            Host()->MoveMouse(aim->GetX(), aim->GetY());
+        }
+        Host()->RunFrames(1);
+    }
+    // Shoot the ghosts: walk the track to the column of the ghost nearest to it (or of an item's
+    // landing cell), and fire up the column while standing there.
+    void ShootGhosts(CBonusBoard* board) {
+        auto* game = dynamic_cast<CBonusLevel5*>(board);
+        const CBoardCell* at = game->GetFigure().cell;
+        if (at == nullptr) {
+            Host()->RunFrames(1);
+            return;
+        }
+        // The track cell below a cell, and how many steps down it lies.
+        auto column = [](const CBoardCell* c, int* steps) {
+            *steps = 0;
+            while (c->NeighbourAt(1) != nullptr) {
+                c = c->NeighbourAt(1);
+                ++*steps;
+            }
+            return c;
+        };
+        const CBoardCell* target = at;
+        int nearest = 1000;
+        for (const CBonusLevel5::WaveGhost& ghost : game->GetGhosts()) {
+            int steps = 0;
+            const CBoardCell* below = column(ghost.cell, &steps);
+            if (steps < nearest) {
+                nearest = steps;
+                target = below;
+            }
+        }
+        // Graves around the entry keep the next ghosts out: shoot them away.
+        const CBoardCell* entry = board->GetCell(CBonusLevel5::ENTRY_CELL);
+        for (const CBoardCell* next : entry->GetNeighbours()) {
+            int steps = 0;
+            if (game->GetGhosts().empty() && next->GetChip() != nullptr) {
+                target = column(next, &steps);
+            }
+        }
+        if (!game->GetFlyingItems().empty() && nearest > 3) {
+            const CFBezierPoint& landing = game->GetFlyingItems().front().curve.points[2];
+            for (int cell : CBonusLevel5::TRACK) {
+                const CBoardCell* c = board->GetCell(cell);
+                if (c->GetX() == static_cast<float>(landing.x) && c->GetY() == static_cast<float>(landing.y)) {
+                    target = c;
+                }
+            }
+        }
+        auto index = [](const CBoardCell* c) {
+            for (int i = 0; i < CBonusLevel5::TRACK_LENGTH; ++i) {
+                if (CBonusLevel5::TRACK[i] == c->GetNumber()) {
+                    return i;
+                }
+            }
+            return 0;
+        };
+        if (target != at) {
+            // Up the track is up and right, down it down and left.
+            float side = index(target) > index(at) ? 30.0f : -30.0f;
+            Host()->MoveMouse(at->GetX() + side, at->GetY() - side);
+            Host()->RunFrames(1);
+            return;
+        }
+        Host()->MoveMouse(at->GetX(), at->GetY());
+        if (game->GetFigure().mover->IsDone()) {
+            Host()->ButtonDown(1);
+            Host()->RunFrames(1);
+            Host()->ButtonUp(1);
+        }
+        Host()->RunFrames(1);
     }
 
     std::vector<std::uint8_t> Record() const {
@@ -142,19 +307,8 @@ protected:
 TEST_F(BonusGameTest, ABotPlaysBothBonusGamesThroughTutorialsAndStatisticsAndTheProfileKeepsTheResults) {
     int removed = 0;
     auto groups = [this, &removed](CBonusBoard* board) {
-        const CBoardCell* best = nullptr;
         int bestSize = 0;
-        for (const CBoardCell* cell : board->GetCells()) {
-            if (cell->GetChip() == nullptr) {
-                continue;
-            }
-            std::vector<const CBoardCell*> seen;
-            int size = GroupAt(cell, seen);
-            if (size > bestSize) {
-                best = cell;
-                bestSize = size;
-            }
-        }
+        const CBoardCell* best = BestGroup(board, &bestSize);
         if (best != nullptr && bestSize >= 3) {
             Host()->MoveMouse(best->GetX(), best->GetY());
             Host()->ButtonDown(1);
@@ -167,17 +321,7 @@ TEST_F(BonusGameTest, ABotPlaysBothBonusGamesThroughTutorialsAndStatisticsAndThe
             Host()->RunFrames(1);
         }
     };
-    auto catcher = [this](CBonusBoard* board) {
-        auto* game = dynamic_cast<CBonusLevel3*>(board);
-        for (const PopItem& item : game->GetItems()) {
-            // A player's eye needs a moment: items are caught after they have shown for a while.
-            if (item.cell != -1 && item.fake == 0 && item.lifetime < 1.5f) {
-                ClickCell(board->GetCell(item.cell));
-                return;
-            }
-        }
-        Host()->RunFrames(1);
-    };
+    auto catcher = [this](CBonusBoard* board) { CatchItems(board); };
 
     // Bonus level 51: clear the colour groups.
     int mana = Player()->GetLastMana();
@@ -230,6 +374,69 @@ TEST_F(BonusGameTest, ABotPlaysBothBonusGamesThroughTutorialsAndStatisticsAndThe
         EXPECT_EQ(log.find(line), std::string::npos) << log;
     }
     EXPECT_EQ(log.find("Animation"), std::string::npos) << log;
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+TEST_F(BonusGameTest, ABotPlaysAllFiveBonusLevelsInOrderToTheirEndsAndWinsTheTrophy) {
+    auto groups = [this](CBonusBoard* board) {
+        int bestSize = 0;
+        const CBoardCell* best = BestGroup(board, &bestSize);
+        if (best != nullptr && bestSize >= 3) {
+            ClickCell(best);
+        } else {
+            Host()->RunFrames(1);
+        }
+    };
+    struct Step {
+        int level;
+        int kind;
+        std::function<void(CBonusBoard*)> bot;
+        int lessons;
+        int nextLevel; // 0: the trophy's notice leads elsewhere
+    };
+    const Step steps[] = {
+        {51, 2, groups, 2, 5},
+        {52, 3, [this](CBonusBoard* b) { SteerTrain(b); }, 2, 15},
+        {53, 1, [this](CBonusBoard* b) { CatchItems(b); }, 2, 25},
+        {54, 4, [this](CBonusBoard* b) { CollectChips(b); }, 3, 35},
+        {55, 5, [this](CBonusBoard* b) { ShootGhosts(b); }, 2, 0},
+    };
+    int mana = Player()->GetLastMana();
+    int score = Player()->GetTotalScore();
+    int completed = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.level);
+        OpenLevel(step.level);
+        ASSERT_NE(Bonus(), nullptr);
+        ASSERT_EQ(Bonus()->GetBonusKind(), step.kind);
+        int lessons = 0;
+        int points = -1;
+        int result = Play(step.bot, &lessons, &points);
+        ASSERT_GE(result, 0) << "the level reached its statistics";
+        EXPECT_EQ(lessons, step.lessons);
+        if (step.nextLevel != 0) {
+            EXPECT_EQ(CGameProcess::GetCurrentLevel(), step.nextLevel);
+        }
+        ++completed;
+        mana += result;
+        // The score keeper counts on from the player's score.
+        int before = score;
+        score = points;
+        std::vector<std::uint8_t> record = Record();
+        ASSERT_FALSE(record.empty());
+        EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_BONUS_LEVELS_COMPLETED), completed);
+        EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_BONUS_PROGRESS), completed);
+        EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_LAST_MANA), mana);
+        EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_TOTAL_SCORE), score);
+        EXPECT_EQ(record[PlayerProfile::OFFSET_TROPHIES + 5], step.level == 55 ? 1 : 0);
+        if (step.level >= 52) {
+            EXPECT_GT(points, before) << "the bot scored";
+        }
+    }
+    std::string log = ReadTextFile(m_folder.File("game.log"));
+    for (const char* line : {"[E] In-game", "[E] Bonus", "[W] Bonus", "[E] Resource", "CModule"}) {
+        EXPECT_EQ(log.find(line), std::string::npos) << log;
+    }
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 

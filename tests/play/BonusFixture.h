@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/CFScreen.h"
@@ -32,7 +33,10 @@ protected:
             Engine()->GetSound()->LoadEffect(id, "sfx/sounds/click.ogg");
         }
         m_queue = new CTestScreenQueue(); // owned by the engine
-        m_queue->build = [](int) -> CFScreen* { return new CGameProcess(false, 0); };
+        // The in-game screen (7); any other, such as the main menu a refused level goes back to, is empty.
+        m_queue->build = [](int id) -> CFScreen* {
+            return id == 7 ? static_cast<CFScreen*>(new CGameProcess(false, 0)) : new CFScreen();
+        };
         Engine()->SetScreenQueue(m_queue);
         Host()->SetDefaultDelta(DT);
         CGameProcess::SetFromBonusSelector(false);
@@ -51,6 +55,22 @@ protected:
         m_levels.reset();
         CWorkingDirectory there(m_levelsFolder.Path());
         m_levels = std::make_unique<CLevelStore>();
+    }
+
+    // Rebuilds the level store with every cell code of `level` cleared (-1) but those of `codes`
+    // ({cell, code} pairs).
+    void SetCellCodes(int level, const std::vector<std::pair<int, int>>& codes) {
+        PatchLevel(level, [&](std::uint8_t* record) {
+            LevelRecord patched;
+            std::memcpy(patched.bytes, record, LevelRecord::SIZE);
+            for (int cell = 0; cell < CBonusBoard::CELL_COUNT; ++cell) {
+                patched.SetCellCode(cell, -1);
+            }
+            for (const auto& code : codes) {
+                patched.SetCellCode(code.first, code.second);
+            }
+            std::memcpy(record, patched.bytes, LevelRecord::SIZE);
+        });
     }
 
     // Opens the in-game screen on `level` (the request served in the next frame).

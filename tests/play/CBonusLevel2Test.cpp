@@ -27,17 +27,11 @@ protected:
     }
     // Opens level 52, its walls replaced by `walls` (cell numbers), and runs it to its play.
     void Start(const std::vector<int>& walls) {
-        PatchLevel(LEVEL, [&](std::uint8_t* record) {
-            LevelRecord level;
-            std::memcpy(level.bytes, record, LevelRecord::SIZE);
-            for (int cell = 0; cell < CBonusBoard::CELL_COUNT; ++cell) {
-                level.SetCellCode(cell, -1);
-            }
-            for (int cell : walls) {
-                level.SetCellCode(cell, 18);
-            }
-            std::memcpy(record, level.bytes, LevelRecord::SIZE);
-        });
+        std::vector<std::pair<int, int>> codes;
+        for (int cell : walls) {
+            codes.emplace_back(cell, 18);
+        }
+        SetCellCodes(LEVEL, codes);
         Open(LEVEL);
         ASSERT_TRUE(RunToState(CLevelBase::STATE_PLAY));
         m_board = Board<CBonusLevel2>();

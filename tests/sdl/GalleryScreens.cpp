@@ -342,6 +342,8 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"bonus_51", ShowBonusLevel<51>, CheckBonusLevel},
         {"bonus_52", ShowBonusLevel<52>, CheckBonusLevel},
         {"bonus_53", ShowBonusLevel<53>, CheckBonusLevel},
+        {"bonus_54", ShowBonusLevel<54>, CheckBonusLevel},
+        {"bonus_55", ShowBonusLevel<55>, CheckBonusLevel},
         {"duel", ShowDuel, nullptr},
         {"statistics", ShowStatistics, CheckStatistics},
         {"rank", ShowRank, CheckNotice},
