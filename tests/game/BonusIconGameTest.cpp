@@ -62,7 +62,7 @@ TEST_P(BonusIconGameTest, TheLevelDrawsItsPanelFromLoadedModules) {
     EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
 }
 
-INSTANTIATE_TEST_SUITE_P(BonusLevels, BonusIconGameTest, ::testing::Values(51, 52, 53),
+INSTANTIATE_TEST_SUITE_P(BonusLevels, BonusIconGameTest, ::testing::Values(51, 52, 53, 54, 55),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
                          });

@@ -15,6 +15,7 @@
 // compares it with the player's record after every level and with profiles.dat at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -281,15 +282,15 @@ protected:
     // duel is left, not replayed).
     bool AnswerEndWindow(CGameProcess* game, CLevelBase* board) {
         CBoardMessage* message = board->GetMessage();
-        if (message == nullptr) {
-            return false;
+        if (message == nullptr || message->GetPhase() != CBoardMessage::PHASE_WAITING) {
+            return false; // no window, or one still opening or already closing
         }
         bool lostDuel = game->IsDuel() && board->GetDuelOutcome() >= 2;
         if (m_bot.AnswerWindow(board, lostDuel ? 1 : 0)) {
             return true;
         }
         // A bonus statistics window or award window without buttons: its OK is its object 0.
-        if (message->GetPhase() == CBoardMessage::PHASE_WAITING && m_screenFrames % 10 == 0) {
+        if (m_screenFrames % 10 == 0) {
             CFAnimation* window = message->GetAnimation();
             CFVector ok = window->GetObjectPosition(0, window->GetCurrentFrame());
             m_bot.ClickAt(ok.x, ok.y);
@@ -432,7 +433,16 @@ protected:
             }
             return menu != nullptr && !menu->HasChild() && menu->GetButton(CMainMenu::START_GAME) != nullptr;
         });
-        Host()->RunFrames(30);
+        // A player clicks once the buttons have come to rest: the menu's parts may still be moving in.
+        float last[4] = {};
+        int still = 0;
+        for (int frame = 0; frame < 600 && menu != nullptr && still < 10; ++frame) {
+            float rect[4] = {};
+            menu->GetButton(CMainMenu::START_DUEL)->GetRect(&rect[0], &rect[1], &rect[2], &rect[3]);
+            still = std::equal(rect, rect + 4, last) ? still + 1 : 0;
+            std::copy(rect, rect + 4, last);
+            Frame();
+        }
         return Current<CMainMenu>();
     }
     // Bonus game `i` (0..4) from the main menu's selector, played to its end and back to the menu.
@@ -578,6 +588,8 @@ TEST_F(PlayThroughGameTest, ShortFormFromAFreshStart) {
     PlayFromSelector(0);
     ASSERT_FALSE(HasFatalFailure()) << Summary();
     PlayDuel(0, 0.0f, 56);
+    PlayDuel(2, 0.5f, 57);
+    PlayDuel(4, 1.0f, 58);
     EXPECT_EQ(m_levels, (std::vector<int>{1, 2, 3, 4, 51, 51})) << Summary();
     EXPECT_EQ(m_songs, std::vector<int>{10}) << "the first song";
     CloseAndCheck();

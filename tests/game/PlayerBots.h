@@ -4,6 +4,8 @@
 // the bonus boards (one move a call, by kind), and answers the windows the boards open.
 #pragma once
 
+#include <deque>
+#include <map>
 #include <vector>
 
 #include "engine/assets/CFAnimation.h"
@@ -17,11 +19,14 @@
 #include "game/play/CBonusLevel1.h"
 #include "game/play/CBonusLevel2.h"
 #include "game/play/CBonusLevel3.h"
+#include "game/play/CBonusLevel4.h"
+#include "game/play/CBonusLevel5.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CMagicScroll.h"
+#include "game/play/CMover.h"
 #include "game/play/CMoveIndicator.h"
 #include "platform/host/headless/CHeadlessHost.h"
 
@@ -256,6 +261,110 @@ public:
         }
         Host()->RunFrames(1);
     }
+    // The first step from `from` towards the nearest cell for which `goal` holds, through cells for
+    // which `open` holds; null when none can be reached.
+    template <class Goal, class Open>
+    static const CBoardCell* StepTowards(const CBoardCell* from, Goal goal, Open open) {
+        std::map<const CBoardCell*, const CBoardCell*> first{{from, nullptr}};
+        std::deque<const CBoardCell*> todo{from};
+        while (!todo.empty()) {
+            const CBoardCell* cell = todo.front();
+            todo.pop_front();
+            if (cell != from && goal(cell)) {
+                return first[cell];
+            }
+            for (const CBoardCell* next : cell->GetNeighbours()) {
+                if (open(next) && first.count(next) == 0) {
+                    first[next] = cell == from ? next : first[cell];
+                    todo.push_back(next);
+                }
+            }
+        }
+        return nullptr;
+    }
+    // Collect the chips: the pointer on the next cell of the shortest way to the nearest chip.
+    void CollectChips(CBonusBoard* board) const {
+        auto* game = dynamic_cast<CBonusLevel4*>(board);
+        const CBoardCell* at = game->GetFigure().cell;
+        if (at != nullptr) {
+            const CBoardCell* next = StepTowards(
+                at, [](const CBoardCell* c) { return c->GetChip() != nullptr; },
+                [](const CBoardCell* c) {
+                    return c->GetChip() == nullptr || c->GetChip()->GetType() != CChip::TYPE_WALL;
+                });
+            const CBoardCell* aim = next != nullptr ? next : at;
+            Host()->MoveMouse(aim->GetX(), aim->GetY());
+        }
+        Host()->RunFrames(1);
+    }
+    // Shoot the ghosts: walk the track to the column of the ghost nearest to it (or of an item's
+    // landing cell), and fire up the column while standing there.
+    void ShootGhosts(CBonusBoard* board) const {
+        auto* game = dynamic_cast<CBonusLevel5*>(board);
+        const CBoardCell* at = game->GetFigure().cell;
+        if (at == nullptr) {
+            Host()->RunFrames(1);
+            return;
+        }
+        // The track cell below a cell, and how many steps down it lies.
+        auto column = [](const CBoardCell* c, int* steps) {
+            *steps = 0;
+            while (c->NeighbourAt(1) != nullptr) {
+                c = c->NeighbourAt(1);
+                ++*steps;
+            }
+            return c;
+        };
+        const CBoardCell* target = at;
+        int nearest = 1000;
+        for (const CBonusLevel5::WaveGhost& ghost : game->GetGhosts()) {
+            int steps = 0;
+            const CBoardCell* below = column(ghost.cell, &steps);
+            if (steps < nearest) {
+                nearest = steps;
+                target = below;
+            }
+        }
+        // Graves around the entry keep the next ghosts out: shoot them away.
+        const CBoardCell* entry = board->GetCell(CBonusLevel5::ENTRY_CELL);
+        for (const CBoardCell* next : entry->GetNeighbours()) {
+            int steps = 0;
+            if (game->GetGhosts().empty() && next->GetChip() != nullptr) {
+                target = column(next, &steps);
+            }
+        }
+        if (!game->GetFlyingItems().empty() && nearest > 3) {
+            const CFBezierPoint& landing = game->GetFlyingItems().front().curve.points[2];
+            for (int cell : CBonusLevel5::TRACK) {
+                const CBoardCell* c = board->GetCell(cell);
+                if (c->GetX() == static_cast<float>(landing.x) && c->GetY() == static_cast<float>(landing.y)) {
+                    target = c;
+                }
+            }
+        }
+        auto index = [](const CBoardCell* c) {
+            for (int i = 0; i < CBonusLevel5::TRACK_LENGTH; ++i) {
+                if (CBonusLevel5::TRACK[i] == c->GetNumber()) {
+                    return i;
+                }
+            }
+            return 0;
+        };
+        if (target != at) {
+            // Up the track is up and right, down it down and left.
+            float side = index(target) > index(at) ? 30.0f : -30.0f;
+            Host()->MoveMouse(at->GetX() + side, at->GetY() - side);
+            Host()->RunFrames(1);
+            return;
+        }
+        Host()->MoveMouse(at->GetX(), at->GetY());
+        if (game->GetFigure().mover->IsDone()) {
+            Host()->ButtonDown(1);
+            Host()->RunFrames(1);
+            Host()->ButtonUp(1);
+        }
+        Host()->RunFrames(1);
+    }
     // One move on a bonus board of any kind the bot knows; false for a kind it does not.
     bool PlayBonusMove(CBonusBoard* board) const {
         switch (board->GetBonusKind()) {
@@ -267,6 +376,12 @@ public:
             return true;
         case CBonusLevel3::BONUS_KIND:
             CatchItems(board);
+            return true;
+        case CBonusLevel4::BONUS_KIND:
+            CollectChips(board);
+            return true;
+        case CBonusLevel5::BONUS_KIND:
+            ShootGhosts(board);
             return true;
         default:
             Host()->RunFrames(1);
