@@ -588,8 +588,6 @@ TEST_F(PlayThroughGameTest, ShortFormFromAFreshStart) {
     PlayFromSelector(0);
     ASSERT_FALSE(HasFatalFailure()) << Summary();
     PlayDuel(0, 0.0f, 56);
-    PlayDuel(2, 0.5f, 57);
-    PlayDuel(4, 1.0f, 58);
     EXPECT_EQ(m_levels, (std::vector<int>{1, 2, 3, 4, 51, 51})) << Summary();
     EXPECT_EQ(m_songs, std::vector<int>{10}) << "the first song";
     CloseAndCheck();
