@@ -420,11 +420,14 @@ void ModuleSplashScreen(CFResource@ r)
 // Module "cursor": effect "custom" is the game's own pointer, played looping at the pointer position
 // (the arrow's tip, its hot spot, at the pointer).
 
+int CURSOR_FIRST;
+
 void ModuleCursor(CFResource@ r)
 {
     r.CreateModule("cursor");
     int texture = r.AddTexture("cursor", "gfx/cursor/cursor.png");
     int first = SheetSprites(r, "cursor", texture, 32, 32, 8, 8);
+    CURSOR_FIRST = first;
     // A looping range shows its last frame only at the instant it wraps, so the first picture closes the
     // loop as a ninth frame and all eight pictures get their time.
     r.CreateEffect("custom", 9, 8 * 90);
@@ -776,6 +779,44 @@ void FieldCellMarks(CFResource@ r)
     r.CreateEffect("specific", 8, 640);
     r.CreateObjectGfx("rune", 0);
     FadeKeys(r, FIELD_FIRST + 27, 8, 255, 0, 80, 140, depth + 2);
+
+    // The tornado in flight, looping. Object 0 is its foot: the top-left of that sparkle is the point
+    // that touches the board (the instance position), so the chip under the whirl's centre shakes.
+    // Two swirls turn against each other above it, the tornado item in their eye.
+    int frames = 12;
+    r.CreateEffect("item_tornado_big", frames, frames * 60);
+    r.CreateObjectGfx("foot", 0);
+    for (int f = 0; f < frames; f++)
+        r.AddFrameGfx(TEXT_NONE, FIELD_FIRST + 18, 200, 255, 255, 255, 0, 0, 50, 50, f * 30, 0, 0, KEY_HOLD,
+                      depth + 10, 0);
+    r.CreateObjectGfx("swirl_outer", 0);
+    for (int f = 0; f < frames; f++)
+        r.AddFrameGfx(TEXT_NONE, FIELD_FIRST + 26, 230, 210, 235, 255, 0, -18, 210, 210, f * 30, 24, 24, KEY_HOLD,
+                      depth + 11, 0);
+    r.CreateObjectGfx("swirl_inner", 0);
+    for (int f = 0; f < frames; f++)
+        r.AddFrameGfx(TEXT_NONE, FIELD_FIRST + 26, 255, 255, 255, 255, 0, -22, 150, 150, -f * 45, 24, 24,
+                      KEY_HOLD, depth + 12, 0);
+    r.CreateObjectGfx("eye", 0);
+    for (int f = 0; f < frames; f++)
+        PicScaled(r, FIELD_FIRST + 7, 255, (f % 4 < 2 ? -2 : 2), -20, 90, 24, 24, depth + 13, KEY_TWEEN);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Module "cells": "cell_blink", the hint that marks one cell of a possible chain: a ring and a glow
+// flare up on the cell and fade, played once (the board waits for it to stop).
+void ModuleCells(CFResource@ r)
+{
+    r.CreateModule("cells");
+    int frames = 10;
+    r.CreateEffect("cell_blink", frames, frames * 60);
+    r.CreateObjectGfx("glow", 0);
+    for (int f = 0; f < frames; f++)
+        PicScaled(r, FIELD_FIRST + 23, f < 3 ? 90 * (f + 1) : 270 - 30 * f, 0, 0, 70 + 6 * f, 24, 24, 45, KEY_HOLD);
+    r.CreateObjectGfx("ring", 0);
+    for (int f = 0; f < frames; f++)
+        PicScaled(r, FIELD_FIRST + 20, f < 3 ? 85 * (f + 1) : 255 - 25 * f, 0, 0, 100 + 3 * f, 24, 24, 46,
+                  KEY_HOLD);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -2043,6 +2084,9 @@ void ModuleBackground(CFResource@ r, int stage)
 // parchment slip beside the character (the code builds it at the screen centre; the keys place it at
 // x 150..420, y 60..145) with two lines of text, "show" fading it in and "hide" out. Object 2 of
 // "giggle_restart_level" is the restart button ("bt_restart"), which the screen makes clickable.
+// The tutorial's windows carry buttons the board makes clickable: objects 2 and 3 of "giggle_yes_no"
+// (yes: the lesson, no: no tutorial) and of "giggle_shut_up" (no: hints off, yes: hints on), object 6 of
+// "giggle_tutor_7" (the lesson again); "mouse_anim" points at the lesson's cell.
 
 int HINT_WINDOW;
 ButtonFaces@ HINT_BUTTON;
@@ -2081,6 +2125,109 @@ void HintWindow(CFResource@ r, string@ name, int line, bool withButton)
     r.AddNamedPart("hide", steps, frames - 1, 0);
 }
 
+// The alpha of a hint window's objects at frame f: "show" fades in over `steps` frames, "hide" out.
+int HintAlpha(int f, int steps)
+{
+    return f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps;
+}
+
+// A button of a hint window: an object standing in for the button visual `visual` at (x, y), scaled,
+// fading with the window.
+void HintButtonObject(CFResource@ r, string@ name, string@ visual, float x, float y, int scale, int frames,
+                      int steps)
+{
+    r.CreateObjectGfx(name, 0);
+    r.SubstituteAnimation("DoviveZezuv", visual);
+    for (int f = 0; f < frames; f++)
+        r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, HintAlpha(f, steps), 255, 255, 255, x, y, scale, scale, 0, 0, 0,
+                      KEY_HOLD, 1502, 0);
+}
+
+// One line of a hint window's text at height y.
+void HintLine(CFResource@ r, string@ name, int text, float y, int frames, int steps)
+{
+    r.CreateObjectGfx(name, 0);
+    for (int f = 0; f < frames; f++)
+        Text(r, text, HintAlpha(f, steps), 42, 27, 12, -115, y, 1501, KEY_HOLD);
+}
+
+// A hint window that asks: object 0 the panel, 1 the question's first line, 2 and 3 the answer buttons
+// (`first` left, `second` right; the board builds its buttons on these two), 4 the second line.
+void HintQuestionWindow(CFResource@ r, string@ name, int line, string@ first, string@ second)
+{
+    int question = AddTextEntry(r, name + "_a", FONT_BODY, line, ALIGN_CENTER);
+    int more = AddTextEntry(r, name + "_b", FONT_BODY, line + 1, ALIGN_CENTER);
+    int steps = 6;
+    int frames = steps * 2;
+    r.CreateEffect(name, frames, frames * 40);
+    r.CreateObjectGfx("panel", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, HINT_WINDOW, HintAlpha(f, steps), -115, -198, 135, 42, 1500, KEY_HOLD);
+    HintLine(r, "line1", question, -219, frames, steps);
+    HintButtonObject(r, "first", first, -175, -171, 70, frames, steps);
+    HintButtonObject(r, "second", second, -55, -171, 70, frames, steps);
+    HintLine(r, "line2", more, -201, frames, steps);
+    r.AddNamedPart("show", 0, steps - 1, 0);
+    r.AddNamedPart("hide", steps, frames - 1, 0);
+}
+
+// The first-chain lesson's window: object 0 the panel, 1 and 2 the two lines, 3 to 5 a small chain of
+// three rings joined by arrows (what the player is asked to draw), 6 the button that shows the lesson
+// again (the board builds it and keeps it hidden until the pointing mouse has finished).
+void HintLessonWindow(CFResource@ r, string@ name, int line, string@ replay)
+{
+    int first = AddTextEntry(r, name + "_a", FONT_BODY, line, ALIGN_CENTER);
+    int second = AddTextEntry(r, name + "_b", FONT_BODY, line + 1, ALIGN_CENTER);
+    int steps = 6;
+    int frames = steps * 2;
+    r.CreateEffect(name, frames, frames * 40);
+    r.CreateObjectGfx("panel", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, HINT_WINDOW, HintAlpha(f, steps), -115, -198, 135, 42, 1500, KEY_HOLD);
+    HintLine(r, "line1", first, -219, frames, steps);
+    HintLine(r, "line2", second, -201, frames, steps);
+    for (int k = 0; k < 3; k++)
+    {
+        r.CreateObjectGfx("chain" + k, 0);
+        for (int f = 0; f < frames; f++)
+            PicScaled(r, FIELD_FIRST + 20, HintAlpha(f, steps), -215 + k * 30, -171, 60, 24, 24, 1501, KEY_HOLD);
+    }
+    HintButtonObject(r, "replay", replay, -50, -171, 70, frames, steps);
+    r.AddNamedPart("show", 0, steps - 1, 0);
+    r.AddNamedPart("hide", steps, frames - 1, 0);
+}
+
+// "mouse_anim": the lesson's pointing mouse, made at the lesson's cell. It glides in from the lower
+// right onto the cell, presses twice (the pointer dips, a ring flashes on the cell) and rests there;
+// played once.
+void LessonMouse(CFResource@ r)
+{
+    int glide = 10;
+    int frames = glide + 10;
+    r.CreateEffect("mouse_anim", frames, frames * 80);
+    r.CreateObjectGfx("ring", 0);
+    for (int f = 0; f < frames; f++)
+    {
+        int t = f - glide;
+        bool flash = t == 1 || t == 2 || t == 5 || t == 6;
+        PicScaled(r, FIELD_FIRST + 20, flash ? 255 : 0, 0, 0, flash ? 110 : 90, 24, 24, 2000, KEY_HOLD);
+    }
+    r.CreateObjectGfx("pointer", 0);
+    for (int f = 0; f < frames; f++)
+    {
+        float x = 0;
+        float y = 0;
+        if (f < glide)
+        {
+            x = 120.0 * (glide - 1 - f) / (glide - 1);
+            y = 90.0 * (glide - 1 - f) / (glide - 1);
+        }
+        int t = f - glide;
+        bool pressed = t == 1 || t == 2 || t == 5 || t == 6;
+        PicScaled(r, CURSOR_FIRST, 255, x, y + (pressed ? 3 : 0), pressed ? 90 : 110, 5, 5, 2001, KEY_HOLD);
+    }
+}
+
 void ModuleDoviveZezuv(CFResource@ r)
 {
     r.CreateModule("DoviveZezuv");
@@ -2088,6 +2235,11 @@ void ModuleDoviveZezuv(CFResource@ r)
     HINT_WINDOW = r.AddSprite("hint_window", panel, 0, 0, 270, 85);
     @HINT_BUTTON = AddButtonFaces(r, "hint_button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisual(r, "bt_restart", HINT_BUTTON, TEXT_RESTART, 1510);
+    ButtonVisual(r, "bt_hint_yes", HINT_BUTTON, TEXT_YES, 1510);
+    ButtonVisual(r, "bt_hint_no", HINT_BUTTON, TEXT_NO, 1510);
+    ButtonVisual(r, "bt_hint_replay", HINT_BUTTON, AddTextEntry(r, "hint_replay", FONT_BODY, 1180, ALIGN_CENTER),
+                 1510);
+    LessonMouse(r);
     HintWindow(r, "giggle_wnd_1", 1000, false);
     HintWindow(r, "giggle_wnd_2", 1002, false);
     HintWindow(r, "giggle_wnd_3", 1004, false);
@@ -2141,9 +2293,9 @@ void ModuleDoviveZezuv(CFResource@ r)
     HintWindow(r, "giggle_10_21", 1100, false);
     HintWindow(r, "giggle_tutor_6", 1102, false);
     HintWindow(r, "giggle_tutor_potion_low", 1104, false);
-    HintWindow(r, "giggle_yes_no", 1106, false);
-    HintWindow(r, "giggle_shut_up", 1108, false);
-    HintWindow(r, "giggle_tutor_7", 1110, false);
+    HintQuestionWindow(r, "giggle_yes_no", 1106, "bt_hint_yes", "bt_hint_no");
+    HintQuestionWindow(r, "giggle_shut_up", 1108, "bt_hint_no", "bt_hint_yes");
+    HintLessonWindow(r, "giggle_tutor_7", 1110, "bt_hint_replay");
     HintWindow(r, "inf_wnd_5", 1112, false);
     HintWindow(r, "inf_wnd_6", 1114, false);
     HintWindow(r, "inf_wnd_7", 1116, false);
@@ -3524,6 +3676,7 @@ void LoadAnimations(CFResource@ r)
     FieldCellMarks(r);
     BonusFieldPieces(r);
     FieldCells(r);
+    ModuleCells(r);
     ModuleInterface(r);
     InterfaceInGame(r);
     ModulePotion(r);

@@ -12,6 +12,7 @@
 #include "engine/core/CFMouse.h"
 #include "game/play/CBoardCell.h"
 #include "game/play/CBoardMessage.h"
+#include "game/play/CCellBlink.h"
 #include "game/play/CChip.h"
 #include "game/play/CCpuMouse.h"
 #include "game/play/CGameProcess.h"
@@ -25,6 +26,8 @@
 #include "game/play/CPlayScene.h"
 #include "game/play/CPotion.h"
 #include "game/play/CScoreKeeper.h"
+#include "game/play/CStarSequencer.h"
+#include "game/play/CTornadoItem.h"
 #include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
 #include "game/play/SpecialFigures.h"
@@ -106,7 +109,8 @@ void LogError(const char* text) {
 // ---- construction ----
 
 CGameField::CGameField(bool isDuel, int aiLevel)
-    : m_duel(isDuel ? 1 : 0), m_boardLayer(new CFAnimationLayer()), m_random(&PlayServices::RandomInt) {
+    : m_duel(isDuel ? 1 : 0), m_boardLayer(new CFAnimationLayer()), m_random(&PlayServices::RandomInt),
+      m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
     SetAiLevel(aiLevel);
     CLevelStore* store = CLevelStore::GetInstance();
     m_colourCount = store != nullptr ? store->GetColourCount() : 5;
@@ -125,6 +129,18 @@ CGameField::CGameField(bool isDuel, int aiLevel)
 }
 
 CGameField::~CGameField() {
+    if (CGiggle* giggle = Giggle()) {
+        giggle->SetWindowGoneHandler(nullptr);
+    }
+    for (int slot = 0; slot < 2; ++slot) {
+        RetireTutorialButton(slot);
+    }
+    DeleteRetiredButtons();
+    DeleteMouseAnimation();
+    delete CTornadoItem::GetCurrent();
+    delete m_carried;
+    delete m_stars;
+    delete m_cellBlink;
     for (MovingChip& moving : m_moving) {
         delete moving.chip;
     }
@@ -500,6 +516,7 @@ void CGameField::SetState(int state) {
             Spread();
         }
         m_side = 0;
+        m_cellBlink->Reset();
         // Last: with no move left in a duel the field may already be on its way out.
         ChooseMove();
         break;
@@ -508,6 +525,11 @@ void CGameField::SetState(int state) {
         break;
     case STATE_REFILL:
         m_refillTimer = REFILL_SECONDS;
+        break;
+    case STATE_ITEM_EFFECT:
+        if (m_pendingItem == CChip::TYPE_TORNADO) {
+            SetComboEnabled(m_side, false);
+        }
         break;
     case STATE_STATISTICS:
         OpenStatistics();
@@ -577,6 +599,12 @@ void CGameField::DropChain() {
 }
 
 void CGameField::UpdatePlay(float dt) {
+    if (TipsAllowed()) {
+        UpdateTips(dt);
+    }
+    if (m_stars->IsPending()) {
+        m_stars->Start(m_cells);
+    }
     if (UpdateSpell(dt)) {
         return;
     }
@@ -589,6 +617,9 @@ void CGameField::UpdatePlay(float dt) {
             m_idleTimer = 0.0f;
         }
         HandleChainInput();
+        if (m_state == STATE_PLAY && m_cellBlink->IsIdle() && !m_moveIndicator->GetCandidates().empty()) {
+            BlinkNextCandidate();
+        }
     }
     if (m_state == STATE_PLAY && GoalsDone(0)) {
         EndLevel();
@@ -596,6 +627,7 @@ void CGameField::UpdatePlay(float dt) {
 }
 
 void CGameField::Update(float dt) {
+    DeleteRetiredButtons();
     UpdateHover();
     switch (m_state) {
     case STATE_INTRO:
@@ -630,12 +662,10 @@ void CGameField::Update(float dt) {
         Refill(dt);
         break;
     case STATE_ITEM_EFFECT:
-        // Rollers, shifts and tornados have no motion of their own yet: the turn goes on.
-        SetState(STATE_ITEM_MOTION);
+        StartItemEffect();
         break;
     case STATE_ITEM_MOTION:
-        m_pendingItem = -1;
-        SetState(STATE_PLAY);
+        UpdateItemMotion(dt);
         break;
     case STATE_STATISTICS:
         if (m_message == nullptr) {
@@ -677,11 +707,13 @@ void CGameField::Update(float dt) {
     }
     GetLayer(0)->Update(dt);
     GetLayer(1)->Update(dt);
+    m_cellBlink->Update(dt);
     for (CBoardCell* cell : m_cells) {
         if (CChip* chip = cell->GetChip()) {
             chip->Update(dt);
         }
     }
+    m_stars->Update(dt);
     m_boardLayer->Update(dt);
 }
 
@@ -696,6 +728,10 @@ void CGameField::Render() {
     }
     for (MovingChip& moving : m_moving) {
         moving.chip->Render();
+    }
+    m_cellBlink->Render();
+    if (CTornadoItem* tornado = CTornadoItem::GetCurrent()) {
+        tornado->Render();
     }
     if (m_message != nullptr) {
         m_message->Render();
@@ -728,7 +764,9 @@ void CGameField::HandleChainInput() {
     if (left == BUTTON_PRESSED) {
         m_idleTimer = 0.0f;
         if (under != nullptr) {
-            if (m_inputState == INPUT_IDLE) {
+            // The first-chain lesson lets only its own cell start the chain.
+            if (m_inputState == INPUT_IDLE &&
+                (m_tutorialStep != TUTORIAL_FIRST_CHAIN || under->GetNumber() == LESSON_CELL)) {
                 m_inputState = INPUT_DRAWING;
             }
             m_pressedCell = under;
@@ -986,6 +1024,9 @@ void CGameField::ResolveReleasedChain() {
         ResolveBlastChain();
     } else {
         ResolveChain();
+        if (m_tutorialStep == TUTORIAL_FIRST_CHAIN) {
+            EndFirstChainLesson();
+        }
     }
     m_inputState = INPUT_IDLE;
 }
@@ -1227,22 +1268,8 @@ void CGameField::ResolveBlastChain() {
     if (centre != nullptr && type == CChip::TYPE_EXPLODE) {
         centre->SetExplosionCentre(true);
         PlayServices::PlaySound(SOUND_EXPLODE);
-        const std::vector<CBoardCell*>& ring = centre->GetNeighbours();
-        for (CBoardCell* neighbour : ring) {
-            if (markable(neighbour)) {
-                neighbour->SetMarked(true);
-            }
-        }
-        // The cells that touch two different neighbours of the centre close the ring around it.
-        for (CBoardCell* cell : m_cells) {
-            if (cell == centre || centre->HasNeighbour(cell)) {
-                continue;
-            }
-            int touching = 0;
-            for (CBoardCell* neighbour : ring) {
-                touching += neighbour->HasNeighbour(cell) ? 1 : 0;
-            }
-            if (touching >= 2 && markable(cell)) {
+        for (CBoardCell* cell : RingAround(centre)) {
+            if (markable(cell)) {
                 cell->SetMarked(true);
             }
         }
@@ -1272,6 +1299,11 @@ void CGameField::ResolveBlastChain() {
             }
         }
     }
+    RemoveMarkedChips();
+    SetState(STATE_REFILL);
+}
+
+void CGameField::RemoveMarkedChips() {
     StepBackTo(nullptr, false);
     CollectChips(true);
     for (CBoardCell* cell : m_cells) {
@@ -1281,7 +1313,6 @@ void CGameField::ResolveBlastChain() {
         cell->SetMarked(false);
         cell->SetExplosionCentre(false);
     }
-    SetState(STATE_REFILL);
 }
 
 // ---- collapse and refill ----

@@ -14,10 +14,14 @@
 #include "game/play/CLevelStatistics.h"
 
 class CBoardMessage;
+class CCellBlink;
 class CChip;
 class CFAnimation;
 class CFAnimationLayer;
+class CFButton;
+class CFObject;
 class CMoveIndicator;
+class CStarSequencer;
 
 // A chip travelling cell by cell along a path, one step per 0.1 s.
 struct MovingChip {
@@ -92,6 +96,29 @@ public:
     static constexpr int MIN_CHAIN = 3;
     static constexpr int TURNS_PER_NEW_FREEZER = 10;
 
+    // Tutorial steps: none; the first question (two buttons); the first-chain lesson (only the lesson
+    // cell may start a chain); 3..9 a tip that a click on its text closes (7 stays); the recolour lesson;
+    // the hints question.
+    static constexpr int TUTORIAL_NONE = 0;
+    static constexpr int TUTORIAL_QUESTION = 1;
+    static constexpr int TUTORIAL_FIRST_CHAIN = 2;
+    static constexpr int TUTORIAL_POTION_LOW = 4;
+    static constexpr int TUTORIAL_RECOLOUR = 10;
+    static constexpr int TUTORIAL_RECOLOUR_CHOSEN = 11;
+    static constexpr int TUTORIAL_HINTS_QUESTION = 12;
+    static constexpr int LESSON_CELL = 10;
+    // The hint window's text, bounds exclusive: a press inside closes a tip.
+    static constexpr float TIP_LEFT = 150.0f;
+    static constexpr float TIP_RIGHT = 420.0f;
+    static constexpr float TIP_TOP = 60.0f;
+    static constexpr float TIP_BOTTOM = 145.0f;
+    // Tutorial button ids: yes and no of the first question, the lesson's replay, hints off and on.
+    static constexpr int BUTTON_LESSON_YES = 0;
+    static constexpr int BUTTON_LESSON_NO = 1;
+    static constexpr int BUTTON_LESSON_REPLAY = 2;
+    static constexpr int BUTTON_HINTS_OFF = 3;
+    static constexpr int BUTTON_HINTS_ON = 4;
+
     // Sound table numbers the board plays.
     static constexpr int SOUND_FIELD_APPEARS = 0;
     static constexpr int SOUND_CHIP_APPEARS = 1;
@@ -103,6 +130,10 @@ public:
     static constexpr int SOUND_STAR = 8;
     static constexpr int SOUND_EXPLODE = 9;
     static constexpr int SOUND_BLAST = 10;
+    static constexpr int SOUND_ROLLER = 11;
+    static constexpr int SOUND_SHIFT = 12;
+    static constexpr int SOUND_TORNADO = 13;
+    static constexpr int SOUND_TORNADO_TAKES = 14;
     static constexpr int SOUND_PHANTOM_GONE = 21;
     static constexpr int SOUND_FIELD_DISAPPEARS = 25;
 
@@ -181,6 +212,56 @@ public:
     void GiveRewardItem();
     void ExtendFlowPath();
 
+    // Counts the marked chips for the goals and the score, then removes them (a blast's last step,
+    // without the refill that follows it).
+    void RemoveMarkedChips();
+
+    // ---- hints, the tutorial and the tips ----
+    // The tutorial and the one-time tips of single levels, once a frame of the player's turn.
+    void UpdateTips(float dt);
+    // A tutorial button was clicked (its id is the button's tag).
+    void OnTutorialButton(CFObject* button, int mouseButton);
+    // The next candidate chain of the move finder blinks, column by column, the cycle restarting after
+    // the last candidate.
+    void BlinkNextCandidate();
+    // The first chain of the lesson was drawn: the lesson is over for this player.
+    void EndFirstChainLesson();
+    // The recolour lesson ends (the recolour was cast, or a right press): its window closes.
+    void EndRecolourLesson();
+    // The tutorial and tips step: 0 none (a step blocks the spell panel).
+    int GetTutorialStep() const { return m_tutorialStep; }
+    void SetTutorialStep(int step) { m_tutorialStep = step; }
+    // Tutorial button 0 or 1 (null when none), and the lesson's pointing mouse.
+    CFButton* GetTutorialButton(int which) const {
+        return which == 0 || which == 1 ? m_tutorialButtons[which] : nullptr;
+    }
+    CFAnimation* GetMouseAnimation() const { return m_mouseAnimation; }
+    CCellBlink* GetCellBlink() const { return m_cellBlink; }
+    CStarSequencer* GetStarSequencer() const { return m_stars; }
+    int GetHintIndex() const { return m_hintIndex; }
+
+    // ---- roller, shift and tornado ----
+    // State 8's frame: the pending item starts its effect.
+    void StartItemEffect();
+    // State 9's frame: the chips moved by a roller or shift, or the tornado's flight.
+    void UpdateItemMotion(float dt);
+    // The neighbours of `centre` and the cells that touch two different neighbours of it (never the
+    // centre itself): eight cells in the open field, fewer at the edge.
+    std::vector<CBoardCell*> RingAround(const CBoardCell* centre) const;
+    // The cells ordered into a path: from the first, each next cell a neighbour of the path's last cell
+    // (appended) or else of its first (put in front), until none fits.
+    static std::vector<CBoardCell*> OrderPath(std::vector<CBoardCell*> cells);
+    // The shift's line of `pass` (1 the axis of the chain end's first neighbour, 2 the other) through
+    // the chain end, ordered into a path.
+    std::vector<CBoardCell*> ShiftLine(int pass) const;
+    // Every chip of `path` moves one cell on; the last one goes round to the first cell of a ring, or
+    // is carried off an open path.
+    void MoveAlongPath(const std::vector<CBoardCell*>& path, bool ring);
+    const std::vector<CBoardCell*>& GetTornadoTargets() const { return m_tornadoTargets; }
+    int GetShiftPass() const { return m_shiftPass; }
+    CBoardCell* GetItemCell() const { return m_itemCell; }
+    const CChip* GetCarriedChip() const { return m_carried; }
+
     // ---- collapse, refill, spreading ----
     void Collapse(float dt);
     void MoveChips(float dt);
@@ -215,11 +296,6 @@ public:
     static constexpr int SOUND_RECOLOUR = 29;
     static constexpr float SPELL_SECONDS = 0.3f;
     static constexpr int MESSAGE_RECOLOUR_LESSON = 44;
-    static constexpr int TUTORIAL_RECOLOUR_NOTICE = 10;
-    static constexpr int TUTORIAL_RECOLOUR_LESSON = 11;
-    // The tutorial and tips step: 0 none (a step blocks the spell panel).
-    int GetTutorialStep() const { return m_tutorialStep; }
-    void SetTutorialStep(int step) { m_tutorialStep = step; }
     // Once per frame of the player's turn while a spell is selected: swap (0), shuffle (1) or recolour (2).
     void CastSpell(int spell);
     // Ends the spell: unless keepSelection its selection animations stop and the colour panel's highlight
@@ -294,6 +370,18 @@ private:
     void BuildCellAnimations();
     void RestoreRules();
     int RecordCap(int counter) const;
+    bool TipsAllowed() const;
+    // Shows tip `message` at once with the step it opens; false when the character cannot show it now.
+    bool OpenTip(int message, int step, bool deactivate);
+    void AddTutorialButton(int slot, int object, int id, bool visible);
+    void RetireTutorialButton(int slot);
+    void DeleteRetiredButtons();
+    void DeleteMouseAnimation();
+    // The character drops its window: the buttons built on it go with it.
+    void OnHintWindowGone();
+    void ChooseTornadoTargets(int count);
+    void PlaceCarriedChip();
+    void FinishItem();
 
     std::uint8_t m_side = 1;
     int m_pendingItem = -1;
@@ -356,4 +444,14 @@ private:
     std::vector<CBoardCell*> m_cpuChain;
     std::vector<CBoardCell*> m_swapChain;
     int m_cpuLongestChain = 0;
+    CCellBlink* m_cellBlink;
+    CStarSequencer* m_stars;
+    int m_hintIndex = 0;
+    int m_shiftPass = 0;
+    CChip* m_carried = nullptr; // owned while it waits for a free cell
+    std::vector<CBoardCell*> m_tornadoTargets;
+    CFButton* m_tutorialButtons[2] = {};
+    CFAnimation* m_mouseAnimation = nullptr;
+    // Buttons taken off the screen during their own click; deleted at the next update.
+    std::vector<CFButton*> m_retiredButtons;
 };

@@ -151,12 +151,7 @@ void CGameField::CancelSpellOnRightClick() {
     if (mouse == nullptr || scroll == nullptr || mouse->GetRightState() != BUTTON_PRESSED) {
         return;
     }
-    if (m_tutorialStep == TUTORIAL_RECOLOUR_NOTICE || m_tutorialStep == TUTORIAL_RECOLOUR_LESSON) {
-        if (CPlayScene* scene = CPlayScene::GetCurrent()) {
-            scene->CloseHintWindow();
-        }
-        m_tutorialStep = 0;
-    }
+    EndRecolourLesson();
     FinishSpell(scroll->GetSelected(), false);
     HideColourHighlight();
 }
@@ -318,7 +313,7 @@ void CGameField::ChooseSpellColour(int colour) {
     if (profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON) &&
         m_spellFirst == nullptr && scene != nullptr && scene->GetHintState() != HINT_STATE_STUCK) {
         scene->ShowHintMessage(MESSAGE_RECOLOUR_LESSON);
-        m_tutorialStep = TUTORIAL_RECOLOUR_LESSON;
+        m_tutorialStep = TUTORIAL_RECOLOUR_CHOSEN;
         profile->SetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON, true);
     }
     m_spellColour = colour;
@@ -374,10 +369,5 @@ void CGameField::RecolourSpell() {
     m_spellTimer = SPELL_SECONDS;
     m_spellDone = 1;
     PlayServices::PlaySound(SOUND_RECOLOUR);
-    if (m_tutorialStep == TUTORIAL_RECOLOUR_NOTICE || m_tutorialStep == TUTORIAL_RECOLOUR_LESSON) {
-        if (CPlayScene* scene = CPlayScene::GetCurrent()) {
-            scene->CloseHintWindow();
-        }
-        m_tutorialStep = 0;
-    }
+    EndRecolourLesson();
 }

@@ -129,6 +129,8 @@ public:
     CFButton* GetMenuButton() const { return m_menuButton; }
     CFButton* GetRulesButton() const { return m_rulesButton; }
     CFButton* GetHintButton() const { return m_hintButton; }
+    // The screen's widget root (boards add their own buttons to it).
+    CFObjectController* GetWidgets() const { return m_widgets; }
     IInGameParts* GetParts() const { return m_parts; }
     // The spell cursor that follows the pointer while a spell is chosen.
     CFAnimation* GetMouseParticle() const { return m_mouseParticle; }

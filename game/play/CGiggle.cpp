@@ -214,6 +214,9 @@ void CGiggle::DeleteWindow() {
         return;
     }
     m_messageId = -1;
+    if (m_windowGone) {
+        m_windowGone();
+    }
     delete m_window;
     m_window = nullptr;
 }
@@ -253,6 +256,9 @@ void CGiggle::OpenMessageWindow() {
     if (m_window != nullptr) {
         if (m_messageId >= MESSAGE_FIRST_INFO) {
             return;
+        }
+        if (m_windowGone) {
+            m_windowGone();
         }
         delete m_window;
         m_window = nullptr;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 class CFAnimation;
@@ -77,6 +78,9 @@ public:
     void SetActive(bool active);
     float GetIdleTimer() const { return m_idleTimer; }
     CFAnimation* GetStatePart(int state) const;
+    // Called just before the window is deleted (replaced or dropped), so that whoever built on its parts
+    // lets go of them; an empty handler clears it.
+    void SetWindowGoneHandler(std::function<void()> handler) { m_windowGone = std::move(handler); }
 
     // The effect of "DoviveZezuv" that window `id` loads (random picks drawn from the host); empty for
     // message 0 on a bonus board and for ids outside 0..56.
@@ -101,4 +105,5 @@ private:
     CFAnimation* m_currentPart = nullptr;
     CFAnimation* m_owner;
     CFAnimationLayer* m_layer;
+    std::function<void()> m_windowGone;
 };

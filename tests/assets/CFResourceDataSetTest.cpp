@@ -160,6 +160,13 @@ TEST_F(DataSetTest, NamesThePlayPiecesUseExist) {
         {"Field", "item_collected_star", {}},
         {"Field", "combo", {"combo_2", "combo_3", "combo_4", "combo_5", "combo_6", "combo_7", "mega_combo"}},
         {"Field", "item_particle", {}},
+        {"Field", "item_tornado_big", {}},
+        {"Field", "item_tornado_get", {}},
+        {"cells", "cell_blink", {}},
+        {"DoviveZezuv", "mouse_anim", {}},
+        {"DoviveZezuv", "giggle_yes_no", {"show", "hide"}},
+        {"DoviveZezuv", "giggle_shut_up", {"show", "hide"}},
+        {"DoviveZezuv", "giggle_tutor_7", {"show", "hide"}},
         {"Interface", "mana_fly", {}},
         {"Interface", "cpu_mouse", {}},
         {"Interface", "mana_indicator", {"normal", "add"}},
@@ -205,6 +212,13 @@ TEST_F(DataSetTest, NamesThePlayPiecesUseExist) {
         {"Potion", "main", 3, {"potion_flash"}},
         {"Interface", "item_scroll_1s", 2, {"item_scroll_1"}},
         {"Interface", "item_scroll_2s", 2, {"item_scroll_2"}},
+        // The tutorial's buttons: the lesson's yes and no, hints off and on, the lesson again.
+        {"DoviveZezuv", "giggle_yes_no", 2, {"bt_hint_yes"}},
+        {"DoviveZezuv", "giggle_yes_no", 3, {"bt_hint_no"}},
+        {"DoviveZezuv", "giggle_shut_up", 2, {"bt_hint_no"}},
+        {"DoviveZezuv", "giggle_shut_up", 3, {"bt_hint_yes"}},
+        {"DoviveZezuv", "giggle_tutor_7", 6, {"bt_hint_replay"}},
+        {"Field", "item_tornado_get", 0, {"tornado_swirl"}},
     };
     for (const Held& h : held) {
         const CFEffect* effect = m_resources->FindEffect(h.module, h.effect);

@@ -32,6 +32,7 @@
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CScreenFactory.h"
 #include "platform/os/COsInstanceLock.h"
+#include "tests/game/GameEntryFixture.h"
 #include "tests/game/PlayerBots.h"
 #include "tests/support/TestSupport.h"
 
@@ -112,8 +113,10 @@ std::vector<std::uint8_t> OnePlayerProfiles() {
     return image;
 }
 
-// A bot plays level 1 with the move finder's best chain each turn, drawn with the host's pointer, clicks
-// through the level's end windows, and the game moves on to level 2 with the results in profiles.dat.
+// A bot plays level 1 as a new player would: it takes the lesson the hint character offers, draws the
+// lesson's first chain from the cell the mouse points at, closes the tip that follows, then draws the
+// move finder's best chain each turn with the host's pointer, clicks through the level's end windows,
+// and the game moves on to level 2 with the results and the tutorial's marks in profiles.dat.
 TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved) {
     m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", OnePlayerProfiles());
     ASSERT_TRUE(m_entry->StartUp());
@@ -131,20 +134,39 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
     CPlayerBot bot;
     int chains = 0;
     int score = 0;
-    std::vector<int> states;
+    std::vector<int> steps;
     for (int frame = 0; frame < 60 * 240 && field->GetState() != CLevelBase::STATE_STATISTICS; ++frame) {
+        int step = field->GetTutorialStep();
+        if (step != CGameField::TUTORIAL_NONE && (steps.empty() || steps.back() != step)) {
+            steps.push_back(step);
+        }
+        if (bot.AnswerTutorial(field)) {
+            continue;
+        }
         if (!field->IsPlayersTurn() || !game->GetGiggle()->IsActive()) {
             Host()->RunFrames(1);
+            continue;
+        }
+        // A player looks before drawing: the board opens its tips in the turn's first frame.
+        Host()->RunFrames(1);
+        if (!field->IsPlayersTurn() || !game->GetGiggle()->IsActive() || field->GetTutorialStep() != step) {
             continue;
         }
         const std::vector<MoveRecord>& moves = field->GetMoveIndicator()->GetCandidates();
         ASSERT_FALSE(moves.empty()) << "the seeded board always holds a chain";
         EXPECT_EQ(field->GetMoveIndicator()->GetShownCount(), std::min<int>(static_cast<int>(moves.size()), 10));
-        bot.DrawChain(moves.front().cells);
+        std::vector<CBoardCell*> chain = moves.front().cells;
+        if (step == CGameField::TUTORIAL_FIRST_CHAIN) {
+            chain = CPlayerBot::LessonChain(field);
+            ASSERT_GE(chain.size(), 3u) << "the lesson's cell starts a chain";
+        }
+        bot.DrawChain(chain);
         ASSERT_TRUE(field->IsChainResolved());
         ++chains;
     }
     ASSERT_EQ(field->GetState(), CLevelBase::STATE_STATISTICS);
+    EXPECT_EQ(steps, (std::vector<int>{CGameField::TUTORIAL_QUESTION, CGameField::TUTORIAL_FIRST_CHAIN, 3}))
+        << "the question, the lesson, the tip after it; nothing twice";
     EXPECT_TRUE(scrolls->AllDone(0));
     EXPECT_GE(chains, 5);
     score = game->GetScoreKeeper()->GetTotal(0);
@@ -182,6 +204,10 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
     EXPECT_EQ(saved.GetRank(), rank);
     EXPECT_EQ(saved.GetLevelsWithoutSpell(), 1);
     EXPECT_GE(saved.GetLongestChain(), 3);
+    for (int flag : {209, 210, 211}) {
+        EXPECT_TRUE(saved.GetOneTimeFlag(flag)) << flag;
+    }
+    EXPECT_TRUE(saved.IsTutorialEnabled());
     std::string log = ReadTextFile(m_folder.File("game.log"));
     EXPECT_EQ(log.find("Wrong chip code"), std::string::npos) << log;
     EXPECT_EQ(log.find("Animation"), std::string::npos) << log;

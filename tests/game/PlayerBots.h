@@ -33,7 +33,7 @@
 class CPlayerBot {
 public:
     // What one turn of PlayTurn did.
-    enum Turn { TURN_WAITED, TURN_CHAIN, TURN_SPELL, TURN_STUCK };
+    enum Turn { TURN_WAITED, TURN_ANSWERED, TURN_CHAIN, TURN_SPELL, TURN_STUCK };
 
     CPlayerBot() = default;
 
@@ -149,6 +149,49 @@ public:
         }
         return scroll->GetSelected() < 0;
     }
+    // Answers the board's open tutorial or tip window as a player would: the first question and the
+    // hints question by their buttons (`takeLesson`: yes to the lesson and to hints, else no to both), a
+    // tip by a click on its text. True when it clicked; the first-chain lesson is answered by drawing
+    // LessonChain.
+    bool AnswerTutorial(CGameField* field, bool takeLesson = true) const {
+        if (field == nullptr || !field->IsPlayersTurn()) {
+            return false;
+        }
+        int step = field->GetTutorialStep();
+        if (step == CGameField::TUTORIAL_QUESTION || step == CGameField::TUTORIAL_HINTS_QUESTION) {
+            // The first question's yes is its first button; the hints question's yes its second.
+            bool first = (step == CGameField::TUTORIAL_QUESTION) == takeLesson;
+            return Click(field->GetTutorialButton(first ? 0 : 1));
+        }
+        if (step >= 3 && step <= 9 && step != 7) { // tip 7 stays open while the player plays on
+            ClickAt((CGameField::TIP_LEFT + CGameField::TIP_RIGHT) / 2, (CGameField::TIP_TOP + CGameField::TIP_BOTTOM) / 2);
+            return true;
+        }
+        return false;
+    }
+    // The chain the first-chain lesson asks for: from the lesson's cell through neighbours of its colour.
+    static std::vector<CBoardCell*> LessonChain(CGameField* field) {
+        std::vector<CBoardCell*> chain;
+        CBoardCell* at = field->GetCell(CGameField::LESSON_CELL);
+        int colour = at != nullptr && at->GetChip() != nullptr ? at->GetChip()->GetColour() : -1;
+        while (at != nullptr) {
+            chain.push_back(at);
+            CBoardCell* next = nullptr;
+            for (CBoardCell* neighbour : at->GetNeighbours()) {
+                const CChip* chip = neighbour->GetChip();
+                bool taken = false;
+                for (CBoardCell* cell : chain) {
+                    taken = taken || cell == neighbour;
+                }
+                if (!taken && chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && chip->GetColour() == colour) {
+                    next = neighbour;
+                    break;
+                }
+            }
+            at = next;
+        }
+        return chain;
+    }
     // True when the regular board or duel waits for the player's move and the spell panel takes input.
     static bool IsPlayersMove(CGameProcess* game) {
         CGameField* field = game != nullptr ? game->GetField() : nullptr;
@@ -156,14 +199,22 @@ public:
         return field != nullptr && field->IsPlayersTurn() && game->GetGiggle() != nullptr &&
                game->GetGiggle()->IsActive() && scroll != nullptr && scroll->GetController()->IsEnabled();
     }
-    // One turn: the move finder's best chain when there is one, else a spell; one frame runs when it is
-    // not the player's move. TURN_STUCK: no chain and no spell the player can pay for.
+    // One turn: a tutorial or tip window answered (the lesson taken), the lesson's chain while the
+    // lesson asks for it, else the move finder's best chain when there is one, else a spell; one frame
+    // runs when it is not the player's move. TURN_STUCK: no chain and no spell the player can pay for.
     Turn PlayTurn(CGameProcess* game) const {
+        CGameField* field = game != nullptr ? game->GetField() : nullptr;
+        if (AnswerTutorial(field)) {
+            return TURN_ANSWERED;
+        }
         if (!IsPlayersMove(game)) {
             Host()->RunFrames(1);
             return TURN_WAITED;
         }
-        CGameField* field = game->GetField();
+        if (field->GetTutorialStep() == CGameField::TUTORIAL_FIRST_CHAIN) {
+            DrawChain(LessonChain(field));
+            return TURN_CHAIN;
+        }
         const std::vector<MoveRecord>& moves = field->GetMoveIndicator()->GetCandidates();
         if (!moves.empty()) {
             DrawChain(moves.front().cells);

@@ -163,7 +163,7 @@ TEST_F(SpellsTest, RecolourTurnsThePlainChipsOfTheBlockAndSkipsTheRest) {
         m_field->ChooseSpellColour(BLUE);
         EXPECT_EQ(m_scene.shown.empty(), row.lessonStuck);
         EXPECT_EQ(Profile()->GetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON), !row.lessonStuck);
-        EXPECT_EQ(m_field->GetTutorialStep(), row.lessonStuck ? 0 : CGameField::TUTORIAL_RECOLOUR_LESSON);
+        EXPECT_EQ(m_field->GetTutorialStep(), row.lessonStuck ? 0 : CGameField::TUTORIAL_RECOLOUR_CHOSEN);
         m_drive = true;
         ClickCell(row.cell);
         EXPECT_TRUE(m_field->IsSpellDone());
@@ -194,7 +194,7 @@ TEST_F(SpellsTest, RightPressCancelsEvenOffTheBoardAndBeforeAnyPick) {
         BuildPlaying(RED);
         AddPanel(100);
         Select(spell);
-        m_field->SetTutorialStep(spell == CMagicScroll::SPELL_RECOLOUR ? CGameField::TUTORIAL_RECOLOUR_NOTICE : 0);
+        m_field->SetTutorialStep(spell == CMagicScroll::SPELL_RECOLOUR ? CGameField::TUTORIAL_RECOLOUR : 0);
         Host()->MoveMouse(5.0f, 5.0f);
         m_drive = true;
         Frame();

@@ -6,9 +6,12 @@
 // strength with its pointer on the way to a cell, as duel_computer.png; the dialogs over the play at level
 // 1 (in-game menu, a rules page, the tutorial screen, the no-more-moves question) as ingame_menu.png,
 // rules.png, tutorial.png and no_moves.png; the bonus games window, a song, the song replay dialog and the
-// trophy room as bonus_games.png, song.png, song_replay.png, trophy_room.png and trophy_welcome.png.
+// trophy room as bonus_games.png, song.png, song_replay.png, trophy_room.png and trophy_welcome.png. A new
+// player's level 1 with the tutorial's question and then its lesson, the hint blinking a chain, and a
+// tornado in flight on level 23, as tutorial_question.png, lesson.png, blink.png and tornado.png.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,9 @@
 #include "engine/gui/CFSlider.h"
 #include "engine/gui/CFTooltip.h"
 #include "engine/assets/CFAnimationLayer.h"
+#include "game/play/CCellBlink.h"
+#include "game/play/CChip.h"
+#include "game/play/CTornadoItem.h"
 #include "game/play/CGameField.h"
 #include "game/play/CInGameParts.h"
 #include "game/play/CIngameMenu.h"
@@ -38,7 +44,6 @@
 #include "game/play/CBonusBoard.h"
 #include "game/play/CBoardCell.h"
 #include "game/play/CCpuMouse.h"
-#include "game/play/CInGameParts.h"
 #include "game/play/CLevelStatistics.h"
 #include "game/play/CMagicScroll.h"
 #include "game/play/CMoveIndicator.h"
@@ -422,6 +427,154 @@ TEST(DataSetGallery, BonusGamesSongsAndTrophyRoom) {
     EXPECT_TRUE(CGalleryEngine::SavePicture(pixels, "trophy_welcome.png"));
     EXPECT_TRUE(IsWarm(pixels, 400, 300)) << "the welcome's parchment";
     engine->ReleaseScreen();
+}
+
+// Runs the frames of a scene until `done` says so (or 6000 frames pass), then ends the run.
+struct SceneRunner {
+    std::function<bool(CGameField*)> done;
+    int frames = 0;
+    void OnUpdate(float) {
+        CGameProcess* game = CGameProcess::GetInstance();
+        CGameField* field = game != nullptr ? game->GetField() : nullptr;
+        if ((field != nullptr && done(field)) || ++frames >= 6000) {
+            CFEngine::GetInstance()->Quit();
+        }
+    }
+};
+
+// Plays `level` for a new player in a real window until `done`, then saves the picture as `file`.
+void ShootLevel(int level, const char* file, const std::function<void(PlayerProfile*)>& profile,
+                const std::function<bool(CGameField*)>& done, std::vector<u32>* pixels) {
+    CGalleryEngine gallery("Runeweave 2 gallery");
+    CFEngine* engine = gallery.Engine();
+    ASSERT_NE(engine, nullptr);
+    CProfileStore profiles;
+    profiles.SetSaveAtExit(false);
+    profiles.CreateProfile("Gallery");
+    profile(profiles.GetCurrentProfile());
+    CLevelStore levels;
+    CGameProcess::SetCurrentLevel(level);
+    auto* game = new CGameProcess(false, 0);
+    ASSERT_TRUE(game->IsPlayable());
+    engine->SetScreen(game, 0, 1.0f);
+    SDL_WarpMouseInWindow(static_cast<CSdlHost*>(engine->GetHge())->GetWindow(), 790, 590);
+    engine->GetHge()->SetRandomSeed(11);
+    SceneRunner runner;
+    runner.done = done;
+    engine->m_updateEvent += MakeDelegate(&runner, &SceneRunner::OnUpdate);
+    engine->Run();
+    ASSERT_LT(runner.frames, 6000) << file;
+    ASSERT_TRUE(gallery.DrawScreen(pixels));
+    EXPECT_TRUE(CGalleryEngine::SavePicture(*pixels, file));
+    engine->ReleaseScreen();
+    CGameProcess::SetCurrentLevel(1);
+}
+
+u32 At(const std::vector<u32>& pixels, float x, float y) {
+    return pixels[static_cast<std::size_t>(y) * 800 + static_cast<std::size_t>(x)] & 0xFFFFFFu;
+}
+
+// Level 1 for a new player: the question with its two buttons on the parchment beside the character;
+// then, answered, the lesson with the mouse on the lesson's cell and the button to see it again.
+TEST(DataSetGallery, TutorialWindowsOnLevelOne) {
+    CTempFolder data;
+    CEnvironmentVariable dataFolder("XDG_DATA_HOME", data.Path());
+    std::vector<u32> pixels;
+    int waited = 0;
+    float bx = 0.0f, by = 0.0f, bw = 0.0f, bh = 0.0f;
+    ShootLevel(
+        1, "tutorial_question.png", [](PlayerProfile*) {},
+        [&](CGameField* field) {
+            if (field->GetTutorialStep() != CGameField::TUTORIAL_QUESTION || ++waited < 30) {
+                return false;
+            }
+            field->GetTutorialButton(0)->GetRect(&bx, &by, &bw, &bh);
+            return true;
+        },
+        &pixels);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_GT(bw, 40.0f);
+    EXPECT_GT(bx, 150.0f);
+    EXPECT_LT(bx + bw, 420.0f) << "the buttons lie on the window";
+    EXPECT_NE(At(pixels, bx + bw / 2, by + bh / 2), At(pixels, 285.0f, 100.0f)) << "a face, not parchment";
+
+    waited = 0;
+    ShootLevel(
+        1, "lesson.png", [](PlayerProfile* profile) { profile->SetOneTimeFlag(209, true); },
+        [&](CGameField* field) {
+            CFButton* replay = field->GetTutorialButton(0);
+            return field->GetTutorialStep() == CGameField::TUTORIAL_FIRST_CHAIN && replay != nullptr &&
+                   replay->IsVisible() && ++waited > 10;
+        },
+        &pixels);
+    ASSERT_FALSE(pixels.empty());
+}
+
+// The hint blinks a possible chain once the player has waited; a tornado flies over level 23's board.
+TEST(DataSetGallery, HintBlinkAndTornado) {
+    CTempFolder data;
+    CEnvironmentVariable dataFolder("XDG_DATA_HOME", data.Path());
+    auto noTips = [](PlayerProfile* profile) {
+        for (int flag = 209; flag <= 233; ++flag) {
+            profile->SetOneTimeFlag(flag, true);
+        }
+    };
+    std::vector<u32> pixels;
+    float cx = 0.0f, cy = 0.0f;
+    ShootLevel(
+        1, "blink.png", noTips,
+        [&](CGameField* field) {
+            for (const CCellBlink::Entry& entry : field->GetCellBlink()->GetEntries()) {
+                if (entry.started != 0 && entry.blink->GetCurrentFrame() >= 3) {
+                    cx = entry.blink->GetX();
+                    cy = entry.blink->GetY();
+                    return true;
+                }
+            }
+            return false;
+        },
+        &pixels);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_GT(cx, 0.0f);
+
+    bool released = false;
+    int flying = 0;
+    CFVector tornado{0.0f, 0.0f};
+    ShootLevel(
+        23, "tornado.png", noTips,
+        [&](CGameField* field) {
+            if (!released && field->IsPlayersTurn()) {
+                // The level's tornado waits in the centre: a chain of it and two chips of one colour.
+                CBoardCell* item = nullptr;
+                for (CBoardCell* cell : field->GetCells()) {
+                    if (cell->GetChip() != nullptr && cell->GetChip()->GetType() == CChip::TYPE_TORNADO) {
+                        item = cell;
+                    }
+                }
+                if (item == nullptr) {
+                    return true;
+                }
+                CBoardCell* next = item->GetNeighbours()[0];
+                CBoardCell* last = next->GetNeighbours()[0] != item ? next->GetNeighbours()[0] : next->GetNeighbours()[1];
+                field->CreateChip(next, true, CChip::TYPE_PLAIN, 0);
+                field->CreateChip(last, true, CChip::TYPE_PLAIN, 0);
+                for (CBoardCell* cell : {item, next, last}) {
+                    field->TryAddToChain(cell, true);
+                }
+                field->ResolveReleasedChain();
+                released = true;
+            }
+            if (field->GetState() == CGameField::STATE_ITEM_MOTION && CTornadoItem::GetCurrent() != nullptr &&
+                ++flying >= 12) {
+                tornado = CTornadoItem::GetCurrent()->GetPos();
+                return true;
+            }
+            return false;
+        },
+        &pixels);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_GT(flying, 0) << "the tornado flew";
+    EXPECT_GT(tornado.x, 0.0f);
 }
 
 } // namespace
