@@ -549,7 +549,16 @@ protected:
         return "seed " + std::to_string(m_seed) + "\nlevels won: " + levels + "\nsongs: " + songs + "\nchains " + std::to_string(m_chains) + ", spells " +
                std::to_string(m_spells) + ", restarts " + std::to_string(m_restarts) + ", frames " +
                std::to_string(Host()->GetFrameCount()) + ", score " + std::to_string(m_expected.score) +
-               ", rank " + std::to_string(m_expected.rank);
+               ", rank " + std::to_string(m_expected.rank) + ", mana " + std::to_string(m_expected.mana) +
+               "\ntrophies " + Won(m_expected.trophies, PlayerProfile::TROPHY_COUNT) + ", medals " +
+               Won(m_expected.medals, PlayerProfile::MEDAL_COUNT);
+    }
+    static std::string Won(const bool* won, int count) {
+        std::string list;
+        for (int i = 0; i < count; ++i) {
+            list += won[i] ? std::to_string(i) + " " : std::string();
+        }
+        return list.empty() ? "none" : list;
     }
 
     unsigned m_seed = DEFAULT_SEED;
