@@ -108,7 +108,9 @@ struct ExpectedRecord {
         for (int step = 0; step < 4; ++step) {
             medals[step] = medals[step] || level.figuresFound == step + 1;
             medals[4 + step] = medals[4 + step] || withoutLowPotion == LOW_POTION_STREAKS[step];
-            medals[8 + step] = medals[8 + step] || withoutSpell == SPELL_FREE_STREAKS[step];
+            // The spell-free streak also grows on bonus levels, where no medal is given, so a mark passed
+            // there is given on the next regular level rather than lost.
+            medals[8 + step] = medals[8 + step] || withoutSpell >= SPELL_FREE_STREAKS[step];
         }
     }
 };
