@@ -2894,6 +2894,19 @@ void ModuleLevelEnd(CFResource@ r)
         EndText(r, "line2", second, 0, -10, 4);
     }
 
+    // The windows before the first level of each land after the first: "Event_Before_1" to "_4".
+    int eventTitle = AddTextEntry(r, "event_before_title", FONT_TITLE, 2760, ALIGN_CENTER);
+    for (int n = 1; n <= 4; n++)
+    {
+        int first = AddTextEntry(r, "event_before_" + n + "_a", FONT_BODY, 2760 + n * 2 - 1, ALIGN_CENTER);
+        int second = AddTextEntry(r, "event_before_" + n + "_b", FONT_BODY, 2760 + n * 2, ALIGN_CENTER);
+        EndWindow(r, "Event_Before_" + n, "main", 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_ok", TEXT_OK,
+                  "", TEXT_NONE, 100);
+        EndText(r, "title", eventTitle, 0, -104, 0);
+        EndText(r, "line1", first, 0, -40, 4);
+        EndText(r, "line2", second, 0, -10, 4);
+    }
+
     // Rank, trophy and medal notices.
     int rankTitle = AddTextEntry(r, "get_rank_title", FONT_TITLE, 2650, ALIGN_CENTER);
     int trophyTitle = AddTextEntry(r, "get_trophy_title", FONT_TITLE, 2651, ALIGN_CENTER);

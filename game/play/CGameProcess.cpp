@@ -555,6 +555,9 @@ void CGameProcess::SetBonusIcons(int bonusKind) {
     if (resources->FindEffect(module, effect) == nullptr) {
         module = "Interface";
         effect = "bonus_none";
+    } else if (!resources->IsModuleLoaded(module)) {
+        // The icon's sprites are made when its module loads, and not every board draws from it.
+        resources->LoadModule(module, -1);
     }
     resources->SetSubstitution("Interface", "item_scroll_1", module, effect, BONUS_ICON_OBJECT);
 }

@@ -7,8 +7,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +32,7 @@
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CScreenFactory.h"
 #include "platform/os/COsInstanceLock.h"
+#include "tests/game/PlayerBots.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -82,24 +81,6 @@ protected:
         Host()->ButtonUp(1);
         Host()->RunFrames(1);
     }
-    void ClickCell(const CBoardCell* cell) { Click(cell->GetX(), cell->GetY()); }
-
-    // The size of the one-coloured group around `cell`, read off the board as a player sees it.
-    static int GroupAt(const CBoardCell* cell, std::vector<const CBoardCell*>& seen) {
-        seen.push_back(cell);
-        int size = 1;
-        for (const CBoardCell* next : cell->GetNeighbours()) {
-            bool known = false;
-            for (const CBoardCell* s : seen) {
-                known = known || s == next;
-            }
-            if (!known && next->GetChip() != nullptr &&
-                next->GetChip()->GetColour() == cell->GetChip()->GetColour()) {
-                size += GroupAt(next, seen);
-            }
-        }
-        return size;
-    }
 
     // Plays the bonus level now open to its end: closes tutorial windows, makes a move with `move`
     // whenever the game waits for one, and closes the statistics window. Returns the result the
@@ -143,150 +124,6 @@ protected:
         return result;
     }
 
-    // The largest one-coloured group on the board: its cell (null when none) and size.
-    static const CBoardCell* BestGroup(CBonusBoard* board, int* bestSize) {
-        const CBoardCell* best = nullptr;
-        *bestSize = 0;
-        for (const CBoardCell* cell : board->GetCells()) {
-            if (cell->GetChip() == nullptr) {
-                continue;
-            }
-            std::vector<const CBoardCell*> seen;
-            int size = GroupAt(cell, seen);
-            if (size > *bestSize) {
-                best = cell;
-                *bestSize = size;
-            }
-        }
-        return best;
-    }
-    // Catch the real items: a click on a real item once it has shown for a while.
-    void CatchItems(CBonusBoard* board) {
-        for (const PopItem& item : dynamic_cast<CBonusLevel3*>(board)->GetItems()) {
-            // A player's eye needs a moment: items are caught after they have shown for a while.
-            if (item.cell != -1 && item.fake == 0 && item.lifetime < 1.5f) {
-                ClickCell(board->GetCell(item.cell));
-                return;
-            }
-        }
-        Host()->RunFrames(1);
-    }
-
-    // Bots, each moving the pointer (and pressing the left button) as a player would.
-    // The train: the pointer on the first waiting item; the figure turns towards its quarter.
-    void SteerTrain(CBonusBoard* board) {
-        auto* game = dynamic_cast<CBonusLevel2*>(board);
-        if (!game->GetWaiting().empty()) {
-            const CBoardCell* item = board->GetCell(game->GetWaiting().front().cell);
-            Host()->MoveMouse(item->GetX(), item->GetY());
-        }
-        Host()->RunFrames(1);
-    }
-    // The first step from `from` towards the nearest cell for which `goal` holds, through cells for
-    // which `open` holds; null when none can be reached.
-    template <class Goal, class Open>
-    static const CBoardCell* StepTowards(const CBoardCell* from, Goal goal, Open open) {
-        std::map<const CBoardCell*, const CBoardCell*> first{{from, nullptr}};
-        std::deque<const CBoardCell*> todo{from};
-        while (!todo.empty()) {
-            const CBoardCell* cell = todo.front();
-            todo.pop_front();
-            if (cell != from && goal(cell)) {
-                return first[cell];
-            }
-            for (const CBoardCell* next : cell->GetNeighbours()) {
-                if (open(next) && first.count(next) == 0) {
-                    first[next] = cell == from ? next : first[cell];
-                    todo.push_back(next);
-                }
-            }
-        }
-        return nullptr;
-    }
-    // Collect the chips: the pointer on the next cell of the shortest way to the nearest chip.
-    void CollectChips(CBonusBoard* board) {
-        auto* game = dynamic_cast<CBonusLevel4*>(board);
-        const CBoardCell* at = game->GetFigure().cell;
-        if (at != nullptr) {
-            const CBoardCell* next = StepTowards(
-                at, [](const CBoardCell* c) { return c->GetChip() != nullptr; },
-                [](const CBoardCell* c) {
-                    return c->GetChip() == nullptr || c->GetChip()->GetType() != CChip::TYPE_WALL;
-                });
-            const CBoardCell* aim = next != nullptr ? next : at;
-            Host()->MoveMouse(aim->GetX(), aim->GetY());
-        }
-        Host()->RunFrames(1);
-    }
-    // Shoot the ghosts: walk the track to the column of the ghost nearest to it (or of an item's
-    // landing cell), and fire up the column while standing there.
-    void ShootGhosts(CBonusBoard* board) {
-        auto* game = dynamic_cast<CBonusLevel5*>(board);
-        const CBoardCell* at = game->GetFigure().cell;
-        if (at == nullptr) {
-            Host()->RunFrames(1);
-            return;
-        }
-        // The track cell below a cell, and how many steps down it lies.
-        auto column = [](const CBoardCell* c, int* steps) {
-            *steps = 0;
-            while (c->NeighbourAt(1) != nullptr) {
-                c = c->NeighbourAt(1);
-                ++*steps;
-            }
-            return c;
-        };
-        const CBoardCell* target = at;
-        int nearest = 1000;
-        for (const CBonusLevel5::WaveGhost& ghost : game->GetGhosts()) {
-            int steps = 0;
-            const CBoardCell* below = column(ghost.cell, &steps);
-            if (steps < nearest) {
-                nearest = steps;
-                target = below;
-            }
-        }
-        // Graves around the entry keep the next ghosts out: shoot them away.
-        const CBoardCell* entry = board->GetCell(CBonusLevel5::ENTRY_CELL);
-        for (const CBoardCell* next : entry->GetNeighbours()) {
-            int steps = 0;
-            if (game->GetGhosts().empty() && next->GetChip() != nullptr) {
-                target = column(next, &steps);
-            }
-        }
-        if (!game->GetFlyingItems().empty() && nearest > 3) {
-            const CFBezierPoint& landing = game->GetFlyingItems().front().curve.points[2];
-            for (int cell : CBonusLevel5::TRACK) {
-                const CBoardCell* c = board->GetCell(cell);
-                if (c->GetX() == static_cast<float>(landing.x) && c->GetY() == static_cast<float>(landing.y)) {
-                    target = c;
-                }
-            }
-        }
-        auto index = [](const CBoardCell* c) {
-            for (int i = 0; i < CBonusLevel5::TRACK_LENGTH; ++i) {
-                if (CBonusLevel5::TRACK[i] == c->GetNumber()) {
-                    return i;
-                }
-            }
-            return 0;
-        };
-        if (target != at) {
-            // Up the track is up and right, down it down and left.
-            float side = index(target) > index(at) ? 30.0f : -30.0f;
-            Host()->MoveMouse(at->GetX() + side, at->GetY() - side);
-            Host()->RunFrames(1);
-            return;
-        }
-        Host()->MoveMouse(at->GetX(), at->GetY());
-        if (game->GetFigure().mover->IsDone()) {
-            Host()->ButtonDown(1);
-            Host()->RunFrames(1);
-            Host()->ButtonUp(1);
-        }
-        Host()->RunFrames(1);
-    }
-
     std::vector<std::uint8_t> Record() const {
         std::vector<std::uint8_t> file =
             ReadBinaryFile(m_folder.Path() + "/data/Hollowmere/Runeweave 2/profiles.dat");
@@ -301,27 +138,14 @@ protected:
     CWorkingDirectory m_cwd{"."};
     Hge* m_hostRef = nullptr;
     std::unique_ptr<CGameEntry> m_entry;
+    CPlayerBot m_bot;
 };
 
 
 TEST_F(BonusGameTest, ABotPlaysBothBonusGamesThroughTutorialsAndStatisticsAndTheProfileKeepsTheResults) {
     int removed = 0;
-    auto groups = [this, &removed](CBonusBoard* board) {
-        int bestSize = 0;
-        const CBoardCell* best = BestGroup(board, &bestSize);
-        if (best != nullptr && bestSize >= 3) {
-            Host()->MoveMouse(best->GetX(), best->GetY());
-            Host()->ButtonDown(1);
-            Host()->RunFrames(1);
-            // A press in the frame a lesson opens is the lesson's, not the game's.
-            removed += board->GetState() == CBonusBoard::STATE_FALLING ? bestSize : 0;
-            Host()->ButtonUp(1);
-            Host()->RunFrames(1);
-        } else {
-            Host()->RunFrames(1);
-        }
-    };
-    auto catcher = [this](CBonusBoard* board) { CatchItems(board); };
+    auto groups = [this, &removed](CBonusBoard* board) { removed += m_bot.ClearGroup(board); };
+    auto catcher = [this](CBonusBoard* board) { m_bot.CatchItems(board); };
 
     // Bonus level 51: clear the colour groups.
     int mana = Player()->GetLastMana();
@@ -378,15 +202,7 @@ TEST_F(BonusGameTest, ABotPlaysBothBonusGamesThroughTutorialsAndStatisticsAndThe
 }
 
 TEST_F(BonusGameTest, ABotPlaysAllFiveBonusLevelsInOrderToTheirEndsAndWinsTheTrophy) {
-    auto groups = [this](CBonusBoard* board) {
-        int bestSize = 0;
-        const CBoardCell* best = BestGroup(board, &bestSize);
-        if (best != nullptr && bestSize >= 3) {
-            ClickCell(best);
-        } else {
-            Host()->RunFrames(1);
-        }
-    };
+    auto groups = [this](CBonusBoard* board) { m_bot.ClearGroup(board); };
     struct Step {
         int level;
         int kind;
@@ -396,10 +212,10 @@ TEST_F(BonusGameTest, ABotPlaysAllFiveBonusLevelsInOrderToTheirEndsAndWinsTheTro
     };
     const Step steps[] = {
         {51, 2, groups, 2, 5},
-        {52, 3, [this](CBonusBoard* b) { SteerTrain(b); }, 2, 15},
-        {53, 1, [this](CBonusBoard* b) { CatchItems(b); }, 2, 25},
-        {54, 4, [this](CBonusBoard* b) { CollectChips(b); }, 3, 35},
-        {55, 5, [this](CBonusBoard* b) { ShootGhosts(b); }, 2, 0},
+        {52, 3, [this](CBonusBoard* b) { m_bot.SteerTrain(b); }, 2, 15},
+        {53, 1, [this](CBonusBoard* b) { m_bot.CatchItems(b); }, 2, 25},
+        {54, 4, [this](CBonusBoard* b) { m_bot.CollectChips(b); }, 3, 35},
+        {55, 5, [this](CBonusBoard* b) { m_bot.ShootGhosts(b); }, 2, 0},
     };
     int mana = Player()->GetLastMana();
     int score = Player()->GetTotalScore();

@@ -37,8 +37,6 @@
 
 namespace {
 
-constexpr int FRAME_LIMIT = 3000;
-
 class CheatModeGameTest : public GameEntryFixture {
 protected:
     void TearDown() override {
@@ -48,38 +46,6 @@ protected:
     CFEngine* Engine() const { return m_entry->GetEngine(); }
     CGameProcess* Game() const { return dynamic_cast<CGameProcess*>(Engine()->GetScreen()); }
 
-    bool RunUntil(const std::function<bool()>& done, int limit = FRAME_LIMIT) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) {
-                return true;
-            }
-            if (Host()->RunFrames(1)) {
-                return done();
-            }
-        }
-        return done();
-    }
-    void ClickAt(float x, float y) {
-        Host()->MoveMouse(x, y);
-        Host()->RunFrames(2);
-        Host()->ButtonDown(1);
-        Host()->RunFrames(1);
-        Host()->ButtonUp(1);
-        Host()->RunFrames(1);
-    }
-    void Click(CFObject* widget) {
-        ASSERT_NE(widget, nullptr);
-        float x = 0, y = 0, w = 0, h = 0;
-        widget->GetRect(&x, &y, &w, &h);
-        ASSERT_GT(w, 0.0f);
-        ClickAt(x + w / 2, y + h / 2);
-    }
-    void Key(int key) {
-        Host()->KeyDown(key);
-        Host()->RunFrames(1);
-        Host()->KeyUp(key);
-        Host()->RunFrames(1);
-    }
     void Type(const std::string& keys) {
         for (char c : keys) {
             Key(c);
@@ -153,20 +119,14 @@ TEST_F(CheatModeGameTest, CodeThenTwoJumpsToLevelElevenAndTheMenuQuitsKeepingThe
     const float travel = track->GetObjectPosition(0, track->GetFrameCount() - 1).x - track->GetObjectPosition(0, 0).x;
     float x = 0, y = 0, w = 0, h = 0;
     music->GetThumb()->GetRect(&x, &y, &w, &h);
-    Host()->MoveMouse(x + w / 2, y + h / 2);
-    Host()->RunFrames(1);
-    Host()->ButtonDown(1);
-    Host()->RunFrames(1);
-    Host()->MoveMouse(x + w / 2 + travel, y + h / 2);
-    Host()->RunFrames(1);
-    Host()->ButtonUp(1);
-    Host()->RunFrames(1);
+    CPlayerBot().Drag(x + w / 2, x + w / 2 + travel, y + h / 2);
     EXPECT_EQ(Player()->GetMusicVolume(), 100);
 
     Click(menu->GetButton(2)); // quit the game
     ASSERT_NE(menu->GetConfirm(), nullptr);
     CYesNo* question = menu->GetConfirm();
     ASSERT_TRUE(RunUntil([&] { return question->GetYesButton() != nullptr; }));
+    // The yes button's press and release, with no frame run after them: the game quits at once.
     float qx = 0, qy = 0, qw = 0, qh = 0;
     question->GetYesButton()->GetRect(&qx, &qy, &qw, &qh);
     Host()->MoveMouse(qx + qw / 2, qy + qh / 2);

@@ -31,6 +31,7 @@
 #include "game/play/RecordBytes.h"
 #include "game/shell/CMainMenu.h"
 #include "tests/game/GameEntryFixture.h"
+#include "tests/game/PlayerBots.h"
 
 namespace {
 
@@ -48,85 +49,8 @@ protected:
         CGameProcess::SetCurrentLevel(1);
     }
     CFEngine* Engine() const { return m_entry->GetEngine(); }
-    bool RunUntil(const std::function<bool()>& done, int frames = 3000) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) {
-                return true;
-            }
-            Host()->RunFrames(1);
-        }
-        return done();
-    }
-    void ClickAt(float x, float y) {
-        Host()->MoveMouse(x, y);
-        Host()->RunFrames(2);
-        Host()->ButtonDown(1);
-        Host()->RunFrames(1);
-        Host()->ButtonUp(1);
-        Host()->RunFrames(1);
-    }
-    void Click(CFObject* widget) {
-        ASSERT_NE(widget, nullptr);
-        float x = 0, y = 0, w = 0, h = 0;
-        widget->GetRect(&x, &y, &w, &h);
-        ClickAt(x + w / 2, y + h / 2);
-    }
-    // Drags the thumb of the duel options' slider to `value` (0..1) along the track's travel.
-    void Slide(CFSlider* slider, float value) {
-        CFAnimation* track = slider->GetTracks().front();
-        float travel = track->GetObjectPosition(0, track->GetFrameCount() - 1).x - track->GetObjectPosition(0, 0).x;
-        float x = 0, y = 0, w = 0, h = 0;
-        slider->GetThumb()->GetRect(&x, &y, &w, &h);
-        float from = x + w / 2;
-        // A little past the end a step lies at, so the ends are reached exactly.
-        float to = from + (value - slider->GetValue()) * travel * 1.2f;
-        Host()->MoveMouse(from, y + h / 2);
-        Host()->RunFrames(1);
-        Host()->ButtonDown(1);
-        Host()->RunFrames(1);
-        Host()->MoveMouse(to, y + h / 2);
-        Host()->RunFrames(1);
-        Host()->ButtonUp(1);
-        Host()->RunFrames(2);
-    }
-    void DrawChain(const std::vector<CBoardCell*>& chain) {
-        Host()->MoveMouse(chain[0]->GetX(), chain[0]->GetY());
-        Host()->RunFrames(1);
-        Host()->ButtonDown(1);
-        Host()->RunFrames(1);
-        for (std::size_t i = 1; i < chain.size(); ++i) {
-            Host()->MoveMouse(chain[i]->GetX(), chain[i]->GetY());
-            Host()->RunFrames(1);
-        }
-        Host()->ButtonUp(1);
-        Host()->RunFrames(1);
-    }
-    // With no chain left: the shuffle when the player can pay for it, else a swap the computer's own
-    // search finds; each chosen on the spell panel with the pointer. True when a spell was cast.
-    bool CastSpell(CGameField* field, CMagicScroll* scroll, int mana) {
-        int spell = mana >= CMagicScroll::GetCost(CMagicScroll::SPELL_SHUFFLE) ? CMagicScroll::SPELL_SHUFFLE
-                                                                               : CMagicScroll::SPELL_SWAP;
-        CBoardCell* a = nullptr;
-        CBoardCell* b = nullptr;
-        if (spell == CMagicScroll::SPELL_SWAP) {
-            if (!field->FindSwap()) {
-                return false;
-            }
-            a = field->GetSwapCell(0);
-            b = field->GetSwapCell(1);
-        }
-        float x = 0.0f, y = 0.0f;
-        scroll->GetButtonCentre(spell, x, y);
-        ClickAt(x, y);
-        if (scroll->GetSelected() != spell) {
-            return false;
-        }
-        if (a != nullptr) {
-            ClickAt(a->GetX(), a->GetY());
-            ClickAt(b->GetX(), b->GetY());
-        }
-        return RunUntil([&] { return scroll->GetSelected() < 0; });
-    }
+
+    CPlayerBot m_bot;
 };
 
 std::vector<std::uint8_t> OnePlayer() {
@@ -153,15 +77,15 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     const int scoreBefore = profile->GetTotalScore();
 
     // ---- the duel options, from the menu's duel button ----
-    Click(menu->GetButton(CMainMenu::START_DUEL));
+    ASSERT_TRUE(m_bot.Click(menu->GetButton(CMainMenu::START_DUEL)));
     CDuelOptions* options = menu->GetDuelOptions();
     ASSERT_NE(options, nullptr);
     ASSERT_TRUE(RunUntil([&] { return options->GetStartButton() != nullptr; }));
     if (strength.slider != options->GetSlider()->GetValue()) {
-        Slide(options->GetSlider(), strength.slider);
+        m_bot.Slide(options->GetSlider(), strength.slider);
     }
     ASSERT_EQ(options->GetSlider()->GetValue(), strength.slider);
-    Click(options->GetStartButton());
+    ASSERT_TRUE(m_bot.Click(options->GetStartButton()));
     CGameProcess* game = nullptr;
     ASSERT_TRUE(RunUntil([&] {
         game = dynamic_cast<CGameProcess*>(Engine()->GetScreen());
@@ -177,13 +101,12 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     ASSERT_NE(field->GetMessage(), nullptr);
     EXPECT_EQ(field->GetMessage()->GetAnimation()->GetModuleName(), strength.window);
     ASSERT_TRUE(RunUntil([&] { return field->GetMessage() == nullptr || field->GetMessage()->GetButton(0) != nullptr; }));
-    Click(field->GetMessage()->GetButton(0));
+    ASSERT_TRUE(m_bot.Click(field->GetMessage()->GetButton(0)));
     CMagicScroll* scroll = CMagicScroll::GetInstance();
     ASSERT_NE(scroll, nullptr);
 
     // ---- play ----
     int chains = 0;
-    int spells = 0;
     int computerTurns = 0;
     int previous = field->GetState();
     for (int frame = 0; frame < 60 * 900 && field->GetState() != CLevelBase::STATE_STATISTICS; ++frame) {
@@ -191,19 +114,12 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
             ++computerTurns;
         }
         previous = field->GetState();
-        if (!field->IsPlayersTurn() || !game->GetGiggle()->IsActive() || !scroll->GetController()->IsEnabled()) {
-            Host()->RunFrames(1);
-            continue;
+        const CPlayerBot::Turn turn = m_bot.PlayTurn(game);
+        ASSERT_NE(turn, CPlayerBot::TURN_STUCK) << "a player with mana casts a spell";
+        if (turn == CPlayerBot::TURN_CHAIN) {
+            ASSERT_NE(field->GetState(), CLevelBase::STATE_PLAY) << "the chain was taken";
         }
-        const std::vector<MoveRecord>& moves = field->GetMoveIndicator()->GetCandidates();
-        if (moves.empty()) {
-            ASSERT_TRUE(CastSpell(field, scroll, game->GetMana(0))) << "a player with mana casts a spell";
-            ++spells;
-            continue;
-        }
-        DrawChain(moves.front().cells);
-        ASSERT_NE(field->GetState(), CLevelBase::STATE_PLAY) << "the chain was taken";
-        ++chains;
+        chains += turn == CPlayerBot::TURN_CHAIN ? 1 : 0;
     }
     ASSERT_EQ(field->GetState(), CLevelBase::STATE_STATISTICS) << "the duel ended";
     EXPECT_GT(chains, 3);
@@ -225,15 +141,7 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
             if (dynamic_cast<CMainMenu*>(Engine()->GetScreen()) != nullptr) {
                 return true;
             }
-            CLevelBase* board = game->GetBoard();
-            CBoardMessage* message = board != nullptr ? board->GetMessage() : nullptr;
-            CFButton* button = message != nullptr ? message->GetButton(won ? 0 : 1) : nullptr;
-            if (button == nullptr && message != nullptr) {
-                button = message->GetButton(0);
-            }
-            if (button != nullptr) {
-                Click(button);
-            }
+            m_bot.AnswerWindow(game->GetBoard(), won ? 0 : 1);
             return false;
         },
         60 * 120));

@@ -102,14 +102,7 @@ TEST_F(FrontEndGameTest, FirstPlayerAndOptionsChosenInTheMenuAreThereAtTheNextSt
     music->GetThumb()->GetRect(&x, &y, &w, &h);
     const float from = x + w / 2;
     const float to = from + (0.5f - PlayerProfile::NEW_MUSIC_VOLUME / 100.0f) * travel;
-    Host()->MoveMouse(from, y + h / 2);
-    Host()->RunFrames(1);
-    Host()->ButtonDown(1);
-    Host()->RunFrames(1);
-    Host()->MoveMouse(to, y + h / 2);
-    Host()->RunFrames(1);
-    Host()->ButtonUp(1);
-    Host()->RunFrames(1);
+    CPlayerBot().Drag(from, to, y + h / 2);
     Click(options->GetCursorBox());
     Click(options->GetFullScreenBox());
     EXPECT_TRUE(Host()->GetStateBool(HOST_BOOL_WINDOWED)) << "the unticked box gives a window";

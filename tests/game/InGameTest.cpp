@@ -33,6 +33,7 @@
 #include "game/shell/CScreenFactory.h"
 #include "platform/os/COsInstanceLock.h"
 #include "tests/game/GameEntryFixture.h"
+#include "tests/game/PlayerBots.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -112,24 +113,6 @@ std::vector<std::uint8_t> OnePlayerProfiles() {
     return image;
 }
 
-// Clicks the first button of the board's open window once it can be clicked; true when it did.
-bool ClickWindowButton(CHeadlessHost* host, CLevelBase* board) {
-    CBoardMessage* message = board->GetMessage();
-    CFButton* button = message != nullptr ? message->GetButton(0) : nullptr;
-    if (button == nullptr) {
-        return false;
-    }
-    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
-    button->GetRect(&x, &y, &w, &h);
-    host->MoveMouse(x + w / 2, y + h / 2);
-    host->RunFrames(1);
-    host->ButtonDown(1);
-    host->RunFrames(1);
-    host->ButtonUp(1);
-    host->RunFrames(1);
-    return true;
-}
-
 // A bot plays level 1 as a new player would: it takes the lesson the hint character offers, draws the
 // lesson's first chain from the cell the mouse points at, closes the tip that follows, then draws the
 // move finder's best chain each turn with the host's pointer, clicks through the level's end windows,
@@ -148,6 +131,7 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
     CGameField* field = game->GetField();
     ASSERT_NE(field, nullptr);
     CItemScrolls* scrolls = game->GetItemScrolls();
+    CPlayerBot bot;
     int chains = 0;
     int score = 0;
     std::vector<int> steps;
@@ -156,7 +140,7 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
         if (step != CGameField::TUTORIAL_NONE && (steps.empty() || steps.back() != step)) {
             steps.push_back(step);
         }
-        if (AnswerTutorial(Host(), field)) {
+        if (bot.AnswerTutorial(field)) {
             continue;
         }
         if (!field->IsPlayersTurn() || !game->GetGiggle()->IsActive()) {
@@ -173,19 +157,10 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
         EXPECT_EQ(field->GetMoveIndicator()->GetShownCount(), std::min<int>(static_cast<int>(moves.size()), 10));
         std::vector<CBoardCell*> chain = moves.front().cells;
         if (step == CGameField::TUTORIAL_FIRST_CHAIN) {
-            chain = LessonChain(field);
+            chain = CPlayerBot::LessonChain(field);
             ASSERT_GE(chain.size(), 3u) << "the lesson's cell starts a chain";
         }
-        Host()->MoveMouse(chain[0]->GetX(), chain[0]->GetY());
-        Host()->RunFrames(1);
-        Host()->ButtonDown(1);
-        Host()->RunFrames(1);
-        for (std::size_t i = 1; i < chain.size(); ++i) {
-            Host()->MoveMouse(chain[i]->GetX(), chain[i]->GetY());
-            Host()->RunFrames(1);
-        }
-        Host()->ButtonUp(1);
-        Host()->RunFrames(1);
+        bot.DrawChain(chain);
         ASSERT_TRUE(field->IsChainResolved());
         ++chains;
     }
@@ -202,8 +177,7 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
     // Through the statistics and any award windows until level 2 is built.
     int windowsClicked = 0;
     for (int frame = 0; frame < 60 * 60 && CGameProcess::GetCurrentLevel() == 1; ++frame) {
-        CLevelBase* board = game->GetBoard();
-        if (board != nullptr && ClickWindowButton(Host(), board)) {
+        if (bot.AnswerWindow(game->GetBoard())) {
             ++windowsClicked;
         } else {
             Host()->RunFrames(1);

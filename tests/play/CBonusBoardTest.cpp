@@ -106,7 +106,7 @@ TEST_F(BonusFrameTest, BoardsOfBothKindsRunTheFrameStatesInOrder) {
         {53, 0, {12, 1, 3, 4}},
         {51, 0, {12, 1, 3, 4}},
         // The data set has no window for this event: the board says so and goes on within the frame.
-        {53, 2, {12, 1, 3, 4}},
+        {53, 9, {12, 1, 3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.level << " event " << c.event);
@@ -117,7 +117,7 @@ TEST_F(BonusFrameTest, BoardsOfBothKindsRunTheFrameStatesInOrder) {
         ASSERT_NE(Bonus(), nullptr);
         EXPECT_EQ(Bonus()->GetBonusKind(), c.level == 53 ? 1 : 2);
         EXPECT_EQ(StatesUntilPlay(), c.states);
-        EXPECT_EQ(Host()->GetLog().Contains("[W] Board: no window \"Event_Before_2\""), c.event == 2);
+        EXPECT_EQ(Host()->GetLog().Contains("[W] Board: no window \"Event_Before_9\""), c.event == 9);
         Engine()->ReleaseScreen();
     }
     // Each class is the one its statistics window names.

@@ -1,0 +1,639 @@
+// The whole game played through on the headless host with the real data set, from a fresh start: the
+// game's entry starts as the program does with no profiles file; a player names himself in the
+// new-player dialog, starts from the main menu, sits through the first song, closes the map's tour and
+// plays the regular levels in order with the bonus level that follows every tenth-and-fourth, the songs
+// between the lands and the trophy room they lead to; then bonus games from the main menu's selector
+// and duels at the computer's strengths. Everything reaches the game through the host's pointer,
+// button and keys (PlayerBots.h); the boards are only read. The host's random seed makes a failed run
+// replay ("RW2_PLAYTHROUGH_SEED" picks another).
+//
+// The short form (levels 1 to 4 and the first bonus level, one bonus game from the selector, one duel)
+// runs with the other tests. The whole run is disabled here and run by tests/game/play-through.
+//
+// Along the way the test keeps its own account of what each finished level must give the player
+// (completion, score, rank, the streaks, trophies and medals), from the figures the level showed, and
+// compares it with the player's record after every level and with profiles.dat at the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/CFEngine.h"
+#include "engine/core/CScreenQueue.h"
+#include "engine/gui/CFGuiScreen.h"
+#include "game/play/CDialogLayout.h"
+#include "game/play/CDuelOptions.h"
+#include "game/play/CInGameParts.h"
+#include "game/play/CIngameMenu.h"
+#include "game/play/CNoMoreMoves.h"
+#include "game/play/CPotion.h"
+#include "game/play/CScoreKeeper.h"
+#include "game/play/CYesNo.h"
+#include "game/play/PlayServices.h"
+#include "game/play/PlayerProfile.h"
+#include "game/play/ProfilesFile.h"
+#include "game/shell/CAdventureMap.h"
+#include "game/shell/CBonusLevelSelector.h"
+#include "game/shell/CMainMenu.h"
+#include "game/shell/CNewPlayer.h"
+#include "game/shell/CSongs.h"
+#include "game/shell/CTrophyRoom.h"
+#include "tests/game/GameEntryFixture.h"
+#include "tests/game/PlayerBots.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// What a finished level gives the player, kept by the test from the level's own figures: the rules of
+// the level's end written out once more, independently of the game's code.
+struct ExpectedRecord {
+    static constexpr int RANK_THRESHOLDS[9] = {10000, 20000, 35000, 70000, 110000, 150000, 200000, 250000, 300000};
+    static constexpr int LOW_POTION_STREAKS[4] = {10, 20, 30, 50};
+    static constexpr int SPELL_FREE_STREAKS[4] = {10, 15, 20, 30};
+
+    // The figures of one finished level, as its statistics window shows them.
+    struct Level {
+        int number = 0;
+        bool regular = true;
+        int totalScore = 0;
+        int mana = 0;
+        bool potionLow = false;
+        bool spellCast = false;
+        int longestChain = 0;
+        int highestCombo = 0;
+        bool potionFilled = false;
+        int blastChains = 0;   // over all levels
+        int figuresFound = 0;  // over all levels
+    };
+
+    int regularCompleted = 0;
+    int bonusCompleted = 0;
+    int score = 0;
+    int mana = 0;
+    int rank = 0;
+    int withoutLowPotion = 0;
+    int withoutSpell = 0;
+    bool trophies[PlayerProfile::TROPHY_COUNT] = {};
+    bool medals[PlayerProfile::MEDAL_COUNT] = {};
+
+    void Apply(const Level& level) {
+        score = level.totalScore;
+        mana = level.mana;
+        while (rank < 9 && score >= RANK_THRESHOLDS[rank]) {
+            ++rank;
+        }
+        if (level.regular && regularCompleted < level.number) {
+            ++regularCompleted;
+        }
+        if (!level.regular && bonusCompleted < level.number - 50) {
+            ++bonusCompleted;
+        }
+        if (level.regular) {
+            withoutLowPotion = level.potionLow ? 0 : withoutLowPotion + 1;
+        }
+        withoutSpell = level.spellCast ? 0 : withoutSpell + 1;
+        const bool won[PlayerProfile::TROPHY_COUNT] = {
+            level.highestCombo >= 5, level.longestChain > 15, level.potionFilled, level.blastChains > 100,
+            level.figuresFound == 4, bonusCompleted == 5,    regularCompleted == 50};
+        for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
+            trophies[i] = trophies[i] || won[i];
+        }
+        if (!level.regular) {
+            return;
+        }
+        for (int step = 0; step < 4; ++step) {
+            medals[step] = medals[step] || level.figuresFound == step + 1;
+            medals[4 + step] = medals[4 + step] || withoutLowPotion == LOW_POTION_STREAKS[step];
+            // The spell-free streak also grows on bonus levels, where no medal is given, so a mark passed
+            // there is given on the next regular level rather than lost.
+            medals[8 + step] = medals[8 + step] || withoutSpell >= SPELL_FREE_STREAKS[step];
+        }
+    }
+};
+
+constexpr unsigned DEFAULT_SEED = 20261212;
+constexpr int STALL_FRAMES = 60 * 60 * 15;
+
+class PlayThroughGameTest : public GameEntryFixture {
+protected:
+    void SetUp() override {
+        GameEntryFixture::SetUp();
+        const char* seed = std::getenv("RW2_PLAYTHROUGH_SEED");
+        m_seed = seed != nullptr ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : DEFAULT_SEED;
+        RecordProperty("seed", std::to_string(m_seed));
+    }
+    void TearDown() override {
+        GameEntryFixture::TearDown();
+        CGameProcess::SetCurrentLevel(1);
+    }
+    CFEngine* Engine() const { return m_entry->GetEngine(); }
+    template <typename Screen>
+    Screen* Current() const {
+        return dynamic_cast<Screen*>(Engine()->GetScreen());
+    }
+    PlayerProfile* Player() const { return PlayServices::CurrentProfile(); }
+    void Frame() { Host()->RunFrames(1); }
+
+    // Start-up to the main menu and a new player named by keys in the dialog it opens.
+    CMainMenu* StartAsNewPlayer() {
+        CGameEntry& entry = NewEntry();
+        if (!entry.StartUp()) {
+            return nullptr;
+        }
+        Host()->SetRandomSeed(m_seed);
+        CMainMenu* menu = nullptr;
+        RunUntil([&] { return (menu = Current<CMainMenu>()) != nullptr; });
+        if (menu == nullptr || menu->GetNewPlayer() == nullptr) {
+            return nullptr;
+        }
+        RunUntil([&] { return menu->GetNewPlayer()->GetState() == CNewPlayer::STATE_OPEN; });
+        for (int key : {'P', 'L', 'A', 'Y', 'E', 'R'}) {
+            m_bot.Key(key);
+        }
+        m_bot.Key(HOST_KEY_ENTER);
+        RunUntil([&] { return menu->GetNewPlayer() == nullptr; });
+        return menu->GetNewPlayer() == nullptr ? menu : nullptr;
+    }
+
+    // ---- one step of the player, by the screen showing ----
+
+    // Does what a player does on the current screen for a moment: plays the level, answers its windows,
+    // skips a song once it has played a second, closes the trophy room, starts the next level from the
+    // map. On the main menu it only waits: the test chooses there.
+    void Step() {
+        CFScreen* screen = Engine()->GetScreen();
+        if (screen != m_screen) {
+            m_screen = screen;
+            m_screenFrames = 0;
+            if (Current<CSongs>() != nullptr) {
+                m_songs.push_back(Engine()->GetScreenQueue()->GetCurrentScreen());
+            }
+        }
+        ++m_screenFrames;
+        if (auto* game = Current<CGameProcess>()) {
+            StepGame(game);
+        } else if (auto* song = Current<CSongs>()) {
+            if (m_screenFrames < 60 || !m_bot.Click(song->GetSkipButton())) {
+                Frame();
+            }
+        } else if (auto* room = Current<CTrophyRoom>()) {
+            if (room->GetMessage() != nullptr) {
+                if (!m_bot.Click(room->GetMessage()->GetButton(0))) {
+                    Frame();
+                }
+            } else if (m_screenFrames < 30 || !m_bot.Click(room->GetOkButton())) {
+                Frame();
+            }
+        } else if (auto* map = Current<CAdventureMap>()) {
+            StepMap(map);
+        } else {
+            Frame();
+        }
+    }
+    void StepMap(CAdventureMap* map) {
+        if (map->GetQuickTour() != nullptr) {
+            if (!m_bot.Click(map->GetQuickTour()->GetButton(0))) {
+                Frame();
+            }
+            return;
+        }
+        CFGuiScreen* window = map->GetCongratulation();
+        if (window != nullptr) {
+            if (window->GetState() != CFGuiScreen::STATE_SHOWN || window->GetButtons().empty() ||
+                !m_bot.Click(window->GetButtons().front())) {
+                Frame();
+            }
+            return;
+        }
+        if (!m_playFromMap || map->IsRevealPending() || map->IsGliding() || !map->GetMapController()->IsEnabled() ||
+            m_screenFrames < 30) {
+            Frame();
+            return;
+        }
+        m_bot.Click(map->GetPanelButton(CAdventureMap::PLAY));
+        m_screenFrames = 0; // give the request its frames before another click
+    }
+    void StepGame(CGameProcess* game) {
+        auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
+        CNoMoreMoves* noMoves = parts != nullptr ? parts->GetNoMoreMoves() : nullptr;
+        if (noMoves != nullptr) {
+            // No chain and no spell paid for: the level is played again.
+            if (noMoves->GetPhase() == CDialogLayout::PHASE_RUNNING && m_bot.Click(noMoves->GetRestartButton())) {
+                ++m_restarts;
+            } else {
+                Frame();
+            }
+            return;
+        }
+        if (game->GetHintButton() != nullptr) {
+            // The potion ran dry: the hint character's button plays the level again.
+            if (m_bot.Click(game->GetHintButton())) {
+                ++m_restarts;
+            } else {
+                Frame();
+            }
+            return;
+        }
+        CLevelBase* board = game->GetBoard();
+        if (board == nullptr) {
+            Frame();
+            return;
+        }
+        const int state = board->GetState();
+        if (state == CLevelBase::STATE_PLAY) {
+            m_recorded = nullptr;
+            CheckRecordAtStart();
+        }
+        if (state == CLevelBase::STATE_STATISTICS || state == CLevelBase::STATE_AFTER_LEVEL) {
+            if (state == CLevelBase::STATE_STATISTICS && m_recorded != board) {
+                Record(game, board);
+                m_recorded = board;
+            }
+            if (!AnswerEndWindow(game, board)) {
+                Frame();
+            }
+            return;
+        }
+        if (auto* bonus = dynamic_cast<CBonusBoard*>(board)) {
+            if (state == CLevelBase::STATE_PLAY && bonus->GetTutorialStep() != 0) {
+                m_bot.ClickAt(300, 100); // the lesson's window
+            } else if (state == CLevelBase::STATE_PLAY) {
+                EXPECT_TRUE(m_bot.PlayBonusMove(bonus)) << "a bot for bonus kind " << bonus->GetBonusKind();
+            } else {
+                Frame();
+            }
+            return;
+        }
+        if (auto* field = dynamic_cast<CGameField*>(board)) {
+            if (field->GetState() == CGameField::STATE_DUEL_INTRO || field->GetState() == CGameField::STATE_EVENT) {
+                if (!m_bot.AnswerWindow(field)) {
+                    Frame();
+                }
+                return;
+            }
+        }
+        const CPlayerBot::Turn turn = m_bot.PlayTurn(game);
+        m_chains += turn == CPlayerBot::TURN_CHAIN ? 1 : 0;
+        m_spells += turn == CPlayerBot::TURN_SPELL ? 1 : 0;
+    }
+    // The windows at a level's end: the statistics, rank, trophies and medals, a duel's outcome (a lost
+    // duel is left, not replayed).
+    bool AnswerEndWindow(CGameProcess* game, CLevelBase* board) {
+        CBoardMessage* message = board->GetMessage();
+        if (message == nullptr || message->GetPhase() != CBoardMessage::PHASE_WAITING) {
+            return false; // no window, or one still opening or already closing
+        }
+        bool lostDuel = game->IsDuel() && board->GetDuelOutcome() >= 2;
+        if (m_bot.AnswerWindow(board, lostDuel ? 1 : 0)) {
+            return true;
+        }
+        // A bonus statistics window or award window without buttons: its OK is its object 0.
+        if (m_screenFrames % 10 == 0) {
+            CFAnimation* window = message->GetAnimation();
+            CFVector ok = window->GetObjectPosition(0, window->GetCurrentFrame());
+            m_bot.ClickAt(ok.x, ok.y);
+            return true;
+        }
+        return false;
+    }
+
+    // ---- the account ----
+
+    void Record(CGameProcess* game, CLevelBase* board) {
+        PlayerProfile* player = Player();
+        ASSERT_NE(player, nullptr);
+        auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
+        auto* field = dynamic_cast<CGameField*>(board);
+        if (game->IsDuel()) {
+            // A won duel stores the duel's score and its mana with the strength's bonus, nothing else.
+            const int outcome = board->GetDuelOutcome();
+            if (outcome == CGameField::DUEL_WON || outcome == CGameField::DUEL_WON_NO_MOVES) {
+                static const int MANA_BONUS[5] = {100, 0, 150, 0, 250};
+                m_expected.score = game->GetScoreKeeper()->GetTotal(0);
+                m_expected.mana = game->GetMana(0) + MANA_BONUS[board->GetAiLevel()];
+            }
+            return;
+        }
+        ExpectedRecord::Level level;
+        level.number = CGameProcess::GetCurrentLevel();
+        level.regular = field != nullptr;
+        level.totalScore = game->GetScoreKeeper()->GetTotal(0);
+        level.mana = game->GetMana(0);
+        level.potionLow = parts != nullptr && parts->GetPotion() != nullptr && parts->GetPotion()->WasLowReached();
+        level.spellCast = board->IsSpellCast();
+        level.longestChain = field != nullptr ? field->GetLongestChain() : 0;
+        level.highestCombo = player->GetLevelHighestCombo();
+        level.potionFilled = player->WasPotionFilled();
+        level.blastChains = player->GetBlastChains();
+        level.figuresFound = player->GetSpecialFiguresFound();
+        m_expected.Apply(level);
+        m_levels.push_back(level.number);
+        m_checkPending = true;
+    }
+    // Once the next level takes moves, the player's record holds what the last level gave.
+    void CheckRecordAtStart() {
+        if (!m_checkPending) {
+            return;
+        }
+        m_checkPending = false;
+        SCOPED_TRACE("after level " + std::to_string(m_levels.back()));
+        ExpectRecord(*Player());
+    }
+    void ExpectRecord(const PlayerProfile& player) const {
+        EXPECT_EQ(player.GetRegularLevelsCompleted(), m_expected.regularCompleted);
+        EXPECT_EQ(player.GetBonusLevelsCompleted(), m_expected.bonusCompleted);
+        EXPECT_EQ(player.GetTotalScore(), m_expected.score);
+        EXPECT_EQ(player.GetRank(), m_expected.rank);
+        EXPECT_EQ(player.GetLevelsWithoutLowPotion(), m_expected.withoutLowPotion);
+        EXPECT_EQ(player.GetLevelsWithoutSpell(), m_expected.withoutSpell);
+        for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
+            EXPECT_EQ(player.HasTrophy(i), m_expected.trophies[i]) << "trophy " << i;
+        }
+        for (int i = 0; i < PlayerProfile::MEDAL_COUNT; ++i) {
+            EXPECT_EQ(player.HasMedal(i), m_expected.medals[i]) << "medal " << i;
+        }
+    }
+
+    // ---- the parts of the run ----
+
+    // From the main menu's start through the first song and the map into the regular levels, played
+    // until `regularLevels` are completed and the game has left the level (the next level, a song, the
+    // trophy room or the map shows).
+    void PlayLevels(CMainMenu* menu, int regularLevels, int frameLimit) {
+        m_bot.Click(menu->GetButton(CMainMenu::START_GAME));
+        m_playFromMap = true;
+        const int start = Host()->GetFrameCount();
+        int lastWin = start;
+        std::size_t won = m_levels.size();
+        while (Host()->GetFrameCount() - start < frameLimit) {
+            Step();
+            if (m_levels.size() != won) {
+                won = m_levels.size();
+                lastWin = Host()->GetFrameCount();
+            }
+            // A level no one wins in a quarter of an hour of play stops the run at once.
+            ASSERT_LT(Host()->GetFrameCount() - lastWin, STALL_FRAMES)
+                << "level " << CGameProcess::GetCurrentLevel() << " is not won; " << Summary();
+            if (m_expected.regularCompleted >= regularLevels && Current<CGameProcess>() != nullptr &&
+                CGameProcess::GetCurrentLevel() != regularLevels && !m_checkPending) {
+                break;
+            }
+            if (m_expected.regularCompleted >= regularLevels && Current<CAdventureMap>() != nullptr) {
+                break;
+            }
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        m_playFromMap = false;
+        ASSERT_EQ(m_expected.regularCompleted, regularLevels)
+            << "frames: " << Host()->GetFrameCount() - start << ", levels: " << m_levels.size();
+    }
+    // From a level or the map back to the main menu, by the in-game menu or the map's panel.
+    CMainMenu* BackToMainMenu() {
+        for (int i = 0; i < 6000 && Current<CMainMenu>() == nullptr; ++i) {
+            if (auto* game = Current<CGameProcess>()) {
+                auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
+                CIngameMenu* menu = parts != nullptr ? parts->GetMenu() : nullptr;
+                if (menu == nullptr) {
+                    if (!CPlayerBot::IsPlayersMove(game) || !m_bot.Click(game->GetMenuButton())) {
+                        Step();
+                    }
+                } else if (menu->GetConfirm() != nullptr) {
+                    if (!m_bot.Click(menu->GetConfirm()->GetYesButton())) {
+                        Frame();
+                    }
+                } else if (menu->GetPhase() != CDialogLayout::PHASE_RUNNING ||
+                           !m_bot.Click(menu->GetButton(CIngameMenu::TAG_MAIN_MENU))) {
+                    Frame();
+                }
+            } else if (auto* map = Current<CAdventureMap>()) {
+                if (map->GetQuickTour() != nullptr || map->GetCongratulation() != nullptr ||
+                    !map->GetMapController()->IsEnabled() || m_screenFrames < 30 ||
+                    !m_bot.Click(map->GetPanelButton(CAdventureMap::MAIN_MENU))) {
+                    Step();
+                }
+            } else {
+                Step();
+            }
+        }
+        return ReadyMenu();
+    }
+    // The main menu once it takes clicks (each return to it builds a new one), or null; the bonus games
+    // window, open again after a bonus game from it, is closed with its button.
+    CMainMenu* ReadyMenu() {
+        CMainMenu* menu = nullptr;
+        RunUntil([&] {
+            menu = Current<CMainMenu>();
+            CBonusLevelSelector* selector = menu != nullptr ? menu->GetBonusSelector() : nullptr;
+            if (selector != nullptr && selector->GetState() == CBonusLevelSelector::STATE_OPEN) {
+                m_bot.Click(selector->GetCloseButton());
+            }
+            return menu != nullptr && !menu->HasChild() && menu->GetButton(CMainMenu::START_GAME) != nullptr;
+        });
+        // A player clicks once the buttons have come to rest: the menu's parts may still be moving in.
+        float last[4] = {};
+        int still = 0;
+        for (int frame = 0; frame < 600 && menu != nullptr && still < 10; ++frame) {
+            float rect[4] = {};
+            menu->GetButton(CMainMenu::START_DUEL)->GetRect(&rect[0], &rect[1], &rect[2], &rect[3]);
+            still = std::equal(rect, rect + 4, last) ? still + 1 : 0;
+            std::copy(rect, rect + 4, last);
+            Frame();
+        }
+        return Current<CMainMenu>();
+    }
+    // Bonus game `i` (0..4) from the main menu's selector, played to its end and back to the menu.
+    void PlayFromSelector(int i) {
+        SCOPED_TRACE("bonus game " + std::to_string(i + 1) + " from the selector");
+        CMainMenu* menu = nullptr;
+        ASSERT_TRUE(RunUntil([&] { return (menu = Current<CMainMenu>()) != nullptr; }));
+        const PlayerProfile before = *Player();
+        if (menu->GetBonusSelector() == nullptr) {
+            ASSERT_TRUE(RunUntil([&] { return !menu->HasChild(); }));
+            Host()->RunFrames(30);
+            ASSERT_TRUE(m_bot.Click(menu->GetButton(CMainMenu::BONUS_GAMES)));
+        }
+        CBonusLevelSelector* selector = menu->GetBonusSelector();
+        ASSERT_NE(selector, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return selector->GetState() == CBonusLevelSelector::STATE_OPEN; }));
+        ASSERT_TRUE(m_bot.Click(selector->GetLevelButton(i)));
+        ASSERT_TRUE(RunUntil([&] { return Current<CGameProcess>() != nullptr; }));
+        EXPECT_EQ(CGameProcess::GetCurrentLevel(), 51 + i);
+        for (int frame = 0; frame < 60 * 60 * 15 && Current<CMainMenu>() == nullptr; ++frame) {
+            Step();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        ASSERT_NE(Current<CMainMenu>(), nullptr) << "a bonus game from the selector returns to the menu";
+        EXPECT_NE(Current<CMainMenu>()->GetBonusSelector(), nullptr) << "with the bonus games window open";
+        // A game from the selector adds no bonus progress.
+        EXPECT_EQ(Player()->GetBonusProgress(), before.GetBonusProgress());
+        ASSERT_TRUE(m_checkPending) << "the game reached its statistics";
+        m_checkPending = false;
+        ExpectRecord(*Player());
+        Host()->RunFrames(30);
+    }
+    // A duel from the main menu at a computer strength, played to its end (won or left) and back to
+    // the menu. True when the player won.
+    bool PlayDuel(int aiLevel, float slider, int level) {
+        SCOPED_TRACE("duel at strength " + std::to_string(aiLevel));
+        bool won = false;
+        CMainMenu* menu = ReadyMenu();
+        EXPECT_NE(menu, nullptr);
+        if (menu == nullptr) {
+            return false;
+        }
+        EXPECT_TRUE(m_bot.Click(menu->GetButton(CMainMenu::START_DUEL)));
+        CDuelOptions* options = menu->GetDuelOptions();
+        EXPECT_NE(options, nullptr);
+        if (options == nullptr) {
+            return false;
+        }
+        EXPECT_TRUE(RunUntil([&] { return options->GetStartButton() != nullptr; }));
+        if (slider != options->GetSlider()->GetValue()) {
+            m_bot.Slide(options->GetSlider(), slider);
+        }
+        EXPECT_EQ(options->GetSlider()->GetValue(), slider);
+        m_bot.Click(options->GetStartButton());
+        EXPECT_TRUE(RunUntil([&] { return Current<CGameProcess>() != nullptr; }));
+        EXPECT_EQ(CGameProcess::GetCurrentLevel(), level);
+        const int chainsBefore = m_chains;
+        for (int frame = 0; frame < 60 * 60 * 20 && Current<CMainMenu>() == nullptr; ++frame) {
+            CGameProcess* game = Current<CGameProcess>();
+            if (game != nullptr && game->GetBoard() != nullptr &&
+                game->GetBoard()->GetState() == CLevelBase::STATE_STATISTICS) {
+                const int outcome = game->GetBoard()->GetDuelOutcome();
+                won = outcome == CGameField::DUEL_WON || outcome == CGameField::DUEL_WON_NO_MOVES;
+            }
+            Step();
+            if (HasFatalFailure()) {
+                return won;
+            }
+        }
+        EXPECT_NE(Current<CMainMenu>(), nullptr) << "the duel ended and led back to the menu";
+        EXPECT_GT(m_chains - chainsBefore, 3) << "the player played his side";
+        EXPECT_EQ(Player()->GetTotalScore(), m_expected.score);
+        EXPECT_EQ(Player()->GetLastMana(), m_expected.mana);
+        Host()->RunFrames(30);
+        return won;
+    }
+    // The end: the program closes, profiles.dat holds the account, the log holds no error and no window
+    // the data set lacks.
+    void CloseAndCheck() {
+        Host()->RequestClose();
+        EXPECT_TRUE(Host()->RunFrames(5));
+        EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+        std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
+        ASSERT_EQ(file.size(), ProfilesFileImage::SIZE);
+        PlayerProfile saved;
+        std::memcpy(saved.bytes, file.data() + ProfilesFileHeader::SIZE, PlayerProfile::SIZE);
+        EXPECT_EQ(saved.GetName(), "PLAYER");
+        ExpectRecord(saved);
+        EXPECT_EQ(saved.GetLastMana(), m_expected.mana);
+        std::string log = ReadTextFile(LogPath());
+        EXPECT_EQ(log.find("[E]"), std::string::npos) << log;
+        EXPECT_EQ(log.find("[Fatal"), std::string::npos) << log;
+        EXPECT_EQ(log.find("no window"), std::string::npos) << "every window the game opens is in the data set\n" << log;
+    }
+    std::string Summary() const {
+        std::string levels;
+        for (int level : m_levels) {
+            levels += std::to_string(level) + " ";
+        }
+        std::string songs;
+        for (int song : m_songs) {
+            songs += std::to_string(song) + " ";
+        }
+        return "seed " + std::to_string(m_seed) + "\nlevels won: " + levels + "\nsongs: " + songs + "\nchains " + std::to_string(m_chains) + ", spells " +
+               std::to_string(m_spells) + ", restarts " + std::to_string(m_restarts) + ", frames " +
+               std::to_string(Host()->GetFrameCount()) + ", score " + std::to_string(m_expected.score) +
+               ", rank " + std::to_string(m_expected.rank) + ", mana " + std::to_string(m_expected.mana) +
+               "\ntrophies " + Won(m_expected.trophies, PlayerProfile::TROPHY_COUNT) + ", medals " +
+               Won(m_expected.medals, PlayerProfile::MEDAL_COUNT);
+    }
+    static std::string Won(const bool* won, int count) {
+        std::string list;
+        for (int i = 0; i < count; ++i) {
+            list += won[i] ? std::to_string(i) + " " : std::string();
+        }
+        return list.empty() ? "none" : list;
+    }
+
+    unsigned m_seed = DEFAULT_SEED;
+    CPlayerBot m_bot;
+    ExpectedRecord m_expected;
+    CFScreen* m_screen = nullptr;
+    int m_screenFrames = 0;
+    bool m_playFromMap = false;
+    const CLevelBase* m_recorded = nullptr;
+    bool m_checkPending = false;
+    std::vector<int> m_levels; // in the order they were won
+    std::vector<int> m_songs;  // the songs' screen numbers, in the order they played
+    int m_chains = 0;
+    int m_spells = 0;
+    int m_restarts = 0;
+};
+
+// Levels 1 to 4, the first bonus level after them, the first bonus game again from the selector, and a
+// duel at the lowest strength.
+TEST_F(PlayThroughGameTest, ShortFormFromAFreshStart) {
+    CMainMenu* menu = StartAsNewPlayer();
+    ASSERT_NE(menu, nullptr);
+    PlayLevels(menu, 4, 60 * 60 * 30);
+    ASSERT_FALSE(HasFatalFailure()) << Summary();
+    // Bonus level 1 follows level 4; it leads on to level 5.
+    for (int frame = 0; frame < 60 * 60 * 5 && m_expected.bonusCompleted < 1; ++frame) {
+        Step();
+        ASSERT_FALSE(HasFatalFailure()) << Summary();
+    }
+    ASSERT_EQ(m_expected.bonusCompleted, 1) << Summary();
+    for (int frame = 0; frame < 6000 && !(CGameProcess::GetCurrentLevel() == 5 && m_screenFrames > 0 && !m_checkPending); ++frame) {
+        Step();
+    }
+    ASSERT_EQ(CGameProcess::GetCurrentLevel(), 5) << "bonus level 1 leads on to level 5";
+    ASSERT_NE(BackToMainMenu(), nullptr) << Summary();
+    PlayFromSelector(0);
+    ASSERT_FALSE(HasFatalFailure()) << Summary();
+    PlayDuel(0, 0.0f, 56);
+    EXPECT_EQ(m_levels, (std::vector<int>{1, 2, 3, 4, 51, 51})) << Summary();
+    EXPECT_EQ(m_songs, std::vector<int>{10}) << "the first song";
+    CloseAndCheck();
+    std::printf("%s\n", Summary().c_str());
+}
+
+// Every regular level from 1 to 50 in order with the five bonus levels between them, every song, the
+// five bonus games from the selector and a duel at each strength. Run by tests/game/play-through.
+TEST_F(PlayThroughGameTest, DISABLED_WholeGameFromAFreshStart) {
+    CMainMenu* menu = StartAsNewPlayer();
+    ASSERT_NE(menu, nullptr);
+    PlayLevels(menu, 50, 60 * 60 * 60 * 4);
+    ASSERT_FALSE(HasFatalFailure()) << Summary();
+    std::vector<int> order;
+    for (int level = 1; level <= 50; ++level) {
+        order.push_back(level);
+        if (level % 10 == 4) {
+            order.push_back(51 + level / 10);
+        }
+    }
+    EXPECT_EQ(m_levels, order) << Summary();
+    EXPECT_EQ(m_songs, (std::vector<int>{10, 11, 12, 13, 14, 15})) << Summary();
+    EXPECT_EQ(m_expected.bonusCompleted, 5);
+    EXPECT_TRUE(m_expected.trophies[5]) << "five bonus levels";
+    EXPECT_TRUE(m_expected.trophies[6]) << "fifty levels";
+    ASSERT_NE(BackToMainMenu(), nullptr) << Summary();
+    for (int i = 0; i < CBonusLevelSelector::BONUS_GAMES; ++i) {
+        PlayFromSelector(i);
+        ASSERT_FALSE(HasFatalFailure()) << Summary();
+    }
+    PlayDuel(0, 0.0f, 56);
+    PlayDuel(2, 0.5f, 57);
+    PlayDuel(4, 1.0f, 58);
+    CloseAndCheck();
+    std::printf("%s\n", Summary().c_str());
+}
+
+} // namespace

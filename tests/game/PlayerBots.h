@@ -1,0 +1,442 @@
+// Bots that play the whole game as a player does: every act goes through the headless host's pointer,
+// left button and keys; the boards' state is only read, to decide what to do, never changed. One bot
+// serves the regular boards and duels (the move finder's best chain, or a spell when there is none) and
+// the bonus boards (one move a call, by kind), and answers the windows the boards open.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/gui/CFButton.h"
+#include "engine/gui/CFObject.h"
+#include "engine/gui/CFObjectController.h"
+#include "engine/gui/CFSlider.h"
+#include "game/play/CBoardCell.h"
+#include "game/play/CBoardMessage.h"
+#include "game/play/CBonusBoard.h"
+#include "game/play/CBonusLevel1.h"
+#include "game/play/CBonusLevel2.h"
+#include "game/play/CBonusLevel3.h"
+#include "game/play/CBonusLevel4.h"
+#include "game/play/CBonusLevel5.h"
+#include "game/play/CChip.h"
+#include "game/play/CGameField.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CGiggle.h"
+#include "game/play/CMagicScroll.h"
+#include "game/play/CMover.h"
+#include "game/play/CMoveIndicator.h"
+#include "platform/host/headless/CHeadlessHost.h"
+
+class CPlayerBot {
+public:
+    // What one turn of PlayTurn did.
+    enum Turn { TURN_WAITED, TURN_ANSWERED, TURN_CHAIN, TURN_SPELL, TURN_STUCK };
+
+    CPlayerBot() = default;
+
+    CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
+
+    // The pointer moves to (x, y), rests two frames, and the left button goes down and up there.
+    void ClickAt(float x, float y) const {
+        Host()->MoveMouse(x, y);
+        Host()->RunFrames(2);
+        Host()->ButtonDown(1);
+        Host()->RunFrames(1);
+        Host()->ButtonUp(1);
+        Host()->RunFrames(1);
+    }
+    // A click on the widget's centre; false when there is no widget or it has no size yet.
+    bool Click(CFObject* widget) const {
+        if (widget == nullptr) {
+            return false;
+        }
+        float x = 0, y = 0, w = 0, h = 0;
+        widget->GetRect(&x, &y, &w, &h);
+        if (w <= 0.0f) {
+            return false;
+        }
+        ClickAt(x + w / 2, y + h / 2);
+        return true;
+    }
+    // A click on a cell's centre, without the rest before it (the bonus games are quick).
+    void Tap(const CBoardCell* cell) const {
+        Host()->MoveMouse(cell->GetX(), cell->GetY());
+        Host()->ButtonDown(1);
+        Host()->RunFrames(1);
+        Host()->ButtonUp(1);
+        Host()->RunFrames(1);
+    }
+    // A key pressed for a frame and released for a frame.
+    void Key(int key) const {
+        Host()->KeyDown(key);
+        Host()->RunFrames(1);
+        Host()->KeyUp(key);
+        Host()->RunFrames(1);
+    }
+    // Presses at (fromX, y), moves along to (toX, y) and lets go there, a frame for each.
+    void Drag(float fromX, float toX, float y) const {
+        Host()->MoveMouse(fromX, y);
+        Host()->RunFrames(1);
+        Host()->ButtonDown(1);
+        Host()->RunFrames(1);
+        Host()->MoveMouse(toX, y);
+        Host()->RunFrames(1);
+        Host()->ButtonUp(1);
+        Host()->RunFrames(1);
+    }
+    // Drags a slider's thumb to `value` (0..1) along the travel its track's first and last frames give,
+    // a little past the end a step lies at, so the ends are reached exactly.
+    void Slide(CFSlider* slider, float value) const {
+        CFAnimation* track = slider->GetTracks().front();
+        float travel = track->GetObjectPosition(0, track->GetFrameCount() - 1).x - track->GetObjectPosition(0, 0).x;
+        float x = 0, y = 0, w = 0, h = 0;
+        slider->GetThumb()->GetRect(&x, &y, &w, &h);
+        float from = x + w / 2;
+        Drag(from, from + (value - slider->GetValue()) * travel * 1.2f, y + h / 2);
+        Host()->RunFrames(1);
+    }
+
+    // ---- regular boards and duels ----
+
+    // Presses on the chain's first cell, moves over the others one a frame and lets go on the last.
+    void DrawChain(const std::vector<CBoardCell*>& chain) const {
+        Host()->MoveMouse(chain[0]->GetX(), chain[0]->GetY());
+        Host()->RunFrames(1);
+        Host()->ButtonDown(1);
+        Host()->RunFrames(1);
+        for (std::size_t i = 1; i < chain.size(); ++i) {
+            Host()->MoveMouse(chain[i]->GetX(), chain[i]->GetY());
+            Host()->RunFrames(1);
+        }
+        Host()->ButtonUp(1);
+        Host()->RunFrames(1);
+    }
+    // With no chain left: the shuffle when the player can pay for it, else a swap the computer's own
+    // search finds when the swap is paid for; each chosen on the spell panel with the pointer. True when
+    // a spell was cast.
+    bool CastSpell(CGameField* field, CMagicScroll* scroll, int mana) const {
+        int spell = CMagicScroll::SPELL_SHUFFLE;
+        if (mana < CMagicScroll::GetCost(CMagicScroll::SPELL_SHUFFLE)) {
+            spell = CMagicScroll::SPELL_SWAP;
+            if (mana < CMagicScroll::GetCost(CMagicScroll::SPELL_SWAP)) {
+                return false;
+            }
+        }
+        CBoardCell* a = nullptr;
+        CBoardCell* b = nullptr;
+        if (spell == CMagicScroll::SPELL_SWAP) {
+            if (!field->FindSwap()) {
+                return false;
+            }
+            a = field->GetSwapCell(0);
+            b = field->GetSwapCell(1);
+        }
+        float x = 0.0f, y = 0.0f;
+        scroll->GetButtonCentre(spell, x, y);
+        ClickAt(x, y);
+        if (scroll->GetSelected() != spell) {
+            return false;
+        }
+        if (a != nullptr) {
+            ClickAt(a->GetX(), a->GetY());
+            ClickAt(b->GetX(), b->GetY());
+        }
+        for (int frame = 0; frame < 3000 && scroll->GetSelected() >= 0; ++frame) {
+            Host()->RunFrames(1);
+        }
+        return scroll->GetSelected() < 0;
+    }
+    // Answers the board's open tutorial or tip window as a player would: the first question and the
+    // hints question by their buttons (`takeLesson`: yes to the lesson and to hints, else no to both), a
+    // tip by a click on its text. True when it clicked; the first-chain lesson is answered by drawing
+    // LessonChain.
+    bool AnswerTutorial(CGameField* field, bool takeLesson = true) const {
+        if (field == nullptr || !field->IsPlayersTurn()) {
+            return false;
+        }
+        int step = field->GetTutorialStep();
+        if (step == CGameField::TUTORIAL_QUESTION || step == CGameField::TUTORIAL_HINTS_QUESTION) {
+            // The first question's yes is its first button; the hints question's yes its second.
+            bool first = (step == CGameField::TUTORIAL_QUESTION) == takeLesson;
+            return Click(field->GetTutorialButton(first ? 0 : 1));
+        }
+        if (step >= 3 && step <= 9 && step != 7) { // tip 7 stays open while the player plays on
+            ClickAt((CGameField::TIP_LEFT + CGameField::TIP_RIGHT) / 2, (CGameField::TIP_TOP + CGameField::TIP_BOTTOM) / 2);
+            return true;
+        }
+        return false;
+    }
+    // The chain the first-chain lesson asks for: from the lesson's cell through neighbours of its colour.
+    static std::vector<CBoardCell*> LessonChain(CGameField* field) {
+        std::vector<CBoardCell*> chain;
+        CBoardCell* at = field->GetCell(CGameField::LESSON_CELL);
+        int colour = at != nullptr && at->GetChip() != nullptr ? at->GetChip()->GetColour() : -1;
+        while (at != nullptr) {
+            chain.push_back(at);
+            CBoardCell* next = nullptr;
+            for (CBoardCell* neighbour : at->GetNeighbours()) {
+                const CChip* chip = neighbour->GetChip();
+                bool taken = false;
+                for (CBoardCell* cell : chain) {
+                    taken = taken || cell == neighbour;
+                }
+                if (!taken && chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && chip->GetColour() == colour) {
+                    next = neighbour;
+                    break;
+                }
+            }
+            at = next;
+        }
+        return chain;
+    }
+    // True when the regular board or duel waits for the player's move and the spell panel takes input.
+    static bool IsPlayersMove(CGameProcess* game) {
+        CGameField* field = game != nullptr ? game->GetField() : nullptr;
+        CMagicScroll* scroll = CMagicScroll::GetInstance();
+        return field != nullptr && field->IsPlayersTurn() && game->GetGiggle() != nullptr &&
+               game->GetGiggle()->IsActive() && scroll != nullptr && scroll->GetController()->IsEnabled();
+    }
+    // One turn: a tutorial or tip window answered (the lesson taken), the lesson's chain while the
+    // lesson asks for it, else the move finder's best chain when there is one, else a spell; one frame
+    // runs when it is not the player's move. TURN_STUCK: no chain and no spell the player can pay for.
+    Turn PlayTurn(CGameProcess* game) const {
+        CGameField* field = game != nullptr ? game->GetField() : nullptr;
+        if (AnswerTutorial(field)) {
+            return TURN_ANSWERED;
+        }
+        if (!IsPlayersMove(game)) {
+            Host()->RunFrames(1);
+            return TURN_WAITED;
+        }
+        if (field->GetTutorialStep() == CGameField::TUTORIAL_FIRST_CHAIN) {
+            DrawChain(LessonChain(field));
+            return TURN_CHAIN;
+        }
+        const std::vector<MoveRecord>& moves = field->GetMoveIndicator()->GetCandidates();
+        if (!moves.empty()) {
+            DrawChain(moves.front().cells);
+            return TURN_CHAIN;
+        }
+        if (CastSpell(field, CMagicScroll::GetInstance(), game->GetMana(0))) {
+            return TURN_SPELL;
+        }
+        Host()->RunFrames(1);
+        return TURN_STUCK;
+    }
+    // Clicks button `index` (else the first) of the board's open window once it can be clicked; true
+    // when it did.
+    bool AnswerWindow(CLevelBase* board, int index = 0) const {
+        CBoardMessage* message = board != nullptr ? board->GetMessage() : nullptr;
+        if (message == nullptr) {
+            return false;
+        }
+        CFButton* button = message->GetButton(index);
+        if (button == nullptr) {
+            button = message->GetButton(0);
+        }
+        return button != nullptr && Click(button);
+    }
+
+    // ---- bonus boards ----
+
+    // The size of the one-coloured group around `cell`, read off the board as a player sees it.
+    static int GroupAt(const CBoardCell* cell, std::vector<const CBoardCell*>& seen) {
+        seen.push_back(cell);
+        int size = 1;
+        for (const CBoardCell* next : cell->GetNeighbours()) {
+            bool known = false;
+            for (const CBoardCell* s : seen) {
+                known = known || s == next;
+            }
+            if (!known && next->GetChip() != nullptr &&
+                next->GetChip()->GetColour() == cell->GetChip()->GetColour()) {
+                size += GroupAt(next, seen);
+            }
+        }
+        return size;
+    }
+    // The largest one-coloured group on the board: its cell (null when none) and size.
+    static const CBoardCell* BestGroup(const CBonusBoard* board, int* bestSize) {
+        const CBoardCell* best = nullptr;
+        *bestSize = 0;
+        for (const CBoardCell* cell : board->GetCells()) {
+            if (cell->GetChip() == nullptr) {
+                continue;
+            }
+            std::vector<const CBoardCell*> seen;
+            int size = GroupAt(cell, seen);
+            if (size > *bestSize) {
+                best = cell;
+                *bestSize = size;
+            }
+        }
+        return best;
+    }
+    // Clear the colour groups: a click on the largest group of three or more. Returns the chips the
+    // click removed (a press in the frame a lesson opens is the lesson's, not the game's).
+    int ClearGroup(CBonusBoard* board) const {
+        int size = 0;
+        const CBoardCell* best = BestGroup(board, &size);
+        if (best == nullptr || size < 3) {
+            Host()->RunFrames(1);
+            return 0;
+        }
+        Host()->MoveMouse(best->GetX(), best->GetY());
+        Host()->ButtonDown(1);
+        Host()->RunFrames(1);
+        int removed = board->GetState() == CBonusBoard::STATE_FALLING ? size : 0;
+        Host()->ButtonUp(1);
+        Host()->RunFrames(1);
+        return removed;
+    }
+    // Catch the real items: a click on a real item once it has shown for a while (a player's eye needs
+    // a moment).
+    void CatchItems(CBonusBoard* board) const {
+        for (const PopItem& item : dynamic_cast<CBonusLevel3*>(board)->GetItems()) {
+            if (item.cell != -1 && item.fake == 0 && item.lifetime < 1.5f) {
+                Tap(board->GetCell(item.cell));
+                return;
+            }
+        }
+        Host()->RunFrames(1);
+    }
+    // Steer the train: the pointer on the first waiting item; the figure turns towards its quarter.
+    void SteerTrain(CBonusBoard* board) const {
+        auto* game = dynamic_cast<CBonusLevel2*>(board);
+        if (!game->GetWaiting().empty()) {
+            const CBoardCell* item = board->GetCell(game->GetWaiting().front().cell);
+            Host()->MoveMouse(item->GetX(), item->GetY());
+        }
+        Host()->RunFrames(1);
+    }
+    // The first step from `from` towards the nearest cell for which `goal` holds, through cells for
+    // which `open` holds; null when none can be reached.
+    template <class Goal, class Open>
+    static const CBoardCell* StepTowards(const CBoardCell* from, Goal goal, Open open) {
+        std::map<const CBoardCell*, const CBoardCell*> first{{from, nullptr}};
+        std::deque<const CBoardCell*> todo{from};
+        while (!todo.empty()) {
+            const CBoardCell* cell = todo.front();
+            todo.pop_front();
+            if (cell != from && goal(cell)) {
+                return first[cell];
+            }
+            for (const CBoardCell* next : cell->GetNeighbours()) {
+                if (open(next) && first.count(next) == 0) {
+                    first[next] = cell == from ? next : first[cell];
+                    todo.push_back(next);
+                }
+            }
+        }
+        return nullptr;
+    }
+    // Collect the chips: the pointer on the next cell of the shortest way to the nearest chip.
+    void CollectChips(CBonusBoard* board) const {
+        auto* game = dynamic_cast<CBonusLevel4*>(board);
+        const CBoardCell* at = game->GetFigure().cell;
+        if (at != nullptr) {
+            const CBoardCell* next = StepTowards(
+                at, [](const CBoardCell* c) { return c->GetChip() != nullptr; },
+                [](const CBoardCell* c) {
+                    return c->GetChip() == nullptr || c->GetChip()->GetType() != CChip::TYPE_WALL;
+                });
+            const CBoardCell* aim = next != nullptr ? next : at;
+            Host()->MoveMouse(aim->GetX(), aim->GetY());
+        }
+        Host()->RunFrames(1);
+    }
+    // Shoot the ghosts: walk the track to the column of the ghost nearest to it (or of an item's
+    // landing cell), and fire up the column while standing there.
+    void ShootGhosts(CBonusBoard* board) const {
+        auto* game = dynamic_cast<CBonusLevel5*>(board);
+        const CBoardCell* at = game->GetFigure().cell;
+        if (at == nullptr) {
+            Host()->RunFrames(1);
+            return;
+        }
+        // The track cell below a cell, and how many steps down it lies.
+        auto column = [](const CBoardCell* c, int* steps) {
+            *steps = 0;
+            while (c->NeighbourAt(1) != nullptr) {
+                c = c->NeighbourAt(1);
+                ++*steps;
+            }
+            return c;
+        };
+        const CBoardCell* target = at;
+        int nearest = 1000;
+        for (const CBonusLevel5::WaveGhost& ghost : game->GetGhosts()) {
+            int steps = 0;
+            const CBoardCell* below = column(ghost.cell, &steps);
+            if (steps < nearest) {
+                nearest = steps;
+                target = below;
+            }
+        }
+        // Graves around the entry keep the next ghosts out: shoot them away.
+        const CBoardCell* entry = board->GetCell(CBonusLevel5::ENTRY_CELL);
+        for (const CBoardCell* next : entry->GetNeighbours()) {
+            int steps = 0;
+            if (game->GetGhosts().empty() && next->GetChip() != nullptr) {
+                target = column(next, &steps);
+            }
+        }
+        if (!game->GetFlyingItems().empty() && nearest > 3) {
+            const CFBezierPoint& landing = game->GetFlyingItems().front().curve.points[2];
+            for (int cell : CBonusLevel5::TRACK) {
+                const CBoardCell* c = board->GetCell(cell);
+                if (c->GetX() == static_cast<float>(landing.x) && c->GetY() == static_cast<float>(landing.y)) {
+                    target = c;
+                }
+            }
+        }
+        auto index = [](const CBoardCell* c) {
+            for (int i = 0; i < CBonusLevel5::TRACK_LENGTH; ++i) {
+                if (CBonusLevel5::TRACK[i] == c->GetNumber()) {
+                    return i;
+                }
+            }
+            return 0;
+        };
+        if (target != at) {
+            // Up the track is up and right, down it down and left.
+            float side = index(target) > index(at) ? 30.0f : -30.0f;
+            Host()->MoveMouse(at->GetX() + side, at->GetY() - side);
+            Host()->RunFrames(1);
+            return;
+        }
+        Host()->MoveMouse(at->GetX(), at->GetY());
+        if (game->GetFigure().mover->IsDone()) {
+            Host()->ButtonDown(1);
+            Host()->RunFrames(1);
+            Host()->ButtonUp(1);
+        }
+        Host()->RunFrames(1);
+    }
+    // One move on a bonus board of any kind the bot knows; false for a kind it does not.
+    bool PlayBonusMove(CBonusBoard* board) const {
+        switch (board->GetBonusKind()) {
+        case CBonusLevel1::BONUS_KIND:
+            ClearGroup(board);
+            return true;
+        case CBonusLevel2::BONUS_KIND:
+            SteerTrain(board);
+            return true;
+        case CBonusLevel3::BONUS_KIND:
+            CatchItems(board);
+            return true;
+        case CBonusLevel4::BONUS_KIND:
+            CollectChips(board);
+            return true;
+        case CBonusLevel5::BONUS_KIND:
+            ShootGhosts(board);
+            return true;
+        default:
+            Host()->RunFrames(1);
+            return false;
+        }
+    }
+};
