@@ -27,7 +27,13 @@ int g_sampleCount = 0;
 // Binds a text key to line `line` of the text file; returns the text entry's index for frame keys.
 int AddTextEntry(CFResource@ r, string@ key, int font, int line, int alignment)
 {
-    r.AddText(key, font, line, 0, 0, alignment);
+    return AddSpacedTextEntry(r, key, font, line, 0, alignment);
+}
+
+// The same with `spacing` pixels added between the letters (negative: closer).
+int AddSpacedTextEntry(CFResource@ r, string@ key, int font, int line, int spacing, int alignment)
+{
+    r.AddText(key, font, line, 0, spacing, alignment);
     return g_textCount++;
 }
 
@@ -554,7 +560,7 @@ void DeclarePlayTexts(CFResource@ r)
 {
     TEXT_SCORE = AddTextEntry(r, "score_000", FONT_TITLE, 200, ALIGN_CENTER);
     TEXT_MANA = AddTextEntry(r, "mana_indicator", FONT_TITLE, 201, ALIGN_CENTER);
-    TEXT_MANA_2 = AddTextEntry(r, "mana_indicator_2", FONT_TITLE, 202, ALIGN_CENTER);
+    TEXT_MANA_2 = AddTextEntry(r, "mana_indicator_2", FONT_BODY, 202, ALIGN_CENTER);
     for (int c = 0; c < 6; c++)
     {
         int entry = AddTextEntry(r, "item_scroll_text_" + (c + 1), FONT_BODY, 203 + c, ALIGN_CENTER);
@@ -843,16 +849,19 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
     for (int f = 0; f < 7; f++)
         r.AddFrameGfx(TEXT_NONE, MANA_PANEL, 255, 255, 255, 255, 0, 0, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, 0, 80, 28,
                       KEY_HOLD, 300, 0);
+    // In a duel the two figures share the panel side by side, the computer's smaller at the right: the
+    // panel is too low for two lines of the title font.
+    float x = text2 < 0 ? 18 : 4;
     r.CreateObjectGfx("mana", 0);
     for (int f = 0; f < 7; f++)
-        Text(r, text, 255, 200, 225, 255, 18, 12, 301, KEY_HOLD);
+        Text(r, text, 255, 200, 225, 255, x, 12, 301, KEY_HOLD);
     r.CreateObjectGfx("mana_2", 0);
     for (int f = 0; f < 7; f++)
     {
         if (text2 < 0)
             Nothing(r, 301);
         else
-            Text(r, text2, 255, 255, 190, 190, 18, -20, 301, KEY_HOLD);
+            Text(r, text2, 255, 255, 190, 190, 56, 8, 301, KEY_HOLD);
     }
     r.AddNamedPart("normal", 0, 0, 0);
     r.AddNamedPart("add", 1, 6, 0);
@@ -1845,15 +1854,18 @@ void DeclareInGameTexts(CFResource@ r)
 void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
 {
     int first = AddTextEntry(r, "move_count_0", FONT_TITLE, 2700, ALIGN_CENTER);
-    for (int n = 1; n <= 10; n++)
+    for (int n = 1; n < 10; n++)
         AddTextEntry(r, "move_count_" + n, FONT_TITLE, 2700 + n, ALIGN_CENTER);
+    // Ten, the one count of two figures, set closer (and a little to the left, where its centre lies)
+    // so that it stays inside the orb.
+    AddSpacedTextEntry(r, "move_count_10", FONT_TITLE, 2710, -5, ALIGN_CENTER);
     r.CreateEffect("move_indicator", 21, 21 * 40);
     r.CreateObjectGfx("orb", 0);
     for (int f = 0; f < 21; f++)
         Pic(r, orb, 255, x, y, 20, 20, depth, KEY_HOLD);
     r.CreateObjectGfx("count", 0);
     for (int f = 0; f < 21; f++)
-        Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, x, y + 12, depth + 1, KEY_HOLD);
+        Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, f == 10 ? x - 3 : x, y + 12, depth + 1, KEY_HOLD);
 }
 
 // The magic scroll, the spell panel left of the board (its parchment spans x -265..-165, y -25..85 from the
@@ -1981,7 +1993,7 @@ void InterfaceInGame(CFResource@ r)
     r.CreateObjectGfx("number", 0);
     Text(r, TEXT_LEVEL_N, 255, 255, 241, 184, -52, -272, 20, KEY_HOLD);
     r.CreateObjectGfx("score", 0);
-    Text(r, TEXT_SCORE, 255, 255, 241, 184, -56, -248, 20, KEY_HOLD);
+    Text(r, TEXT_SCORE, 255, 255, 241, 184, -56, -244, 20, KEY_HOLD);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -2732,7 +2744,7 @@ void NoticeWindow(CFResource@ r, string@ module, int title, int emblem, int line
 {
     EndWindow(r, module, "main", 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_ok", TEXT_OK, "", TEXT_NONE,
               100);
-    EndText(r, "title", title, 0, -104, 0);
+    EndText(r, "title", title, 0, -98, 0); // clear of the panel's inner rule (y -128)
     int emblems = r.AddTexture("end_emblems", "gfx/levelend/emblems.png");
     EndPicture(r, "emblem", r.AddSprite("end_emblem", emblems, emblem * 96, 0, 96, 96), 0, -36, 48, 48, 2);
     EndText(r, "line", line, 0, 26, 4); // below the emblem's rim (it reaches y 12)
@@ -3149,9 +3161,10 @@ void ModuleTutorial(CFResource@ r)
     DialogChild(r, "panels", "Tutorial", "panels", 0, 0, 0);
     DialogChild(r, "notes", "Tutorial", "notes", 0, 0, 0);
     DialogChild(r, "duel_note", "Tutorial", "duel_note", 0, 0, 0);
+    // The title stands left of the board's note, clear of its slip.
     r.CreateObjectGfx("title", 0);
     for (int f = 0; f < DIALOG_STEPS * 2; f++)
-        Text(r, title, DialogAlpha(f), 255, 241, 184, -40, -268, 1903, KEY_HOLD);
+        Text(r, title, DialogAlpha(f), 255, 241, 184, -90, -268, 1903, KEY_HOLD);
     DialogParts(r);
 }
 

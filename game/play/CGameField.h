@@ -327,8 +327,14 @@ public:
     // The computer's frame: its pointer travels to the spell button and the swap cells, or cell by cell
     // along the chosen chain, which is built as the player's would be and then released.
     void ComputerTurn(float dt);
-    // Looks for the swap of two chips that allows the best chain; true when one was found.
+    // Looks for the swap of two chips that allows the best chain (the whole search at once); true when
+    // one was found.
     bool FindSwap();
+    // Starts the search afresh: nothing found, no colour tried.
+    void BeginSwapSearch();
+    // Tries at most `tries` more swaps (all that are left when negative), going on from where the last
+    // call stopped; true once every swap has been tried (the best in GetSwapCell and GetSwapChain).
+    bool ContinueSwapSearch(int tries);
     // The computer's swap of the two swap cells (or its end once done).
     void SwapStep(bool keepSelection);
     const std::vector<CBoardCell*>& GetComputerChain() const { return m_cpuChain; }
@@ -441,6 +447,11 @@ private:
     int m_cpuSpellIndex = 0;
     int m_bestSwapScore = -1;
     CBoardCell* m_swapCells[2] = {nullptr, nullptr};
+    // The swap search spread over frames: none this turn, under way (the next pair to try), or done.
+    enum SwapSearch : std::uint8_t { SWAP_SEARCH_NONE, SWAP_SEARCH_RUNNING, SWAP_SEARCH_DONE };
+    SwapSearch m_swapSearch = SWAP_SEARCH_NONE;
+    std::size_t m_swapSearchA = 0;
+    std::size_t m_swapSearchB = 0;
     std::vector<CBoardCell*> m_cpuChain;
     std::vector<CBoardCell*> m_swapChain;
     int m_cpuLongestChain = 0;

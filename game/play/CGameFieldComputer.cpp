@@ -17,6 +17,9 @@ namespace {
 // Out of 100 turns with the mana for it, how often the computer tries a swap first, by strength.
 constexpr int SPELL_CHANCE_STRENGTH_3 = 20;
 constexpr int SPELL_CHANCE_STRENGTH_4 = 70;
+// Swaps tried in one frame of the computer's search: the whole search of a full board takes about a
+// millisecond, over the frame's budget.
+constexpr int SWAP_TRIES_PER_FRAME = 12;
 
 bool SpellMovable(const CBoardCell* cell) {
     return cell->GetChip() != nullptr && cell->GetChip()->GetRule(CChip::RULE_SWAP);
@@ -41,6 +44,7 @@ void CGameField::ChooseMove() {
     m_bestSwapScore = -1;
     m_swapCells[0] = nullptr;
     m_swapCells[1] = nullptr;
+    m_swapSearch = SWAP_SEARCH_NONE;
     m_cpuChain.clear();
     m_swapChain.clear();
     const std::vector<MoveRecord>& candidates = m_moveIndicator->GetCandidates();
@@ -77,6 +81,12 @@ void CGameField::UpdateComputer(float dt) {
 }
 
 bool CGameField::FindSwap() {
+    BeginSwapSearch();
+    ContinueSwapSearch(-1);
+    return m_bestSwapScore >= 0;
+}
+
+void CGameField::BeginSwapSearch() {
     m_bestSwapScore = -1;
     m_swapCells[0] = nullptr;
     m_swapCells[1] = nullptr;
@@ -86,13 +96,19 @@ bool CGameField::FindSwap() {
             cell->SetColourMark(colour, false);
         }
     }
-    for (std::size_t i = 0; i < m_cells.size(); ++i) {
-        CBoardCell* a = m_cells[i];
+    m_swapSearchA = 0;
+    m_swapSearchB = 1;
+    m_swapSearch = SWAP_SEARCH_RUNNING;
+}
+
+bool CGameField::ContinueSwapSearch(int tries) {
+    for (; m_swapSearchA < m_cells.size(); ++m_swapSearchA, m_swapSearchB = m_swapSearchA + 1) {
+        CBoardCell* a = m_cells[m_swapSearchA];
         if (!SpellMovable(a)) {
             continue;
         }
-        for (std::size_t j = i + 1; j < m_cells.size(); ++j) {
-            CBoardCell* b = m_cells[j];
+        for (; m_swapSearchB < m_cells.size(); ++m_swapSearchB) {
+            CBoardCell* b = m_cells[m_swapSearchB];
             if (!SpellMovable(b)) {
                 continue;
             }
@@ -108,8 +124,17 @@ bool CGameField::FindSwap() {
                     (colourA >= 0 && colourB >= 0 && a->GetColourMark(colourA) && b->GetColourMark(colourB))) {
                     continue;
                 }
-                a->SetColourMark(colourA, true);
-                b->SetColourMark(colourB, true);
+            }
+            // The frame's share is spent: this pair is the next call's first.
+            if (tries == 0) {
+                return false;
+            }
+            if (tries > 0) {
+                --tries;
+            }
+            if (!item) {
+                a->SetColourMark(chipA->GetColour(), true);
+                b->SetColourMark(chipB->GetColour(), true);
             }
             CChip* held = a->GetChip();
             a->SetChip(b->GetChip());
@@ -129,7 +154,8 @@ bool CGameField::FindSwap() {
             b->SetChip(held);
         }
     }
-    return m_bestSwapScore >= 0;
+    m_swapSearch = SWAP_SEARCH_DONE;
+    return true;
 }
 
 void CGameField::SwapStep(bool keepSelection) {
@@ -163,7 +189,16 @@ void CGameField::ComputerSpellStep() {
     }
     CFVector position = cursor != nullptr ? cursor->GetPos() : CFVector{0.0f, 0.0f};
     if (m_cpuSpellSelected == 0) {
-        if (m_swapCells[0] == nullptr && !FindSwap()) {
+        // The search for the swap is spread over frames, a share a frame, before the pointer sets off.
+        if (m_swapSearch != SWAP_SEARCH_DONE) {
+            if (m_swapSearch == SWAP_SEARCH_NONE) {
+                BeginSwapSearch();
+            }
+            if (!ContinueSwapSearch(SWAP_TRIES_PER_FRAME)) {
+                return;
+            }
+        }
+        if (m_bestSwapScore < 0) {
             m_cpuSpell = 0;
             m_moveIndicator->FindMoves();
             ResetSpellState();

@@ -1,6 +1,7 @@
 // The duel's computer opponent on the real board with scripted numbers: its choice by strength, the
-// chain built one cell per arrival of its pointer, the swap search (colourless chips included), the swap
-// spell paid from its own mana, the loss when it has no move, and a chain that cannot be built in full.
+// chain built one cell per arrival of its pointer, the swap search (colourless chips included; spread
+// over frames it finds what the whole search finds), the swap spell paid from its own mana, the loss when
+// it has no move, and a chain that cannot be built in full.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -124,6 +125,39 @@ TEST_F(ComputerTest, SwapSearchTriesColourlessChips) {
     EXPECT_GT(m_field->GetBestSwapScore(), 9) << "the coin adds to the score";
     EXPECT_EQ(Chip(60)->GetType(), CChip::TYPE_COIN) << "the search puts every chip back";
     EXPECT_EQ(Chip(2)->GetColour(), BLUE);
+}
+
+TEST_F(ComputerTest, SwapSearchSpreadOverFramesFindsWhatTheWholeSearchFinds) {
+    // Forty chips of three colours and a coin: many swaps to try.
+    std::vector<std::array<int, 3>> chips;
+    const int colours[] = {RED, GREEN, BLUE};
+    for (int n = 0; n < 40; ++n) {
+        chips.push_back({n, n == 17 ? CChip::TYPE_COIN : 0, n == 17 ? -1 : colours[(n * 7 / 3) % 3]});
+    }
+    Duel(chips);
+    ASSERT_TRUE(m_field->FindSwap());
+    const CBoardCell* whole[2] = {m_field->GetSwapCell(0), m_field->GetSwapCell(1)};
+    const int score = m_field->GetBestSwapScore();
+    const std::vector<CBoardCell*> chain = m_field->GetSwapChain();
+
+    int tries = 0; // a share of one swap a call: one call per swap tried
+    for (int share : {1, 5, 12}) {
+        SCOPED_TRACE(share);
+        m_field->BeginSwapSearch();
+        int calls = 1;
+        for (; !m_field->ContinueSwapSearch(share) && calls < 10000; ++calls) {
+            for (int n = 0; n < 40; ++n) {
+                ASSERT_EQ(Chip(n)->GetColour(), chips[static_cast<std::size_t>(n)][2]) << "every chip back between calls";
+            }
+        }
+        tries = share == 1 ? calls : tries;
+        EXPECT_EQ(calls, (tries + share - 1) / share);
+        EXPECT_EQ(m_field->GetSwapCell(0), whole[0]);
+        EXPECT_EQ(m_field->GetSwapCell(1), whole[1]);
+        EXPECT_EQ(m_field->GetBestSwapScore(), score);
+        EXPECT_EQ(m_field->GetSwapChain(), chain);
+    }
+    EXPECT_GT(tries, 12) << "the search needs several frames";
 }
 
 TEST_F(ComputerTest, SwapSpellPaidByTheComputerThenItsChain) {

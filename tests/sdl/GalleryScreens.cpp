@@ -8,16 +8,33 @@
 #include "engine/core/CFScreen.h"
 #include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFButton.h"
+#include "engine/gui/CFObjectController.h"
+#include "game/play/CBoardCell.h"
 #include "game/play/CBoardMessage.h"
 #include "game/play/CBonusBoard.h"
+#include "game/play/CCellBlink.h"
+#include "game/play/CChip.h"
+#include "game/play/CCpuMouse.h"
 #include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
+#include "game/play/CInGameParts.h"
+#include "game/play/CIngameMenu.h"
 #include "game/play/CLevelBase.h"
 #include "game/play/CLevelStatistics.h"
 #include "game/play/CLevelStore.h"
+#include "game/play/CMagicScroll.h"
+#include "game/play/CMoveIndicator.h"
+#include "game/play/CRules.h"
+#include "game/play/CTornadoItem.h"
+#include "game/play/PlayerProfile.h"
 #include "game/shell/CAdventureMap.h"
+#include "game/shell/CBonusLevelSelector.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"
+#include "game/shell/CSelectSong.h"
+#include "game/shell/CSongs.h"
+#include "game/shell/CTrophyRoom.h"
+#include "platform/host/sdl/CGlRenderer.h"
 #include "platform/host/sdl/CSdlHost.h"
 
 namespace {
@@ -33,6 +50,12 @@ float Green(u32 pixel) {
 }
 float Blue(u32 pixel) {
     return static_cast<float>(pixel & 0xFFu);
+}
+
+// Red well above blue at (x, y): parchment or gold rather than the night.
+bool IsWarm(const CGalleryShot& shot, int x, int y) {
+    u32 pixel = shot.At(x, y);
+    return Red(pixel) > Blue(pixel) + 30;
 }
 
 // ---- the front end ----
@@ -92,6 +115,15 @@ void ShowDuelOptions(CGalleryScene& scene) {
 void ShowExitQuestion(CGalleryScene& scene) {
     ShowMenu(scene, CMainMenu::EXIT);
 }
+void ShowBonusGames(CGalleryScene& scene) {
+    ShowMenu(scene, CMainMenu::BUTTON_COUNT);
+    // Far enough on for all three games of the selector to be open.
+    scene.profiles->GetCurrentProfile()->SetRegularLevelsCompleted(24);
+    auto* menu = static_cast<CMainMenu*>(scene.engine->GetScreen());
+    CFButton* bonus = menu->GetButton(CMainMenu::BONUS_GAMES);
+    bonus->m_clickEvent.Invoke(bonus, 1);
+    scene.frames = 60;
+}
 void ShowCredits(CGalleryScene& scene) {
     ShowMenu(scene, CMainMenu::CREDITS);
     scene.frames = 480; // the roll risen to the middle of the screen
@@ -115,6 +147,17 @@ void CheckMenuDialog(const CGalleryShot& shot) {
         blue += Blue(shot.At(400 + dx, 300));
     }
     EXPECT_GT(red, blue) << "parchment under the dialog";
+}
+
+void CheckBonusGames(const CGalleryShot& shot) {
+    auto* menu = dynamic_cast<CMainMenu*>(shot.Engine()->GetScreen());
+    ASSERT_NE(menu, nullptr);
+    CBonusLevelSelector* selector = menu->GetBonusSelector();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->GetState(), CBonusLevelSelector::STATE_OPEN);
+    float x = 0, y = 0, w = 0, h = 0;
+    selector->GetLevelButton(0)->GetRect(&x, &y, &w, &h);
+    EXPECT_TRUE(IsWarm(shot, static_cast<int>(x + 8), static_cast<int>(y + h / 2))) << "the card's parchment";
 }
 
 // ---- the adventure map ----
@@ -170,7 +213,102 @@ void ShowMapLocation(CGalleryScene& scene) {
     scene.frames = 150;
 }
 
+// The map's panel with its songs button pressed: the dialog that plays a heard song again.
+void ShowSongReplay(CGalleryScene& scene) {
+    ShowMapAt(scene, 24, 0.0f);
+    for (int song : {0, 1, 2}) {
+        scene.profiles->GetCurrentProfile()->SetSongSeen(song, true);
+    }
+    auto* map = static_cast<CAdventureMap*>(scene.engine->GetScreen());
+    CFButton* songs = map->GetPanelButton(CAdventureMap::SONGS);
+    songs->m_clickEvent.Invoke(songs, 1);
+    scene.frames = 60;
+}
+
+void CheckSongReplay(const CGalleryShot& shot) {
+    auto* map = dynamic_cast<CAdventureMap*>(shot.Engine()->GetScreen());
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->GetSongDialog(), nullptr);
+    EXPECT_EQ(map->GetSongDialog()->GetState(), CSelectSong::STATE_OPEN);
+    EXPECT_TRUE(IsWarm(shot, 400, 90)) << "the panel's parchment above the buttons";
+}
+
+// The second song, 12.5 s in: its second verse stands on the parchment.
+void ShowSong(CGalleryScene& scene) {
+    scene.profiles->CreateProfile("MIRA");
+    scene.profiles->SetCurrentProfile(0);
+    scene.engine->SetScreen(new CSongs(1), 0, 1.0f);
+    scene.frames = 750;
+}
+
+void CheckSong(const CGalleryShot& shot) {
+    EXPECT_TRUE(IsWarm(shot, 120, 480)) << "the verses' parchment";
+}
+
+// The room of a player with two trophies, three medals and rank 4, the pointer over the eighth medal
+// for its tooltip, the longest.
+void ShowTrophyRoom(CGalleryScene& scene) {
+    scene.profiles->CreateProfile("MIRA");
+    scene.profiles->SetCurrentProfile(0);
+    PlayerProfile* player = scene.profiles->GetCurrentProfile();
+    player->SetRegularLevelsCompleted(24);
+    player->SetTrophyNoticeDue(false);
+    player->SetRank(4);
+    player->SetTotalScore(1234567);
+    player->SetLongestChain(17);
+    player->SetSpellsCast(42);
+    for (int trophy : {0, 5}) {
+        player->SetTrophy(trophy, true);
+    }
+    for (int medal : {0, 4, 11}) {
+        player->SetMedal(medal, true);
+    }
+    auto* room = new CTrophyRoom();
+    scene.engine->SetScreen(room, 0, 1.0f);
+    float x = 0, y = 0, w = 0, h = 0;
+    room->GetMedalSpot(7)->GetRect(&x, &y, &w, &h);
+    scene.pointerX = x + w / 2;
+    scene.pointerY = y + h / 2;
+    scene.frames = 60;
+}
+
+void CheckTrophyRoom(const CGalleryShot& shot) {
+    auto* room = dynamic_cast<CTrophyRoom*>(shot.Engine()->GetScreen());
+    ASSERT_NE(room, nullptr);
+    EXPECT_NE(room->GetMedalSpot(7)->GetTooltip(), nullptr) << "the medal's tooltip";
+    EXPECT_TRUE(IsWarm(shot, 60, 560)) << "the figures' parchment";
+}
+
+// The room's welcome, as a player who has just won a trophy first sees it.
+void ShowTrophyWelcome(CGalleryScene& scene) {
+    scene.profiles->CreateProfile("MIRA");
+    scene.profiles->SetCurrentProfile(0);
+    PlayerProfile* player = scene.profiles->GetCurrentProfile();
+    player->SetTrophy(0, true);
+    player->SetTrophyNoticeDue(true);
+    scene.engine->SetScreen(new CTrophyRoom(), 0, 1.0f);
+    scene.frames = 60;
+}
+
+void CheckWelcome(const CGalleryShot& shot) {
+    EXPECT_TRUE(IsWarm(shot, 400, 300)) << "the welcome's parchment";
+}
+
 // ---- play ----
+
+// Level 1's question and lessons and the tips of the first levels, as one-time flags of the profile.
+constexpr int FIRST_TIP_FLAG = 209;
+constexpr int LAST_TIP_FLAG = 233;
+constexpr int QUESTION_ANSWERED_FLAG = 209;
+
+// A player who has seen every tip already, so the play is not held by one.
+void SeenEveryTip(CGalleryScene& scene) {
+    scene.profiles->CreateProfile("Gallery");
+    scene.profiles->SetCurrentProfile(0);
+    for (int flag = FIRST_TIP_FLAG; flag <= LAST_TIP_FLAG; ++flag) {
+        scene.profiles->GetCurrentProfile()->SetOneTimeFlag(flag, true);
+    }
+}
 
 // The in-game screen for `level`, with a player and the level store as the game has them.
 CGameProcess* StartLevel(CGalleryScene& scene, int level, bool duel, int strength) {
@@ -188,8 +326,279 @@ CGameProcess* StartLevel(CGalleryScene& scene, int level, bool duel, int strengt
     return game;
 }
 
+// A step of play, tried every frame until it answers true.
+using PlayStep = std::function<bool(CGameProcess*)>;
+constexpr int STEP_TAIL = 60;  // frames from the last step to the picture
+
+// Plays `level` (a duel at `strength` when `duel`) and takes `steps` in turn, each tried every frame
+// from the frame after the one before; the picture is taken `tail` frames after the last.
+void PlaySteps(CGalleryScene& scene, int level, bool duel, int strength, std::vector<PlayStep> steps,
+               int tail = STEP_TAIL) {
+    StartLevel(scene, level, duel, strength);
+    auto next = std::make_shared<std::size_t>(0);
+    auto since = std::make_shared<int>(0);
+    scene.frames = 6000;
+    scene.update = [steps, next, since](float) {
+        ++*since;
+        CGameProcess* game = CGameProcess::GetInstance();
+        if (*next < steps.size() && game != nullptr && steps[*next](game)) {
+            ++*next;
+            *since = 0;
+        }
+    };
+    scene.done = [count = steps.size(), next, since, tail] { return *next == count && *since >= tail; };
+}
+
+CInGameParts* Parts(CGameProcess* game) {
+    return dynamic_cast<CInGameParts*>(game->GetParts());
+}
+
+bool Click(CFButton* button) {
+    if (button == nullptr) {
+        return false;
+    }
+    button->m_clickEvent.Invoke(button, 1);
+    return true;
+}
+
+// The player's turn has come.
+bool InPlay(CGameProcess* game) {
+    return game->GetField() != nullptr && game->GetField()->IsPlayersTurn();
+}
+
+bool ClickMenu(CGameProcess* game) {
+    return InPlay(game) && Click(game->GetMenuButton()) && Parts(game)->GetMenu() != nullptr;
+}
+bool ClickRules(CGameProcess* game) {
+    return InPlay(game) && Click(game->GetRulesButton()) && Parts(game)->GetRules() != nullptr;
+}
+// A button of the open rules, once they are up.
+template <int TAG>
+bool ClickRulesButton(CGameProcess* game) {
+    CRules* rules = Parts(game)->GetRules();
+    return rules != nullptr && rules->GetPhase() == CDialogLayout::PHASE_RUNNING && Click(rules->GetButton(TAG));
+}
+// The in-game menu's quit, once the menu is up: its yes/no question.
+bool ClickQuit(CGameProcess* game) {
+    CIngameMenu* menu = Parts(game)->GetMenu();
+    return menu != nullptr && menu->GetPhase() == CDialogLayout::PHASE_RUNNING &&
+           Click(menu->GetButton(CIngameMenu::TAG_QUIT_GAME)) && menu->GetConfirm() != nullptr;
+}
+bool OpenNoMoreMoves(CGameProcess* game) {
+    if (!InPlay(game)) {
+        return false;
+    }
+    game->OpenNoMoreMoves();
+    return Parts(game)->GetNoMoreMoves() != nullptr;
+}
+
+// The swap chosen on the spell panel, with mana enough for it.
+bool ChooseSwap(CGameProcess* game) {
+    CMagicScroll* scroll = CMagicScroll::GetInstance();
+    if (!InPlay(game) || scroll == nullptr || !scroll->GetController()->IsEnabled()) {
+        return false;
+    }
+    game->GetParts()->SetMana(0, 60);
+    Click(scroll->GetButton(CMagicScroll::SPELL_SWAP));
+    return scroll->GetSelected() == CMagicScroll::SPELL_SWAP;
+}
+
+// The duel's window answered and the player's best chain played, then the computer's pointer on its way
+// through its own chain.
+bool ComputerDrawing(CGameProcess* game) {
+    CGameField* field = game->GetField();
+    if (field == nullptr) {
+        return false;
+    }
+    CBoardMessage* message = field->GetMessage();
+    if (field->GetState() == CGameField::STATE_DUEL_INTRO && message != nullptr &&
+        message->GetPhase() == CBoardMessage::PHASE_WAITING) {
+        Click(message->GetButton(0));
+    }
+    if (field->IsPlayersTurn() && !field->GetMoveIndicator()->GetCandidates().empty()) {
+        for (CBoardCell* cell : field->GetMoveIndicator()->GetCandidates().front().cells) {
+            field->TryAddToChain(cell, true);
+        }
+        field->ResolveReleasedChain();
+        return false;
+    }
+    CCpuMouse* cursor = CCpuMouse::GetInstance();
+    return field->GetState() == CGameField::STATE_COMPUTER && field->GetChain().size() >= 2 && cursor != nullptr &&
+           cursor->IsVisible() && !cursor->IsDone();
+}
+
+void ShowSpells(CGalleryScene& scene) {
+    PlaySteps(scene, 42, false, 0, {ChooseSwap});
+}
+void ShowIngameMenu(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    PlaySteps(scene, 1, false, 0, {ClickMenu});
+}
+void ShowYesNo(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    PlaySteps(scene, 1, false, 0, {ClickMenu, ClickQuit});
+}
+void ShowRules(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    PlaySteps(scene, 1, false, 0, {ClickRules});
+}
+void ShowRulesNext(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    PlaySteps(scene, 1, false, 0, {ClickRules, ClickRulesButton<CRules::TAG_NEXT>});
+}
+void ShowTutorial(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    PlaySteps(scene, 1, false, 0, {ClickRules, ClickRulesButton<CRules::TAG_TUTORIAL>});
+}
+void ShowNoMoreMoves(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    PlaySteps(scene, 1, false, 0, {OpenNoMoreMoves});
+}
+
+// A new player's level 1: the tutorial's question with its two buttons on the parchment beside the
+// character.
+bool QuestionUp(CGameProcess* game) {
+    return game->GetField() != nullptr && game->GetField()->GetTutorialStep() == CGameField::TUTORIAL_QUESTION;
+}
+void ShowTutorialQuestion(CGalleryScene& scene) {
+    PlaySteps(scene, 1, false, 0, {QuestionUp}, 30);
+}
+
+void CheckTutorialQuestion(const CGalleryShot& shot) {
+    CGameField* field = CGameProcess::GetInstance()->GetField();
+    ASSERT_EQ(field->GetTutorialStep(), CGameField::TUTORIAL_QUESTION);
+    float x = 0, y = 0, w = 0, h = 0;
+    field->GetTutorialButton(0)->GetRect(&x, &y, &w, &h);
+    EXPECT_GT(w, 40.0f);
+    EXPECT_GT(x, 150.0f);
+    EXPECT_LT(x + w, 420.0f) << "the buttons lie on the window";
+    EXPECT_NE(shot.At(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2)), shot.At(285, 100))
+        << "a face, not parchment";
+}
+
+// The question answered: the first lesson, with the button to see it again.
+bool LessonUp(CGameProcess* game) {
+    CGameField* field = game->GetField();
+    CFButton* replay = field != nullptr ? field->GetTutorialButton(0) : nullptr;
+    return field != nullptr && field->GetTutorialStep() == CGameField::TUTORIAL_FIRST_CHAIN && replay != nullptr &&
+           replay->IsVisible();
+}
+void ShowLesson(CGalleryScene& scene) {
+    scene.profiles->CreateProfile("Gallery");
+    scene.profiles->SetCurrentProfile(0);
+    scene.profiles->GetCurrentProfile()->SetOneTimeFlag(QUESTION_ANSWERED_FLAG, true);
+    PlaySteps(scene, 1, false, 0, {LessonUp}, 10);
+}
+
+void CheckLesson(const CGalleryShot&) {
+    EXPECT_EQ(CGameProcess::GetInstance()->GetField()->GetTutorialStep(), CGameField::TUTORIAL_FIRST_CHAIN);
+}
+
+// The hint blinking a possible chain once the player has waited, caught half way through its blink.
+bool Blinking(CGameProcess* game) {
+    if (game->GetField() == nullptr) {
+        return false;
+    }
+    for (const CCellBlink::Entry& entry : game->GetField()->GetCellBlink()->GetEntries()) {
+        if (entry.started != 0 && entry.blink->GetCurrentFrame() >= 3) {
+            return true;
+        }
+    }
+    return false;
+}
+void ShowBlink(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    PlaySteps(scene, 1, false, 0, {Blinking}, 0);
+}
+
+// Level 23's tornado, waiting in the centre, released in a chain of three: in flight over the board.
+bool ReleaseTornado(CGameProcess* game) {
+    CGameField* field = game->GetField();
+    if (!InPlay(game)) {
+        return false;
+    }
+    CBoardCell* item = nullptr;
+    for (CBoardCell* cell : field->GetCells()) {
+        if (cell->GetChip() != nullptr && cell->GetChip()->GetType() == CChip::TYPE_TORNADO) {
+            item = cell;
+        }
+    }
+    if (item == nullptr) {
+        ADD_FAILURE() << "level 23 has no tornado";
+        return true;
+    }
+    CBoardCell* next = item->GetNeighbours()[0];
+    CBoardCell* last = next->GetNeighbours()[0] != item ? next->GetNeighbours()[0] : next->GetNeighbours()[1];
+    field->CreateChip(next, true, CChip::TYPE_PLAIN, 0);
+    field->CreateChip(last, true, CChip::TYPE_PLAIN, 0);
+    for (CBoardCell* cell : {item, next, last}) {
+        field->TryAddToChain(cell, true);
+    }
+    field->ResolveReleasedChain();
+    return true;
+}
+bool TornadoFlying(CGameProcess* game) {
+    return game->GetField() != nullptr && game->GetField()->GetState() == CGameField::STATE_ITEM_MOTION &&
+           CTornadoItem::GetCurrent() != nullptr;
+}
+void ShowTornado(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    PlaySteps(scene, 23, false, 0, {ReleaseTornado, TornadoFlying}, 12);
+}
+
+void CheckTornado(const CGalleryShot&) {
+    ASSERT_NE(CTornadoItem::GetCurrent(), nullptr) << "the tornado flies";
+    EXPECT_GT(CTornadoItem::GetCurrent()->GetPos().x, 0.0f);
+}
+
+// A dialog over the play: its panel at the screen's centre.
+void CheckPlayDialog(const CGalleryShot& shot) {
+    EXPECT_TRUE(IsWarm(shot, 400, 300)) << "the dialog's panel";
+}
+
+void CheckSpells(const CGalleryShot& shot) {
+    ASSERT_NE(CMagicScroll::GetInstance(), nullptr);
+    EXPECT_EQ(CMagicScroll::GetInstance()->GetSelected(), CMagicScroll::SPELL_SWAP);
+    EXPECT_TRUE(IsWarm(shot, 215, 330)) << "the parchment under the panel's costs";
+}
+
+void CheckIngameMenu(const CGalleryShot& shot) {
+    CInGameParts* parts = Parts(CGameProcess::GetInstance());
+    ASSERT_NE(parts->GetMenu(), nullptr);
+    EXPECT_EQ(parts->GetMenu()->GetPhase(), CDialogLayout::PHASE_RUNNING);
+    CheckPlayDialog(shot);
+}
+
+void CheckYesNo(const CGalleryShot& shot) {
+    CInGameParts* parts = Parts(CGameProcess::GetInstance());
+    ASSERT_NE(parts->GetMenu(), nullptr);
+    EXPECT_NE(parts->GetMenu()->GetConfirm(), nullptr);
+    CheckPlayDialog(shot);
+}
+
+template <int PAGE>
+void CheckRulesPage(const CGalleryShot& shot) {
+    CRules* rules = Parts(CGameProcess::GetInstance())->GetRules();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->GetPage(), PAGE);
+    CheckPlayDialog(shot);
+}
+
+void CheckTutorial(const CGalleryShot& shot) {
+    CRules* rules = Parts(CGameProcess::GetInstance())->GetRules();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_NE(rules->GetTutorial(), nullptr);
+    EXPECT_NE(shot.At(10, 590) & 0xFFFFFFu, 0u) << "the tutorial covers the screen";
+}
+
+void CheckNoMoreMoves(const CGalleryShot& shot) {
+    EXPECT_NE(Parts(CGameProcess::GetInstance())->GetNoMoreMoves(), nullptr);
+    CheckPlayDialog(shot);
+}
+
 // Level 1 with a chain of three drawn part-way through its tutorial cells.
 void ShowLevelMidChain(CGalleryScene& scene) {
+    SeenEveryTip(scene);
     CGameProcess* game = StartLevel(scene, 1, false, 0);
     auto chainAt = std::make_shared<int>(-1);
     auto frames = std::make_shared<int>(0);
@@ -248,10 +657,14 @@ void CheckBonusLevel(const CGalleryShot& shot) {
     EXPECT_GT(Red(arrow), Blue(arrow)) << "gold, not night blue";
 }
 
-// A duel against the weakest computer, a while into the play.
+// A duel at the computer's highest strength, its pointer on the way to a cell of its chain.
 void ShowDuel(CGalleryScene& scene) {
-    StartLevel(scene, 56, true, 0);
-    scene.frames = 600;
+    PlaySteps(scene, 58, true, 4, {ComputerDrawing}, 12);
+}
+
+void CheckDuel(const CGalleryShot&) {
+    ASSERT_NE(CCpuMouse::GetInstance(), nullptr);
+    EXPECT_TRUE(CCpuMouse::GetInstance()->IsVisible()) << "the computer's pointer";
 }
 
 // ---- the level's end ----
@@ -331,6 +744,7 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"options", ShowOptions, CheckMenuDialog},
         {"duel_options", ShowDuelOptions, CheckMenuDialog},
         {"exit_question", ShowExitQuestion, CheckMenuDialog},
+        {"bonus_games", ShowBonusGames, CheckBonusGames},
         {"credits", ShowCredits, nullptr},
         {"adventure_map", ShowAdventureMap, CheckAdventureMap},
         {"map_location_1", ShowMapLocation<1>, nullptr},
@@ -338,17 +752,32 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"map_location_3", ShowMapLocation<3>, nullptr},
         {"map_location_4", ShowMapLocation<4>, nullptr},
         {"map_location_5", ShowMapLocation<5>, nullptr},
+        {"tutorial_question", ShowTutorialQuestion, CheckTutorialQuestion},
+        {"lesson", ShowLesson, CheckLesson},
         {"ingame", ShowLevelMidChain, CheckLevelMidChain},
+        {"blink", ShowBlink, nullptr},
+        {"tornado", ShowTornado, CheckTornado},
+        {"spells", ShowSpells, CheckSpells},
+        {"ingame_menu", ShowIngameMenu, CheckIngameMenu},
+        {"yes_no", ShowYesNo, CheckYesNo},
+        {"rules", ShowRules, CheckRulesPage<1>},
+        {"rules_2", ShowRulesNext, CheckRulesPage<2>},
+        {"tutorial", ShowTutorial, CheckTutorial},
+        {"no_moves", ShowNoMoreMoves, CheckNoMoreMoves},
         {"bonus_51", ShowBonusLevel<51>, CheckBonusLevel},
         {"bonus_52", ShowBonusLevel<52>, CheckBonusLevel},
         {"bonus_53", ShowBonusLevel<53>, CheckBonusLevel},
         {"bonus_54", ShowBonusLevel<54>, CheckBonusLevel},
         {"bonus_55", ShowBonusLevel<55>, CheckBonusLevel},
-        {"duel", ShowDuel, nullptr},
+        {"duel", ShowDuel, CheckDuel},
         {"statistics", ShowStatistics, CheckStatistics},
         {"rank", ShowRank, CheckNotice},
         {"trophy", ShowTrophy, CheckNotice},
         {"medal", ShowMedal, CheckNotice},
+        {"song_replay", ShowSongReplay, CheckSongReplay},
+        {"song", ShowSong, CheckSong},
+        {"trophy_room", ShowTrophyRoom, CheckTrophyRoom},
+        {"trophy_welcome", ShowTrophyWelcome, CheckWelcome},
     };
     return s_screens;
 }
@@ -396,7 +825,12 @@ bool CGalleryShot::Run() {
     m_scene.profiles = &m_profiles;
     m_screen.show(m_scene);
     auto* host = static_cast<CSdlHost*>(engine->GetHge());
-    SDL_WarpMouseInWindow(host->GetWindow(), static_cast<int>(m_scene.pointerX), static_cast<int>(m_scene.pointerY));
+    // The scene's point in the window: in full screen the scene is scaled into the display's letterbox.
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(host->GetWindow(), &windowWidth, &windowHeight);
+    CGlRenderer::Letterbox box = CGlRenderer::FitLetterbox(windowWidth, windowHeight, 800, 600);
+    SDL_WarpMouseInWindow(host->GetWindow(), box.x + static_cast<int>(m_scene.pointerX * static_cast<float>(box.width) / 800.0f),
+                          box.y + static_cast<int>(m_scene.pointerY * static_cast<float>(box.height) / 600.0f));
     engine->m_updateEvent += MakeDelegate(this, &CGalleryShot::OnUpdate);
     engine->Run();
 

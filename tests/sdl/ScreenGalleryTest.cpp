@@ -3,7 +3,8 @@
 // it is not blank (one flat colour, or next to nothing drawn), and that it is not a copy of another
 // entry's picture (a screen that failed to come up often leaves the one before it, or the same
 // background). With RW2_GALLERY_FULL_SCREEN=1 the pictures are taken full screen, the whole display as
-// the player sees it, into build/gallery/full_screen/ (tests/sdl/make-gallery takes both).
+// the player sees it, into build/gallery/full_screen/ (tests/sdl/make-gallery takes both). With
+// RW2_GALLERY_ONLY=<name>[,<name>...] only those entries are taken, to look at a screen again quickly.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +19,16 @@ namespace {
 constexpr double MOST_OF_THE_PICTURE = 0.97;  // one colour over this share: blank
 constexpr std::size_t FEWEST_COLOURS = 24;    // fewer distinct colours: next to nothing drawn
 constexpr double NEARLY_THE_SAME = 0.002;     // fewer differing pixels than this share: a copy
+
+// Whether the entry is to be taken this run.
+bool Wanted(const std::string& name) {
+    const char* only = std::getenv("RW2_GALLERY_ONLY");
+    if (only == nullptr || *only == '\0') {
+        return true;
+    }
+    const std::string list = std::string(",") + only + ",";
+    return list.find("," + name + ",") != std::string::npos;
+}
 
 bool FullScreen() {
     const char* flag = std::getenv("RW2_GALLERY_FULL_SCREEN");
@@ -53,6 +64,9 @@ TEST(ScreenGallery, EveryScreenShowsSomethingOfItsOwn) {
     const bool fullScreen = FullScreen();
     std::vector<std::pair<std::string, std::vector<u32>>> taken;
     for (const CGalleryScreen& screen : GalleryScreens()) {
+        if (!Wanted(screen.name)) {
+            continue;
+        }
         SCOPED_TRACE(screen.name);
         CGalleryShot shot(screen, fullScreen);
         ASSERT_TRUE(shot.Run()) << "the host did not start or the picture could not be read";
