@@ -42,8 +42,10 @@ const char* const CHILD_REPORT = "cache/child-report.txt";
 constexpr int LIBRARY_ASSERT_STATUS = 86;
 constexpr int LIBRARY_WILD_STATUS = 87;
 constexpr int OWN_FAULT_STATUS = 88;
-// Faults below this address are taken for null pointers (with a field offset) in our own code.
-constexpr std::uintptr_t NULL_PAGES = 0x10000;
+// Faults in the first page are taken for null pointers (with a field offset) in our own code: no object
+// the resource manager touches is anywhere near a page long. Above it, an address such as 0x6040 is a
+// wild object pointer that damaged byte code handed to one of the functions the script calls.
+constexpr std::uintptr_t NULL_PAGES = 0x1000;
 constexpr unsigned CHILD_SECONDS = 5;
 
 bool s_inChild = false;
