@@ -31,10 +31,12 @@ protected:
     }
 
     // A fresh entry pointed at the test's folders, and the headless host it will use, taken first so
-    // the test can script it.
+    // the test can script it. Whole-game runs last thousands of frames: the host keeps only the last
+    // frame's drawing, or the record of every frame would grow by gigabytes.
     CGameEntry& NewEntry() {
         ReleaseEntry();
         m_hostRef = hgeCreate(HOST_VERSION);
+        Host()->SetKeepLastFrameOnly(true);
         m_entry = std::make_unique<CGameEntry>();
         m_entry->SetGameFolder(RW_GAME_DIR);
         m_entry->SetLogFile(LogPath());

@@ -93,7 +93,6 @@ TEST_F(InGameTest, LevelOneOpensWithItsBackgroundPanelsAndCharacter) {
     EXPECT_TRUE(engine->GetSound()->IsMusicPlaying(game->GetMusicTrack()));
 
     // The last frame drew the background, the scroll's parchment and the character among many quads.
-    Host()->SetKeepLastFrameOnly(true);
     Host()->RunFrames(1);
     EXPECT_GT(Host()->GetQuads().size(), 20u);
     std::string log = ReadTextFile(m_folder.File("game.log"));
