@@ -40,6 +40,7 @@ std::string TargetOfPath(const std::string& path) {
 } // namespace
 
 bool CFAnimation::s_nullSpriteLogged = false;
+CFAnimation::StartObserver CFAnimation::s_startObserver = nullptr;
 
 CFAnimation::CFAnimation(CFAnimationLayer* layer, float x, float y) : m_hge(hgeCreate(HOST_VERSION)) {
     SetPosition(x, y, false);
@@ -255,13 +256,21 @@ void CFAnimation::StopStartedSamples() {
 
 // ---- playback ----
 
-void CFAnimation::Play(bool loop) { PlayRange(loop, 0, m_effect.frameCount - 1); }
+void CFAnimation::Play(bool loop) {
+    if (s_startObserver != nullptr) {
+        s_startObserver(m_effectName, std::string());
+    }
+    PlayRange(loop, 0, m_effect.frameCount - 1);
+}
 
 void CFAnimation::PlayFrames(int first, int last, bool loop) { PlayRange(loop, first, last); }
 
 void CFAnimation::PlayPart(const std::string& name, bool loop) {
     for (const CFNamedPart& part : m_effect.namedParts) {
         if (part.name == name) {
+            if (s_startObserver != nullptr) {
+                s_startObserver(m_effectName, name);
+            }
             PlayRange(loop, part.first, part.last);
             return;
         }

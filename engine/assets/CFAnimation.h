@@ -146,6 +146,10 @@ public:
     int GetAlphaSum() const { return m_alphaSum; }
     // The "NULL sprite" renderer warning is written once per run; tests start each case afresh.
     static void ResetRenderWarnings();
+    // Told of every start of a whole effect (part empty) or of a named part that exists, for a watcher
+    // that counts what the player is shown; null (the default) tells no one.
+    using StartObserver = void (*)(const std::string& effect, const std::string& part);
+    static void SetStartObserver(StartObserver observer) { s_startObserver = observer; }
 
 private:
     friend class CFAnimationLayer;
@@ -200,6 +204,7 @@ private:
     void DrawText(const CFRenderEntry& entry, const CFFrameKey& key, float x, float y);
 
     static bool s_nullSpriteLogged;
+    static StartObserver s_startObserver;
 
     u8 m_loop = 0;
     u8 m_visible = 0;

@@ -44,6 +44,7 @@
 #include "game/shell/CTrophyRoom.h"
 #include "tests/game/GameEntryFixture.h"
 #include "tests/game/PlayerBots.h"
+#include "tests/game/RuleLedger.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -127,6 +128,7 @@ protected:
         RecordProperty("seed", std::to_string(m_seed));
     }
     void TearDown() override {
+        m_ledger.Unwatch();
         GameEntryFixture::TearDown();
         CGameProcess::SetCurrentLevel(1);
     }
@@ -141,6 +143,7 @@ protected:
     // Start-up to the main menu and a new player named by keys in the dialog it opens.
     CMainMenu* StartAsNewPlayer() {
         CGameEntry& entry = NewEntry();
+        m_ledger.Watch(Host(), [this] { return m_entry != nullptr ? m_entry->GetEngine() : nullptr; });
         if (!entry.StartUp()) {
             return nullptr;
         }
@@ -565,6 +568,7 @@ protected:
 
     unsigned m_seed = DEFAULT_SEED;
     CPlayerBot m_bot;
+    CRuleLedger m_ledger;
     ExpectedRecord m_expected;
     CFScreen* m_screen = nullptr;
     int m_screenFrames = 0;
@@ -602,7 +606,7 @@ TEST_F(PlayThroughGameTest, ShortFormFromAFreshStart) {
     EXPECT_EQ(m_levels, (std::vector<int>{1, 2, 3, 4, 51, 51})) << Summary();
     EXPECT_EQ(m_songs, std::vector<int>{10}) << "the first song";
     CloseAndCheck();
-    std::printf("%s\n", Summary().c_str());
+    std::printf("%s\n%s", Summary().c_str(), m_ledger.Table().c_str());
 }
 
 // Every regular level from 1 to 50 in order with the five bonus levels between them, every song, the
@@ -633,7 +637,7 @@ TEST_F(PlayThroughGameTest, DISABLED_WholeGameFromAFreshStart) {
     PlayDuel(2, 0.5f, 57);
     PlayDuel(4, 1.0f, 58);
     CloseAndCheck();
-    std::printf("%s\n", Summary().c_str());
+    std::printf("%s\n%s", Summary().c_str(), m_ledger.Table().c_str());
 }
 
 } // namespace

@@ -236,6 +236,9 @@ bool CHeadlessHost::RunOneFrame() {
         quit = CallFunc(HOST_FUNC_FRAME);
     }
     m_input.EndFrame();
+    if (m_frameObserver) {
+        m_frameObserver();
+    }
     return quit;
 }
 

@@ -105,6 +105,9 @@ public:
     void SetFrameBudget(int frames) { m_frameBudget = frames; }
     // Runs n frames (fewer when the frame function or a close ends the loop); true when the loop ended.
     bool RunFrames(int n);
+    // Called after every frame's frame function (null = none), so a test can watch what each frame did
+    // however many frames the steps it takes run.
+    void SetFrameObserver(std::function<void()> observer) { m_frameObserver = std::move(observer); }
     // Frames run since Initiate (also frames skipped while unfocused).
     int GetFrameCount() const { return m_frameCount; }
     double GetTime() const { return m_time; }
@@ -204,6 +207,7 @@ private:
     bool m_focused = true;
     bool m_runWhileUnfocused = false;
     std::map<int, std::vector<Action>> m_script;
+    std::function<void()> m_frameObserver;
     bool m_quitPending = false;
     int m_quitAtCheck = 0;
     int m_quitChecks = 0;

@@ -1,0 +1,328 @@
+// A ledger of the rule events a player sees or hears in a whole-game run, counted from outside the game
+// logic after every frame: the sounds played through the host, the effects and named parts started,
+// the hint windows opened, the tutorial windows, the spells cast, item kinds created and set off,
+// shields and ice broken, combos by size (their popups), trophies, medals and rank changes as the
+// player's record shows them, each bonus game's end and each duel's outcome. The boards and the
+// record are only read. It prints as a table; a run checks that the events it must reach are there.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/core/CFEngine.h"
+#include "game/play/CBonusBoard.h"
+#include "game/play/CBonusLevel1.h"
+#include "game/play/CBonusLevel4.h"
+#include "game/play/CBonusLevel5.h"
+#include "game/play/CChip.h"
+#include "game/play/CGameField.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CGiggle.h"
+#include "game/play/CInGameParts.h"
+#include "game/play/CItemScrolls.h"
+#include "game/play/CMagicScroll.h"
+#include "game/play/CNoMoreMoves.h"
+#include "game/play/PlayServices.h"
+#include "game/play/PlayerProfile.h"
+#include "platform/host/headless/CHeadlessHost.h"
+
+class CRuleLedger {
+public:
+    using Key = std::pair<std::string, std::string>; // (kind of event, event)
+
+    // Watches every frame of the host from now on, the engine's screens through `engine` (null while
+    // there is none).
+    void Watch(CHeadlessHost* host, std::function<CFEngine*()> engine) {
+        m_host = host;
+        m_engine = std::move(engine);
+        s_current = this;
+        CFAnimation::SetStartObserver(&CRuleLedger::OnEffectStart);
+        host->SetFrameObserver([this] { Observe(); });
+    }
+    void Unwatch() {
+        if (m_host != nullptr) {
+            m_host->SetFrameObserver(nullptr);
+        }
+        CFAnimation::SetStartObserver(nullptr);
+        s_current = nullptr;
+        m_host = nullptr;
+    }
+    ~CRuleLedger() {
+        if (s_current == this) {
+            Unwatch();
+        }
+    }
+
+    void Count(const std::string& kind, const std::string& event) {
+        if (++m_counts[Key(kind, event)] == 1) {
+            m_first[Key(kind, event)] = CGameProcess::GetCurrentLevel();
+        }
+    }
+    int Get(const std::string& kind, const std::string& event) const {
+        auto it = m_counts.find(Key(kind, event));
+        return it != m_counts.end() ? it->second : 0;
+    }
+    // The events of a kind whose names start with `prefix`, summed.
+    int Sum(const std::string& kind, const std::string& prefix = std::string()) const {
+        int sum = 0;
+        for (const auto& entry : m_counts) {
+            if (entry.first.first == kind && entry.first.second.compare(0, prefix.size(), prefix) == 0) {
+                sum += entry.second;
+            }
+        }
+        return sum;
+    }
+    const std::map<Key, int>& GetCounts() const { return m_counts; }
+
+    // The ledger as a table, one event a line, grouped by kind; effects and sounds last (they are many).
+    std::string Table() const {
+        std::string table = "rule ledger\n";
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-10s %-44s %8s  %s\n", "kind", "event", "count", "first at level");
+        table += line;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto& entry : m_counts) {
+                bool bulk = entry.first.first == "effect" || entry.first.first == "sound";
+                if (bulk != (pass == 1)) {
+                    continue;
+                }
+                std::snprintf(line, sizeof line, "  %-10s %-44s %8d  %d\n", entry.first.first.c_str(),
+                              entry.first.second.c_str(), entry.second, m_first.at(entry.first));
+                table += line;
+            }
+        }
+        return table;
+    }
+
+    // Numbers in names padded, so they sort in order.
+    static std::string Number(int n) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%2d", n);
+        return text;
+    }
+    static std::string ItemName(int type) {
+        static const char* const NAMES[CChip::TYPE_COUNT] = {
+            "plain",        "coin",    "star",           "explode", "match line", "runeweave",
+            "roller",       "shift",   "tornado",        "wooden shield", "metal shield", "light freezer",
+            "freezer",      "horn",    "wall",           "hit metal shield", "rip", "hit rip"};
+        return type >= 0 && type < CChip::TYPE_COUNT ? NAMES[type] : "type " + std::to_string(type);
+    }
+    static std::string SpellName(int spell) {
+        static const char* const NAMES[CMagicScroll::SPELLS] = {"swap", "shuffle", "recolour"};
+        return spell >= 0 && spell < CMagicScroll::SPELLS ? NAMES[spell] : "spell " + std::to_string(spell);
+    }
+    static std::string DuelOutcomeName(int outcome) {
+        static const char* const NAMES[6] = {"won",          "won, no moves left", "lost, no moves left",
+                                             "lost on mana", "lost on goals",      "lost on either"};
+        return outcome >= 0 && outcome < 6 ? NAMES[outcome] : "outcome " + std::to_string(outcome);
+    }
+
+private:
+    static void OnEffectStart(const std::string& effect, const std::string& part) {
+        if (s_current == nullptr) {
+            return;
+        }
+        s_current->Count("effect", part.empty() ? effect : effect + ":" + part);
+        if (effect == "combo") {
+            // The combo popup: part "combo_<n>" up to its largest size, "mega_combo" beyond.
+            s_current->Count("combo", part == "mega_combo" ? "mega" : part.substr(part.find('_') + 1));
+        }
+    }
+
+    void Observe() {
+        ObserveSounds();
+        CFEngine* engine = m_engine ? m_engine() : nullptr;
+        ObserveProfile();
+        auto* game = engine != nullptr ? dynamic_cast<CGameProcess*>(engine->GetScreen()) : nullptr;
+        CLevelBase* board = game != nullptr ? game->GetBoard() : nullptr;
+        if (board != m_board) {
+            m_board = board;
+            m_chips.clear();
+            m_boardEnded = false;
+            m_placed = false;
+            m_spellsCast = board != nullptr ? board->GetSpellsCast() : 0;
+            m_tip = 0;
+        }
+        ObserveHints(game);
+        if (board == nullptr) {
+            m_noMoves = false;
+            return;
+        }
+        auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
+        bool noMoves = parts != nullptr && parts->GetNoMoreMoves() != nullptr;
+        if (noMoves && !m_noMoves) {
+            Count("window", "no more moves");
+        }
+        m_noMoves = noMoves;
+        if (auto* field = dynamic_cast<CGameField*>(board)) {
+            ObserveField(field);
+        } else if (auto* bonus = dynamic_cast<CBonusBoard*>(board)) {
+            ObserveBonus(game, bonus);
+        }
+        if (!m_boardEnded && board->GetState() == CLevelBase::STATE_STATISTICS && game->IsDuel()) {
+            m_boardEnded = true;
+            Count("duel", "strength " + std::to_string(board->GetAiLevel()) + ": " +
+                              DuelOutcomeName(board->GetDuelOutcome()));
+        }
+    }
+    // Sounds by file: the host's record names the file where a sample is loaded and the handle where it
+    // is played. The record is emptied as it is read, so a long run stays small.
+    void ObserveSounds() {
+        for (const CHeadlessHost::SoundCall& call : m_host->GetSoundCalls()) {
+            if (call.op == "LoadEffect" || call.op == "LoadStream") {
+                m_samples[call.result] = call.file.substr(call.file.find_last_of('/') + 1);
+            } else if (call.op == "PlayEffect" || call.op == "PlayStream") {
+                auto it = m_samples.find(call.handle);
+                Count("sound", it != m_samples.end() ? it->second : "handle " + std::to_string(call.handle));
+            }
+        }
+        m_host->ClearSoundCalls();
+    }
+    void ObserveProfile() {
+        const PlayerProfile* player = PlayServices::CurrentProfile();
+        if (player == nullptr) {
+            m_player = PlayerProfile();
+            return;
+        }
+        for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
+            if (player->HasTrophy(i) && !m_player.HasTrophy(i)) {
+                Count("trophy", std::to_string(i));
+            }
+        }
+        for (int i = 0; i < PlayerProfile::MEDAL_COUNT; ++i) {
+            if (player->HasMedal(i) && !m_player.HasMedal(i)) {
+                Count("medal", std::to_string(i));
+            }
+        }
+        if (player->GetRank() != m_player.GetRank() && player->GetName() == m_player.GetName()) {
+            Count("rank", std::to_string(m_player.GetRank()) + " to " + std::to_string(player->GetRank()));
+        }
+        m_player = *player;
+    }
+    // A hint window opens when the character shows a new window or another message in it.
+    void ObserveHints(CGameProcess* game) {
+        CGiggle* giggle = game != nullptr ? game->GetGiggle() : nullptr;
+        CFAnimation* window = giggle != nullptr ? giggle->GetWindow() : nullptr;
+        int id = giggle != nullptr ? giggle->GetMessageId() : -1;
+        if (window != nullptr && id >= 0 && (window != m_hintWindow || id != m_hintId)) {
+            Count("hint", Number(id));
+            if (id == CGiggle::MESSAGE_RESTART && dynamic_cast<CBonusBoard*>(game->GetBoard()) != nullptr) {
+                auto* bonus = dynamic_cast<CBonusBoard*>(game->GetBoard());
+                Count("bonus end", "kind " + std::to_string(bonus->GetBonusKind()) + " lost: time out");
+            }
+        }
+        m_hintWindow = window;
+        m_hintId = id;
+    }
+    void ObserveField(CGameField* field) {
+        int tip = field->GetTutorialStep();
+        if (tip != m_tip && tip != 0) {
+            Count("tutorial", Number(tip));
+        }
+        m_tip = tip;
+        // A spell counts when the board's count of spells cast grows; its kind is the one last chosen.
+        CMagicScroll* scroll = CMagicScroll::GetInstance();
+        if (scroll != nullptr && scroll->GetSelected() >= 0) {
+            m_selected = scroll->GetSelected();
+        }
+        if (field->GetSpellsCast() > m_spellsCast) {
+            Count("spell", SpellName(m_selected));
+        }
+        m_spellsCast = field->GetSpellsCast();
+        // Chips by their identity: a new item, a chip whose type changed (a shield hit or broken, ice
+        // melted), an item gone while the board plays on (set off, or taken in a chain or a blast).
+        std::map<const CChip*, int> now;
+        for (const CBoardCell* cell : field->GetCells()) {
+            const CChip* chip = cell->GetChip();
+            if (chip != nullptr) {
+                now[chip] = chip->GetType();
+            }
+        }
+        const int state = field->GetState();
+        const bool playing = state == CLevelBase::STATE_PLAY || state == CGameField::STATE_COMPUTER ||
+                             state == CGameField::STATE_COLLAPSE || state == CGameField::STATE_REFILL ||
+                             state == CGameField::STATE_ITEM_EFFECT || state == CGameField::STATE_ITEM_MOTION ||
+                             state == CGameField::STATE_WAIT_HINT;
+        if (!playing) {
+            m_chips = std::move(now); // the board filling, or going at the level's end
+            return;
+        }
+        if (!m_placed) {
+            // What the level placed, as the board first takes moves.
+            m_placed = true;
+            for (const auto& entry : now) {
+                if (entry.second != CChip::TYPE_PLAIN) {
+                    Count("item", ItemName(entry.second) + " placed");
+                }
+            }
+            m_chips = std::move(now);
+            return;
+        }
+        for (const auto& entry : now) {
+            auto before = m_chips.find(entry.first);
+            const int was = before != m_chips.end() ? before->second : CChip::TYPE_PLAIN;
+            if (entry.second == was) {
+                continue;
+            }
+            if (was == CChip::TYPE_PLAIN) {
+                Count("item", ItemName(entry.second) + " created"); // new, or a reward in a chip's place
+            } else {
+                Count("item", ItemName(was) + " became " + ItemName(entry.second));
+            }
+        }
+        for (const auto& entry : m_chips) {
+            if (now.count(entry.first) == 0 && entry.second != CChip::TYPE_PLAIN) {
+                Count("item", ItemName(entry.second) + " gone");
+            }
+        }
+        m_chips = std::move(now);
+    }
+    void ObserveBonus(CGameProcess* game, CBonusBoard* bonus) {
+        const std::string kind = "kind " + std::to_string(bonus->GetBonusKind());
+        int tip = bonus->GetTutorialStep();
+        if (tip != m_tip && tip != 0) {
+            Count("tutorial", "bonus " + kind + " step " + std::to_string(tip));
+        }
+        m_tip = tip;
+        if (m_boardEnded || bonus->GetState() != CLevelBase::STATE_LEVEL_END) {
+            return;
+        }
+        m_boardEnded = true;
+        std::string reason = "won";
+        if (dynamic_cast<CBonusLevel1*>(bonus) != nullptr) {
+            CItemScrolls* scrolls = game->GetItemScrolls();
+            reason = scrolls != nullptr && scrolls->AllDone(0) ? "won: goals met" : "won: no group left";
+        } else if (auto* collect = dynamic_cast<CBonusLevel4*>(bonus)) {
+            reason = collect->GetCollected() >= collect->GetTotal() ? "won: all collected" : "lost: caught";
+        } else if (auto* ghosts = dynamic_cast<CBonusLevel5*>(bonus)) {
+            reason = ghosts->GetWavesLeft() == 0 && ghosts->GetGhosts().empty() ? "won: every wave" : "lost: caught";
+        } else {
+            reason = "won: every item";
+        }
+        Count("bonus end", kind + " " + reason);
+    }
+
+    static inline CRuleLedger* s_current = nullptr;
+    CHeadlessHost* m_host = nullptr;
+    std::function<CFEngine*()> m_engine;
+    std::map<Key, int> m_counts;
+    std::map<Key, int> m_first; // the level being played when the event first fired
+    std::map<u32, std::string> m_samples;
+    PlayerProfile m_player;
+    const CLevelBase* m_board = nullptr;
+    bool m_boardEnded = false;
+    bool m_placed = false;
+    bool m_noMoves = false;
+    int m_spellsCast = 0;
+    int m_selected = -1;
+    int m_tip = 0;
+    CFAnimation* m_hintWindow = nullptr;
+    int m_hintId = -1;
+    std::map<const CChip*, int> m_chips;
+};
