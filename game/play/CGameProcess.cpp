@@ -318,14 +318,20 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
 }
 
 CGameProcess::~CGameProcess() {
+    // Each pointer is cleared with what it points to: the board's own destructor still reaches the
+    // screen through GetInstance and must find what is gone as gone.
     if (m_parts != nullptr) {
         m_parts->DeleteLevelParts();
     }
     delete m_parts;
+    m_parts = nullptr;
     delete m_scoreKeeper;
+    m_scoreKeeper = nullptr;
     DeleteBoard();
     delete m_itemScrolls;
+    m_itemScrolls = nullptr;
     delete m_giggle;
+    m_giggle = nullptr;
     DeleteHintButton();
     delete m_menuButton;
     delete m_rulesButton;
