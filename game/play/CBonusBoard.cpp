@@ -399,6 +399,12 @@ void CBonusBoard::UpdateState(float dt) {
         break;
     }
     case STATE_STATISTICS:
+        if (m_message == nullptr) {
+            // No window could be opened (logged when it was asked for): the level goes on as if the
+            // player had closed it.
+            SetState(STATE_AFTER_LEVEL);
+            break;
+        }
         UpdateAfterMessage(dt);
         if (m_state == STATE_STATISTICS) {
             UpdateStatistics(dt);
