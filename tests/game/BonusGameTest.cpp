@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "game/play/CChip.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CProfileStore.h"
+#include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
 #include "game/play/ProfilesFile.h"
 #include "game/play/RecordBytes.h"
@@ -259,6 +261,24 @@ TEST_F(BonusGameTest, ABotPlaysAllFiveBonusLevelsInOrderToTheirEndsAndWinsTheTro
     for (const char* line : {"[E] In-game", "[E] Bonus", "[W] Bonus", "[E] Resource", "CModule"}) {
         EXPECT_EQ(log.find(line), std::string::npos) << log;
     }
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// The in-game screen's move counter counts the chains of the regular boards; a bonus game has none, so
+// from the first frame of its board to the game under way the counter stands at zero.
+TEST_F(BonusGameTest, TheMoveCounterStandsAtZeroThroughABonusGame) {
+    OpenLevel(51);
+    ASSERT_NE(Bonus(), nullptr);
+    CFAnimation* counter = PlayServices::BackgroundPart("move_indicator");
+    ASSERT_NE(counter, nullptr);
+    std::set<int> frames;
+    for (int frame = 0; frame < 600; ++frame) {
+        frames.insert(counter->GetCurrentFrame());
+        Host()->RunFrames(1);
+    }
+    EXPECT_EQ(Bonus()->GetState(), CLevelBase::STATE_PLAY);
+    EXPECT_EQ(frames, std::set<int>{0});
+    EXPECT_TRUE(counter->IsVisible());
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 
