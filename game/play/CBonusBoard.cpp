@@ -21,6 +21,7 @@
 #include "game/play/LevelRecord.h"
 #include "game/play/CManaIndicator.h"
 #include "game/play/CMover.h"
+#include "game/play/CMoveIndicator.h"
 #include "game/play/CPotion.h"
 #include "game/play/CScoreKeeper.h"
 #include "game/play/PlayServices.h"
@@ -59,6 +60,8 @@ CBonusBoard::CBonusBoard(int bonusKind, const char* statisticsKey, const char* t
         resources->LoadModule(CGiggle::WINDOW_GROUP, -1);
     }
     BuildCells();
+    // The screen's move counter would otherwise run on from wherever its animation stands.
+    m_moveIndicator = new CMoveIndicator(nullptr);
     if (static_cast<int>(m_cells.size()) != CELL_COUNT) {
         m_usable = 0;
         if (CFEngine* engine = CFEngine::GetExisting()) {
@@ -81,6 +84,7 @@ CBonusBoard::~CBonusBoard() {
     }
     m_showItems.clear();
     m_killItems.clear();
+    delete m_moveIndicator;
     delete m_arrowLayer;
 }
 
@@ -399,6 +403,12 @@ void CBonusBoard::UpdateState(float dt) {
         break;
     }
     case STATE_STATISTICS:
+        if (m_message == nullptr) {
+            // No window could be opened (logged when it was asked for): the level goes on as if the
+            // player had closed it.
+            SetState(STATE_AFTER_LEVEL);
+            break;
+        }
         UpdateAfterMessage(dt);
         if (m_state == STATE_STATISTICS) {
             UpdateStatistics(dt);

@@ -17,6 +17,7 @@ class CFAnimation;
 class CFAnimationLayer;
 class CGiggle;
 class CMover;
+class CMoveIndicator;
 
 class CBonusBoard : public CLevelBase {
 public:
@@ -67,6 +68,8 @@ public:
     CFAnimation* GetShowItem(int cell) const;
     CFAnimation* GetKillItem(int cell) const;
     CFAnimationLayer* GetArrowLayer() const { return m_arrowLayer; }
+    // The move counter, held at frame 0: no bonus game counts moves.
+    CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator; }
     // Whole drain steps the potion holds: the seconds left of the games against the clock.
     static int SecondsLeft();
 
@@ -181,6 +184,7 @@ protected:
     std::uint8_t m_usable = 1;
     CFAnimationLayer* m_arrowLayer;
     CFAnimation* m_arrow = nullptr;
+    CMoveIndicator* m_moveIndicator = nullptr;
     int m_tutorialStep = 0;
     StatisticsRow m_rows[MAX_ROWS];
     std::uint8_t m_rowAsTime[MAX_ROWS] = {};

@@ -318,14 +318,20 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
 }
 
 CGameProcess::~CGameProcess() {
+    // Each pointer is cleared with what it points to: the board's own destructor still reaches the
+    // screen through GetInstance and must find what is gone as gone.
     if (m_parts != nullptr) {
         m_parts->DeleteLevelParts();
     }
     delete m_parts;
+    m_parts = nullptr;
     delete m_scoreKeeper;
+    m_scoreKeeper = nullptr;
     DeleteBoard();
     delete m_itemScrolls;
+    m_itemScrolls = nullptr;
     delete m_giggle;
+    m_giggle = nullptr;
     DeleteHintButton();
     delete m_menuButton;
     delete m_rulesButton;
@@ -482,6 +488,9 @@ void CGameProcess::Restart() {
 void CGameProcess::StartMusic() {
     char section[32];
     std::snprintf(section, sizeof(section), "Music_%d", m_stageNumber);
+    // A track this screen has moved away from still fades out for a while, and the host reports it
+    // playing until it stops: drawn again in that time, it must start again rather than fade to silence.
+    const int previous = m_musicStarted != 0 ? m_musicTrack : -1;
     m_musicTrack = 0;
     if (AnyTrackEnabled(section, "Random", MUSIC_CHOICES)) {
         do {
@@ -493,10 +502,12 @@ void CGameProcess::StartMusic() {
         return;
     }
     sound->StopMusic(MUSIC_MENU, MUSIC_FADE_SECONDS);
-    if (!sound->IsMusicPlaying(m_musicTrack)) {
+    const bool fadingOut = previous >= 0 && previous != m_musicTrack;
+    if (fadingOut || !sound->IsMusicPlaying(m_musicTrack)) {
         sound->StopMusic(-1, MUSIC_FADE_SECONDS);
         sound->PlayMusic(m_musicTrack, true, 0, MUSIC_FADE_SECONDS);
     }
+    m_musicStarted = 1;
     int ambience = m_stageNumber - 1;
     if (!sound->IsAmbiencePlaying(ambience)) {
         sound->StopAmbience(-1, MUSIC_FADE_SECONDS);
@@ -517,6 +528,7 @@ int CGameProcess::NextMusicTrack() {
     if (CFSound* sound = Sound()) {
         sound->StopMusic(-1, MUSIC_FADE_SECONDS);
         sound->PlayMusic(m_musicTrack, true, 0, MUSIC_FADE_SECONDS);
+        m_musicStarted = 1;
     }
     return m_musicTrack;
 }

@@ -107,7 +107,8 @@ public:
     void DeleteBoard();
     void RequestRestart() { m_restartRequested = 1; }
     // Picks the stage's music from "Music_<stage>" ("Random1".."Random6"; index 0 when none is on) and
-    // starts it and the stage's ambience, each unless it already plays.
+    // starts it and the stage's ambience, each unless it already plays (a track this screen left, still
+    // fading out, starts again).
     void StartMusic();
     // The next track enabled by "Select1".."Select7" after the current one (index 0 when none is on);
     // plays it and returns it.
@@ -208,6 +209,7 @@ private:
     int m_aiLevel = 0;
     int m_bonusKind = 0;
     int m_musicTrack = 0;
+    std::uint8_t m_musicStarted = 0; // m_musicTrack is the track this screen last started
     int m_stageNumber = 0;
     CFButton* m_hintButton = nullptr;
 };

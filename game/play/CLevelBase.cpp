@@ -77,7 +77,9 @@ CLevelBase::CLevelBase()
 
 CLevelBase::~CLevelBase() {
     if (m_engine != nullptr && m_engine->GetSound() != nullptr) {
-        m_engine->GetSound()->StopAll();
+        // Only the board's own sounds end with it: the music and the ambience belong to the stage, and
+        // the next level's music choice keeps a track that is already playing.
+        m_engine->GetSound()->StopEffect(-1);
     }
     for (CBoardCell* cell : m_cells) {
         delete cell->GetChip();

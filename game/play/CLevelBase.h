@@ -47,8 +47,8 @@ public:
     // Two layers and the layout (shown, on the second layer); the current player's per-level records
     // (highest combo, longest chain, potion filled) are cleared. BuildCells makes the cells.
     CLevelBase();
-    // Stops every sound effect, deletes every cell with its chip, the open message, then the layout and
-    // both layers.
+    // Stops every sound effect (not the music or the ambience), deletes every cell with its chip, the open
+    // message, then the layout and both layers.
     virtual ~CLevelBase();
     CLevelBase(const CLevelBase&) = delete;
     CLevelBase& operator=(const CLevelBase&) = delete;

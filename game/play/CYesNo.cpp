@@ -63,6 +63,17 @@ void CYesNo::Update(float dt) {
             m_yesButton = MakeButton(m_yesVisual, YES_TAG);
             m_noButton = MakeButton(m_noVisual, NO_TAG);
             m_phase = PHASE_WAITING;
+            if (m_yesButton == nullptr && m_noButton == nullptr) {
+                // Nothing could ever answer: the owner would wait for ever. No is the answer that
+                // changes nothing.
+                CFEngine* engine = CFEngine::GetExisting();
+                if (Hge* host = engine != nullptr ? engine->GetHge() : nullptr) {
+                    host->Log("[E] Yes/no question: \"Profile\"/\"delete_player\" has no buttons; answered no");
+                }
+                m_answer = ANSWER_NO;
+                m_phase = PHASE_CLOSING;
+                m_finished = 1;
+            }
         } else if (m_phase == PHASE_CLOSING) {
             m_finished = 1;
         }

@@ -34,7 +34,8 @@ public:
     void Render();
 
     bool IsFinished() const { return m_finished != 0; }
-    // ANSWER_NONE until a button was clicked, then ANSWER_YES or ANSWER_NO.
+    // ANSWER_NONE until a button was clicked, then ANSWER_YES or ANSWER_NO; a layout without either
+    // button finishes with ANSWER_NO (logged) once "show" has ended.
     int GetAnswer() const { return m_answer; }
     int GetPhase() const { return m_phase; }
     CFButton* GetYesButton() const { return m_yesButton; }

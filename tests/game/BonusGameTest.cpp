@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,12 @@
 #include "game/play/CChip.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CProfileStore.h"
+#include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
 #include "game/play/ProfilesFile.h"
 #include "game/play/RecordBytes.h"
 #include "game/shell/CGameEntry.h"
+#include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"
 #include "platform/os/COsInstanceLock.h"
 #include "tests/game/PlayerBots.h"
@@ -45,6 +48,9 @@ protected:
     void SetUp() override {
         COsInstanceLock::SetLockFolder(m_folder.Path());
         std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", m_folder.File("effects.as"));
+        std::string script = ReadTextFile(m_folder.File("effects.as"));
+        EditScript(script);
+        m_folder.Write("effects.as", script);
         m_hostRef = hgeCreate(HOST_VERSION);
         m_entry = std::make_unique<CGameEntry>();
         m_entry->SetGameFolder(RW_GAME_DIR);
@@ -62,6 +68,8 @@ protected:
         COsInstanceLock::SetLockFolder("");
         CGameProcess::SetCurrentLevel(1);
     }
+    // The test's copy of the resource script, before the game starts with it.
+    virtual void EditScript(std::string&) {}
     CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
     CFEngine* Engine() const { return m_entry->GetEngine(); }
     CGameProcess* Game() const { return CGameProcess::GetInstance(); }
@@ -253,6 +261,75 @@ TEST_F(BonusGameTest, ABotPlaysAllFiveBonusLevelsInOrderToTheirEndsAndWinsTheTro
     for (const char* line : {"[E] In-game", "[E] Bonus", "[W] Bonus", "[E] Resource", "CModule"}) {
         EXPECT_EQ(log.find(line), std::string::npos) << log;
     }
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// The in-game screen's move counter counts the chains of the regular boards; a bonus game has none, so
+// from the first frame of its board to the game under way the counter stands at zero.
+TEST_F(BonusGameTest, TheMoveCounterStandsAtZeroThroughABonusGame) {
+    OpenLevel(51);
+    ASSERT_NE(Bonus(), nullptr);
+    CFAnimation* counter = PlayServices::BackgroundPart("move_indicator");
+    ASSERT_NE(counter, nullptr);
+    std::set<int> frames;
+    for (int frame = 0; frame < 600; ++frame) {
+        frames.insert(counter->GetCurrentFrame());
+        Host()->RunFrames(1);
+    }
+    EXPECT_EQ(Bonus()->GetState(), CLevelBase::STATE_PLAY);
+    EXPECT_EQ(frames, std::set<int>{0});
+    EXPECT_TRUE(counter->IsVisible());
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// A data set without the pieces the game waits on: bonus level 53's statistics window is gone, and the
+// shared question has neither of its buttons.
+class BonusGameWithoutPiecesTest : public BonusGameTest {
+protected:
+    void EditScript(std::string& script) override {
+        Replace(script, "StatisticsWindow(r, \"Bonus_Level_3_statistics\"", "StatisticsWindow(r, \"Bonus_Level_3_gone\"");
+        Replace(script, "    DialogChild(r, \"yes\", \"Common\", \"button_yes\", -90, 80, 3002);\n", "");
+        Replace(script, "    DialogChild(r, \"no\", \"Common\", \"button_no\", 90, 80, 3002);\n", "");
+    }
+    static void Replace(std::string& text, const std::string& from, const std::string& to) {
+        std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+};
+
+// The bonus level ends, says what it misses, and goes on to level 25 as though the window had been
+// closed; the main menu's exit question, with nothing to click, says so and answers no: the game stays.
+TEST_F(BonusGameWithoutPiecesTest, NeitherAMissingStatisticsWindowNorAQuestionWithoutButtonsHoldsTheGame) {
+    int steps = 0;
+    OpenLevel(53);
+    ASSERT_NE(dynamic_cast<CBonusLevel3*>(Game()->GetBoard()), nullptr);
+    Play([this](CBonusBoard* board) { m_bot.CatchItems(board); }, &steps);
+    EXPECT_EQ(CGameProcess::GetCurrentLevel(), 25) << "the level went on past its statistics";
+    EXPECT_EQ(RecordBytes::ReadI32(Record().data(), PlayerProfile::OFFSET_BONUS_LEVELS_COMPLETED), 1);
+    std::string log = ReadTextFile(m_folder.File("game.log"));
+    EXPECT_NE(log.find("[W] Board: no window \"Bonus_Level_3_statistics\""), std::string::npos) << log;
+
+    Engine()->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_MAIN_MENU);
+    CMainMenu* menu = nullptr;
+    for (int frame = 0; frame < 600 && menu == nullptr; ++frame) {
+        Host()->RunFrames(1);
+        menu = dynamic_cast<CMainMenu*>(Engine()->GetScreen());
+    }
+    ASSERT_NE(menu, nullptr);
+    Host()->RunFrames(120); // the menu's buttons come in
+    ASSERT_TRUE(m_bot.Click(menu->GetButton(CMainMenu::EXIT)));
+    ASSERT_NE(menu->GetExitQuestion(), nullptr);
+    for (int frame = 0; frame < 600 && menu->GetExitQuestion() != nullptr; ++frame) {
+        Host()->RunFrames(1);
+    }
+    EXPECT_EQ(menu->GetExitQuestion(), nullptr) << "the question finished";
+    EXPECT_FALSE(Host()->RunFrames(60)) << "answered no: the game goes on";
+    EXPECT_EQ(Engine()->GetScreen(), menu);
+    log = ReadTextFile(m_folder.File("game.log"));
+    EXPECT_NE(log.find("[E] Yes/no question: \"Profile\"/\"delete_player\" has no buttons; answered no"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/core/CFEngine.h"
+#include "engine/core/CFSound.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFSlider.h"
 #include "game/play/CBoardMessage.h"
@@ -247,6 +248,42 @@ TEST_F(CheatModeGameTest, CheatEndFinishesLevelsOneToTenAndTheMapRevealsThemOnce
         Host()->RunFrames(1);
     }
     EXPECT_EQ(map->GetLevelState(9), CAdventureMap::LEVEL_FINISHED);
+}
+
+// A level started again (cheat key 1 restarts level 1) takes down its board, whose sound effects stop with
+// it; the stage's ambience goes on as it was, and so does its music whenever the new draw of the track
+// falls on the one already playing: only a new track starts a stream.
+TEST_F(CheatModeGameTest, RestartsKeepTheAmbienceAndAMusicTrackAlreadyPlaying) {
+    ASSERT_TRUE(NewEntry().StartUp());
+    Host()->SetRandomSeed(777);
+    CAdventureMap* map = NewPlayerOnTheMap();
+    ASSERT_NE(map, nullptr);
+    CGameProcess* game = IntoLevelOne(map);
+    ASSERT_NE(game, nullptr);
+    EnableCheatMode();
+    CFSound* sound = Engine()->GetSound();
+    ASSERT_TRUE(sound->IsAmbiencePlaying(0));
+    int kept = 0;
+    for (int restart = 0; restart < 6; ++restart) {
+        SCOPED_TRACE(restart);
+        const int track = game->GetMusicTrack();
+        ASSERT_TRUE(sound->IsMusicPlaying(track));
+        Host()->ClearSoundCalls();
+        Key('1');
+        ASSERT_TRUE(RunUntil([&] { return !game->IsRestartRequested(); }));
+        Host()->RunFrames(30);
+        int streams = 0;
+        for (const CHeadlessHost::SoundCall& call : Host()->GetSoundCalls()) {
+            streams += call.op == "PlayStream" ? 1 : 0;
+        }
+        const bool sameTrack = game->GetMusicTrack() == track;
+        kept += sameTrack ? 1 : 0;
+        EXPECT_EQ(streams, sameTrack ? 0 : 1) << "track " << track << " -> " << game->GetMusicTrack();
+        EXPECT_TRUE(sound->IsAmbiencePlaying(0));
+        EXPECT_TRUE(sound->IsMusicPlaying(game->GetMusicTrack()));
+    }
+    EXPECT_GT(kept, 0) << "some draw fell on the track already playing";
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 
 } // namespace

@@ -23,6 +23,8 @@
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CInGameParts.h"
+#include "game/play/CIngameMenu.h"
+#include "game/play/CYesNo.h"
 #include "game/play/CItemScrolls.h"
 #include "game/play/CLevelResults.h"
 #include "game/play/CMoveIndicator.h"
@@ -54,6 +56,7 @@ protected:
         m_hostRef->Release();
         COsInstanceLock::SetLockFolder("");
         CGameProcess::SetCurrentLevel(1);
+        CGameProcess::SetBoardFactory(&CGameProcess::CreateBoard);
     }
     CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
 
@@ -62,6 +65,28 @@ protected:
     CWorkingDirectory m_cwd{"."};
     Hge* m_hostRef = nullptr;
     std::unique_ptr<CGameEntry> m_entry;
+};
+
+// What the in-game screen offers its board while the board is taken down with the screen.
+struct Takedown {
+    bool seen = false;
+    IInGameParts* parts = nullptr;
+    CScoreKeeper* scoreKeeper = nullptr;
+};
+Takedown g_takedown;
+
+// The regular board, noting on its way out what the screen still hands it.
+class CTakedownField : public CGameField {
+public:
+    using CGameField::CGameField;
+    ~CTakedownField() override {
+        if (CGameProcess* game = CGameProcess::GetInstance()) {
+            g_takedown = Takedown{true, game->GetParts(), game->GetScoreKeeper()};
+        }
+    }
+    static CLevelBase* Create(int bonusKind, bool isDuel, int aiLevel) {
+        return bonusKind == 0 ? new CTakedownField(isDuel, aiLevel) : CGameProcess::CreateBoard(bonusKind, isDuel, aiLevel);
+    }
 };
 
 TEST_F(InGameTest, LevelOneOpensWithItsBackgroundPanelsAndCharacter) {
@@ -211,6 +236,48 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
     EXPECT_EQ(log.find("Wrong chip code"), std::string::npos) << log;
     EXPECT_EQ(log.find("Animation"), std::string::npos) << log;
     EXPECT_EQ(log.find("[W] Board: no window"), std::string::npos) << log;
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// The player leaves level 1 for the main menu through the in-game menu: the screen goes with its board,
+// and the board, taken down last among the level's pieces, finds the panels and the score keeper that
+// went before it gone rather than pointed at.
+TEST_F(InGameTest, LeavingForTheMainMenuTakesTheBoardDownAfterThePanelsItCanNoLongerReach) {
+    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", OnePlayerProfiles());
+    CGameProcess::SetBoardFactory(&CTakedownField::Create);
+    g_takedown = Takedown();
+    ASSERT_TRUE(m_entry->StartUp());
+    CFEngine* engine = m_entry->GetEngine();
+    Host()->RunFrames(900);
+    CGameProcess::SetCurrentLevel(1);
+    engine->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_GAME);
+    Host()->RunFrames(180);
+    auto* game = dynamic_cast<CGameProcess*>(engine->GetScreen());
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(dynamic_cast<CTakedownField*>(game->GetBoard()), nullptr);
+    CPlayerBot bot;
+    ASSERT_TRUE(bot.Click(game->GetMenuButton()));
+    auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
+    ASSERT_NE(parts, nullptr);
+    CIngameMenu* menu = parts->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    for (int frame = 0; frame < 600 && menu->GetPhase() != CDialogLayout::PHASE_RUNNING; ++frame) {
+        Host()->RunFrames(1);
+    }
+    ASSERT_TRUE(bot.Click(menu->GetButton(3))) << "the main menu button";
+    CYesNo* question = menu->GetConfirm();
+    ASSERT_NE(question, nullptr);
+    for (int frame = 0; frame < 600 && question->GetYesButton() == nullptr; ++frame) {
+        Host()->RunFrames(1);
+    }
+    ASSERT_TRUE(bot.Click(question->GetYesButton()));
+    for (int frame = 0; frame < 600 && !g_takedown.seen; ++frame) {
+        Host()->RunFrames(1);
+    }
+    CGameProcess::SetBoardFactory(&CGameProcess::CreateBoard);
+    ASSERT_TRUE(g_takedown.seen) << "the screen went with its board";
+    EXPECT_EQ(g_takedown.parts, nullptr);
+    EXPECT_EQ(g_takedown.scoreKeeper, nullptr);
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 
