@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,7 +118,60 @@ struct ExpectedRecord {
     }
 };
 
+// The rule events a whole run must show, as the ledger names them: every one the data set lets a
+// player reach through input. Returned: those that never fired.
+std::vector<std::string> MissingInWholeRun(const CRuleLedger& ledger) {
+    std::vector<std::string> missing;
+    auto need = [&](bool fired, const std::string& what) {
+        if (!fired) {
+            missing.push_back(what);
+        }
+    };
+    need(ledger.Get("combo", "3") > 0, "a combo of 3");
+    need(ledger.Get("combo", "5") + ledger.Get("combo", "6") + ledger.Get("combo", "7") + ledger.Get("combo", "mega") > 0,
+         "a combo of 5 or more");
+    for (const char* spell : {"swap", "shuffle", "recolour"}) {
+        need(ledger.Get("spell", spell) > 0, std::string("spell ") + spell);
+    }
+    // Every item kind on the boards (placed by the level or created in play) is set off, broken or
+    // melted somewhere.
+    for (int type = CChip::TYPE_COIN; type < CChip::TYPE_COUNT; ++type) {
+        const std::string name = CRuleLedger::ItemName(type);
+        if (ledger.Get("item", name + " placed") + ledger.Get("item", name + " created") > 0) {
+            need(ledger.Get("item", name + " gone") + ledger.Sum("item", name + " became") > 0, "item " + name + " used up");
+        }
+    }
+    for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
+        need(ledger.Get("trophy", std::to_string(i)) > 0, "trophy " + std::to_string(i));
+    }
+    for (int i = 0; i < PlayerProfile::MEDAL_COUNT; ++i) {
+        need(ledger.Get("medal", std::to_string(i)) > 0, "medal " + std::to_string(i));
+    }
+    need(ledger.Get("hint", CRuleLedger::Number(CGiggle::MESSAGE_POTION_LOW)) > 0, "the low-potion warning");
+    need(ledger.Get("window", "no more moves") > 0, "the no-more-moves dialog");
+    for (int kind = 1; kind <= CBonusLevelSelector::BONUS_GAMES; ++kind) {
+        const std::string name = "kind " + std::to_string(kind);
+        need(ledger.Sum("bonus end", name + " won") > 0, "bonus " + name + " won");
+        need(ledger.Sum("bonus end", name + " lost") > 0, "bonus " + name + " lost");
+    }
+    need(ledger.Sum("duel", "") > 0, "a duel's outcome");
+    return missing;
+}
+std::string Listed(const std::vector<std::string>& items) {
+    std::string list;
+    for (const std::string& item : items) {
+        list += (list.empty() ? "" : ", ") + item;
+    }
+    return list;
+}
+
 constexpr unsigned DEFAULT_SEED = 20261212;
+// The level on which the whole run first lets the potion run dry, for its warning and the offer to play
+// again (a level played again does not end the streak of levels without a low potion).
+constexpr int LOW_POTION_LEVEL = 6;
+constexpr int IDLE_FRAMES = 60 * 60 * 5;
+// Every spell once, after the spell-free streak's medals.
+constexpr int SPELL_LEVEL = 45;
 constexpr int STALL_FRAMES = 60 * 60 * 15;
 
 class PlayThroughGameTest : public GameEntryFixture {
@@ -128,6 +183,7 @@ protected:
         RecordProperty("seed", std::to_string(m_seed));
     }
     void TearDown() override {
+        std::printf("%s", m_ledger.Table().c_str());
         m_ledger.Unwatch();
         GameEntryFixture::TearDown();
         CGameProcess::SetCurrentLevel(1);
@@ -177,6 +233,8 @@ protected:
             }
         }
         ++m_screenFrames;
+        // The spell-free streak's medals come first; then a player stuck on a board casts a spell.
+        m_bot.SetCastWhenStuck(!m_keepSpells || m_expected.medals[PlayerProfile::MEDAL_COUNT - 1]);
         if (auto* game = Current<CGameProcess>()) {
             StepGame(game);
         } else if (auto* song = Current<CSongs>()) {
@@ -193,6 +251,15 @@ protected:
             }
         } else if (auto* map = Current<CAdventureMap>()) {
             StepMap(map);
+        } else if (auto* menu = Current<CMainMenu>(); menu != nullptr && m_playFromMap) {
+            // Back on the main menu in the middle of the levels: the game goes on from the map.
+            m_idling = false;
+            m_leaving = false;
+            m_stuckTurns = 0;
+            menu = ReadyMenu();
+            if (menu == nullptr || !m_bot.Click(menu->GetButton(CMainMenu::START_GAME))) {
+                Frame();
+            }
         } else {
             Frame();
         }
@@ -232,13 +299,17 @@ protected:
             }
             return;
         }
-        if (game->GetHintButton() != nullptr) {
-            // The potion ran dry: the hint character's button plays the level again.
-            if (m_bot.Click(game->GetHintButton())) {
-                ++m_restarts;
-            } else {
-                Frame();
-            }
+        if (game->GetHintButton() != nullptr ||
+            (m_idling && game->GetField() != nullptr && game->GetGiggle()->GetMessageId() == CGiggle::MESSAGE_POTION_LOW)) {
+            // The potion ran dry, or ran low while the player looked away: he leaves for the main menu
+            // and plays the level again from the map, so the low potion counts for nothing. (The hint
+            // character's own button for playing again frees the window it sits in as it is clicked.)
+            m_restarts += m_leaving ? 0 : 1;
+            m_leaving = true;
+        }
+        if (m_leaving) {
+            m_idling = false;
+            StepToMainMenu(game, true);
             return;
         }
         CLevelBase* board = game->GetBoard();
@@ -250,6 +321,20 @@ protected:
         if (state == CLevelBase::STATE_PLAY) {
             m_recorded = nullptr;
             CheckRecordAtStart();
+            if (m_idleLevels.erase(CGameProcess::GetCurrentLevel()) > 0) {
+                m_idling = true;
+                m_idleUntil = Host()->GetFrameCount() + IDLE_FRAMES;
+            }
+        }
+        if (m_idling) {
+            // The player looks away: the potion drains through its warning until the hint character
+            // offers to play the level again (or a bonus game's ghosts catch the figure).
+            if ((state != CLevelBase::STATE_PLAY && state != CLevelBase::STATE_IDLE) || Host()->GetFrameCount() > m_idleUntil) {
+                m_idling = false;
+            } else if (!m_bot.AnswerTutorial(game->GetField())) {
+                Frame();
+            }
+            return;
         }
         if (state == CLevelBase::STATE_STATISTICS || state == CLevelBase::STATE_AFTER_LEVEL) {
             if (state == CLevelBase::STATE_STATISTICS && m_recorded != board) {
@@ -279,9 +364,34 @@ protected:
                 return;
             }
         }
+        if (CPlayerBot::IsPlayersMove(game) && CastPlanned(game)) {
+            return;
+        }
         const CPlayerBot::Turn turn = m_bot.PlayTurn(game);
         m_chains += turn == CPlayerBot::TURN_CHAIN ? 1 : 0;
         m_spells += turn == CPlayerBot::TURN_SPELL ? 1 : 0;
+        // Stuck while he keeps his spells: the player leaves and plays the level again from the map.
+        m_stuckTurns = turn == CPlayerBot::TURN_STUCK ? m_stuckTurns + 1 : 0;
+        m_leaving = m_leaving || m_stuckTurns > 60;
+    }
+    // The spells planned for the level, cast as the player's first moves there. True when it cast.
+    bool CastPlanned(CGameProcess* game) {
+        const int level = CGameProcess::GetCurrentLevel();
+        auto plan = m_spellPlan.find(level);
+        CMagicScroll* scroll = CMagicScroll::GetInstance();
+        if (plan != m_spellPlan.end()) {
+            const int spell = plan->second.front();
+            plan->second.erase(plan->second.begin());
+            if (plan->second.empty()) {
+                m_spellPlan.erase(plan);
+            }
+            if (game->GetMana(0) >= CMagicScroll::GetCost(spell) && CMagicScroll::GetCost(spell) > 0 &&
+                m_bot.Cast(game->GetField(), scroll, spell)) {
+                ++m_spells;
+            }
+            return true;
+        }
+        return false;
     }
     // The windows at a level's end: the statistics, rank, trophies and medals, a duel's outcome (a lost
     // duel is left, not replayed).
@@ -396,24 +506,29 @@ protected:
         ASSERT_EQ(m_expected.regularCompleted, regularLevels)
             << "frames: " << Host()->GetFrameCount() - start << ", levels: " << m_levels.size();
     }
+    // One step from a level towards the main menu by the in-game menu: its button (once the player
+    // may move, or `now`), its main menu button, the question's yes.
+    void StepToMainMenu(CGameProcess* game, bool now) {
+        auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
+        CIngameMenu* menu = parts != nullptr ? parts->GetMenu() : nullptr;
+        if (menu == nullptr) {
+            if (!(now || CPlayerBot::IsPlayersMove(game)) || !m_bot.Click(game->GetMenuButton())) {
+                now ? Frame() : Step();
+            }
+        } else if (menu->GetConfirm() != nullptr) {
+            if (!m_bot.Click(menu->GetConfirm()->GetYesButton())) {
+                Frame();
+            }
+        } else if (menu->GetPhase() != CDialogLayout::PHASE_RUNNING ||
+                   !m_bot.Click(menu->GetButton(CIngameMenu::TAG_MAIN_MENU))) {
+            Frame();
+        }
+    }
     // From a level or the map back to the main menu, by the in-game menu or the map's panel.
     CMainMenu* BackToMainMenu() {
         for (int i = 0; i < 6000 && Current<CMainMenu>() == nullptr; ++i) {
             if (auto* game = Current<CGameProcess>()) {
-                auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
-                CIngameMenu* menu = parts != nullptr ? parts->GetMenu() : nullptr;
-                if (menu == nullptr) {
-                    if (!CPlayerBot::IsPlayersMove(game) || !m_bot.Click(game->GetMenuButton())) {
-                        Step();
-                    }
-                } else if (menu->GetConfirm() != nullptr) {
-                    if (!m_bot.Click(menu->GetConfirm()->GetYesButton())) {
-                        Frame();
-                    }
-                } else if (menu->GetPhase() != CDialogLayout::PHASE_RUNNING ||
-                           !m_bot.Click(menu->GetButton(CIngameMenu::TAG_MAIN_MENU))) {
-                    Frame();
-                }
+                StepToMainMenu(game, false);
             } else if (auto* map = Current<CAdventureMap>()) {
                 if (map->GetQuickTour() != nullptr || map->GetCongratulation() != nullptr ||
                     !map->GetMapController()->IsEnabled() || m_screenFrames < 30 ||
@@ -441,7 +556,7 @@ protected:
         // A player clicks once the buttons have come to rest: the menu's parts may still be moving in.
         float last[4] = {};
         int still = 0;
-        for (int frame = 0; frame < 600 && menu != nullptr && still < 10; ++frame) {
+        for (int frame = 0; frame < 600 && menu != nullptr && menu == Current<CMainMenu>() && still < 10; ++frame) {
             float rect[4] = {};
             menu->GetButton(CMainMenu::START_DUEL)->GetRect(&rect[0], &rect[1], &rect[2], &rect[3]);
             still = std::equal(rect, rect + 4, last) ? still + 1 : 0;
@@ -450,8 +565,10 @@ protected:
         }
         return Current<CMainMenu>();
     }
-    // Bonus game `i` (0..4) from the main menu's selector, played to its end and back to the menu.
-    void PlayFromSelector(int i) {
+    // Bonus game `i` (0..4) from the main menu's selector, played to its end and back to the menu;
+    // with `idleFirst` the player first lets it run without him (the game times out and is played
+    // again, or its ghosts end it).
+    void PlayFromSelector(int i, bool idleFirst = false) {
         SCOPED_TRACE("bonus game " + std::to_string(i + 1) + " from the selector");
         CMainMenu* menu = nullptr;
         ASSERT_TRUE(RunUntil([&] { return (menu = Current<CMainMenu>()) != nullptr; }));
@@ -464,6 +581,9 @@ protected:
         CBonusLevelSelector* selector = menu->GetBonusSelector();
         ASSERT_NE(selector, nullptr);
         ASSERT_TRUE(RunUntil([&] { return selector->GetState() == CBonusLevelSelector::STATE_OPEN; }));
+        if (idleFirst) {
+            m_idleLevels.insert(51 + i);
+        }
         ASSERT_TRUE(m_bot.Click(selector->GetLevelButton(i)));
         ASSERT_TRUE(RunUntil([&] { return Current<CGameProcess>() != nullptr; }));
         EXPECT_EQ(CGameProcess::GetCurrentLevel(), 51 + i);
@@ -471,7 +591,15 @@ protected:
             Step();
             ASSERT_FALSE(HasFatalFailure());
         }
+        m_idling = false;
+        m_leaving = false;
         ASSERT_NE(Current<CMainMenu>(), nullptr) << "a bonus game from the selector returns to the menu";
+        if (idleFirst && !m_checkPending) {
+            // Left by the in-game menu after the game timed out: nothing changed.
+            EXPECT_EQ(Player()->GetTotalScore(), before.GetTotalScore());
+            ASSERT_NE(ReadyMenu(), nullptr);
+            return;
+        }
         EXPECT_NE(Current<CMainMenu>()->GetBonusSelector(), nullptr) << "with the bonus games window open";
         // A game from the selector adds no bonus progress.
         EXPECT_EQ(Player()->GetBonusProgress(), before.GetBonusProgress());
@@ -580,6 +708,13 @@ protected:
     int m_chains = 0;
     int m_spells = 0;
     int m_restarts = 0;
+    std::set<int> m_idleLevels; // levels on which the player first lets the potion run dry
+    bool m_idling = false;
+    int m_idleUntil = 0; // a game that never runs out (or never ends) is played after all
+    bool m_keepSpells = false; // no spell before the spell-free streak's last medal
+    bool m_leaving = false;  // on the way to the main menu, to play the level again from the map
+    int m_stuckTurns = 0;
+    std::map<int, std::vector<int>> m_spellPlan; // level: the spells cast there first, in order
 };
 
 // Levels 1 to 4, the first bonus level after them, the first bonus game again from the selector, and a
@@ -587,6 +722,7 @@ protected:
 TEST_F(PlayThroughGameTest, ShortFormFromAFreshStart) {
     CMainMenu* menu = StartAsNewPlayer();
     ASSERT_NE(menu, nullptr);
+    m_spellPlan = {{4, {CMagicScroll::SPELL_SHUFFLE}}};
     PlayLevels(menu, 4, 60 * 60 * 30);
     ASSERT_FALSE(HasFatalFailure()) << Summary();
     // Bonus level 1 follows level 4; it leads on to level 5.
@@ -606,7 +742,9 @@ TEST_F(PlayThroughGameTest, ShortFormFromAFreshStart) {
     EXPECT_EQ(m_levels, (std::vector<int>{1, 2, 3, 4, 51, 51})) << Summary();
     EXPECT_EQ(m_songs, std::vector<int>{10}) << "the first song";
     CloseAndCheck();
-    std::printf("%s\n%s", Summary().c_str(), m_ledger.Table().c_str());
+    std::printf("%s\n", Summary().c_str());
+    EXPECT_GT(m_ledger.Sum("spell"), 0) << "a spell was cast";
+    EXPECT_GT(m_ledger.Sum("trophy"), 0) << "a trophy was won";
 }
 
 // Every regular level from 1 to 50 in order with the five bonus levels between them, every song, the
@@ -614,6 +752,9 @@ TEST_F(PlayThroughGameTest, ShortFormFromAFreshStart) {
 TEST_F(PlayThroughGameTest, DISABLED_WholeGameFromAFreshStart) {
     CMainMenu* menu = StartAsNewPlayer();
     ASSERT_NE(menu, nullptr);
+    m_idleLevels = {LOW_POTION_LEVEL};
+    m_keepSpells = true;
+    m_spellPlan = {{SPELL_LEVEL, {CMagicScroll::SPELL_SWAP, CMagicScroll::SPELL_RECOLOUR, CMagicScroll::SPELL_SHUFFLE}}};
     PlayLevels(menu, 50, 60 * 60 * 60 * 4);
     ASSERT_FALSE(HasFatalFailure()) << Summary();
     std::vector<int> order;
@@ -630,6 +771,8 @@ TEST_F(PlayThroughGameTest, DISABLED_WholeGameFromAFreshStart) {
     EXPECT_TRUE(m_expected.trophies[6]) << "fifty levels";
     ASSERT_NE(BackToMainMenu(), nullptr) << Summary();
     for (int i = 0; i < CBonusLevelSelector::BONUS_GAMES; ++i) {
+        PlayFromSelector(i, true);
+        ASSERT_FALSE(HasFatalFailure()) << Summary();
         PlayFromSelector(i);
         ASSERT_FALSE(HasFatalFailure()) << Summary();
     }
@@ -637,7 +780,8 @@ TEST_F(PlayThroughGameTest, DISABLED_WholeGameFromAFreshStart) {
     PlayDuel(2, 0.5f, 57);
     PlayDuel(4, 1.0f, 58);
     CloseAndCheck();
-    std::printf("%s\n%s", Summary().c_str(), m_ledger.Table().c_str());
+    std::printf("%s\n", Summary().c_str());
+    EXPECT_EQ(Listed(MissingInWholeRun(m_ledger)), "") << "rule events that never fired";
 }
 
 } // namespace

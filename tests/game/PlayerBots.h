@@ -25,13 +25,19 @@
 #include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
+#include "game/play/CItemScrolls.h"
 #include "game/play/CMagicScroll.h"
 #include "game/play/CMover.h"
 #include "game/play/CMoveIndicator.h"
 #include "platform/host/headless/CHeadlessHost.h"
 
 class CPlayerBot {
+    mutable int m_lastColour = -1; // the colour of the last chain drawn
+    bool m_castWhenStuck = true;
+
 public:
+    // Whether PlayTurn casts a spell when no chain is left (else it reports TURN_STUCK).
+    void SetCastWhenStuck(bool cast) { m_castWhenStuck = cast; }
     // What one turn of PlayTurn did.
     enum Turn { TURN_WAITED, TURN_ANSWERED, TURN_CHAIN, TURN_SPELL, TURN_STUCK };
 
@@ -115,24 +121,42 @@ public:
         Host()->RunFrames(1);
     }
     // With no chain left: the shuffle when the player can pay for it, else a swap the computer's own
-    // search finds when the swap is paid for; each chosen on the spell panel with the pointer. True when
-    // a spell was cast.
+    // search finds when the swap is paid for. True when a spell was cast.
     bool CastSpell(CGameField* field, CMagicScroll* scroll, int mana) const {
-        int spell = CMagicScroll::SPELL_SHUFFLE;
-        if (mana < CMagicScroll::GetCost(CMagicScroll::SPELL_SHUFFLE)) {
-            spell = CMagicScroll::SPELL_SWAP;
-            if (mana < CMagicScroll::GetCost(CMagicScroll::SPELL_SWAP)) {
-                return false;
-            }
+        if (mana >= CMagicScroll::GetCost(CMagicScroll::SPELL_SHUFFLE)) {
+            return Cast(field, scroll, CMagicScroll::SPELL_SHUFFLE);
         }
-        CBoardCell* a = nullptr;
-        CBoardCell* b = nullptr;
+        return mana >= CMagicScroll::GetCost(CMagicScroll::SPELL_SWAP) && Cast(field, scroll, CMagicScroll::SPELL_SWAP);
+    }
+    // Casts a spell chosen on the spell panel with the pointer: the shuffle at once, the swap on the
+    // computer's own swap, the recolour in the colour of the best chain on the block at its last cell
+    // (the colour picked on the goal panel). True when it was cast.
+    bool Cast(CGameField* field, CMagicScroll* scroll, int spell) const {
+        std::vector<CBoardCell*> cells;
+        int colour = -1;
         if (spell == CMagicScroll::SPELL_SWAP) {
             if (!field->FindSwap()) {
                 return false;
             }
-            a = field->GetSwapCell(0);
-            b = field->GetSwapCell(1);
+            cells = {field->GetSwapCell(0), field->GetSwapCell(1)};
+        } else if (spell == CMagicScroll::SPELL_RECOLOUR) {
+            const std::vector<MoveRecord>& moves = field->GetMoveIndicator()->GetCandidates();
+            colour = moves.empty() ? -1 : ChainColour(moves.front().cells);
+            CItemScrolls* panel = CGameProcess::GetInstance()->GetItemScrolls();
+            CFAnimation* icon = colour >= 0 && panel != nullptr ? panel->GetIcon(colour, 0) : nullptr;
+            if (icon == nullptr) {
+                return false;
+            }
+            // A cell beside the chain's end in another colour: the block around it joins the chain.
+            for (const CBoardCell* next : moves.front().cells.back()->GetNeighbours()) {
+                const CChip* chip = next->GetChip();
+                if (cells.empty() && chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && chip->GetColour() != colour) {
+                    cells.push_back(const_cast<CBoardCell*>(next));
+                }
+            }
+            if (cells.empty()) {
+                return false;
+            }
         }
         float x = 0.0f, y = 0.0f;
         scroll->GetButtonCentre(spell, x, y);
@@ -140,9 +164,17 @@ public:
         if (scroll->GetSelected() != spell) {
             return false;
         }
-        if (a != nullptr) {
-            ClickAt(a->GetX(), a->GetY());
-            ClickAt(b->GetX(), b->GetY());
+        if (colour >= 0) {
+            CFAnimation* icon = CGameProcess::GetInstance()->GetItemScrolls()->GetIcon(colour, 0);
+            CFAnimation::Rect rect = icon->GetObjectRect(0, icon->GetCurrentFrame());
+            ClickAt(rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f);
+            // The first recolour teaches itself in a window that a click closes.
+            for (int frame = 0; frame < 120 && field->GetTutorialStep() == CGameField::TUTORIAL_RECOLOUR_CHOSEN; ++frame) {
+                ClickAt((CGameField::TIP_LEFT + CGameField::TIP_RIGHT) / 2, (CGameField::TIP_TOP + CGameField::TIP_BOTTOM) / 2);
+            }
+        }
+        for (CBoardCell* cell : cells) {
+            ClickAt(cell->GetX(), cell->GetY());
         }
         for (int frame = 0; frame < 3000 && scroll->GetSelected() >= 0; ++frame) {
             Host()->RunFrames(1);
@@ -192,6 +224,16 @@ public:
         }
         return chain;
     }
+    // The colour of a chain's plain chips (-1 when it has none).
+    static int ChainColour(const std::vector<CBoardCell*>& chain) {
+        for (const CBoardCell* cell : chain) {
+            const CChip* chip = cell->GetChip();
+            if (chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN) {
+                return chip->GetColour();
+            }
+        }
+        return -1;
+    }
     // True when the regular board or duel waits for the player's move and the spell panel takes input.
     static bool IsPlayersMove(CGameProcess* game) {
         CGameField* field = game != nullptr ? game->GetField() : nullptr;
@@ -217,10 +259,19 @@ public:
         }
         const std::vector<MoveRecord>& moves = field->GetMoveIndicator()->GetCandidates();
         if (!moves.empty()) {
-            DrawChain(moves.front().cells);
+            // A chain of the last chain's colour where there is one, as a player does to make combos.
+            const MoveRecord* move = &moves.front();
+            for (const MoveRecord& candidate : moves) {
+                if (ChainColour(candidate.cells) == m_lastColour) {
+                    move = &candidate;
+                    break;
+                }
+            }
+            m_lastColour = ChainColour(move->cells);
+            DrawChain(move->cells);
             return TURN_CHAIN;
         }
-        if (CastSpell(field, CMagicScroll::GetInstance(), game->GetMana(0))) {
+        if (m_castWhenStuck && CastSpell(field, CMagicScroll::GetInstance(), game->GetMana(0))) {
             return TURN_SPELL;
         }
         Host()->RunFrames(1);
@@ -338,11 +389,31 @@ public:
         auto* game = dynamic_cast<CBonusLevel4*>(board);
         const CBoardCell* at = game->GetFigure().cell;
         if (at != nullptr) {
+            auto walkable = [](const CBoardCell* c) {
+                return c->GetChip() == nullptr || c->GetChip()->GetType() != CChip::TYPE_WALL;
+            };
+            // Cells a ghost walks to, and their neighbours, are kept clear of where the way allows.
+            auto haunted = [game](const CBoardCell* c) {
+                for (int g = 0; g < CBonusLevel4::GHOSTS; ++g) {
+                    const CBoardCell* ghost = game->GetGhost(g).cell;
+                    if (ghost == c) {
+                        return true;
+                    }
+                    for (const CBoardCell* near : ghost != nullptr ? ghost->GetNeighbours() : std::vector<CBoardCell*>()) {
+                        if (near == c) {
+                            return true;
+                        }
+                    }
+                }
+                return false;
+            };
+            auto chip = [](const CBoardCell* c) { return c->GetChip() != nullptr && c->GetChip()->GetType() != CChip::TYPE_WALL; };
             const CBoardCell* next = StepTowards(
-                at, [](const CBoardCell* c) { return c->GetChip() != nullptr; },
-                [](const CBoardCell* c) {
-                    return c->GetChip() == nullptr || c->GetChip()->GetType() != CChip::TYPE_WALL;
-                });
+                at, [&](const CBoardCell* c) { return chip(c) && !haunted(c); },
+                [&](const CBoardCell* c) { return walkable(c) && !haunted(c); });
+            if (next == nullptr) {
+                next = StepTowards(at, [](const CBoardCell* c) { return c->GetChip() != nullptr; }, walkable);
+            }
             const CBoardCell* aim = next != nullptr ? next : at;
             Host()->MoveMouse(aim->GetX(), aim->GetY());
         }

@@ -113,10 +113,6 @@ public:
             "freezer",      "horn",    "wall",           "hit metal shield", "rip", "hit rip"};
         return type >= 0 && type < CChip::TYPE_COUNT ? NAMES[type] : "type " + std::to_string(type);
     }
-    static std::string SpellName(int spell) {
-        static const char* const NAMES[CMagicScroll::SPELLS] = {"swap", "shuffle", "recolour"};
-        return spell >= 0 && spell < CMagicScroll::SPELLS ? NAMES[spell] : "spell " + std::to_string(spell);
-    }
     static std::string DuelOutcomeName(int outcome) {
         static const char* const NAMES[6] = {"won",          "won, no moves left", "lost, no moves left",
                                              "lost on mana", "lost on goals",      "lost on either"};
@@ -146,7 +142,6 @@ private:
             m_chips.clear();
             m_boardEnded = false;
             m_placed = false;
-            m_spellsCast = board != nullptr ? board->GetSpellsCast() : 0;
             m_tip = 0;
         }
         ObserveHints(game);
@@ -179,7 +174,14 @@ private:
                 m_samples[call.result] = call.file.substr(call.file.find_last_of('/') + 1);
             } else if (call.op == "PlayEffect" || call.op == "PlayStream") {
                 auto it = m_samples.find(call.handle);
-                Count("sound", it != m_samples.end() ? it->second : "handle " + std::to_string(call.handle));
+                const std::string sample = it != m_samples.end() ? it->second : "handle " + std::to_string(call.handle);
+                Count("sound", sample);
+                // A spell is heard as it takes effect, the computer's in a duel as well as the player's.
+                for (const auto& spell : SPELL_SOUNDS) {
+                    if (sample == spell.first) {
+                        Count("spell", spell.second);
+                    }
+                }
             }
         }
         m_host->ClearSoundCalls();
@@ -212,9 +214,11 @@ private:
         int id = giggle != nullptr ? giggle->GetMessageId() : -1;
         if (window != nullptr && id >= 0 && (window != m_hintWindow || id != m_hintId)) {
             Count("hint", Number(id));
-            if (id == CGiggle::MESSAGE_RESTART && dynamic_cast<CBonusBoard*>(game->GetBoard()) != nullptr) {
-                auto* bonus = dynamic_cast<CBonusBoard*>(game->GetBoard());
+            auto* bonus = dynamic_cast<CBonusBoard*>(game->GetBoard());
+            if (id == CGiggle::MESSAGE_RESTART && bonus != nullptr) {
                 Count("bonus end", "kind " + std::to_string(bonus->GetBonusKind()) + " lost: time out");
+            } else if (id == CGiggle::MESSAGE_RESTART) {
+                Count("level end", "lost: time out");
             }
         }
         m_hintWindow = window;
@@ -226,15 +230,6 @@ private:
             Count("tutorial", Number(tip));
         }
         m_tip = tip;
-        // A spell counts when the board's count of spells cast grows; its kind is the one last chosen.
-        CMagicScroll* scroll = CMagicScroll::GetInstance();
-        if (scroll != nullptr && scroll->GetSelected() >= 0) {
-            m_selected = scroll->GetSelected();
-        }
-        if (field->GetSpellsCast() > m_spellsCast) {
-            Count("spell", SpellName(m_selected));
-        }
-        m_spellsCast = field->GetSpellsCast();
         // Chips by their identity: a new item, a chip whose type changed (a shield hit or broken, ice
         // melted), an item gone while the board plays on (set off, or taken in a chain or a blast).
         std::map<const CChip*, int> now;
@@ -308,6 +303,8 @@ private:
         Count("bonus end", kind + " " + reason);
     }
 
+    static constexpr std::pair<const char*, const char*> SPELL_SOUNDS[CMagicScroll::SPELLS] = {
+        {"spell_swap.ogg", "swap"}, {"spell_shuffle.ogg", "shuffle"}, {"spell_transform.ogg", "recolour"}};
     static inline CRuleLedger* s_current = nullptr;
     CHeadlessHost* m_host = nullptr;
     std::function<CFEngine*()> m_engine;
@@ -319,8 +316,6 @@ private:
     bool m_boardEnded = false;
     bool m_placed = false;
     bool m_noMoves = false;
-    int m_spellsCast = 0;
-    int m_selected = -1;
     int m_tip = 0;
     CFAnimation* m_hintWindow = nullptr;
     int m_hintId = -1;
