@@ -1,0 +1,189 @@
+// Rules of the regular board that only show when a level is played, in the whole game on the headless
+// host with the real data set: a player draws chains and casts spells with the host's pointer and keys,
+// and the score, the shields and the board's windows are read off the game as the player would see them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/core/CFEngine.h"
+#include "engine/core/CScreenQueue.h"
+#include "game/play/CBoardCell.h"
+#include "game/play/CChip.h"
+#include "game/play/CGameField.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CGiggle.h"
+#include "game/play/CItemScrolls.h"
+#include "game/play/CMagicScroll.h"
+#include "game/play/CMoveIndicator.h"
+#include "game/play/CScoreKeeper.h"
+#include "game/play/PlayerProfile.h"
+#include "game/play/ProfilesFile.h"
+#include "game/play/RecordBytes.h"
+#include "game/shell/CScreenFactory.h"
+#include "tests/game/GameEntryFixture.h"
+#include "tests/game/PlayerBots.h"
+
+namespace {
+
+class BoardRulesGameTest : public GameEntryFixture {
+protected:
+    void TearDown() override {
+        GameEntryFixture::TearDown();
+        CGameProcess::SetCurrentLevel(1);
+    }
+    CFEngine* Engine() const { return m_entry->GetEngine(); }
+    CGameField* Field() const { return m_game != nullptr ? m_game->GetField() : nullptr; }
+
+    // One player with `mana` starts the game; `level` is opened as the map would open it, and the
+    // player's first move is awaited (tips answered).
+    void OpenLevel(int level, int mana, unsigned seed) {
+        std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
+        RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
+        RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
+        PlayerProfile player;
+        player.InitNew("Rules");
+        player.SetLastMana(mana);
+        std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
+        m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", image);
+        ASSERT_TRUE(NewEntry().StartUp());
+        Host()->SetRandomSeed(seed);
+        Host()->RunFrames(900); // splash pictures and loading
+        CGameProcess::SetCurrentLevel(level);
+        Engine()->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_GAME);
+        ASSERT_TRUE(RunUntil([&] {
+            m_game = dynamic_cast<CGameProcess*>(Engine()->GetScreen());
+            return Field() != nullptr;
+        }));
+        ASSERT_TRUE(AwaitMove());
+    }
+    // Runs frames, answering tips, until the player may move again.
+    bool AwaitMove() {
+        return RunUntil([&] { return !m_bot.AnswerTutorial(Field()) && CPlayerBot::IsPlayersMove(m_game); }, 6000);
+    }
+    int Score() const { return m_game->GetScoreKeeper()->GetTotal(0); }
+    // A chain the move finder offers whose first chip is a plain one, or an empty chain.
+    std::vector<CBoardCell*> ChainFromPlainChip() const {
+        for (const MoveRecord& move : Field()->GetMoveIndicator()->GetCandidates()) {
+            const CChip* first = move.cells.front()->GetChip();
+            if (first != nullptr && first->GetType() == CChip::TYPE_PLAIN && !first->IsPhantom()) {
+                return move.cells;
+            }
+        }
+        return {};
+    }
+    // Clicks the spell's button on the spell panel; true when the spell is selected.
+    bool SelectSpell(int spell) {
+        CMagicScroll* scroll = CMagicScroll::GetInstance();
+        float x = 0.0f, y = 0.0f;
+        scroll->GetButtonCentre(spell, x, y);
+        m_bot.ClickAt(x, y);
+        return scroll->GetSelected() == spell;
+    }
+    // Clicks the goal icon of `colour` on the item-scroll panel.
+    void ClickColour(int colour) {
+        CFAnimation* icon = m_game->GetItemScrolls()->GetIcon(colour, 0);
+        CFAnimation::Rect rect = icon->GetObjectRect(0, icon->GetCurrentFrame());
+        m_bot.ClickAt(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    }
+
+    CPlayerBot m_bot;
+    CGameProcess* m_game = nullptr;
+};
+
+// Shields beside a recolour block, with the points their hits would be worth to the player.
+struct ShieldsBeside {
+    std::set<CBoardCell*> shields;
+    int points = 0;
+};
+
+ShieldsBeside ShieldsBesideBlock(CBoardCell* at) {
+    ShieldsBeside found;
+    std::vector<CBoardCell*> block;
+    for (int i = 0; i < 4; ++i) { // the recolour block's four cells
+        if (CBoardCell* cell = CGameField::BlockAt(at, i)) {
+            block.push_back(cell);
+        }
+    }
+    for (CBoardCell* cell : block) {
+        const CChip* chip = cell->GetChip();
+        if (chip == nullptr || chip->GetType() != CChip::TYPE_PLAIN) {
+            continue;
+        }
+        for (CBoardCell* next : cell->GetNeighbours()) {
+            const CChip* shield = next->GetChip();
+            bool inBlock = false;
+            for (CBoardCell* member : block) {
+                inBlock = inBlock || member == next;
+            }
+            if (inBlock || shield == nullptr || found.shields.count(next) != 0) {
+                continue;
+            }
+            if (shield->GetType() == CChip::TYPE_WOODEN_SHIELD) {
+                found.points += 10;
+            } else if (shield->GetType() == CChip::TYPE_METAL_SHIELD_HIT) {
+                found.points += 50;
+            } else if (shield->GetType() != CChip::TYPE_METAL_SHIELD) {
+                continue;
+            }
+            found.shields.insert(next);
+        }
+    }
+    return found;
+}
+
+// A block for the recolour whose cell under the pointer holds a plain chip and whose plain chips stand
+// beside at least one wooden shield; null when the board has none.
+CBoardCell* BlockBesideWoodenShield(CGameField* field) {
+    for (CBoardCell* cell : field->GetCells()) {
+        const CChip* chip = cell->GetChip();
+        if (chip == nullptr || chip->GetType() != CChip::TYPE_PLAIN || chip->IsPhantom()) {
+            continue;
+        }
+        ShieldsBeside beside = ShieldsBesideBlock(cell);
+        for (CBoardCell* shield : beside.shields) {
+            if (shield->GetChip()->GetType() == CChip::TYPE_WOODEN_SHIELD) {
+                return cell;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A player on a level of wooden shields makes a coin with the cheat key B, draws a chain through it (the
+// coin's reward is paid with the chain), then recolours a block beside a wooden shield: the shield's hit
+// pays its own points and nothing of the chain before it is paid again.
+TEST_F(BoardRulesGameTest, ARecolourBesideAShieldPaysNoRewardOfTheChainBeforeIt) {
+    OpenLevel(45, 100, 4501);
+    ASSERT_FALSE(HasFatalFailure());
+    EnableCheatMode();
+    std::vector<CBoardCell*> chain = ChainFromPlainChip();
+    ASSERT_GE(chain.size(), 3u);
+    Host()->MoveMouse(chain[0]->GetX(), chain[0]->GetY());
+    Host()->RunFrames(2);
+    Key('B');
+    ASSERT_EQ(chain[0]->GetChip()->GetType(), CChip::TYPE_COIN);
+    m_bot.DrawChain(chain);
+    ASSERT_TRUE(Field()->IsChainResolved());
+    ASSERT_TRUE(AwaitMove());
+    Host()->RunFrames(2);
+
+    CBoardCell* at = BlockBesideWoodenShield(Field());
+    ASSERT_NE(at, nullptr) << "the level's wooden shields stand beside plain chips";
+    const ShieldsBeside beside = ShieldsBesideBlock(at);
+    const int colour = (at->GetChip()->GetColour() + 1) % 5;
+    const int before = Score();
+    ASSERT_TRUE(SelectSpell(CMagicScroll::SPELL_RECOLOUR));
+    ClickColour(colour);
+    m_bot.ClickAt(at->GetX(), at->GetY());
+    ASSERT_TRUE(RunUntil([] { return CMagicScroll::GetInstance()->GetSelected() < 0; }));
+    EXPECT_EQ(at->GetChip()->GetColour(), colour) << "the block was recoloured";
+    Host()->RunFrames(30);
+    EXPECT_EQ(Score() - before, beside.points) << "the shields' own points only";
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+} // namespace
