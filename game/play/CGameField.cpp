@@ -1158,12 +1158,18 @@ void CGameField::KillChip(CBoardCell* cell, bool fromBlast, bool withEffects) {
     if (chip->IsPhantom()) {
         PlayServices::PlaySound(SOUND_PHANTOM_GONE);
     }
-    for (CBoardCell* neighbour : cell->GetNeighbours()) {
-        if (CChip* other = neighbour->GetChip()) {
-            HitChip(other, true);
+    // A spell changes only the chips it names: nothing beside them takes a hit, and no shield of its
+    // own wears down.
+    CMagicScroll* scroll = CMagicScroll::GetInstance();
+    const bool spellSelected = scroll != nullptr && scroll->GetSelected() >= 0;
+    if (!spellSelected) {
+        for (CBoardCell* neighbour : cell->GetNeighbours()) {
+            if (CChip* other = neighbour->GetChip()) {
+                HitChip(other, true);
+            }
         }
     }
-    if (fromBlast) {
+    if (fromBlast && !spellSelected) {
         // A shield in a blast wears down hit by hit; a refused hit (one a frame) ends it, so a metal
         // shield can never hold the loop.
         while (chip->GetType() == CChip::TYPE_WOODEN_SHIELD || chip->GetType() == CChip::TYPE_METAL_SHIELD ||

@@ -94,10 +94,9 @@ protected:
     CGameProcess* m_game = nullptr;
 };
 
-// Shields beside a recolour block, with the points their hits would be worth to the player.
+// Shields beside a recolour block's plain chips.
 struct ShieldsBeside {
     std::set<CBoardCell*> shields;
-    int points = 0;
 };
 
 ShieldsBeside ShieldsBesideBlock(CBoardCell* at) {
@@ -122,14 +121,11 @@ ShieldsBeside ShieldsBesideBlock(CBoardCell* at) {
             if (inBlock || shield == nullptr || found.shields.count(next) != 0) {
                 continue;
             }
-            if (shield->GetType() == CChip::TYPE_WOODEN_SHIELD) {
-                found.points += 10;
-            } else if (shield->GetType() == CChip::TYPE_METAL_SHIELD_HIT) {
-                found.points += 50;
-            } else if (shield->GetType() != CChip::TYPE_METAL_SHIELD) {
-                continue;
+            const int type = shield->GetType();
+            if (type == CChip::TYPE_WOODEN_SHIELD || type == CChip::TYPE_METAL_SHIELD ||
+                type == CChip::TYPE_METAL_SHIELD_HIT) {
+                found.shields.insert(next);
             }
-            found.shields.insert(next);
         }
     }
     return found;
@@ -154,9 +150,9 @@ CBoardCell* BlockBesideWoodenShield(CGameField* field) {
 }
 
 // A player on a level of wooden shields makes a coin with the cheat key B, draws a chain through it (the
-// coin's reward is paid with the chain), then recolours a block beside a wooden shield: the shield's hit
-// pays its own points and nothing of the chain before it is paid again.
-TEST_F(BoardRulesGameTest, ARecolourBesideAShieldPaysNoRewardOfTheChainBeforeIt) {
+// coin's reward is paid with the chain), then recolours a block beside shields: the spell changes only
+// the block, so the shields stay as they were and nothing is paid, the chain's reward least of all.
+TEST_F(BoardRulesGameTest, ARecolourLeavesTheShieldsBesideItsBlockWholeAndPaysNothing) {
     OpenLevel(45, 100, 4501);
     ASSERT_FALSE(HasFatalFailure());
     EnableCheatMode();
@@ -174,6 +170,10 @@ TEST_F(BoardRulesGameTest, ARecolourBesideAShieldPaysNoRewardOfTheChainBeforeIt)
     CBoardCell* at = BlockBesideWoodenShield(Field());
     ASSERT_NE(at, nullptr) << "the level's wooden shields stand beside plain chips";
     const ShieldsBeside beside = ShieldsBesideBlock(at);
+    std::vector<int> types;
+    for (CBoardCell* shield : beside.shields) {
+        types.push_back(shield->GetChip()->GetType());
+    }
     const int colour = (at->GetChip()->GetColour() + 1) % 5;
     const int before = Score();
     ASSERT_TRUE(SelectSpell(CMagicScroll::SPELL_RECOLOUR));
@@ -182,7 +182,41 @@ TEST_F(BoardRulesGameTest, ARecolourBesideAShieldPaysNoRewardOfTheChainBeforeIt)
     ASSERT_TRUE(RunUntil([] { return CMagicScroll::GetInstance()->GetSelected() < 0; }));
     EXPECT_EQ(at->GetChip()->GetColour(), colour) << "the block was recoloured";
     Host()->RunFrames(30);
-    EXPECT_EQ(Score() - before, beside.points) << "the shields' own points only";
+    EXPECT_EQ(Score(), before);
+    std::size_t i = 0;
+    for (CBoardCell* shield : beside.shields) {
+        ASSERT_NE(shield->GetChip(), nullptr);
+        EXPECT_EQ(shield->GetChip()->GetType(), types[i++]) << "cell " << shield->GetNumber();
+    }
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// The recolour takes every plain chip of its block, a phantom too: pressed on a phantom, the block's
+// chips all take the chosen colour and the phantom is a phantom no more.
+TEST_F(BoardRulesGameTest, ARecolourTurnsAPhantomOfItsBlockIntoAChipOfTheChosenColour) {
+    OpenLevel(42, 100, 4201);
+    ASSERT_FALSE(HasFatalFailure());
+    CBoardCell* at = nullptr;
+    for (CBoardCell* cell : Field()->GetCells()) {
+        const CChip* chip = cell->GetChip();
+        if (at == nullptr && chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && chip->IsPhantom()) {
+            at = cell;
+        }
+    }
+    ASSERT_NE(at, nullptr) << "the level places phantoms";
+    const int colour = (at->GetChip()->GetColour() + 1) % 6;
+    ASSERT_TRUE(SelectSpell(CMagicScroll::SPELL_RECOLOUR));
+    ClickColour(colour);
+    m_bot.ClickAt(at->GetX(), at->GetY());
+    ASSERT_TRUE(RunUntil([] { return CMagicScroll::GetInstance()->GetSelected() < 0; }));
+    for (int i = 0; i < 4; ++i) { // the recolour block's four cells
+        CBoardCell* cell = CGameField::BlockAt(at, i);
+        if (cell == nullptr || cell->GetChip() == nullptr || cell->GetChip()->GetType() != CChip::TYPE_PLAIN) {
+            continue;
+        }
+        EXPECT_EQ(cell->GetChip()->GetColour(), colour) << "cell " << cell->GetNumber();
+        EXPECT_FALSE(cell->GetChip()->IsPhantom()) << "cell " << cell->GetNumber();
+    }
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 
