@@ -1239,7 +1239,8 @@ void CGameField::ResolveChain() {
             KillChip(cell, false, true);
         }
     }
-    m_chainColours.clear();
+    // The colours stay until a new chain starts: the score keeper reads the chain's colour in the next
+    // frame to count a combo.
     SetState(STATE_COLLAPSE);
 }
 

@@ -20,6 +20,7 @@
 #include "game/play/CMagicScroll.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CScoreKeeper.h"
+#include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
 #include "game/play/ProfilesFile.h"
 #include "game/play/RecordBytes.h"
@@ -88,6 +89,31 @@ protected:
         CFAnimation* icon = m_game->GetItemScrolls()->GetIcon(colour, 0);
         CFAnimation::Rect rect = icon->GetObjectRect(0, icon->GetCurrentFrame());
         m_bot.ClickAt(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    }
+
+    // The colour of a chain: that of its first plain chip (-1 with none).
+    static int ColourOf(const std::vector<CBoardCell*>& chain) {
+        for (const CBoardCell* cell : chain) {
+            const CChip* chip = cell->GetChip();
+            if (chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN) {
+                return chip->GetColour();
+            }
+        }
+        return -1;
+    }
+    // The move finder's best chain of plain chips only of `colour` (any colour: -1), or an empty chain.
+    std::vector<CBoardCell*> PlainChainOf(int colour) const {
+        for (const MoveRecord& move : Field()->GetMoveIndicator()->GetCandidates()) {
+            bool plain = true;
+            for (const CBoardCell* cell : move.cells) {
+                const CChip* chip = cell->GetChip();
+                plain = plain && chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN;
+            }
+            if (plain && (colour < 0 || ColourOf(move.cells) == colour)) {
+                return move.cells;
+            }
+        }
+        return {};
     }
 
     CPlayerBot m_bot;
@@ -217,6 +243,40 @@ TEST_F(BoardRulesGameTest, ARecolourTurnsAPhantomOfItsBlockIntoAChipOfTheChosenC
         EXPECT_EQ(cell->GetChip()->GetColour(), colour) << "cell " << cell->GetNumber();
         EXPECT_FALSE(cell->GetChip()->IsPhantom()) << "cell " << cell->GetNumber();
     }
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// Two chains of one colour in a row make a combo of 2: the score keeper counts it, the level's highest
+// combo in the player's record is 2 and the combo popup shows; a chain of another colour then ends it.
+TEST_F(BoardRulesGameTest, TwoChainsOfOneColourInARowMakeACombo) {
+    OpenLevel(12, 0, 1201);
+    ASSERT_FALSE(HasFatalFailure());
+    CScoreKeeper* keeper = m_game->GetScoreKeeper();
+    std::vector<CBoardCell*> first = PlainChainOf(-1);
+    ASSERT_GE(first.size(), 3u);
+    const int colour = ColourOf(first);
+    m_bot.DrawChain(first);
+    ASSERT_TRUE(AwaitMove());
+    EXPECT_EQ(keeper->GetCombo(0), 1);
+    std::vector<CBoardCell*> second = PlainChainOf(colour);
+    ASSERT_GE(second.size(), 3u) << "the board holds a second chain of colour " << colour;
+    m_bot.DrawChain(second);
+    Host()->RunFrames(2);
+    EXPECT_EQ(keeper->GetCombo(0), 2);
+    EXPECT_EQ(keeper->GetPopups().size(), 1u);
+    PlayerProfile* profile = PlayServices::CurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetLevelHighestCombo(), 2);
+    ASSERT_TRUE(AwaitMove());
+    std::vector<CBoardCell*> other;
+    for (int c = 0; c < 6 && other.empty(); ++c) {
+        other = c != colour ? PlainChainOf(c) : other;
+    }
+    ASSERT_GE(other.size(), 3u);
+    m_bot.DrawChain(other);
+    Host()->RunFrames(2);
+    EXPECT_EQ(keeper->GetCombo(0), 1);
+    EXPECT_EQ(profile->GetLevelHighestCombo(), 2);
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 
