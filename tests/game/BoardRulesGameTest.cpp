@@ -280,4 +280,36 @@ TEST_F(BoardRulesGameTest, TwoChainsOfOneColourInARowMakeACombo) {
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 
+// A player who can pay for a spell draws the move finder's best chains on a level crowded with shields
+// until none is left: the hint character's no-more-moves window opens and stays open while the player
+// looks at the board, though the potion, which shares the character's state, is far from low.
+TEST_F(BoardRulesGameTest, TheNoMoreMovesWindowStaysOpenWhileThePlayerLooks) {
+    OpenLevel(45, 100, 4502);
+    ASSERT_FALSE(HasFatalFailure());
+    CGiggle* giggle = m_game->GetGiggle();
+    int chains = 0;
+    while (!Field()->GetMoveIndicator()->GetCandidates().empty() && chains < 200) {
+        m_bot.DrawChain(Field()->GetMoveIndicator()->GetCandidates().front().cells);
+        ++chains;
+        ASSERT_TRUE(RunUntil([&] { return CPlayerBot::IsPlayersMove(m_game) || giggle->GetMessageId() == CGiggle::MESSAGE_NO_MOVES; }, 6000));
+        while (m_bot.AnswerTutorial(Field())) {
+            Host()->RunFrames(1);
+        }
+    }
+    ASSERT_TRUE(Field()->GetMoveIndicator()->GetCandidates().empty()) << chains << " chains and moves still left";
+    ASSERT_EQ(giggle->GetMessageId(), CGiggle::MESSAGE_NO_MOVES);
+    for (int frame = 0; frame < 120; ++frame) {
+        Host()->RunFrames(1);
+        ASSERT_EQ(giggle->GetMessageId(), CGiggle::MESSAGE_NO_MOVES) << "frame " << frame;
+        ASSERT_NE(giggle->GetWindow(), nullptr);
+    }
+    EXPECT_EQ(giggle->GetState(), CGiggle::STATE_STUCK);
+    // The way on that the window offers: a spell, which closes it.
+    ASSERT_TRUE(CPlayerBot::IsPlayersMove(m_game));
+    ASSERT_TRUE(m_bot.CastSpell(Field(), CMagicScroll::GetInstance(), m_game->GetMana(0)));
+    EXPECT_NE(giggle->GetMessageId(), CGiggle::MESSAGE_NO_MOVES);
+    EXPECT_NE(giggle->GetState(), CGiggle::STATE_STUCK);
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
 } // namespace
