@@ -491,9 +491,11 @@ void CGameField::SetState(int state) {
         }
         break;
     case STATE_PLAY:
-        // The goals come first: a level won by the last chain ends before anything looks for moves, and
-        // in a duel before the computer takes its turn.
-        if (GoalsDone(0)) {
+        // A single level won by its last chain ends before anything ages the chips or looks for moves
+        // (a board left without moves would otherwise offer its way out over the won level). A duel
+        // tests each side's goals in the frames of that side's turn: the computer still takes the turn
+        // that follows the player's last chain.
+        if (!IsDuel() && GoalsDone(0)) {
             EndLevel();
             return;
         }

@@ -39,9 +39,10 @@ protected:
     CFEngine* Engine() const { return m_entry->GetEngine(); }
     CGameField* Field() const { return m_game != nullptr ? m_game->GetField() : nullptr; }
 
-    // One player with `mana` starts the game; `level` is opened as the map would open it, and the
-    // player's first move is awaited (tips answered).
-    void OpenLevel(int level, int mana, unsigned seed) {
+    // One player with `mana` starts the game; `level` is opened on `screen` as the map or the duel
+    // options would open it, the window before a duel is answered, and the player's first move is
+    // awaited (tips answered).
+    void OpenLevel(int level, int mana, unsigned seed, int screen = CScreenFactory::SCREEN_GAME) {
         std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
         RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
         RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
@@ -54,11 +55,14 @@ protected:
         Host()->SetRandomSeed(seed);
         Host()->RunFrames(900); // splash pictures and loading
         CGameProcess::SetCurrentLevel(level);
-        Engine()->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_GAME);
+        Engine()->GetScreenQueue()->RequestScreen(screen);
         ASSERT_TRUE(RunUntil([&] {
             m_game = dynamic_cast<CGameProcess*>(Engine()->GetScreen());
             return Field() != nullptr;
         }));
+        if (m_game->IsDuel()) {
+            ASSERT_TRUE(RunUntil([&] { return m_bot.AnswerWindow(Field()) || CPlayerBot::IsPlayersMove(m_game); }));
+        }
         ASSERT_TRUE(AwaitMove());
     }
     // Runs frames, answering tips, until the player may move again.
@@ -291,7 +295,9 @@ TEST_F(BoardRulesGameTest, TheNoMoreMovesWindowStaysOpenWhileThePlayerLooks) {
     while (!Field()->GetMoveIndicator()->GetCandidates().empty() && chains < 200) {
         m_bot.DrawChain(Field()->GetMoveIndicator()->GetCandidates().front().cells);
         ++chains;
-        ASSERT_TRUE(RunUntil([&] { return CPlayerBot::IsPlayersMove(m_game) || giggle->GetMessageId() == CGiggle::MESSAGE_NO_MOVES; }, 6000));
+        ASSERT_TRUE(RunUntil(
+            [&] { return CPlayerBot::IsPlayersMove(m_game) || giggle->GetMessageId() == CGiggle::MESSAGE_NO_MOVES; },
+            6000));
         while (m_bot.AnswerTutorial(Field())) {
             Host()->RunFrames(1);
         }
@@ -309,6 +315,33 @@ TEST_F(BoardRulesGameTest, TheNoMoreMovesWindowStaysOpenWhileThePlayerLooks) {
     ASSERT_TRUE(m_bot.CastSpell(Field(), CMagicScroll::GetInstance(), m_game->GetMana(0)));
     EXPECT_NE(giggle->GetMessageId(), CGiggle::MESSAGE_NO_MOVES);
     EXPECT_NE(giggle->GetState(), CGiggle::STATE_STUCK);
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// A duel at strength 2: the player's chain completes the player's goals (the cheat key End, pressed
+// while the chain's chips slide, stands in for the last chips of them). The computer still takes its
+// turn, and the duel ends at the start of the player's next turn, where the player's goals are tested.
+TEST_F(BoardRulesGameTest, TheComputerTakesItsTurnAfterThePlayersGoalsAreDone) {
+    OpenLevel(57, 0, 5701, CScreenFactory::SCREEN_DUEL_MEDIUM);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_game->IsDuel());
+    EnableCheatMode();
+    std::vector<CBoardCell*> chain = PlainChainOf(-1);
+    ASSERT_GE(chain.size(), 3u);
+    m_bot.DrawChain(chain);
+    ASSERT_EQ(Field()->GetState(), CGameField::STATE_COLLAPSE);
+    Key(HOST_KEY_END);
+    ASSERT_TRUE(m_game->GetItemScrolls()->AllDone(0));
+    std::vector<int> states{Field()->GetState()};
+    ASSERT_TRUE(RunUntil([&] {
+        if (states.back() != Field()->GetState()) {
+            states.push_back(Field()->GetState());
+        }
+        return Field()->GetState() == CLevelBase::STATE_LEVEL_END;
+    }));
+    ASSERT_GE(states.size(), 3u);
+    EXPECT_EQ(states[1], CGameField::STATE_COMPUTER) << "the computer's turn follows the player's chain";
+    EXPECT_EQ(states[states.size() - 2], CLevelBase::STATE_PLAY) << "the duel ends in the player's turn";
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 
