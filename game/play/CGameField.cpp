@@ -491,9 +491,11 @@ void CGameField::SetState(int state) {
         }
         break;
     case STATE_PLAY:
-        // The goals come first: a level won by the last chain ends before anything looks for moves, and
-        // in a duel before the computer takes its turn.
-        if (GoalsDone(0)) {
+        // A single level won by its last chain ends before anything ages the chips or looks for moves
+        // (a board left without moves would otherwise offer its way out over the won level). A duel
+        // tests each side's goals in the frames of that side's turn: the computer still takes the turn
+        // that follows the player's last chain.
+        if (!IsDuel() && GoalsDone(0)) {
             EndLevel();
             return;
         }
@@ -1158,12 +1160,18 @@ void CGameField::KillChip(CBoardCell* cell, bool fromBlast, bool withEffects) {
     if (chip->IsPhantom()) {
         PlayServices::PlaySound(SOUND_PHANTOM_GONE);
     }
-    for (CBoardCell* neighbour : cell->GetNeighbours()) {
-        if (CChip* other = neighbour->GetChip()) {
-            HitChip(other, true);
+    // A spell changes only the chips it names: nothing beside them takes a hit, and no shield of its
+    // own wears down.
+    CMagicScroll* scroll = CMagicScroll::GetInstance();
+    const bool spellSelected = scroll != nullptr && scroll->GetSelected() >= 0;
+    if (!spellSelected) {
+        for (CBoardCell* neighbour : cell->GetNeighbours()) {
+            if (CChip* other = neighbour->GetChip()) {
+                HitChip(other, true);
+            }
         }
     }
-    if (fromBlast) {
+    if (fromBlast && !spellSelected) {
         // A shield in a blast wears down hit by hit; a refused hit (one a frame) ends it, so a metal
         // shield can never hold the loop.
         while (chip->GetType() == CChip::TYPE_WOODEN_SHIELD || chip->GetType() == CChip::TYPE_METAL_SHIELD ||
@@ -1233,7 +1241,8 @@ void CGameField::ResolveChain() {
             KillChip(cell, false, true);
         }
     }
-    m_chainColours.clear();
+    // The colours stay until a new chain starts: the score keeper reads the chain's colour in the next
+    // frame to count a combo.
     SetState(STATE_COLLAPSE);
 }
 

@@ -207,6 +207,8 @@ public:
     void ResolveChain();
     void ResolveBlastChain();
     void CollectChips(bool blast);
+    // Removes the chip of `cell`. While no spell is selected its neighbours take a hit, and from a
+    // blast a shield chip wears down first; a spell's removal touches nothing beside the chip.
     void KillChip(CBoardCell* cell, bool fromBlast, bool withEffects);
     void HitFreezer(CBoardCell* cell);
     void GiveRewardItem();

@@ -50,9 +50,8 @@ BlockDirections BlockDirectionsOf(int number) {
     return {2, 1};
 }
 
-bool IsRecolourable(const CChip* chip) {
-    return chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && !chip->IsPhantom();
-}
+// Every plain chip, a phantom too: the recolour makes it a chip of the chosen colour like any other.
+bool IsRecolourable(const CChip* chip) { return chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN; }
 
 bool Movable(const CBoardCell* cell) {
     return cell != nullptr && cell->GetChip() != nullptr && cell->GetChip()->GetRule(CChip::RULE_SWAP);

@@ -804,6 +804,11 @@ int CGameProcess::GetSideInTurn() {
     return field != nullptr ? field->GetSide() : 0;
 }
 
+bool CGameProcess::IsHintHeldByBoard() {
+    return GetField() != nullptr && m_giggle != nullptr && m_giggle->GetWindow() != nullptr &&
+           m_giggle->GetMessageId() == CGiggle::MESSAGE_NO_MOVES;
+}
+
 int CGameProcess::GetChainColour() {
     CGameField* field = GetField();
     return field != nullptr ? field->ChainColour() : -1;

@@ -156,7 +156,10 @@ public:
     CBoardCell* GetChainEnd() override;
     const std::vector<CBoardCell*>& GetChain() override;
     const std::vector<CBoardCell*>& GetCells() override;
-    bool IsHintHeldByBoard() override { return false; }
+    // The regular board holds the hint character's window while its no-more-moves window (message 0)
+    // shows: that window shares the character's state with the potion's low warning, and a potion that
+    // is not low must not close it.
+    bool IsHintHeldByBoard() override;
     int GetHintState() override;
     void SetHintState(int state) override;
     void QueueHintMessage(int message) override;

@@ -123,6 +123,9 @@ void CScoreKeeper::ApplyBonuses(int side) {
     for (int type : m_items) {
         record.pending += RewardPoints(type);
     }
+    // A cluster's rewards are paid once: points that come later without a cluster of their own (a
+    // shield's hit) must not pay them again.
+    m_items.clear();
     if (IsBonusLevel()) {
         return;
     }

@@ -34,7 +34,8 @@ public:
     // more give 20 per cell; fewer than 3 nothing. Rollers, shifts, tornados, freezers, horns and
     // phantoms in it add their own points. Pending until the next Update.
     void ScoreCluster(bool fromMarks, int side);
-    // The reward items of the last cluster and, on a regular level, the combo multiplier.
+    // The reward items of the last cluster (paid once: the list is emptied) and, on a regular level, the
+    // combo multiplier.
     void ApplyBonuses(int side);
     // Points of the board's own (pending until the next Update).
     void AddPoints(int points, int side);

@@ -287,7 +287,8 @@ TEST_F(BonusGameTest, TheMoveCounterStandsAtZeroThroughABonusGame) {
 class BonusGameWithoutPiecesTest : public BonusGameTest {
 protected:
     void EditScript(std::string& script) override {
-        Replace(script, "StatisticsWindow(r, \"Bonus_Level_3_statistics\"", "StatisticsWindow(r, \"Bonus_Level_3_gone\"");
+        Replace(script, "StatisticsWindow(r, \"Bonus_Level_3_statistics\"",
+                "StatisticsWindow(r, \"Bonus_Level_3_gone\"");
         Replace(script, "    DialogChild(r, \"yes\", \"Common\", \"button_yes\", -90, 80, 3002);\n", "");
         Replace(script, "    DialogChild(r, \"no\", \"Common\", \"button_no\", 90, 80, 3002);\n", "");
     }

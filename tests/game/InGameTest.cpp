@@ -85,7 +85,8 @@ public:
         }
     }
     static CLevelBase* Create(int bonusKind, bool isDuel, int aiLevel) {
-        return bonusKind == 0 ? new CTakedownField(isDuel, aiLevel) : CGameProcess::CreateBoard(bonusKind, isDuel, aiLevel);
+        return bonusKind == 0 ? new CTakedownField(isDuel, aiLevel)
+                              : CGameProcess::CreateBoard(bonusKind, isDuel, aiLevel);
     }
 };
 

@@ -210,6 +210,9 @@ TEST_F(GameFieldTest, DragReleasedOverAnotherCellResolves) {
     EXPECT_TRUE(m_field->IsChainResolved());
     EXPECT_EQ(m_field->GetState(), CGameField::STATE_COLLAPSE);
     EXPECT_FALSE(m_field->GetCellAnimation(Cell(2), CGameField::ANIM_SELECTED)->IsVisible());
+    // The resolved chain's colour stays for the score keeper's combo until a new chain starts.
+    EXPECT_TRUE(m_field->GetChain().empty());
+    EXPECT_EQ(m_field->ChainColour(), RED);
 }
 
 TEST_F(GameFieldTest, ClickBuiltChainWaitsForASecondClickOnItsEnd) {
@@ -367,6 +370,7 @@ TEST_F(GameFieldTest, ExplosionAtACornerSparesWalls) {
     // The centre's neighbours (1 and 10) and the chain; 11 closes the ring but is a wall.
     EXPECT_EQ(emptied, (std::set<int>{0, 1, 2, 10}));
     EXPECT_EQ(m_field->GetCounter(CGameField::COUNT_EXPLODE), 0);
+    EXPECT_EQ(m_field->ChainColour(), -1) << "a blast never counts as a combo";
     RunToPlay();
     for (CBoardCell* cell : m_field->GetCells()) {
         ASSERT_NE(cell->GetChip(), nullptr);

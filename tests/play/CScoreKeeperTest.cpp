@@ -90,6 +90,25 @@ TEST_F(ScoreKeeperTest, ItemPointsAndRewardBonuses) {
     m_scene.cells.clear();
 }
 
+// A cluster's rewards are paid with the cluster; points arriving later without a cluster of their own
+// (a shield's hit, a bonus game's points) add only themselves.
+TEST_F(ScoreKeeperTest, RewardsOfAClusterArePaidOnce) {
+    CScoreKeeper keeper(false);
+    MakeChain(3, {CChip::TYPE_COIN, CChip::TYPE_STAR});
+    m_scene.chainColour = 1;
+    keeper.ScoreCluster(false, 0);
+    keeper.Update(0.0f, 0);
+    EXPECT_EQ(keeper.GetTotal(0), 10 + 50 + 75);
+    m_scene.chain.clear();
+    m_scene.chainColour = -1;
+    keeper.AddShieldPoints(CChip::TYPE_WOODEN_SHIELD, 0);
+    keeper.Update(0.0f, 0);
+    EXPECT_EQ(keeper.GetTotal(0), 10 + 50 + 75 + 10);
+    keeper.AddPoints(7, 0);
+    keeper.Update(0.0f, 0);
+    EXPECT_EQ(keeper.GetTotal(0), 10 + 50 + 75 + 10 + 7);
+}
+
 TEST_F(ScoreKeeperTest, CombosOfOneColourInARow) {
     Levels()->Select(0);
     ASSERT_EQ(Levels()->GetRecord().GetBonusKind(), 0);
