@@ -7,7 +7,7 @@
 // button and keys (PlayerBots.h); the boards are only read. The host's random seed makes a failed run
 // replay ("RW2_PLAYTHROUGH_SEED" picks another).
 //
-// The short form (levels 1 to 4 and the first bonus level, one bonus game from the selector, one duel)
+// The short form (levels 1 to 5 and the first bonus level, one bonus game from the selector, one duel)
 // runs with the other tests. The whole run is disabled here and run by tests/game/play-through.
 //
 // Along the way the test keeps its own account of what each finished level must give the player
@@ -717,32 +717,25 @@ protected:
     std::map<int, std::vector<int>> m_spellPlan; // level: the spells cast there first, in order
 };
 
-// Levels 1 to 4, the first bonus level after them, the first bonus game again from the selector, and a
-// duel at the lowest strength.
+// Levels 1 to 5 with the first bonus level after level 4, the first bonus game again from the
+// selector, and a duel at the lowest strength.
 TEST_F(PlayThroughGameTest, ShortFormFromAFreshStart) {
     CMainMenu* menu = StartAsNewPlayer();
     ASSERT_NE(menu, nullptr);
-    m_spellPlan = {{4, {CMagicScroll::SPELL_SHUFFLE}}};
-    PlayLevels(menu, 4, 60 * 60 * 30);
-    ASSERT_FALSE(HasFatalFailure()) << Summary();
+    m_spellPlan = {{56, {CMagicScroll::SPELL_SHUFFLE}}}; // in the duel
     // Bonus level 1 follows level 4; it leads on to level 5.
-    for (int frame = 0; frame < 60 * 60 * 5 && m_expected.bonusCompleted < 1; ++frame) {
-        Step();
-        ASSERT_FALSE(HasFatalFailure()) << Summary();
-    }
+    PlayLevels(menu, 5, 60 * 60 * 40);
+    ASSERT_FALSE(HasFatalFailure()) << Summary();
     ASSERT_EQ(m_expected.bonusCompleted, 1) << Summary();
-    for (int frame = 0; frame < 6000 && !(CGameProcess::GetCurrentLevel() == 5 && m_screenFrames > 0 && !m_checkPending); ++frame) {
-        Step();
-    }
-    ASSERT_EQ(CGameProcess::GetCurrentLevel(), 5) << "bonus level 1 leads on to level 5";
     ASSERT_NE(BackToMainMenu(), nullptr) << Summary();
     PlayFromSelector(0);
     ASSERT_FALSE(HasFatalFailure()) << Summary();
     PlayDuel(0, 0.0f, 56);
-    EXPECT_EQ(m_levels, (std::vector<int>{1, 2, 3, 4, 51, 51})) << Summary();
+    EXPECT_EQ(m_levels, (std::vector<int>{1, 2, 3, 4, 51, 5, 51})) << Summary();
     EXPECT_EQ(m_songs, std::vector<int>{10}) << "the first song";
     CloseAndCheck();
     std::printf("%s\n", Summary().c_str());
+    EXPECT_GT(m_ledger.Sum("combo"), 0) << "a combo was made";
     EXPECT_GT(m_ledger.Sum("spell"), 0) << "a spell was cast";
     EXPECT_GT(m_ledger.Sum("trophy"), 0) << "a trophy was won";
 }
