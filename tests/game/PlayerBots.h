@@ -4,6 +4,7 @@
 // the bonus boards (one move a call, by kind), and answers the windows the boards open.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "game/play/CMagicScroll.h"
 #include "game/play/CMover.h"
 #include "game/play/CMoveIndicator.h"
+#include "game/play/PlayServices.h"
+#include "game/play/PlayerProfile.h"
 #include "platform/host/headless/CHeadlessHost.h"
 
 class CPlayerBot {
@@ -224,6 +227,66 @@ public:
         }
         return chain;
     }
+    // The special figure hidden in the level being played (levels 7, 17, 27, 37 and 47), as the player
+    // draws it: a chain of exactly these cells, laid out by steps from the cell with the highest number
+    // (from that cell, or on from the cell the step before reached; directions 0 up-right, 1 down-right,
+    // 2 down-left, 3 up-left). Empty when the level has none, it was found before, or the board shows
+    // none in one colour.
+    static std::vector<CBoardCell*> FigureChain(CGameField* field) {
+        struct Step {
+            bool fromStart;
+            int direction;
+        };
+        static const std::vector<std::vector<Step>> FIGURES = {
+            {{true, 2}, {true, 1}, {false, 2}},
+            {{true, 2}, {true, 1}, {false, 1}, {false, 2}},
+            {{true, 1}, {false, 2}, {false, 1}, {false, 2}},
+            {{true, 1}, {false, 2}, {false, 1}, {false, 0}, {false, 1}},
+            {{true, 2}, {false, 2}, {false, 2}, {false, 1}, {false, 0}, {false, 0}}};
+        const int level = CGameProcess::GetCurrentLevel();
+        const int figure = (level % 10 == 7 && level <= 47) ? level / 10 : -1;
+        PlayerProfile* player = PlayServices::CurrentProfile();
+        if (figure < 0 || player == nullptr || player->IsSpecialFigureFound(figure)) {
+            return {};
+        }
+        for (CBoardCell* start : field->GetCells()) {
+            std::vector<CBoardCell*> cells{start};
+            CBoardCell* previous = start;
+            for (const Step& step : FIGURES[figure]) {
+                CBoardCell* reached = (step.fromStart ? start : previous)->NeighbourAt(step.direction);
+                if (reached == nullptr || std::find(cells.begin(), cells.end(), reached) != cells.end() ||
+                    reached->GetNumber() > start->GetNumber()) {
+                    cells.clear();
+                    break;
+                }
+                cells.push_back(reached);
+                previous = reached;
+            }
+            const int colour = cells.empty() ? -1 : ChainColour(cells);
+            bool plain = colour >= 0;
+            for (const CBoardCell* cell : cells) {
+                const CChip* chip = cell->GetChip();
+                plain = plain && chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && !chip->IsPhantom() &&
+                        chip->GetColour() == colour;
+            }
+            if (!plain) {
+                continue;
+            }
+            // An order to draw them in: each cell a neighbour of the one before.
+            std::sort(cells.begin(), cells.end());
+            do {
+                bool joined = true;
+                for (std::size_t i = 1; i < cells.size() && joined; ++i) {
+                    const std::vector<CBoardCell*>& near = cells[i - 1]->GetNeighbours();
+                    joined = std::find(near.begin(), near.end(), cells[i]) != near.end();
+                }
+                if (joined) {
+                    return cells;
+                }
+            } while (std::next_permutation(cells.begin(), cells.end()));
+        }
+        return {};
+    }
     // The colour of a chain's plain chips (-1 when it has none).
     static int ChainColour(const std::vector<CBoardCell*>& chain) {
         for (const CBoardCell* cell : chain) {
@@ -257,16 +320,30 @@ public:
             DrawChain(LessonChain(field));
             return TURN_CHAIN;
         }
+        std::vector<CBoardCell*> figure = FigureChain(field);
+        if (!figure.empty()) {
+            m_lastColour = ChainColour(figure);
+            DrawChain(figure);
+            return TURN_CHAIN;
+        }
         const std::vector<MoveRecord>& moves = field->GetMoveIndicator()->GetCandidates();
         if (!moves.empty()) {
-            // A chain of the last chain's colour where there is one, as a player does to make combos.
+            // A chain through a blast item where there is one (the trophy for a hundred of them), else
+            // one of the last chain's colour, as a player does to make combos.
             const MoveRecord* move = &moves.front();
+            const MoveRecord* sameColour = nullptr;
+            const MoveRecord* blast = nullptr;
             for (const MoveRecord& candidate : moves) {
-                if (ChainColour(candidate.cells) == m_lastColour) {
-                    move = &candidate;
-                    break;
+                if (sameColour == nullptr && ChainColour(candidate.cells) == m_lastColour) {
+                    sameColour = &candidate;
+                }
+                for (const CBoardCell* cell : candidate.cells) {
+                    if (blast == nullptr && cell->GetChip() != nullptr && cell->GetChip()->IsBlastItem()) {
+                        blast = &candidate;
+                    }
                 }
             }
+            move = blast != nullptr ? blast : (sameColour != nullptr ? sameColour : move);
             m_lastColour = ChainColour(move->cells);
             DrawChain(move->cells);
             return TURN_CHAIN;

@@ -18,6 +18,8 @@
 #include "engine/core/CFEngine.h"
 #include "game/play/CBonusBoard.h"
 #include "game/play/CBonusLevel1.h"
+#include "game/play/CBonusLevel2.h"
+#include "game/play/CBonusLevel3.h"
 #include "game/play/CBonusLevel4.h"
 #include "game/play/CBonusLevel5.h"
 #include "game/play/CChip.h"
@@ -297,8 +299,11 @@ private:
             reason = collect->GetCollected() >= collect->GetTotal() ? "won: all collected" : "lost: caught";
         } else if (auto* ghosts = dynamic_cast<CBonusLevel5*>(bonus)) {
             reason = ghosts->GetWavesLeft() == 0 && ghosts->GetGhosts().empty() ? "won: every wave" : "lost: caught";
-        } else {
-            reason = "won: every item";
+        } else if (auto* train = dynamic_cast<CBonusLevel2*>(bonus)) {
+            // The games without a way to fail end when their items are through: nothing earned is lost.
+            reason = train->GetCarried() > 0 ? "won: every item" : "lost: nothing carried";
+        } else if (auto* catcher = dynamic_cast<CBonusLevel3*>(bonus)) {
+            reason = catcher->GetHits() > catcher->GetMisses() ? "won: every item" : "lost: nothing caught";
         }
         Count("bonus end", kind + " " + reason);
     }
