@@ -170,8 +170,12 @@ constexpr unsigned DEFAULT_SEED = 20261212;
 // again (a level played again does not end the streak of levels without a low potion).
 constexpr int LOW_POTION_LEVEL = 6;
 constexpr int IDLE_FRAMES = 60 * 60 * 5;
-// Every spell once, after the spell-free streak's medals.
+// Every spell once, after the spell-free streak's medals; the level after it, a chain over fifteen for
+// its trophy (the levels' chips rarely lie so; the recolour makes them).
 constexpr int SPELL_LEVEL = 45;
+constexpr int LONG_CHAIN_LEVEL = 46;
+constexpr int LONG_CHAIN = 15;
+constexpr int LONG_CHAIN_TROPHY = 1;
 constexpr int STALL_FRAMES = 60 * 60 * 15;
 
 class PlayThroughGameTest : public GameEntryFixture {
@@ -366,6 +370,13 @@ protected:
         }
         if (CPlayerBot::IsPlayersMove(game) && CastPlanned(game)) {
             return;
+        }
+        if (CGameProcess::GetCurrentLevel() == m_longChainLevel && CPlayerBot::IsPlayersMove(game) &&
+            !Player()->HasTrophy(LONG_CHAIN_TROPHY)) {
+            // A chain over fifteen, built with the recolour where the board has none.
+            if (m_bot.BuildLongChain(game->GetField(), CMagicScroll::GetInstance(), game->GetMana(0), LONG_CHAIN + 1)) {
+                return;
+            }
         }
         const CPlayerBot::Turn turn = m_bot.PlayTurn(game);
         m_chains += turn == CPlayerBot::TURN_CHAIN ? 1 : 0;
@@ -715,6 +726,7 @@ protected:
     bool m_leaving = false;  // on the way to the main menu, to play the level again from the map
     int m_stuckTurns = 0;
     std::map<int, std::vector<int>> m_spellPlan; // level: the spells cast there first, in order
+    int m_longChainLevel = 0;                    // the level on which the player builds a long chain
 };
 
 // Levels 1 to 5 with the first bonus level after level 4, the first bonus game again from the
@@ -748,6 +760,7 @@ TEST_F(PlayThroughGameTest, DISABLED_WholeGameFromAFreshStart) {
     m_idleLevels = {LOW_POTION_LEVEL};
     m_keepSpells = true;
     m_spellPlan = {{SPELL_LEVEL, {CMagicScroll::SPELL_SWAP, CMagicScroll::SPELL_RECOLOUR, CMagicScroll::SPELL_SHUFFLE}}};
+    m_longChainLevel = LONG_CHAIN_LEVEL;
     PlayLevels(menu, 50, 60 * 60 * 60 * 4);
     ASSERT_FALSE(HasFatalFailure()) << Summary();
     std::vector<int> order;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -134,14 +135,15 @@ public:
     // Casts a spell chosen on the spell panel with the pointer: the shuffle at once, the swap on the
     // computer's own swap, the recolour in the colour of the best chain on the block at its last cell
     // (the colour picked on the goal panel). True when it was cast.
-    bool Cast(CGameField* field, CMagicScroll* scroll, int spell) const {
+    bool Cast(CGameField* field, CMagicScroll* scroll, int spell, int colour = -1, CBoardCell* target = nullptr) const {
         std::vector<CBoardCell*> cells;
-        int colour = -1;
         if (spell == CMagicScroll::SPELL_SWAP) {
             if (!field->FindSwap()) {
                 return false;
             }
             cells = {field->GetSwapCell(0), field->GetSwapCell(1)};
+        } else if (spell == CMagicScroll::SPELL_RECOLOUR && target != nullptr) {
+            cells = {target};
         } else if (spell == CMagicScroll::SPELL_RECOLOUR) {
             const std::vector<MoveRecord>& moves = field->GetMoveIndicator()->GetCandidates();
             colour = moves.empty() ? -1 : ChainColour(moves.front().cells);
@@ -286,6 +288,92 @@ public:
             } while (std::next_permutation(cells.begin(), cells.end()));
         }
         return {};
+    }
+    // The longest chain of one colour the board allows (searched within a budget), with the colours
+    // `recoloured` would give the cells it names; cells of plain chips only.
+    static std::vector<CBoardCell*> LongestChain(CGameField* field, const std::map<const CBoardCell*, int>& recoloured = {},
+                                                 const std::function<bool(int)>& allowed = nullptr) {
+        auto colourOf = [&](const CBoardCell* cell) {
+            auto it = recoloured.find(cell);
+            if (it != recoloured.end()) {
+                return it->second;
+            }
+            const CChip* chip = cell->GetChip();
+            return chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && !chip->IsPhantom() ? chip->GetColour() : -1;
+        };
+        std::vector<CBoardCell*> best;
+        std::vector<CBoardCell*> path;
+        int budget = 20000;
+        std::function<void(CBoardCell*, int)> extend = [&](CBoardCell* cell, int colour) {
+            path.push_back(cell);
+            if (path.size() > best.size()) {
+                best = path;
+            }
+            for (CBoardCell* next : cell->GetNeighbours()) {
+                if (--budget > 0 && colourOf(next) == colour && std::find(path.begin(), path.end(), next) == path.end()) {
+                    extend(next, colour);
+                }
+            }
+            path.pop_back();
+        };
+        for (CBoardCell* start : field->GetCells()) {
+            if (colourOf(start) >= 0 && (!allowed || allowed(colourOf(start)))) {
+                budget = 20000;
+                extend(start, colourOf(start));
+            }
+        }
+        return best;
+    }
+    // Works towards a chain of at least `length` cells: draws one when the board has it, else recolours
+    // the block (the cell clicked and the three the spell takes with it) that makes the longest chain
+    // longest. False when neither could be done.
+    bool BuildLongChain(CGameField* field, CMagicScroll* scroll, int mana, int length) const {
+        std::vector<CBoardCell*> chain = LongestChain(field);
+        if (static_cast<int>(chain.size()) >= length) {
+            m_lastColour = ChainColour(chain);
+            DrawChain(chain);
+            return true;
+        }
+        if (chain.empty() || mana < CMagicScroll::GetCost(CMagicScroll::SPELL_RECOLOUR) ||
+            CMagicScroll::GetCost(CMagicScroll::SPELL_RECOLOUR) == 0) {
+            return false;
+        }
+        // The recolour takes the colours the goal panel offers.
+        auto pickable = [](int colour) {
+            CItemScrolls* panel = CGameProcess::GetInstance()->GetItemScrolls();
+            CFAnimation* icon = panel != nullptr ? panel->GetIcon(colour, 0) : nullptr;
+            if (icon == nullptr) {
+                return false;
+            }
+            CFAnimation::Rect rect = icon->GetObjectRect(0, icon->GetCurrentFrame());
+            return panel->HitTest(rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f, 0) == colour;
+        };
+        chain = LongestChain(field, {}, pickable);
+        if (chain.empty()) {
+            return false;
+        }
+        const int colour = ChainColour(chain);
+        CBoardCell* target = nullptr;
+        std::size_t longest = chain.size();
+        for (CBoardCell* cell : field->GetCells()) {
+            const CChip* chip = cell->GetChip();
+            if (chip == nullptr || chip->GetColour() == colour) {
+                continue;
+            }
+            std::map<const CBoardCell*, int> recoloured;
+            for (int i = 0; i < 4; ++i) {
+                const CBoardCell* block = CGameField::BlockAt(cell, i);
+                if (block != nullptr && block->GetChip() != nullptr && block->GetChip()->GetType() == CChip::TYPE_PLAIN) {
+                    recoloured[block] = colour;
+                }
+            }
+            std::size_t size = LongestChain(field, recoloured).size();
+            if (size > longest) {
+                longest = size;
+                target = cell;
+            }
+        }
+        return target != nullptr && Cast(field, scroll, CMagicScroll::SPELL_RECOLOUR, colour, target);
     }
     // The colour of a chain's plain chips (-1 when it has none).
     static int ChainColour(const std::vector<CBoardCell*>& chain) {
