@@ -176,6 +176,9 @@ constexpr int SPELL_LEVEL = 45;
 constexpr int LONG_CHAIN_LEVEL = 46;
 constexpr int LONG_CHAIN = 15;
 constexpr int LONG_CHAIN_TROPHY = 1;
+// From this level the player spends his mana as it comes, so that a board without a move brings the
+// no-more-moves dialog (it opens only for a player who cannot pay for a swap).
+constexpr int SPEND_FROM_LEVEL = 47;
 constexpr int STALL_FRAMES = 60 * 60 * 15;
 
 class PlayThroughGameTest : public GameEntryFixture {
@@ -371,6 +374,10 @@ protected:
         if (CPlayerBot::IsPlayersMove(game) && CastPlanned(game)) {
             return;
         }
+        if (m_spendFrom > 0 && CGameProcess::GetCurrentLevel() >= m_spendFrom && CGameProcess::GetCurrentLevel() <= 50 &&
+            CPlayerBot::IsPlayersMove(game) && m_ledger.Get("window", "no more moves") == 0 && SpendMana(game)) {
+            return;
+        }
         if (CGameProcess::GetCurrentLevel() == m_longChainLevel && CPlayerBot::IsPlayersMove(game) &&
             !Player()->HasTrophy(LONG_CHAIN_TROPHY)) {
             // A chain over fifteen, built with the recolour where the board has none.
@@ -380,10 +387,21 @@ protected:
         }
         const CPlayerBot::Turn turn = m_bot.PlayTurn(game);
         m_chains += turn == CPlayerBot::TURN_CHAIN ? 1 : 0;
-        m_spells += turn == CPlayerBot::TURN_SPELL ? 1 : 0;
         // Stuck while he keeps his spells: the player leaves and plays the level again from the map.
         m_stuckTurns = turn == CPlayerBot::TURN_STUCK ? m_stuckTurns + 1 : 0;
         m_leaving = m_leaving || m_stuckTurns > 60;
+    }
+    // The player spends his mana while he can pay for a swap (the swap first, it is a move too), so a
+    // board without a move finds him unable to pay for one. True when it cast.
+    bool SpendMana(CGameProcess* game) {
+        CMagicScroll* scroll = CMagicScroll::GetInstance();
+        for (int spell : {CMagicScroll::SPELL_SWAP, CMagicScroll::SPELL_SHUFFLE, CMagicScroll::SPELL_RECOLOUR}) {
+            const int cost = CMagicScroll::GetCost(spell);
+            if (cost > 0 && game->GetMana(0) >= cost && m_bot.Cast(game->GetField(), scroll, spell)) {
+                return true;
+            }
+        }
+        return false;
     }
     // The spells planned for the level, cast as the player's first moves there. True when it cast.
     bool CastPlanned(CGameProcess* game) {
@@ -396,9 +414,8 @@ protected:
             if (plan->second.empty()) {
                 m_spellPlan.erase(plan);
             }
-            if (game->GetMana(0) >= CMagicScroll::GetCost(spell) && CMagicScroll::GetCost(spell) > 0 &&
-                m_bot.Cast(game->GetField(), scroll, spell)) {
-                ++m_spells;
+            if (game->GetMana(0) >= CMagicScroll::GetCost(spell) && CMagicScroll::GetCost(spell) > 0) {
+                m_bot.Cast(game->GetField(), scroll, spell);
             }
             return true;
         }
@@ -691,7 +708,7 @@ protected:
             songs += std::to_string(song) + " ";
         }
         return "seed " + std::to_string(m_seed) + "\nlevels won: " + levels + "\nsongs: " + songs + "\nchains " + std::to_string(m_chains) + ", spells " +
-               std::to_string(m_spells) + ", restarts " + std::to_string(m_restarts) + ", frames " +
+               std::to_string(m_ledger.Sum("spell")) + ", restarts " + std::to_string(m_restarts) + ", frames " +
                std::to_string(Host()->GetFrameCount()) + ", score " + std::to_string(m_expected.score) +
                ", rank " + std::to_string(m_expected.rank) + ", mana " + std::to_string(m_expected.mana) +
                "\ntrophies " + Won(m_expected.trophies, PlayerProfile::TROPHY_COUNT) + ", medals " +
@@ -717,7 +734,6 @@ protected:
     std::vector<int> m_levels; // in the order they were won
     std::vector<int> m_songs;  // the songs' screen numbers, in the order they played
     int m_chains = 0;
-    int m_spells = 0;
     int m_restarts = 0;
     std::set<int> m_idleLevels; // levels on which the player first lets the potion run dry
     bool m_idling = false;
@@ -727,6 +743,7 @@ protected:
     int m_stuckTurns = 0;
     std::map<int, std::vector<int>> m_spellPlan; // level: the spells cast there first, in order
     int m_longChainLevel = 0;                    // the level on which the player builds a long chain
+    int m_spendFrom = 0; // from this level on the player spends his mana until a board leaves him stuck
 };
 
 // Levels 1 to 5 with the first bonus level after level 4, the first bonus game again from the
@@ -761,6 +778,7 @@ TEST_F(PlayThroughGameTest, DISABLED_WholeGameFromAFreshStart) {
     m_keepSpells = true;
     m_spellPlan = {{SPELL_LEVEL, {CMagicScroll::SPELL_SWAP, CMagicScroll::SPELL_RECOLOUR, CMagicScroll::SPELL_SHUFFLE}}};
     m_longChainLevel = LONG_CHAIN_LEVEL;
+    m_spendFrom = SPEND_FROM_LEVEL;
     PlayLevels(menu, 50, 60 * 60 * 60 * 4);
     ASSERT_FALSE(HasFatalFailure()) << Summary();
     std::vector<int> order;

@@ -275,7 +275,8 @@ public:
                 continue;
             }
             // An order to draw them in: each cell a neighbour of the one before.
-            std::sort(cells.begin(), cells.end());
+            auto byNumber = [](const CBoardCell* a, const CBoardCell* b) { return a->GetNumber() < b->GetNumber(); };
+            std::sort(cells.begin(), cells.end(), byNumber);
             do {
                 bool joined = true;
                 for (std::size_t i = 1; i < cells.size() && joined; ++i) {
@@ -285,7 +286,7 @@ public:
                 if (joined) {
                     return cells;
                 }
-            } while (std::next_permutation(cells.begin(), cells.end()));
+            } while (std::next_permutation(cells.begin(), cells.end(), byNumber));
         }
         return {};
     }
