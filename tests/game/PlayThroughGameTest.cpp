@@ -166,19 +166,20 @@ std::string Listed(const std::vector<std::string>& items) {
 }
 
 constexpr unsigned DEFAULT_SEED = 20261212;
-// The level on which the whole run first lets the potion run dry, for its warning and the offer to play
-// again (a level played again does not end the streak of levels without a low potion).
+// The level on which the whole run first lets the potion run low, for its warning, and leaves to play
+// it again (a level played again does not end the streak of levels without a low potion).
 constexpr int LOW_POTION_LEVEL = 6;
 constexpr int IDLE_FRAMES = 60 * 60 * 5;
-// Every spell once, after the spell-free streak's medals; the level after it, a chain over fifteen for
-// its trophy (the levels' chips rarely lie so; the recolour makes them).
-constexpr int SPELL_LEVEL = 45;
-constexpr int LONG_CHAIN_LEVEL = 46;
+// Every spell once, after the spell-free streak's medals (level 27 is the thirtieth level played); the
+// level after it, a chain over fifteen for its trophy (the levels' chips rarely lie so; the recolour
+// makes them).
+constexpr int SPELL_LEVEL = 28;
+constexpr int LONG_CHAIN_LEVEL = 29;
 constexpr int LONG_CHAIN = 15;
 constexpr int LONG_CHAIN_TROPHY = 1;
 // From this level the player spends his mana as it comes, so that a board without a move brings the
 // no-more-moves dialog (it opens only for a player who cannot pay for a swap).
-constexpr int SPEND_FROM_LEVEL = 47;
+constexpr int SPEND_FROM_LEVEL = 30;
 constexpr int STALL_FRAMES = 60 * 60 * 15;
 
 class PlayThroughGameTest : public GameEntryFixture {
@@ -375,7 +376,9 @@ protected:
             return;
         }
         if (m_spendFrom > 0 && CGameProcess::GetCurrentLevel() >= m_spendFrom && CGameProcess::GetCurrentLevel() <= 50 &&
-            CPlayerBot::IsPlayersMove(game) && m_ledger.Get("window", "no more moves") == 0 && SpendMana(game)) {
+            CPlayerBot::IsPlayersMove(game) && m_ledger.Get("window", "no more moves") == 0 && m_chainsSinceSpell > 0 &&
+            SpendMana(game)) {
+            m_chainsSinceSpell = 0;
             return;
         }
         if (CGameProcess::GetCurrentLevel() == m_longChainLevel && CPlayerBot::IsPlayersMove(game) &&
@@ -387,15 +390,17 @@ protected:
         }
         const CPlayerBot::Turn turn = m_bot.PlayTurn(game);
         m_chains += turn == CPlayerBot::TURN_CHAIN ? 1 : 0;
+        m_chainsSinceSpell += turn == CPlayerBot::TURN_CHAIN ? 1 : 0;
         // Stuck while he keeps his spells: the player leaves and plays the level again from the map.
         m_stuckTurns = turn == CPlayerBot::TURN_STUCK ? m_stuckTurns + 1 : 0;
         m_leaving = m_leaving || m_stuckTurns > 60;
     }
-    // The player spends his mana while he can pay for a swap (the swap first, it is a move too), so a
-    // board without a move finds him unable to pay for one. True when it cast.
+    // The player spends his mana on a spell after each chain while he can pay for a swap (the dearest
+    // spell he can pay for first), so a board without a move finds him unable to pay for one. True when
+    // it cast.
     bool SpendMana(CGameProcess* game) {
         CMagicScroll* scroll = CMagicScroll::GetInstance();
-        for (int spell : {CMagicScroll::SPELL_SWAP, CMagicScroll::SPELL_SHUFFLE, CMagicScroll::SPELL_RECOLOUR}) {
+        for (int spell : {CMagicScroll::SPELL_RECOLOUR, CMagicScroll::SPELL_SHUFFLE, CMagicScroll::SPELL_SWAP}) {
             const int cost = CMagicScroll::GetCost(spell);
             if (cost > 0 && game->GetMana(0) >= cost && m_bot.Cast(game->GetField(), scroll, spell)) {
                 return true;
@@ -744,6 +749,7 @@ protected:
     std::map<int, std::vector<int>> m_spellPlan; // level: the spells cast there first, in order
     int m_longChainLevel = 0;                    // the level on which the player builds a long chain
     int m_spendFrom = 0; // from this level on the player spends his mana until a board leaves him stuck
+    int m_chainsSinceSpell = 0;
 };
 
 // Levels 1 to 5 with the first bonus level after level 4, the first bonus game again from the
