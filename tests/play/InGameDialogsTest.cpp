@@ -417,6 +417,7 @@ TEST(InGameDialogsWithoutData, RunDrawAndTakeClicksWithoutTheirParts) {
     CNoMoreMoves noMoves;
     CRules rules;
     CTutorialScreen tutorial;
+    CYesNo question;
     const int lookups = engine.Host()->GetLog().Count("[E] Can't find substituted animation");
     EXPECT_GT(lookups, 0);
     for (int frame = 0; frame < 3; ++frame) {
@@ -424,7 +425,12 @@ TEST(InGameDialogsWithoutData, RunDrawAndTakeClicksWithoutTheirParts) {
         noMoves.Update(0.1f);
         rules.Update(0.1f);
         tutorial.Update(0.1f);
+        question.Update(0.1f);
     }
+    // A question nothing can answer answers no at once, so its owner is not held for ever.
+    EXPECT_TRUE(question.IsFinished());
+    EXPECT_EQ(question.GetAnswer(), CYesNo::ANSWER_NO);
+    EXPECT_EQ(engine.Host()->GetLog().Count("[E] Yes/no question:"), 1);
     EXPECT_EQ(menu.GetButton(0), nullptr);
     EXPECT_EQ(menu.GetSlider(1), nullptr);
     EXPECT_EQ(rules.GetButton(CRules::TAG_NEXT), nullptr);
