@@ -202,6 +202,31 @@ TEST_F(AnimationTest, NamedPartsAndMissingNamesLoggedOncePerName) {
     EXPECT_EQ(CountLog("[E] Can't find named part [gone] in animation [ten]"), 2);
 }
 
+namespace {
+std::vector<std::string> g_started;
+void RecordStart(const std::string& effect, const std::string& part) { g_started.push_back(effect + ":" + part); }
+} // namespace
+
+TEST_F(AnimationTest, StartObserverHearsWholeEffectsAndNamedPartsThatExist) {
+    Make(R"(
+        int s = Picture(r);
+        r.CreateModule("m");
+        Simple(r, "ten", s, 10, 1000, 0);
+        r.AddNamedPart("show", 0, 4, 0);
+    )",
+         SCRIPT_HELPERS);
+    CFAnimation* a = Anim("m", "ten");
+    g_started.clear();
+    CFAnimation::SetStartObserver(&RecordStart);
+    a->Play(false);
+    a->PlayPart("show", true);
+    a->PlayPart("gone", false);
+    a->PlayFrames(2, 3, false); // a frame range is no named start
+    CFAnimation::SetStartObserver(nullptr);
+    a->PlayPart("show", false);
+    EXPECT_EQ(g_started, (std::vector<std::string>{"ten:", "ten:show"}));
+}
+
 TEST_F(AnimationTest, UnsetPositionIsTheScreenCentre) {
     Make("");
     CFAnimation* a = New(m_layer.get(), NO_POSITION, 17.0f);

@@ -100,6 +100,20 @@ TEST_F(EngineTest, RequestIsBuiltUpdatedAndDrawnInTheSameFrame) {
     EXPECT_EQ(m_queue->GetCurrentScreen(), 4);
 }
 
+TEST_F(EngineTest, FrameObserverSeesEachFrameAfterItsWork) {
+    // The whole-game tests count what every frame showed, however many frames one of their steps runs.
+    m_queue->RequestScreen(4);
+    std::vector<std::size_t> seen;
+    m_host->SetFrameObserver([&] { seen.push_back(g_trace.size()); });
+    m_host->RunFrames(3);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], 3u) << "the first frame built, updated and drew the screen before the observer ran";
+    EXPECT_EQ(seen[1], 5u);
+    m_host->SetFrameObserver(nullptr);
+    m_host->RunFrames(2);
+    EXPECT_EQ(seen.size(), 3u);
+}
+
 TEST_F(EngineTest, TwoRequestsInOneFrameReplaceTheFirstAtOnce) {
     m_queue->mode = 1;
     m_queue->RequestScreen(1);
