@@ -172,10 +172,12 @@ private:
     // is played. The record is emptied as it is read, so a long run stays small.
     void ObserveSounds() {
         for (const CHeadlessHost::SoundCall& call : m_host->GetSoundCalls()) {
+            // Effects and streams number their handles apart: a stream's handle may equal an effect's.
+            const bool stream = call.op == "LoadStream" || call.op == "PlayStream";
             if (call.op == "LoadEffect" || call.op == "LoadStream") {
-                m_samples[call.result] = call.file.substr(call.file.find_last_of('/') + 1);
+                m_samples[{stream, call.result}] = call.file.substr(call.file.find_last_of('/') + 1);
             } else if (call.op == "PlayEffect" || call.op == "PlayStream") {
-                auto it = m_samples.find(call.handle);
+                auto it = m_samples.find({stream, call.handle});
                 const std::string sample = it != m_samples.end() ? it->second : "handle " + std::to_string(call.handle);
                 Count("sound", sample);
                 // A spell is heard as it takes effect, the computer's in a duel as well as the player's.
@@ -315,7 +317,7 @@ private:
     std::function<CFEngine*()> m_engine;
     std::map<Key, int> m_counts;
     std::map<Key, int> m_first; // the level being played when the event first fired
-    std::map<u32, std::string> m_samples;
+    std::map<std::pair<bool, u32>, std::string> m_samples; // (stream, handle) -> file
     PlayerProfile m_player;
     const CLevelBase* m_board = nullptr;
     bool m_boardEnded = false;
