@@ -1,8 +1,9 @@
 // What a player waits for on the real host (SDL window, GL driver, OpenAL) with the real data set: the
 // start to the first frame of the splash screen (window, GL context, resource script, first picture
 // uploaded), the start to the first frame of the main menu (the loading screen's whole work on top,
-// leaving out the splash pictures' own display time), and the longest single frame of the loading
-// screen, which must stay short enough that the bar moves smoothly. Each start runs in a child process
+// leaving out the splash pictures' own display time), the longest single frame of the loading screen,
+// which must stay short enough that the bar moves smoothly, and the start to the first main-menu frame
+// as a player waits for it: the splash shown for its full time, frames run by the host's own loop. Each start runs in a child process
 // of its own, so every one is a cold start of the window system and the GL driver in that process; run
 // it on a display, e.g. under Xvfb through tests/sdl/run-with-display.sh (bench/run-benchmarks does).
 #include <benchmark/benchmark.h>
@@ -36,6 +37,7 @@ struct StartFigures {
     double longestLoadingFrame = -1.0;
     double loadingFrames = 0.0;
     double slowLoadingFrames = 0.0; // over the 20 ms a loading frame may take
+    double usableMenuFrame = -1.0;  // as a player waits: the splash's full time, the host's own loop
 };
 
 // A safety net far beyond any real start: a start that never reaches the menu is a failure, not a hang.
@@ -102,8 +104,41 @@ StartFigures StartGame(const BenchFolder& bench) {
     return figures;
 }
 
+Clock::time_point s_processStart;
+double s_usableMenu = -1.0;
+
+bool FrameUntilMenu() {
+    if (CFEngine::FrameFunc()) {
+        return true;
+    }
+    if (dynamic_cast<CMainMenu*>(CFEngine::GetInstance()->GetScreen()) != nullptr) {
+        s_usableMenu = std::chrono::duration<double>(Clock::now() - s_processStart).count();
+        return true;
+    }
+    return false;
+}
+
+// Runs in the child: the whole start as a player gets it, through the host's frame loop, until the
+// main menu has drawn its first frame.
+StartFigures StartGameAsAPlayer(const BenchFolder& bench) {
+    StartFigures figures;
+    s_processStart = Clock::now();
+    CGameEntry entry;
+    entry.SetGameFolder(RW_GAME_DIR);
+    entry.SetLogFile((bench.folder / "bench.log").string());
+    entry.SetScriptFile(bench.script);
+    if (!entry.StartUp()) {
+        return figures;
+    }
+    entry.GetEngine()->GetHge()->SetStateFunc(HOST_FUNC_FRAME, FrameUntilMenu);
+    entry.GetEngine()->Run();
+    figures.usableMenuFrame = s_usableMenu;
+    entry.ShutDown();
+    return figures;
+}
+
 // One start in a child process; the figures come back through a pipe.
-StartFigures StartInChild(const BenchFolder& bench) {
+StartFigures StartInChild(const BenchFolder& bench, bool asAPlayer = false) {
     int fds[2];
     if (::pipe(fds) != 0) {
         return {};
@@ -111,7 +146,7 @@ StartFigures StartInChild(const BenchFolder& bench) {
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        StartFigures figures = StartGame(bench);
+        StartFigures figures = asAPlayer ? StartGameAsAPlayer(bench) : StartGame(bench);
         ssize_t written = ::write(fds[1], &figures, sizeof(figures));
         ::_exit(written == static_cast<ssize_t>(sizeof(figures)) ? 0 : 1);
     }
@@ -147,7 +182,7 @@ void ReportStarts(benchmark::State& state, double StartFigures::*figure) {
     double frames = 0.0;
     double slow = 0.0;
     for (auto _ : state) {
-        StartFigures figures = StartInChild(bench);
+        StartFigures figures = StartInChild(bench, figure == &StartFigures::usableMenuFrame);
         if (figures.*figure < 0.0) {
             state.SkipWithError("the game did not reach the main menu (see bench.log)");
             return;
@@ -171,6 +206,11 @@ void BM_RealStartUpToFirstMenuFrame(benchmark::State& state) {
     ReportStarts(state, &StartFigures::firstMenuFrame);
 }
 BENCHMARK(BM_RealStartUpToFirstMenuFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_RealStartUpToUsableMenu(benchmark::State& state) {
+    ReportStarts(state, &StartFigures::usableMenuFrame);
+}
+BENCHMARK(BM_RealStartUpToUsableMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The time reported is the longest loading frame of each start.
 void BM_RealLoadingLongestFrame(benchmark::State& state) {

@@ -125,6 +125,30 @@ void FadePicture(CFResource@ r, string@ effect, int sprite, float hotX, float ho
     r.AddNamedPart("hide", steps, steps * 2 - 1, 0);
 }
 
+// Each picture file is one texture entry: the first declaration of a file makes it, every later one
+// (another module showing the same picture) gets that entry back, so the loading screen reads the file once.
+class DeclaredTexture
+{
+    string@ file;
+    int texture;
+    DeclaredTexture@ next;
+}
+DeclaredTexture@ DECLARED_TEXTURES;
+
+int TextureOf(CFResource@ r, string@ name, string@ file)
+{
+    for (DeclaredTexture@ d = DECLARED_TEXTURES; d !is null; @d = d.next)
+    {
+        if (d.file == file) return d.texture;
+    }
+    DeclaredTexture d;
+    @d.file = file;
+    d.texture = r.AddTexture(name, file);
+    @d.next = DECLARED_TEXTURES;
+    @DECLARED_TEXTURES = d;
+    return d.texture;
+}
+
 // Button faces: four frames of one sheet in the order normal, over, down, disabled.
 class ButtonFaces
 {
@@ -138,7 +162,7 @@ class ButtonFaces
 
 ButtonFaces@ AddButtonFaces(CFResource@ r, string@ name, string@ file, float w, float h)
 {
-    int texture = r.AddTexture(name, file);
+    int texture = TextureOf(r, name, file);
     ButtonFaces faces;
     faces.normal = SheetSprites(r, name, texture, w, h, 4, 4);
     faces.over = faces.normal + 1;
@@ -405,9 +429,9 @@ int TEXT_LOADING;
 void ModuleSplashScreen(CFResource@ r)
 {
     r.CreateModule("splash_screen");
-    int background = r.AddTexture("splash_background", "gfx/splash_screen/background.png");
+    int background = TextureOf(r, "splash_background", "gfx/splash_screen/background.png");
     int backgroundSprite = r.AddSprite("splash_background", background, 0, 0, 800, 600);
-    int bar = r.AddTexture("splash_loading", "gfx/splash_screen/loading.png");
+    int bar = TextureOf(r, "splash_loading", "gfx/splash_screen/loading.png");
     int firstBar = SheetSprites(r, "splash_loading", bar, 400, 24, 3, 99);
 
     r.CreateEffect("background", 1, 100);
@@ -431,7 +455,7 @@ int CURSOR_FIRST;
 void ModuleCursor(CFResource@ r)
 {
     r.CreateModule("cursor");
-    int texture = r.AddTexture("cursor", "gfx/cursor/cursor.png");
+    int texture = TextureOf(r, "cursor", "gfx/cursor/cursor.png");
     int first = SheetSprites(r, "cursor", texture, 32, 32, 8, 8);
     CURSOR_FIRST = first;
     // A looping range shows its last frame only at the instant it wraps, so the first picture closes the
@@ -487,16 +511,16 @@ void ModuleCommon(CFResource@ r)
     ButtonVisual(r, "button_yes", BUTTON_MEDIUM, TEXT_YES, 100);
     ButtonVisual(r, "button_no", BUTTON_MEDIUM, TEXT_NO, 100);
 
-    int boxTexture = r.AddTexture("checkbox", "gfx/common/checkbox.png");
+    int boxTexture = TextureOf(r, "checkbox", "gfx/common/checkbox.png");
     CHECKBOX_FIRST = SheetSprites(r, "checkbox", boxTexture, 32, 32, 6, 6);
     CheckBoxVisual(r, "checkbox", CHECKBOX_FIRST, 32, 100);
 
-    int dialogTexture = r.AddTexture("dialog", "gfx/common/dialog.png");
+    int dialogTexture = TextureOf(r, "dialog", "gfx/common/dialog.png");
     DIALOG_PANEL = r.AddSprite("dialog", dialogTexture, 0, 0, 480, 320);
     DialogBody(r, "dialog", DIALOG_PANEL, 480, 320, 50);
 
     // The shared slider: ten steps along a 224-pixel groove.
-    int sliderTexture = r.AddTexture("slider", "gfx/common/slider.png");
+    int sliderTexture = TextureOf(r, "slider", "gfx/common/slider.png");
     int sliderBody = r.AddSprite("slider_body", sliderTexture, 0, 0, 256, 32);
     int sliderThumb = r.AddSprite("slider_thumb", sliderTexture, 256, 0, 32, 32);
     int sliderFill = r.AddSprite("slider_fill", sliderTexture, 288, 10, 8, 12);
@@ -522,7 +546,7 @@ float TOOLTIP_DROP = 22;
 void ModuleTooltips(CFResource@ r)
 {
     r.CreateModule("Tooltips");
-    int texture = r.AddTexture("tooltip", "gfx/tooltips/tooltip.png");
+    int texture = TextureOf(r, "tooltip", "gfx/tooltips/tooltip.png");
     TOOLTIP_PANEL = r.AddSprite("tooltip", texture, 0, 0, TOOLTIP_WIDTH, TOOLTIP_HEIGHT);
     MenuTooltips(r);
     MapTooltips(r);
@@ -591,7 +615,7 @@ void ModuleItems(CFResource@ r, int location)
 {
     string name = "Items_" + location;
     r.CreateModule(name);
-    int texture = r.AddTexture("items_" + location, "gfx/items/items_" + location + ".png");
+    int texture = TextureOf(r, "items_" + location, "gfx/items/items_" + location + ".png");
     int first = SheetSprites(r, "items_" + location, texture, 48, 48, 6, 18);
     for (int c = 0; c < 6; c++)
     {
@@ -634,7 +658,7 @@ void ModuleField(CFResource@ r)
 {
     r.CreateModule("Field");
     DeclarePlayTexts(r);
-    int texture = r.AddTexture("field_items", "gfx/field/items.png");
+    int texture = TextureOf(r, "field_items", "gfx/field/items.png");
     FIELD_FIRST = SheetSprites(r, "field_items", texture, 48, 48, 10, 28);
     int depth = 20;
     BreathingItem(r, "item_coin", FIELD_FIRST + 0, depth);
@@ -936,15 +960,15 @@ void ItemScrollPart(CFResource@ r, string@ effect, string@ scroll)
 void ModuleInterface(CFResource@ r)
 {
     r.CreateModule("Interface");
-    int spark = r.AddTexture("mana_spark", "gfx/interface/spark.png");
+    int spark = TextureOf(r, "mana_spark", "gfx/interface/spark.png");
     int sparkSprite = r.AddSprite("mana_spark", spark, 0, 0, 32, 32);
-    int pointer = r.AddTexture("cpu_mouse", "gfx/interface/cpu_mouse.png");
+    int pointer = TextureOf(r, "cpu_mouse", "gfx/interface/cpu_mouse.png");
     int pointerSprite = r.AddSprite("cpu_mouse", pointer, 0, 0, 32, 32);
-    int panel = r.AddTexture("mana_panel", "gfx/interface/mana_panel.png");
+    int panel = TextureOf(r, "mana_panel", "gfx/interface/mana_panel.png");
     MANA_PANEL = r.AddSprite("mana_panel", panel, 0, 0, 160, 56);
-    int scroll = r.AddTexture("item_scroll", "gfx/interface/item_scroll.png");
+    int scroll = TextureOf(r, "item_scroll", "gfx/interface/item_scroll.png");
     ITEM_SCROLL_PANEL = r.AddSprite("item_scroll", scroll, 0, 0, 420, 96);
-    int bar = r.AddTexture("progress", "gfx/interface/progress.png");
+    int bar = TextureOf(r, "progress", "gfx/interface/progress.png");
     int firstBar = SheetSprites(r, "progress", bar, 48, 8, 11, 11);
 
     r.CreateEffect("mana_fly", 8, 400);
@@ -986,11 +1010,11 @@ void ModuleInterface(CFResource@ r)
 void ModulePotion(CFResource@ r)
 {
     r.CreateModule("Potion");
-    int bottle = r.AddTexture("potion_bottle", "gfx/potion/bottle.png");
+    int bottle = TextureOf(r, "potion_bottle", "gfx/potion/bottle.png");
     int bottleSprite = r.AddSprite("potion_bottle", bottle, 0, 0, 96, 160);
-    int liquid = r.AddTexture("potion_liquid", "gfx/potion/liquid.png");
+    int liquid = TextureOf(r, "potion_liquid", "gfx/potion/liquid.png");
     int liquidSprite = r.AddSprite("potion_liquid", liquid, 0, 0, 80, 104);
-    int alert = r.AddTexture("potion_alert", "gfx/potion/alert.png");
+    int alert = TextureOf(r, "potion_alert", "gfx/potion/alert.png");
     int alertSprite = r.AddSprite("potion_alert", alert, 0, 0, 96, 160);
 
     // The liquid grows from the bottle's bottom: its hot spot is its bottom edge.
@@ -1159,7 +1183,7 @@ void MenuTooltips(CFResource@ r)
 void ModuleMainMenu(CFResource@ r)
 {
     r.CreateModule("main_menu");
-    int texture = r.AddTexture("menu_background", "gfx/menu/background.png");
+    int texture = TextureOf(r, "menu_background", "gfx/menu/background.png");
     int sky = r.AddSprite("menu_background", texture, 0, 0, 800, 600);
     for (int i = 0; i < 7; i++)
         ButtonVisualAt(r, MenuButton(i), BUTTON_WIDE, TEXT_MENU_FIRST + 2 * i, 100, 0, MenuButtonY(i));
@@ -1367,7 +1391,7 @@ void MapLocation(CFResource@ r, int n, int fog, int light)
 void MapWindow(CFResource@ r, string@ module, int firstText)
 {
     r.CreateModule(module);
-    int dialog = r.AddSprite("dialog", r.AddTexture("dialog", "gfx/common/dialog.png"), 0, 0, 480, 320);
+    int dialog = r.AddSprite("dialog", TextureOf(r, "dialog", "gfx/common/dialog.png"), 0, 0, 480, 320);
     ButtonFaces@ faces = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisual(r, "bt_ok", faces, TEXT_OK, 1210);
     r.CreateEffect("main", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
@@ -1403,14 +1427,14 @@ float MapPanelX(int i)
 void ModuleProgressMap(CFResource@ r)
 {
     r.CreateModule("ProgressMap");
-    int back = r.AddSprite("map_back", r.AddTexture("map_back", "gfx/map/back.png"), 0, 0, 1748, 600);
-    int fog = r.AddSprite("map_fog", r.AddTexture("map_fog", "gfx/map/fog.png"), 0, 0, 360, 560);
-    int light = r.AddSprite("map_light", r.AddTexture("map_light", "gfx/map/light.png"), 0, 0, 360, 600);
-    int bar = r.AddSprite("map_panel", r.AddTexture("map_panel", "gfx/map/panel.png"), 0, 0, 800, 64);
-    int bearer = r.AddSprite("map_bearer", r.AddTexture("map_bearer", "gfx/map/bearer.png"), 0, 0, 40, 60);
-    int burst = r.AddSprite("map_burst", r.AddTexture("map_burst", "gfx/map/burst.png"), 0, 0, 96, 96);
-    int arrow = r.AddSprite("map_arrow", r.AddTexture("map_arrow", "gfx/bonus/arrow.png"), 0, 0, 40, 56);
-    int stoneTexture = r.AddTexture("map_stone", "gfx/map/stone.png");
+    int back = r.AddSprite("map_back", TextureOf(r, "map_back", "gfx/map/back.png"), 0, 0, 1748, 600);
+    int fog = r.AddSprite("map_fog", TextureOf(r, "map_fog", "gfx/map/fog.png"), 0, 0, 360, 560);
+    int light = r.AddSprite("map_light", TextureOf(r, "map_light", "gfx/map/light.png"), 0, 0, 360, 600);
+    int bar = r.AddSprite("map_panel", TextureOf(r, "map_panel", "gfx/map/panel.png"), 0, 0, 800, 64);
+    int bearer = r.AddSprite("map_bearer", TextureOf(r, "map_bearer", "gfx/map/bearer.png"), 0, 0, 40, 60);
+    int burst = r.AddSprite("map_burst", TextureOf(r, "map_burst", "gfx/map/burst.png"), 0, 0, 96, 96);
+    int arrow = r.AddSprite("map_arrow", TextureOf(r, "map_arrow", "gfx/bonus/arrow.png"), 0, 0, 40, 56);
+    int stoneTexture = TextureOf(r, "map_stone", "gfx/map/stone.png");
     ButtonFaces stone;
     stone.normal = SheetSprites(r, "map_stone", stoneTexture, 40, 40, 5, 5);
     stone.over = stone.normal + 1;
@@ -1418,7 +1442,7 @@ void ModuleProgressMap(CFResource@ r)
     stone.disabled = stone.normal + 3;
     stone.width = 40;
     stone.height = 40;
-    int shrineTexture = r.AddTexture("map_shrine", "gfx/map/shrine.png");
+    int shrineTexture = TextureOf(r, "map_shrine", "gfx/map/shrine.png");
     ButtonFaces shrine;
     shrine.normal = SheetSprites(r, "map_shrine", shrineTexture, 44, 44, 5, 5);
     shrine.over = shrine.normal + 1;
@@ -1466,7 +1490,7 @@ void ModuleProgressMap(CFResource@ r)
         ButtonVisualAt(r, MapPanelButton(i), BUTTON_MEDIUM, TEXT_MAP_LABEL_FIRST + 3 * i, 1100, MapPanelX(i), -268);
     @MAP_ARROW = AddButtonFaces(r, "map_arrows", "gfx/map/arrows.png", 48, 96);
     ButtonVisualAt(r, "bt_left", MAP_ARROW, TEXT_NONE, 1100, -372, 0);
-    int rightTexture = r.AddTexture("map_arrows_right", "gfx/map/arrows_right.png");
+    int rightTexture = TextureOf(r, "map_arrows_right", "gfx/map/arrows_right.png");
     ButtonFaces right;
     right.normal = SheetSprites(r, "map_arrows_right", rightTexture, 48, 96, 4, 4);
     right.over = right.normal + 1;
@@ -1525,7 +1549,7 @@ void ModuleCredits(CFResource@ r)
     r.CreateModule("credits");
     // The loading screen's landscape: the menu's own picture would show its empty button box behind
     // the roll.
-    int texture = r.AddTexture("credits_background", "gfx/splash_screen/background.png");
+    int texture = TextureOf(r, "credits_background", "gfx/splash_screen/background.png");
     int sky = r.AddSprite("credits_background", texture, 0, 0, 800, 600);
     int frames = 61;
     r.CreateEffect("list", frames, 24000);
@@ -1552,13 +1576,13 @@ void ModuleCredits(CFResource@ r)
 void ModuleProfile(CFResource@ r)
 {
     r.CreateModule("Profile");
-    int large = r.AddTexture("profile_panel_large", "gfx/profile/panel_large.png");
+    int large = TextureOf(r, "profile_panel_large", "gfx/profile/panel_large.png");
     int panelLarge = r.AddSprite("profile_panel_large", large, 0, 0, 560, 520);
-    int rowTexture = r.AddTexture("profile_row", "gfx/profile/row.png");
+    int rowTexture = TextureOf(r, "profile_row", "gfx/profile/row.png");
     int row = r.AddSprite("profile_row", rowTexture, 0, 0, 480, 30);
-    int fieldTexture = r.AddTexture("profile_field", "gfx/profile/field.png");
+    int fieldTexture = TextureOf(r, "profile_field", "gfx/profile/field.png");
     int field = r.AddSprite("profile_field", fieldTexture, 0, 0, 260, 40);
-    int caretTexture = r.AddTexture("profile_caret", "gfx/profile/caret.png");
+    int caretTexture = TextureOf(r, "profile_caret", "gfx/profile/caret.png");
     int caret = r.AddSprite("profile_caret", caretTexture, 0, 0, 4, 26);
 
     r.CreateEffect("delete_player", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
@@ -1637,7 +1661,7 @@ int PANEL_TALL;
 void ModuleMainMenuOptions(CFResource@ r)
 {
     r.CreateModule("Main_Menu_Options");
-    int tall = r.AddTexture("options_panel", "gfx/profile/panel_tall.png");
+    int tall = TextureOf(r, "options_panel", "gfx/profile/panel_tall.png");
     PANEL_TALL = r.AddSprite("options_panel", tall, 0, 0, 520, 440);
 
     r.CreateEffect("controls", 1, 100);
@@ -1667,7 +1691,7 @@ void ModuleMainMenuOptions(CFResource@ r)
 void ModuleDuelOptions(CFResource@ r)
 {
     r.CreateModule("DuelOptions");
-    int sheet = r.AddTexture("duel_opponents", "gfx/duel/opponents.png");
+    int sheet = TextureOf(r, "duel_opponents", "gfx/duel/opponents.png");
     int first = SheetSprites(r, "duel_opponents", sheet, 120, 120, 3, 3);
     ButtonVisualAt(r, "bt_start", BUTTON_MEDIUM, TEXT_BUTTON_START, 3002, -90, 170);
     ButtonVisualAt(r, "bt_cancel", BUTTON_MEDIUM, TEXT_CANCEL, 3002, 90, 170);
@@ -1770,9 +1794,9 @@ int CellV(int n)
 
 void FieldCells(CFResource@ r)
 {
-    int texture = r.AddTexture("field_cell", "gfx/field/cell.png");
+    int texture = TextureOf(r, "field_cell", "gfx/field/cell.png");
     int plain = SheetSprites(r, "field_cell", texture, 56, 56, 2, 2);
-    int manaTexture = r.AddTexture("field_mana", "gfx/field/mana.png");
+    int manaTexture = TextureOf(r, "field_mana", "gfx/field/mana.png");
     int mana = r.AddSprite("field_mana", manaTexture, 0, 0, 32, 32);
 
     r.CreateEffect("cell_glint", 1, 100);
@@ -1893,10 +1917,10 @@ float ScrollOpenHeight(int f)
 
 void MagicScroll(CFResource@ r)
 {
-    int scroll = r.AddTexture("magic_scroll", "gfx/interface/magic_scroll.png");
+    int scroll = TextureOf(r, "magic_scroll", "gfx/interface/magic_scroll.png");
     int parchment = r.AddSprite("magic_scroll", scroll, 0, 0, 100, 110);
-    int buttons = r.AddTexture("spell_buttons", "gfx/interface/spell_buttons.png");
-    int ruby = r.AddTexture("spell_ruby", "gfx/interface/spell_ruby.png");
+    int buttons = TextureOf(r, "spell_buttons", "gfx/interface/spell_buttons.png");
+    int ruby = TextureOf(r, "spell_ruby", "gfx/interface/spell_ruby.png");
     int firstRuby = SheetSprites(r, "spell_ruby", ruby, 16, 16, 3, 3);
     int firstCost = AddTextEntry(r, "mana_cost_1", FONT_BODY, 310, ALIGN_LEFT);
     AddTextEntry(r, "mana_cost_2", FONT_BODY, 311, ALIGN_LEFT);
@@ -1963,7 +1987,7 @@ void InterfaceInGame(CFResource@ r)
     ButtonVisual(r, "bt_menu", faces, TEXT_MENU, 800);
     ButtonVisual(r, "bt_rules", faces, TEXT_RULES, 800);
 
-    int spark = r.AddTexture("mouse_spark", "gfx/interface/spark.png");
+    int spark = TextureOf(r, "mouse_spark", "gfx/interface/spark.png");
     int sparkSprite = r.AddSprite("mouse_spark", spark, 0, 0, 32, 32);
     r.CreateEffect("mouse_particle", 6, 600);
     r.CreateObjectGfx("spark", 0);
@@ -1976,7 +2000,7 @@ void InterfaceInGame(CFResource@ r)
     Nothing(r, 310);
 
     MagicScroll(r);
-    int orb = r.AddTexture("move_orb", "gfx/interface/move_orb.png");
+    int orb = TextureOf(r, "move_orb", "gfx/interface/move_orb.png");
     MoveIndicator(r, r.AddSprite("move_orb", orb, 0, 0, 40, 40), -215, 100, 300);
 
     r.CreateEffect("main", 1, 100);
@@ -2026,11 +2050,11 @@ void GiggleState(CFResource@ r, string@ effect, int sprite, int frames, int ms, 
 void ModuleBackground(CFResource@ r, int stage)
 {
     r.CreateModule("Background_" + stage);
-    int sky = r.AddTexture("background_" + stage, "gfx/background/stage" + stage + ".png");
+    int sky = TextureOf(r, "background_" + stage, "gfx/background/stage" + stage + ".png");
     int skySprite = r.AddSprite("background_" + stage, sky, 0, 0, 800, 600);
-    int frame = r.AddTexture("board_frame", "gfx/background/frame.png");
+    int frame = TextureOf(r, "board_frame", "gfx/background/frame.png");
     int frameSprite = r.AddSprite("board_frame", frame, 0, 0, 600, 600);
-    int giggle = r.AddTexture("giggle", "gfx/background/giggle.png");
+    int giggle = TextureOf(r, "giggle", "gfx/background/giggle.png");
     int giggleSprite = r.AddSprite("giggle", giggle, 0, 0, 120, 180);
 
     // 0 opening, 1 rest, 2..11 gestures, 12..13 clicked, 14 side click, 15..17 praise, 18 chain praise,
@@ -2243,7 +2267,7 @@ void LessonMouse(CFResource@ r)
 void ModuleDoviveZezuv(CFResource@ r)
 {
     r.CreateModule("DoviveZezuv");
-    int panel = r.AddTexture("hint_window", "gfx/interface/hint_window.png");
+    int panel = TextureOf(r, "hint_window", "gfx/interface/hint_window.png");
     HINT_WINDOW = r.AddSprite("hint_window", panel, 0, 0, 270, 85);
     @HINT_BUTTON = AddButtonFaces(r, "hint_button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisual(r, "bt_restart", HINT_BUTTON, TEXT_RESTART, 1510);
@@ -2359,7 +2383,7 @@ void ModuleDoviveZezuv(CFResource@ r)
 
 void TutorialArrows(CFResource@ r)
 {
-    int texture = r.AddTexture("tutorial_arrow", "gfx/bonus/arrow.png");
+    int texture = TextureOf(r, "tutorial_arrow", "gfx/bonus/arrow.png");
     int arrow = r.AddSprite("tutorial_arrow", texture, 0, 0, 40, 56);
     // frames: 8 over 800 ms, the arrow bobbing 8 px towards the cell and back
     r.CreateEffect("arrow_tutorial", 8, 800);
@@ -2399,10 +2423,10 @@ void BonusItem(CFResource@ r, string@ effect, int sprite)
 void ModuleBonusLevel1(CFResource@ r)
 {
     r.CreateModule("BonusLevel1");
-    int normal = r.AddSprite("item_normal", r.AddTexture("item_normal", "gfx/bonus/item_normal.png"), 0, 0, 64, 64);
-    int fake = r.AddSprite("item_fake", r.AddTexture("item_fake", "gfx/bonus/item_fake.png"), 0, 0, 64, 64);
-    int hit = r.AddSprite("mark_hit", r.AddTexture("mark_hit", "gfx/bonus/mark_hit.png"), 0, 0, 20, 20);
-    int miss = r.AddSprite("mark_miss", r.AddTexture("mark_miss", "gfx/bonus/mark_miss.png"), 0, 0, 20, 20);
+    int normal = r.AddSprite("item_normal", TextureOf(r, "item_normal", "gfx/bonus/item_normal.png"), 0, 0, 64, 64);
+    int fake = r.AddSprite("item_fake", TextureOf(r, "item_fake", "gfx/bonus/item_fake.png"), 0, 0, 64, 64);
+    int hit = r.AddSprite("mark_hit", TextureOf(r, "mark_hit", "gfx/bonus/mark_hit.png"), 0, 0, 20, 20);
+    int miss = r.AddSprite("mark_miss", TextureOf(r, "mark_miss", "gfx/bonus/mark_miss.png"), 0, 0, 20, 20);
     BonusItem(r, "item_normal", normal);
     BonusItem(r, "item_fake", fake);
 
@@ -2421,7 +2445,7 @@ void ModuleBonusLevel1(CFResource@ r)
 void StatisticsWindow(CFResource@ r, string@ module, int title, int firstLabel, int firstValue, int rows)
 {
     r.CreateModule(module);
-    int dialog = r.AddSprite("dialog", r.AddTexture("dialog", "gfx/common/dialog.png"), 0, 0, 480, 320);
+    int dialog = r.AddSprite("dialog", TextureOf(r, "dialog", "gfx/common/dialog.png"), 0, 0, 480, 320);
     ButtonFaces@ faces = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisual(r, "bt_ok", faces, TEXT_OK, 1210);
     int show = 30;
@@ -2525,8 +2549,8 @@ void ModuleBonusStatistics(CFResource@ r)
 
 void BonusFieldPieces(CFResource@ r)
 {
-    int figure = r.AddSprite("bonus_figure", r.AddTexture("bonus_figure", "gfx/bonus/figure.png"), 0, 0, 56, 56);
-    int arrow = r.AddSprite("bonus_arrow_big", r.AddTexture("bonus_arrow_big", "gfx/bonus/arrow_big.png"), 0, 0,
+    int figure = r.AddSprite("bonus_figure", TextureOf(r, "bonus_figure", "gfx/bonus/figure.png"), 0, 0, 56, 56);
+    int arrow = r.AddSprite("bonus_arrow_big", TextureOf(r, "bonus_arrow_big", "gfx/bonus/arrow_big.png"), 0, 0,
                             40, 40);
     // frames: 4 per direction (0-3 up-right, 4-7 down-right, 8-11 down-left, 12-15 up-left) | 16-18 fire
     // | 19-22 zbor
@@ -2576,7 +2600,7 @@ void ModuleBonusLevel3(CFResource@ r)
     r.CreateModule("BonusLevel3");
     for (int n = 0; n < 6; n++)
     {
-        int sprite = r.AddSprite("train_" + n, r.AddTexture("train_" + n, "gfx/bonus/train_" + n + ".png"), 0, 0,
+        int sprite = r.AddSprite("train_" + n, TextureOf(r, "train_" + n, "gfx/bonus/train_" + n + ".png"), 0, 0,
                                  48, 48);
         BonusItemSized(r, "item_" + n, sprite, 24);
     }
@@ -2592,9 +2616,9 @@ void GhostFloat(CFResource@ r, int sprite, int depth)
 void ModuleBonusLevel4(CFResource@ r)
 {
     r.CreateModule("BonusLevel4");
-    int ghost = r.AddSprite("ghost", r.AddTexture("ghost", "gfx/bonus/ghost.png"), 0, 0, 48, 48);
-    int lit = r.AddSprite("counter_mark", r.AddTexture("counter_mark", "gfx/bonus/counter_mark.png"), 0, 0, 20, 20);
-    int dark = r.AddSprite("counter_empty", r.AddTexture("counter_empty", "gfx/bonus/counter_empty.png"), 0, 0, 20,
+    int ghost = r.AddSprite("ghost", TextureOf(r, "ghost", "gfx/bonus/ghost.png"), 0, 0, 48, 48);
+    int lit = r.AddSprite("counter_mark", TextureOf(r, "counter_mark", "gfx/bonus/counter_mark.png"), 0, 0, 20, 20);
+    int dark = r.AddSprite("counter_empty", TextureOf(r, "counter_empty", "gfx/bonus/counter_empty.png"), 0, 0, 20,
                            20);
     r.CreateEffect("ghost", 8, 8 * 110);
     r.CreateObjectGfx("ghost", 0);
@@ -2614,12 +2638,12 @@ void ModuleBonusLevel4(CFResource@ r)
 void ModuleBonusLevel5(CFResource@ r)
 {
     r.CreateModule("BonusLevel5");
-    int lit = r.AddSprite("counter_mark", r.AddTexture("counter_mark", "gfx/bonus/counter_mark.png"), 0, 0, 20, 20);
-    int dark = r.AddSprite("counter_empty", r.AddTexture("counter_empty", "gfx/bonus/counter_empty.png"), 0, 0, 20,
+    int lit = r.AddSprite("counter_mark", TextureOf(r, "counter_mark", "gfx/bonus/counter_mark.png"), 0, 0, 20, 20);
+    int dark = r.AddSprite("counter_empty", TextureOf(r, "counter_empty", "gfx/bonus/counter_empty.png"), 0, 0, 20,
                            20);
     for (int n = 0; n < 6; n++)
     {
-        int ghost = r.AddSprite("ghost_" + n, r.AddTexture("ghost_" + n, "gfx/bonus/ghost_" + n + ".png"), 0, 0, 48,
+        int ghost = r.AddSprite("ghost_" + n, TextureOf(r, "ghost_" + n, "gfx/bonus/ghost_" + n + ".png"), 0, 0, 48,
                                 48);
         // frames: 0-7 normal | 8-13 kill (swells and fades)
         r.CreateEffect("ghost_" + n, 14, 14 * 100);
@@ -2630,7 +2654,7 @@ void ModuleBonusLevel5(CFResource@ r)
         r.AddNamedPart("normal", 0, 7, 0);
         r.AddNamedPart("kill", 8, 13, 0);
     }
-    int ammo = r.AddSprite("ammo", r.AddTexture("ammo", "gfx/bonus/ammo.png"), 0, 0, 24, 24);
+    int ammo = r.AddSprite("ammo", TextureOf(r, "ammo", "gfx/bonus/ammo.png"), 0, 0, 24, 24);
     r.CreateEffect("ammo", 8, 8 * 60);
     r.CreateObjectGfx("spark", 0);
     for (int f = 0; f < 8; f++)
@@ -2685,7 +2709,7 @@ void EndWindow(CFResource@ r, string@ module, string@ effect, int show, string@ 
                string@ first, int firstLabel, string@ second, int secondLabel, float buttonY)
 {
     r.CreateModule(module);
-    int panel = r.AddSprite("end_panel", r.AddTexture("end_panel", panelFile), 0, 0, w, h);
+    int panel = r.AddSprite("end_panel", TextureOf(r, "end_panel", panelFile), 0, 0, w, h);
     ButtonFaces@ faces = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
     if (second.length() == 0)
     {
@@ -2745,7 +2769,7 @@ void NoticeWindow(CFResource@ r, string@ module, int title, int emblem, int line
     EndWindow(r, module, "main", 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_ok", TEXT_OK, "", TEXT_NONE,
               100);
     EndText(r, "title", title, 0, -98, 0); // clear of the panel's inner rule (y -128)
-    int emblems = r.AddTexture("end_emblems", "gfx/levelend/emblems.png");
+    int emblems = TextureOf(r, "end_emblems", "gfx/levelend/emblems.png");
     EndPicture(r, "emblem", r.AddSprite("end_emblem", emblems, emblem * 96, 0, 96, 96), 0, -36, 48, 48, 2);
     EndText(r, "line", line, 0, 26, 4); // below the emblem's rim (it reaches y 12)
     r.CreateObjectGfx("name", 0);
@@ -2819,8 +2843,8 @@ void ModuleLevelEnd(CFResource@ r)
     for (int f = 0; f < g_endShow + g_endHide; f++)
         Anchor(r, 150, -40, 1202);
     EndText(r, "title", title, 0, -176, 0);
-    int inset = r.AddSprite("end_inset", r.AddTexture("end_inset", "gfx/levelend/inset.png"), 0, 0, 150, 150);
-    int gems = SheetSprites(r, "end_picture_gems", r.AddTexture("end_picture_gems", "gfx/levelend/picture_gems.png"),
+    int inset = r.AddSprite("end_inset", TextureOf(r, "end_inset", "gfx/levelend/inset.png"), 0, 0, 150, 150);
+    int gems = SheetSprites(r, "end_picture_gems", TextureOf(r, "end_picture_gems", "gfx/levelend/picture_gems.png"),
                             80, 80, 6, 6);
     for (int child = 0; child < 9; child++)
         LevelPicture(r, "level_picture_" + (child + 1), inset, gems, child, LevelPictureFrames(child),
@@ -2940,7 +2964,7 @@ void NoMoreMovesWindow(CFResource@ r)
     int question = AddTextEntry(r, "no_moves_question", FONT_BODY, 3720, ALIGN_CENTER);
     int duel = AddTextEntry(r, "no_moves_duel", FONT_BODY, 3721, ALIGN_CENTER);
     int restart = AddTextEntry(r, "no_moves_restart", FONT_BODY, 3722, ALIGN_CENTER);
-    int texture = r.AddTexture("no_moves_panel", "gfx/common/dialog.png");
+    int texture = TextureOf(r, "no_moves_panel", "gfx/common/dialog.png");
     int panel = r.AddSprite("no_moves_panel", texture, 0, 0, 480, 320);
     ButtonFaces@ faces = AddButtonFaces(r, "no_moves_button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisualAt(r, "bt_duel", faces, duel, 3002, -90, 80);
@@ -2979,7 +3003,7 @@ void ModuleIngameMenu(CFResource@ r)
     int firstTrack = AddTextEntry(r, "ingame_menu_track_1", FONT_BODY, 3712, ALIGN_CENTER);
     for (int i = 1; i < 7; i++)
         AddTextEntry(r, "ingame_menu_track_" + (i + 1), FONT_BODY, 3712 + i, ALIGN_CENTER);
-    int texture = r.AddTexture("ingame_menu_panel", "gfx/profile/panel_tall.png");
+    int texture = TextureOf(r, "ingame_menu_panel", "gfx/profile/panel_tall.png");
     int panel = r.AddSprite("ingame_menu_panel", texture, 0, 0, 520, 440);
     ButtonFaces@ faces = AddButtonFaces(r, "ingame_menu_button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisual(r, "bt_next_track", faces, nextLabel, 100);
@@ -3037,7 +3061,7 @@ void ModuleRulesScreen(CFResource@ r)
     int previous = AddTextEntry(r, "rules_previous", FONT_BODY, 3725, ALIGN_CENTER);
     int next = AddTextEntry(r, "rules_next", FONT_BODY, 3726, ALIGN_CENTER);
     int tutorial = AddTextEntry(r, "rules_tutorial", FONT_BODY, 3727, ALIGN_CENTER);
-    int texture = r.AddTexture("rules_panel", "gfx/profile/panel_large.png");
+    int texture = TextureOf(r, "rules_panel", "gfx/profile/panel_large.png");
     int panel = r.AddSprite("rules_panel", texture, 0, 0, 560, 520);
     ButtonFaces@ faces = AddButtonFaces(r, "rules_button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisualAt(r, "bt_close", faces, close, 3002, 175, 205);
@@ -3100,19 +3124,19 @@ void ModuleTutorial(CFResource@ r)
     for (int i = 1; i < 12; i++)
         AddTextEntry(r, "tutorial_note_" + (i + 1), FONT_BODY, 3771 + i, ALIGN_CENTER);
     int close = AddTextEntry(r, "tutorial_close", FONT_BODY, 3724, ALIGN_CENTER);
-    int backTexture = r.AddTexture("tutorial_back", "gfx/background/stage1.png");
+    int backTexture = TextureOf(r, "tutorial_back", "gfx/background/stage1.png");
     int back = r.AddSprite("tutorial_back", backTexture, 0, 0, 800, 600);
-    int frameTexture = r.AddTexture("tutorial_frame", "gfx/background/frame.png");
+    int frameTexture = TextureOf(r, "tutorial_frame", "gfx/background/frame.png");
     int frame = r.AddSprite("tutorial_frame", frameTexture, 0, 0, 600, 600);
-    int chipsTexture = r.AddTexture("tutorial_chips", "gfx/chips/chips.png");
+    int chipsTexture = TextureOf(r, "tutorial_chips", "gfx/chips/chips.png");
     int chips = SheetSprites(r, "tutorial_chips", chipsTexture, 48, 48, 6, 6);
-    int scrollTexture = r.AddTexture("tutorial_scroll", "gfx/interface/item_scroll.png");
+    int scrollTexture = TextureOf(r, "tutorial_scroll", "gfx/interface/item_scroll.png");
     int scroll = r.AddSprite("tutorial_scroll", scrollTexture, 0, 0, 420, 96);
-    int manaTexture = r.AddTexture("tutorial_mana", "gfx/interface/mana_panel.png");
+    int manaTexture = TextureOf(r, "tutorial_mana", "gfx/interface/mana_panel.png");
     int mana = r.AddSprite("tutorial_mana", manaTexture, 0, 0, 160, 56);
-    int giggleTexture = r.AddTexture("tutorial_giggle", "gfx/background/giggle.png");
+    int giggleTexture = TextureOf(r, "tutorial_giggle", "gfx/background/giggle.png");
     int giggle = r.AddSprite("tutorial_giggle", giggleTexture, 0, 0, 120, 180);
-    int slipTexture = r.AddTexture("tutorial_slip", "gfx/interface/hint_window.png");
+    int slipTexture = TextureOf(r, "tutorial_slip", "gfx/interface/hint_window.png");
     int slip = r.AddSprite("tutorial_slip", slipTexture, 0, 0, 270, 85);
     ButtonFaces@ faces = AddButtonFaces(r, "tutorial_button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisualAt(r, "bt_close", faces, close, 1910, 325, 268);
@@ -3265,7 +3289,7 @@ void DeclareSongAndTrophyTexts(CFResource@ r)
 // with the award's name over how it is won.
 void TrophyTooltips(CFResource@ r)
 {
-    int texture = r.AddTexture("tooltip_tall", "gfx/tooltips/tooltip_tall.png");
+    int texture = TextureOf(r, "tooltip_tall", "gfx/tooltips/tooltip_tall.png");
     int slip = r.AddSprite("tooltip_tall", texture, 0, 0, TOOLTIP_WIDTH, 72);
     for (int n = 0; n < 19; n++)
     {
@@ -3349,10 +3373,10 @@ float BonusCardY(int i)
 void ModuleBonusLevelWindow(CFResource@ r)
 {
     r.CreateModule("BonusLevelWindow");
-    int panel = r.AddSprite("bonus_window_panel", r.AddTexture("bonus_window_panel", "gfx/bonus_window/panel.png"),
+    int panel = r.AddSprite("bonus_window_panel", TextureOf(r, "bonus_window_panel", "gfx/bonus_window/panel.png"),
                             0, 0, 680, 540);
     ButtonFaces@ cards = AddButtonFaces(r, "bonus_card", "gfx/bonus_window/card.png", 170, 160);
-    int games = SheetSprites(r, "bonus_games", r.AddTexture("bonus_games", "gfx/bonus_window/games.png"), 150, 92,
+    int games = SheetSprites(r, "bonus_games", TextureOf(r, "bonus_games", "gfx/bonus_window/games.png"), 150, 92,
                              5, 5);
     ButtonFaces@ faces = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisualAt(r, "bt_close", faces, TEXT_CLOSE, 1210, 0, 222);
@@ -3527,7 +3551,7 @@ void ModuleSongs(CFResource@ r)
         Nothing(r, 0);
     }
     AnchoredChild(r, "skip", "songs", "bt_skip", 0, 0, 0, 1);
-    int frame = r.AddSprite("song_frame", r.AddTexture("song_frame", "gfx/songs/frame.png"), 0, 0, 800, 600);
+    int frame = r.AddSprite("song_frame", TextureOf(r, "song_frame", "gfx/songs/frame.png"), 0, 0, 800, 600);
     r.CreateEffect("song_frame", 1, 100);
     r.CreateObjectGfx("border", 0);
     Pic(r, frame, 255, 0, 0, 400, 300, 0, KEY_HOLD);
@@ -3538,14 +3562,14 @@ void ModuleSongs(CFResource@ r)
     }
     AnchoredChild(r, "skip_plate", "songs", "song_skip_plate", 300, 262, 10, 1);
 
-    int verse = r.AddSprite("song_verse", r.AddTexture("song_verse", "gfx/songs/verse.png"), 0, 0, 680, 110);
-    int spark = r.AddSprite("song_spark", r.AddTexture("song_spark", "gfx/songs/spark.png"), 0, 0, 48, 48);
-    int weaver = r.AddSprite("song_weaver", r.AddTexture("song_weaver", "gfx/background/giggle.png"), 0, 0, 120,
+    int verse = r.AddSprite("song_verse", TextureOf(r, "song_verse", "gfx/songs/verse.png"), 0, 0, 680, 110);
+    int spark = r.AddSprite("song_spark", TextureOf(r, "song_spark", "gfx/songs/spark.png"), 0, 0, 48, 48);
+    int weaver = r.AddSprite("song_weaver", TextureOf(r, "song_weaver", "gfx/background/giggle.png"), 0, 0, 120,
                              180);
     for (int s = 0; s < 6; s++)
     {
         int scene = r.AddSprite("song_scene_" + (s + 1),
-                                r.AddTexture("song_scene_" + (s + 1), "gfx/songs/scene_" + (s + 1) + ".png"), 0, 0,
+                                TextureOf(r, "song_scene_" + (s + 1), "gfx/songs/scene_" + (s + 1) + ".png"), 0, 0,
                                 800, 600);
         Song(r, s, scene, weaver, spark, verse);
     }
@@ -3560,7 +3584,7 @@ void ModuleSongs(CFResource@ r)
 void ModuleSongReplay(CFResource@ r)
 {
     r.CreateModule("Song_replay");
-    int panel = r.AddSprite("replay_panel", r.AddTexture("replay_panel", "gfx/songs/replay_panel.png"), 0, 0, 460,
+    int panel = r.AddSprite("replay_panel", TextureOf(r, "replay_panel", "gfx/songs/replay_panel.png"), 0, 0, 460,
                             470);
     ButtonFaces@ medium = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
     ButtonFaces@ wide = AddButtonFaces(r, "button_wide", "gfx/common/button_wide.png", 200, 48);
@@ -3604,11 +3628,11 @@ float MedalY(int j) { return -10 + 88 * (j / 6); }
 void ModuleTrophyRoom(CFResource@ r)
 {
     r.CreateModule("TrophyRoom");
-    int hall = r.AddSprite("trophy_hall", r.AddTexture("trophy_hall", "gfx/trophy/hall.png"), 0, 0, 800, 600);
-    int trophies = SheetSprites(r, "trophies", r.AddTexture("trophies", "gfx/trophy/trophies.png"), 64, 80, 7, 7);
-    int medals = SheetSprites(r, "medals", r.AddTexture("medals", "gfx/trophy/medals.png"), 48, 64, 12, 12);
-    int ranks = SheetSprites(r, "ranks", r.AddTexture("ranks", "gfx/trophy/ranks.png"), 96, 96, 10, 10);
-    int glint = r.AddSprite("trophy_glint", r.AddTexture("trophy_glint", "gfx/trophy/glint.png"), 0, 0, 32, 32);
+    int hall = r.AddSprite("trophy_hall", TextureOf(r, "trophy_hall", "gfx/trophy/hall.png"), 0, 0, 800, 600);
+    int trophies = SheetSprites(r, "trophies", TextureOf(r, "trophies", "gfx/trophy/trophies.png"), 64, 80, 7, 7);
+    int medals = SheetSprites(r, "medals", TextureOf(r, "medals", "gfx/trophy/medals.png"), 48, 64, 12, 12);
+    int ranks = SheetSprites(r, "ranks", TextureOf(r, "ranks", "gfx/trophy/ranks.png"), 96, 96, 10, 10);
+    int glint = r.AddSprite("trophy_glint", TextureOf(r, "trophy_glint", "gfx/trophy/glint.png"), 0, 0, 32, 32);
     ButtonFaces@ faces = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisualAt(r, "bt_ok", faces, TEXT_OK, 100, 300, 240);
 

@@ -491,4 +491,116 @@ TEST_F(SdlDrawTest, LetterboxKeepsTheScreensShape) {
     }
 }
 
+// A file loaded again hands back the texture loaded already, whatever the spelling of its path, and the
+// texture lasts until its last user frees it; then the next load reads the file anew.
+TEST_F(SdlDrawTest, AFileIsOneTextureUntilItsLastUserFreesIt) {
+    const unsigned char red[] = {255, 0, 0, 255};
+    ASSERT_NE(stbi_write_png(m_host.Folder().File("red.png").c_str(), 1, 1, 4, red, 4), 0);
+    const std::string file = m_host.Folder().File("red.png");
+    std::string otherSpelling = m_host.Folder().File("RED.PNG");
+    const std::size_t before = m_host->GetRenderer().GetTextureCount();
+    HTEXTURE first = m_host->LoadTexture(file.c_str());
+    HTEXTURE second = m_host->LoadTexture(file.c_str());
+    HTEXTURE third = m_host->LoadTexture(otherSpelling.c_str());
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(third, first) << "the file system resolves both to one file";
+    EXPECT_EQ(m_host->GetRenderer().GetTextureCount(), before + 1);
+
+    m_host->FreeTexture(first);
+    m_host->FreeTexture(second);
+    EXPECT_EQ(m_host->GetTextureWidth(first), 1) << "one user is left";
+    ASSERT_TRUE(m_host->BeginScene(0));
+    m_host->Clear(0);
+    HostQuad quad = MakeQuad(10, 10, 4, 4, third, 0xFFFFFFFFu, HOST_BLEND_DEFAULT);
+    m_host->RenderQuad(&quad);
+    EXPECT_EQ(ReadPixel(m_host.Get(), 11, 11) & 0xFFFFFFu, 0xFF0000u);
+    m_host->EndScene();
+    m_host->FreeTexture(third);
+    EXPECT_EQ(m_host->GetTextureWidth(first), 0) << "freed with its last user";
+    EXPECT_EQ(m_host->GetRenderer().GetTextureCount(), before);
+
+    // The file changed meanwhile: a new load reads it again.
+    const unsigned char blue[] = {0, 0, 255, 255, 0, 0, 255, 255};
+    ASSERT_NE(stbi_write_png(file.c_str(), 2, 1, 4, blue, 8), 0);
+    HTEXTURE again = m_host->LoadTexture(file.c_str());
+    ASSERT_NE(again, 0u);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(m_host->GetTextureWidth(again), 2);
+    m_host->FreeTexture(again);
+    EXPECT_EQ(m_host->GetRenderer().GetTextureCount(), before);
+}
+
+// Texture pixels for the opaque-drawing cases: a colour gradient, every texel opaque except, when asked,
+// the top-right one, which the quads below never sample.
+std::vector<unsigned char> GradientPicture(int w, int h, bool oneHole) {
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<unsigned char>(x * 255 / (w - 1));
+            p[1] = static_cast<unsigned char>(y * 255 / (h - 1));
+            p[2] = static_cast<unsigned char>((x * 37 + y * 91) & 0xFF);
+            p[3] = 255;
+        }
+    }
+    if (oneHole) {
+        rgba[static_cast<std::size_t>(w - 1) * 4 + 3] = 0;
+    }
+    return rgba;
+}
+
+// A picture whose every texel is opaque, drawn with full-alpha colours in the alpha-blended mode, is drawn
+// without blending, and the pixels are exactly those of the same quad drawn with blending (taken from a
+// copy of the picture with one transparent texel the quad never samples): scaled, tinted, in colour-add
+// mode, on the screen and on a target. Colours with less alpha, and additive quads, still blend.
+TEST_F(SdlDrawTest, OpaquePicturesAreDrawnWithoutBlendingAndLookTheSame) {
+    const int w = 16;
+    const int h = 16;
+    std::vector<unsigned char> solid = GradientPicture(w, h, false);
+    std::vector<unsigned char> holed = GradientPicture(w, h, true);
+    ASSERT_NE(stbi_write_png(m_host.Folder().File("solid.png").c_str(), w, h, 4, solid.data(), w * 4), 0);
+    ASSERT_NE(stbi_write_png(m_host.Folder().File("holed.png").c_str(), w, h, 4, holed.data(), w * 4), 0);
+    HTEXTURE opaque = m_host->LoadTexture(m_host.Folder().File("solid.png").c_str());
+    HTEXTURE blended = m_host->LoadTexture(m_host.Folder().File("holed.png").c_str());
+    ASSERT_NE(opaque, 0u);
+    ASSERT_NE(blended, 0u);
+    struct OpaqueCase {
+        const char* name;
+        u32 color;
+        int blend;
+        bool blendingOff;
+    };
+    const OpaqueCase cases[] = {
+        {"white, normal", 0xFFFFFFFFu, HOST_BLEND_DEFAULT, true},
+        {"tinted, normal", 0xFF80C040u, HOST_BLEND_DEFAULT, true},
+        {"colour add", 0xFF402010u, HOST_BLEND_COLORADD | HOST_BLEND_ALPHABLEND, true},
+        {"z-write bit", 0xFFFFFFFFu, HOST_BLEND_DEFAULT | 4, true},
+        {"faded colour blends", 0x80FFFFFFu, HOST_BLEND_DEFAULT, false},
+        {"additive blends", 0xFFFFFFFFu, 0, false},
+    };
+    OnScreenAndTarget([&] {
+        for (const OpaqueCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<u32> pixels[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                m_host->Clear(0xFF306090u);
+                // Scaled by 5.5 and placed off the pixel grid, so the filtering between texels shows; the
+                // top-right texel is never reached (u stays below the last column).
+                HostQuad quad = MakeQuad(100.25f, 80.5f, 77.0f, 88.0f, pass == 0 ? opaque : blended, c.color, c.blend,
+                                         0.0f, 0.0f, 0.75f, 1.0f);
+                quad.v[2].col = c.color & 0xFF00FFFFu; // and the colours vary across the quad
+                m_host->RenderQuad(&quad);
+                ASSERT_TRUE(m_host->ReadScenePixels(96, 76, 86, 96, &pixels[pass]));
+                if (pass == 0) {
+                    EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_FALSE, c.blendingOff);
+                }
+            }
+            EXPECT_EQ(pixels[0], pixels[1]);
+        }
+    });
+    m_host->FreeTexture(opaque);
+    m_host->FreeTexture(blended);
+}
+
 } // namespace

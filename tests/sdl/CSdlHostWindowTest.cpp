@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,71 @@ TEST(SdlWindowTest, PictureAndPointerFollowTheWindowTheXServerHas) {
             EXPECT_NEAR(my, p[1], 1.5f);
         }
     }
+}
+
+// A frame that draws what the window shows already costs no drawing: the host keeps the picture on show
+// and swaps nothing. Whatever changes the picture is drawn in that same frame: a quad moved, a texture's
+// pixels written, the window's contents lost to an expose. Every picture is read from the X server.
+TEST(SdlWindowTest, AnUnchangedScreenIsNotDrawnAgainAndAChangedOneAtOnce) {
+    CSdlTestHost host;
+    XWindowOfHost x(host->GetWindow());
+    ASSERT_NE(x.display, nullptr);
+    HTEXTURE tex = host->CreateTexture(4, 4);
+    auto fill = [&](u32 argb) {
+        u32* p = host->LockTexture(tex, false);
+        ASSERT_NE(p, nullptr);
+        std::fill(p, p + 16, argb);
+        host->UnlockTexture(tex);
+    };
+    fill(0xFF00FF00u);
+    float squareX = 100.0f;
+    auto drawFrames = [&](int frames, std::vector<long long>* drawCalls) {
+        host.RunFrames(frames, [&](int) {
+            host->GetRenderer().ResetDrawCallCount();
+            host->BeginScene();
+            host->Clear(0xFF000080u);
+            HostQuad q = Rect(squareX, 100.0f, 50.0f, 50.0f, 0xFFFFFFFFu);
+            q.tex = tex;
+            host->RenderQuad(&q);
+            host->EndScene();
+            drawCalls->push_back(host->GetRenderer().GetDrawCallCount());
+            return false;
+        });
+        XSync(x.display, False);
+    };
+    std::vector<long long> calls;
+    drawFrames(5, &calls);
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_GT(calls[0], 0) << "the first picture is drawn";
+    EXPECT_GT(calls[1], 0) << "and drawn again: the window's size may reach the driver only at the first swap";
+    for (std::size_t i = 2; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i], 0) << "frame " << i << " drew the same list again";
+    }
+    EXPECT_EQ(x.Pixel(125, 125), 0x00FF00u) << "the picture stays on show";
+    EXPECT_EQ(x.Pixel(300, 125), 0x000080u);
+
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a quad moved", [&] { squareX = 280.0f; }},
+        {"a texture's pixels written", [&] { fill(0xFFFF0000u); }},
+        {"the window exposed", [&] { XClearArea(x.display, x.id, 0, 0, 0, 0, True); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        XSync(x.display, False);
+        calls.clear();
+        drawFrames(2, &calls);
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_GT(calls[0], 0) << "drawn in the first frame after the change";
+        EXPECT_EQ(calls[1], 0);
+    }
+    EXPECT_EQ(x.Pixel(300, 125), 0xFF0000u) << "the moved square with its new pixels, after the expose";
+    EXPECT_EQ(x.Pixel(125, 125), 0x000080u);
+    host->FreeTexture(tex);
 }
 
 } // namespace

@@ -88,6 +88,7 @@ void CHeadlessHost::FreeAll() {
     m_streams.Clear();
     m_targets.Clear();
     m_textures.Clear();
+    m_textureFiles.Clear();
 }
 
 void CHeadlessHost::Shutdown() {
@@ -373,16 +374,25 @@ HTEXTURE CHeadlessHost::LoadTexture(const char* file) {
         Log("[W] Host: cannot load texture \"%s\": load failure requested", file);
         return 0;
     }
+    const std::string key = CTextureFiles::Key(file);
+    if (HTEXTURE shared = m_textureFiles.Share(key)) {
+        return shared;
+    }
     Texture texture;
     std::string error;
     if (!DecodeImageFile(file, &texture.width, &texture.height, &texture.pixels, &error)) {
         Log("[W] Host: cannot load texture \"%s\": %s", file, error.c_str());
         return 0;
     }
-    return m_textures.Add(std::move(texture));
+    HTEXTURE tex = m_textures.Add(std::move(texture));
+    m_textureFiles.Add(key, tex);
+    return tex;
 }
 
 void CHeadlessHost::FreeTexture(HTEXTURE tex) {
+    if (!m_textureFiles.Release(tex)) {
+        return;
+    }
     Texture* texture = m_textures.Get(tex);
     if (texture != nullptr && texture->target == 0) {
         m_textures.Remove(tex);

@@ -12,6 +12,7 @@
 #include "platform/host/common/CHandleTable.h"
 #include "platform/host/common/CHostBase.h"
 #include "platform/host/common/CHostChannels.h"
+#include "platform/host/common/CTextureFiles.h"
 
 class CHeadlessHost : public CHostBase {
 public:
@@ -220,6 +221,7 @@ private:
     int m_sceneCount = 0;
 
     CHandleTable<Texture> m_textures;
+    CTextureFiles m_textureFiles;
     CHandleTable<Target> m_targets;
     CHandleTable<Sample> m_effects;
     CHandleTable<Sample> m_streams;

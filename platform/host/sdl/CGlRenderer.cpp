@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -14,6 +15,9 @@ constexpr GLuint ATTRIB_POSITION = 0;
 constexpr GLuint ATTRIB_COLOR = 1;
 constexpr GLuint ATTRIB_TEXCOORD = 2;
 constexpr int BLEND_MODE_MASK = HOST_BLEND_COLORADD | HOST_BLEND_ALPHABLEND; // bit 2 (z write) is ignored
+// Our own mark on an alpha-blended quad that covers what lies below it: drawn with blending off.
+constexpr int BLEND_OPAQUE = 0x100;
+constexpr u32 ALPHA_MASK = 0xFF000000u;
 constexpr float LINE_PIXEL_CENTRE = 0.5f;
 constexpr float BYTE_MAX = 255.0f;
 constexpr u32 WHITE_PIXEL = 0xFFFFFFFFu;
@@ -60,6 +64,25 @@ GLuint CompileShader(GLenum type, const char* source, std::string* error) {
         return 0;
     }
     return shader;
+}
+
+bool AllOpaque(const u32* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if ((pixels[i] & ALPHA_MASK) != ALPHA_MASK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every corner's colour has full alpha: texel alpha times 1 leaves an opaque texel opaque.
+bool FullAlpha(const HostQuad& quad) {
+    for (const HostVertex& v : quad.v) {
+        if ((v.col & ALPHA_MASK) != ALPHA_MASK) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void SetTextureParameters() {
@@ -195,6 +218,10 @@ void CGlRenderer::Shutdown() {
     m_targets.Clear();
     m_textures.ForEach([](u32, Texture& texture) { glDeleteTextures(1, &texture.id); });
     m_textures.Clear();
+    m_screenOps.clear();
+    m_shownOps.clear();
+    m_screenDeferred = false;
+    m_screenStale = true;
     if (m_whiteTexture != 0) {
         glDeleteTextures(1, &m_whiteTexture);
         m_whiteTexture = 0;
@@ -222,12 +249,31 @@ void CGlRenderer::BindDrawTexture(GLuint id) {
     }
 }
 
+void CGlRenderer::ResetBlend() {
+    glEnable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    m_appliedBlend = -1;
+}
+
 void CGlRenderer::ApplyBlend(int blend) {
     if (blend == m_appliedBlend) {
         return;
     }
+    const bool opaque = (blend & BLEND_OPAQUE) != 0;
+    if (m_appliedBlend < 0 || opaque != ((m_appliedBlend & BLEND_OPAQUE) != 0)) {
+        // Without blending, destination alpha is kept by the mask, as the blend functions below keep it.
+        if (opaque) {
+            glDisable(GL_BLEND);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        } else {
+            glEnable(GL_BLEND);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
+    }
     // Destination alpha is left alone: targets are opaque and the screen's alpha is never shown.
-    if ((blend & HOST_BLEND_ALPHABLEND) != 0) {
+    if (opaque) {
+        // No blend function applies.
+    } else if ((blend & HOST_BLEND_ALPHABLEND) != 0) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     } else {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
@@ -290,52 +336,130 @@ bool CGlRenderer::BeginScene(HTARGET target, int screenWidth, int screenHeight, 
         // Row 0 of a target is the top of its picture, so a sprite over its texture shows it upright.
         m_flipY = false;
         glUniform4f(m_transformLocation, 2.0f / t->width, 2.0f / t->height, -1.0f, -1.0f);
+        DrawWholeScene();
     } else {
         if (screenWidth <= 0 || screenHeight <= 0) {
             return false;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // Only recorded until the scene ends (or something needs its pixels before).
         m_sceneWidth = screenWidth;
         m_sceneHeight = screenHeight;
+        m_drawableWidth = drawableWidth;
+        m_drawableHeight = drawableHeight;
         m_viewport = FitLetterbox(drawableWidth, drawableHeight, screenWidth, screenHeight);
         m_flipY = true;
-        // The bars of a letterboxed screen stay black.
-        glDisable(GL_SCISSOR_TEST);
-        glViewport(0, 0, drawableWidth, drawableHeight);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glUniform4f(m_transformLocation, 2.0f / screenWidth, -2.0f / screenHeight, -1.0f, 1.0f);
+        m_screenOps.clear();
+        m_screenDeferred = true;
     }
+    m_inScene = true;
+    m_sceneTarget = target;
+    return true;
+}
+
+void CGlRenderer::DrawWholeScene() {
     glViewport(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
     glEnable(GL_SCISSOR_TEST);
     std::fill(m_clip, m_clip + 4, 0);
     m_clip[2] = m_sceneWidth;
     m_clip[3] = m_sceneHeight;
     ApplyClip();
-    m_inScene = true;
-    m_sceneTarget = target;
-    return true;
+}
+
+void CGlRenderer::SetUpScreen() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ResetBlend();
+    // The bars of a letterboxed screen stay black.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, m_drawableWidth, m_drawableHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUniform4f(m_transformLocation, 2.0f / m_sceneWidth, -2.0f / m_sceneHeight, -1.0f, 1.0f);
+    DrawWholeScene();
+}
+
+bool CGlRenderer::Record(const ScreenOp& op) {
+    if (m_sceneTarget != 0) {
+        return false;
+    }
+    m_screenOps.push_back(op);
+    return m_screenDeferred;
+}
+
+void CGlRenderer::IssueScreen() {
+    if (!m_inScene || m_sceneTarget != 0 || !m_screenDeferred) {
+        return;
+    }
+    m_screenDeferred = false;
+    SetUpScreen();
+    for (const ScreenOp& op : m_screenOps) {
+        switch (op.kind) {
+        case ScreenOp::CLEAR:
+            DrawClear(op.color);
+            break;
+        case ScreenOp::QUAD:
+            DrawQuad(op.quad);
+            break;
+        case ScreenOp::LINE:
+            DrawLine(op.quad.v[0].x, op.quad.v[0].y, op.quad.v[1].x, op.quad.v[1].y, op.color);
+            break;
+        case ScreenOp::CLIP:
+            DrawClip(op.clip);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 bool CGlRenderer::EndScene() {
     if (!m_inScene) {
         return false;
     }
+    bool screen = m_sceneTarget == 0;
+    bool shown = false;
+    if (screen) {
+        const int size[4] = {m_sceneWidth, m_sceneHeight, m_drawableWidth, m_drawableHeight};
+        bool same = m_screenDeferred && !m_screenStale && std::equal(size, size + 4, m_shownSize) &&
+                    m_screenOps.size() == m_shownOps.size() &&
+                    (m_screenOps.empty() ||
+                     std::memcmp(m_screenOps.data(), m_shownOps.data(), m_screenOps.size() * sizeof(ScreenOp)) == 0);
+        if (!same) {
+            IssueScreen();
+            shown = true;
+            m_shownOps.swap(m_screenOps);
+            // A driver may take a window's new size only at the swap, with the frame drawn before it at
+            // the old size: the first frame at a new size is drawn once more.
+            m_screenStale = !std::equal(size, size + 4, m_shownSize);
+            std::copy(size, size + 4, m_shownSize);
+        }
+        m_screenOps.clear();
+        m_screenDeferred = false;
+    }
     Flush();
     m_inScene = false;
-    bool screen = m_sceneTarget == 0;
     if (!screen) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_screenStale = true; // the target's picture may be on the screen
     }
     m_sceneTarget = 0;
-    return screen;
+    return shown;
 }
 
 void CGlRenderer::Clear(u32 color) {
     if (!m_inScene) {
         return;
     }
+    ScreenOp op{};
+    op.kind = ScreenOp::CLEAR;
+    op.color = color;
+    if (!Record(op)) {
+        DrawClear(color);
+    }
+}
+
+void CGlRenderer::DrawClear(u32 color) {
     Flush();
+    ResetBlend();
     glClearColor(static_cast<float>((color >> 16) & 0xFFu) / BYTE_MAX,
                  static_cast<float>((color >> 8) & 0xFFu) / BYTE_MAX, static_cast<float>(color & 0xFFu) / BYTE_MAX,
                  static_cast<float>(color >> 24) / BYTE_MAX);
@@ -346,13 +470,27 @@ void CGlRenderer::RenderQuad(const HostQuad& quad) {
     if (!m_inScene) {
         return;
     }
+    ScreenOp op{};
+    op.kind = ScreenOp::QUAD;
+    op.quad = quad;
+    if (!Record(op)) {
+        DrawQuad(quad);
+    }
+}
+
+void CGlRenderer::DrawQuad(const HostQuad& quad) {
     GLuint id = m_whiteTexture;
+    bool opaque = true;
     if (quad.tex != 0) {
         if (Texture* t = m_textures.Get(quad.tex)) {
             id = t->id;
+            opaque = t->opaque;
         }
     }
     int blend = quad.blend & BLEND_MODE_MASK;
+    if (opaque && (blend & HOST_BLEND_ALPHABLEND) != 0 && FullAlpha(quad)) {
+        blend |= BLEND_OPAQUE;
+    }
     if (!m_batch.empty() && (id != m_batchTexture || blend != m_batchBlend)) {
         Flush();
     }
@@ -368,6 +506,19 @@ void CGlRenderer::RenderLine(float x1, float y1, float x2, float y2, u32 color) 
     if (!m_inScene) {
         return;
     }
+    ScreenOp op{};
+    op.kind = ScreenOp::LINE;
+    op.color = color;
+    op.quad.v[0].x = x1;
+    op.quad.v[0].y = y1;
+    op.quad.v[1].x = x2;
+    op.quad.v[1].y = y2;
+    if (!Record(op)) {
+        DrawLine(x1, y1, x2, y2, color);
+    }
+}
+
+void CGlRenderer::DrawLine(float x1, float y1, float x2, float y2, u32 color) {
     Flush();
     ApplyBlend(HOST_BLEND_DEFAULT);
     BindDrawTexture(m_whiteTexture);
@@ -385,12 +536,14 @@ void CGlRenderer::SetClipping(int x, int y, int w, int h) {
     if (!m_inScene) {
         return;
     }
-    Flush();
+    ScreenOp op{};
+    op.kind = ScreenOp::CLIP;
+    int* clip = op.clip;
     if (x == 0 && y == 0 && w == 0 && h == 0) {
-        m_clip[0] = 0;
-        m_clip[1] = 0;
-        m_clip[2] = m_sceneWidth;
-        m_clip[3] = m_sceneHeight;
+        clip[0] = 0;
+        clip[1] = 0;
+        clip[2] = m_sceneWidth;
+        clip[3] = m_sceneHeight;
     } else {
         // Intersect in 64 bits: the game computes clip rectangles from positions that may be far off.
         long long x0 = std::max<long long>(0, x);
@@ -399,11 +552,19 @@ void CGlRenderer::SetClipping(int x, int y, int w, int h) {
         long long y1 = std::min<long long>(m_sceneHeight, static_cast<long long>(y) + std::max(0, h));
         x0 = std::min<long long>(x0, m_sceneWidth);
         y0 = std::min<long long>(y0, m_sceneHeight);
-        m_clip[0] = static_cast<int>(x0);
-        m_clip[1] = static_cast<int>(y0);
-        m_clip[2] = static_cast<int>(std::max<long long>(0, x1 - x0));
-        m_clip[3] = static_cast<int>(std::max<long long>(0, y1 - y0));
+        clip[0] = static_cast<int>(x0);
+        clip[1] = static_cast<int>(y0);
+        clip[2] = static_cast<int>(std::max<long long>(0, x1 - x0));
+        clip[3] = static_cast<int>(std::max<long long>(0, y1 - y0));
     }
+    if (!Record(op)) {
+        DrawClip(clip);
+    }
+}
+
+void CGlRenderer::DrawClip(const int clip[4]) {
+    Flush();
+    std::copy(clip, clip + 4, m_clip);
     ApplyClip();
 }
 
@@ -411,6 +572,7 @@ bool CGlRenderer::ReadPixels(int x, int y, int w, int h, std::vector<u32>* argb)
     if (!m_inScene || w <= 0 || h <= 0) {
         return false;
     }
+    IssueScreen();
     Flush();
     argb->assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
     int readY = m_flipY ? m_viewport.y + m_viewport.height - y - h : m_viewport.y + y;
@@ -428,6 +590,7 @@ bool CGlRenderer::ReadDrawablePixels(int w, int h, std::vector<u32>* argb) {
     if (!m_inScene || !m_flipY || w <= 0 || h <= 0) {
         return false;
     }
+    IssueScreen();
     Flush();
     argb->assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, argb->data());
@@ -451,6 +614,7 @@ HTEXTURE CGlRenderer::CreateTexture(int width, int height, const u32* pixels) {
     Texture texture;
     texture.width = width;
     texture.height = height;
+    texture.opaque = AllOpaque(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     glGetError();
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
@@ -471,7 +635,9 @@ void CGlRenderer::FreeTexture(HTEXTURE tex) {
     if (texture == nullptr || texture->target != 0) {
         return;
     }
-    Flush(); // queued quads may still sample it
+    IssueScreen(); // quads recorded before may still sample it
+    Flush();
+    m_screenStale = true;
     if (m_boundTexture == texture->id) {
         m_boundTexture = 0;
     }
@@ -527,7 +693,10 @@ void CGlRenderer::UnlockTexture(HTEXTURE tex) {
         return;
     }
     if (!texture->lockReadOnly) {
+        IssueScreen();
         Flush(); // quads queued before the lock show the old pixels
+        m_screenStale = true;
+        texture->opaque = AllOpaque(texture->lockPixels.data(), texture->lockPixels.size());
         const int* r = texture->lockRect;
         glBindTexture(GL_TEXTURE_2D, texture->id);
         m_boundTexture = texture->id;
@@ -561,6 +730,7 @@ HTARGET CGlRenderer::CreateTarget(int width, int height) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->id, 0);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete) {
+        ResetBlend();
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -585,6 +755,7 @@ HTARGET CGlRenderer::CreateTarget(int width, int height) {
     }
     HTARGET handle = m_targets.Add(target);
     m_textures.Get(tex)->target = handle;
+    m_textures.Get(tex)->opaque = true; // sampled as RGB: alpha is always full
     return handle;
 }
 
@@ -593,7 +764,9 @@ void CGlRenderer::FreeTarget(HTARGET target) {
     if (t == nullptr) {
         return;
     }
+    IssueScreen();
     Flush();
+    m_screenStale = true;
     Texture* texture = m_textures.Get(t->texture);
     if (texture != nullptr) {
         if (m_boundTexture == texture->id) {

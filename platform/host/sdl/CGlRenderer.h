@@ -3,6 +3,11 @@
 // into one draw call per run of quads that share texture and blend mode. The batch is flushed whenever
 // the texture, blend mode, clip rectangle or target changes, so pictures are always drawn in call order.
 // It needs a current GL context and knows nothing of windows: the host tells it where the screen is.
+//
+// What a screen scene draws is kept as a list and drawn at its end, and only when it differs from the
+// list last shown (or a texture it may use changed, or the window was exposed or resized): a screen that
+// stands still costs no drawing and no buffer swap. A quad whose texture is fully opaque (known from its
+// pixels) and whose colours have full alpha is drawn without blending: the result is the same.
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -42,7 +47,13 @@ public:
     // when a scene is open or the target is unknown. EndScene flushes; true when the scene was the
     // screen (the caller then shows it).
     bool BeginScene(HTARGET target, int screenWidth, int screenHeight, int drawableWidth, int drawableHeight);
+    // True when the scene was the screen and drew something new (the caller then shows it); false for a
+    // target, and for a screen whose list equals the one shown last (nothing was drawn: the picture on
+    // show is still right).
     bool EndScene();
+    // The picture on show is lost or wrong (window exposed, resized, mode switched): the next screen
+    // scene is drawn whatever its list.
+    void InvalidateScreen() { m_screenStale = true; }
     bool IsInScene() const { return m_inScene; }
     // Fills the clip rectangle of the current target with an ARGB colour.
     void Clear(u32 color);
@@ -85,6 +96,7 @@ private:
         GLuint id = 0;
         int width = 0;
         int height = 0;
+        bool opaque = false; // every texel has full alpha
         HTARGET target = 0;
         bool locked = false;
         bool lockReadOnly = false;
@@ -98,6 +110,28 @@ private:
         int height = 0;
     };
 
+    // One call of a screen scene, as recorded: compared bytewise with the list shown last.
+    struct ScreenOp {
+        enum Kind : u32 { CLEAR, QUAD, LINE, CLIP };
+        u32 kind;
+        u32 color;
+        int clip[4];
+        HostQuad quad; // a line: v[0] and v[1] hold its ends
+    };
+
+    // Records a call of the screen scene; true when its drawing waits for the scene's end.
+    bool Record(const ScreenOp& op);
+    // Draws what the screen scene recorded so far, and from now on draws its calls at once.
+    void IssueScreen();
+    void SetUpScreen();
+    // The viewport on the scene's place and the clip rectangle on all of it.
+    void DrawWholeScene();
+    void DrawClear(u32 color);
+    void DrawQuad(const HostQuad& quad);
+    void DrawLine(float x1, float y1, float x2, float y2, u32 color);
+    void DrawClip(const int clip[4]);
+    // Back to blending with every channel written, as glClear and the blended quads need.
+    void ResetBlend();
     void Flush();
     void ApplyBlend(int blend);
     void ApplyClip();
@@ -120,6 +154,14 @@ private:
     int m_appliedBlend = -1;
     GLuint m_boundTexture = 0;
     long long m_drawCalls = 0;
+
+    std::vector<ScreenOp> m_screenOps;   // the open screen scene's calls
+    std::vector<ScreenOp> m_shownOps;    // those of the picture on show
+    bool m_screenDeferred = false;       // the open screen scene's calls are only recorded so far
+    bool m_screenStale = true;           // the picture on show must be drawn again
+    int m_drawableWidth = 0;
+    int m_drawableHeight = 0;
+    int m_shownSize[4] = {0, 0, 0, 0};   // screen and drawable sizes of the picture on show
 
     bool m_inScene = false;
     HTARGET m_sceneTarget = 0;

@@ -105,6 +105,7 @@ void CSdlHost::CloseWindow() {
     if (m_context != nullptr) {
         SDL_GL_MakeCurrent(m_window, m_context);
         m_renderer.Shutdown();
+        m_textureFiles.Clear();
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
         m_context = nullptr;
@@ -243,6 +244,7 @@ void CSdlHost::ApplyWindowMode() {
         SDL_SetWindowSize(m_window, ScreenWidth(), ScreenHeight());
     }
     UpdateWindowSize();
+    m_renderer.InvalidateScreen();
     if (!windowed) {
         WarnIfFullScreenRefused();
     }
@@ -353,6 +355,7 @@ bool CSdlHost::Start() {
         first = false;
         last = now;
         CountFrame(dt);
+        m_swapped = false;
         m_inFrame = true;
         bool quit = CallFunc(HOST_FUNC_FRAME);
         m_inFrame = false;
@@ -370,7 +373,8 @@ bool CSdlHost::Start() {
 void CSdlHost::PaceFrame(Uint64 frameStart) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / frequency;
-    if (m_vsync) {
+    // Only a swap waits for the display: a frame that showed nothing new is capped like any other.
+    if (m_vsync && m_swapped) {
         m_pacedTime += elapsed;
         if (++m_pacedFrames < VSYNC_CHECK_FRAMES) {
             return;
@@ -442,6 +446,10 @@ void CSdlHost::HandleWindowEvent(const SDL_WindowEvent& event, bool* closeReques
         return;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdateWindowSize(); // pointer events after this one are relative to the new size
+        m_renderer.InvalidateScreen();
+        return;
+    case SDL_WINDOWEVENT_EXPOSED:
+        m_renderer.InvalidateScreen(); // the window system lost (part of) the picture on show
         return;
     default:
         return;
@@ -580,8 +588,10 @@ bool CSdlHost::BeginScene(HTARGET target) {
 }
 
 void CSdlHost::EndScene() {
+    // A screen that drew the same as the picture on show is not drawn again, and not swapped.
     if (m_initiated && m_renderer.EndScene()) {
         SDL_GL_SwapWindow(m_window);
+        m_swapped = true;
     }
 }
 
@@ -660,6 +670,10 @@ HTEXTURE CSdlHost::LoadTexture(const char* file) {
     if (!m_initiated || file == nullptr) {
         return 0;
     }
+    const std::string key = CTextureFiles::Key(file);
+    if (HTEXTURE shared = m_textureFiles.Share(key)) {
+        return shared;
+    }
     int width = 0;
     int height = 0;
     std::vector<u32> pixels;
@@ -677,17 +691,19 @@ HTEXTURE CSdlHost::LoadTexture(const char* file) {
         Log("[W] Host: cannot load texture \"%s\": the graphics driver cannot hold %dx%d pixels", file, width,
             height);
     }
+    m_textureFiles.Add(key, tex);
     return tex;
 }
 
 void CSdlHost::PrefetchTexture(const char* file) {
-    if (m_initiated && file != nullptr) {
+    // A picture loaded already is never decoded again.
+    if (m_initiated && file != nullptr && !m_textureFiles.IsLoaded(CTextureFiles::Key(file))) {
         m_prefetch.Request(file);
     }
 }
 
 void CSdlHost::FreeTexture(HTEXTURE tex) {
-    if (m_initiated) {
+    if (m_initiated && m_textureFiles.Release(tex)) {
         m_renderer.FreeTexture(tex);
     }
 }

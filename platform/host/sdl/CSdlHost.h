@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/host/common/CHostBase.h"
+#include "platform/host/common/CTextureFiles.h"
 #include "platform/host/sdl/CAlAudio.h"
 #include "platform/host/sdl/CGlRenderer.h"
 #include "platform/host/sdl/CImagePrefetch.h"
@@ -130,6 +131,7 @@ private:
     CGlRenderer m_renderer;
     CAlAudio m_audio;
     CImagePrefetch m_prefetch;
+    CTextureFiles m_textureFiles;
     CSdlWindowSystem m_windowSystem;
     int m_windowWidth = 0;       // window units: pointer positions
     int m_windowHeight = 0;
@@ -143,6 +145,7 @@ private:
     bool m_minimized = false;
     bool m_runUnfocused = false;
     bool m_vsync = false;
+    bool m_swapped = false;      // this frame showed a new picture
     int m_pacedFrames = 0;       // frames measured to tell whether vsync really waits
     double m_pacedTime = 0.0;
 
