@@ -44,51 +44,18 @@ protected:
     }
     CFEngine* Engine() const { return m_entry->GetEngine(); }
     CGameProcess* Game() const { return dynamic_cast<CGameProcess*>(Engine()->GetScreen()); }
-
-    // One player who has seen the first song, the map's tour and the map, with level 1 still to play.
-    static std::vector<std::uint8_t> VisitedPlayer() {
-        std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
-        RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
-        RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
-        image[ProfilesFileHeader::OFFSET_WINDOWED] = 1;
-        PlayerProfile player;
-        player.InitNew("Ada");
-        player.SetSongSeen(0, true);
-        player.SetMapTourDue(false);
-        player.SetFirstMapVisit(false);
-        std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
-        return image;
-    }
 };
 
 TEST_P(DamagedProfileGameTest, IsRepairedAndLevelOneIsWon) {
     const DamagedPlayField& c = GetParam();
-    std::vector<std::uint8_t> image = VisitedPlayer();
+    std::vector<std::uint8_t> image = VisitedPlayerProfiles();
     std::uint8_t* field = image.data() + (c.header ? 0 : ProfilesFileHeader::SIZE) + c.offset;
     RecordBytes::WriteU32(field, 0, c.damaged);
     m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", image);
 
     ASSERT_TRUE(NewEntry().StartUp());
     Host()->SetRandomSeed(20240601);
-    CMainMenu* menu = nullptr;
-    ASSERT_TRUE(RunUntil([&] { return (menu = dynamic_cast<CMainMenu*>(Engine()->GetScreen())) != nullptr; }));
-    Host()->RunFrames(2);
-    ASSERT_EQ(menu->GetNewPlayer(), nullptr) << "the player in the file is known";
-    Click(menu->GetButton(CMainMenu::START_GAME));
-    CAdventureMap* map = nullptr;
-    ASSERT_TRUE(RunUntil([&] {
-        if (auto* song = dynamic_cast<CSongs*>(Engine()->GetScreen()); song != nullptr && song->GetSkipButton()) {
-            Click(song->GetSkipButton());
-        }
-        return (map = dynamic_cast<CAdventureMap*>(Engine()->GetScreen())) != nullptr;
-    }));
-    ASSERT_TRUE(RunUntil([&] { return map->GetLevelButton(0) != nullptr && !map->IsGliding(); }));
-    EXPECT_EQ(map->GetLevelState(0), CAdventureMap::LEVEL_CURRENT);
-    Click(map->GetLevelButton(0));
-    ASSERT_TRUE(RunUntil([&] {
-        CGameProcess* game = Game();
-        return game != nullptr && game->GetBoard() != nullptr && game->GetGiggle()->IsReady();
-    }));
+    ASSERT_NE(MenuToLevelOne(), nullptr);
     EnableCheatMode();
     Key(HOST_KEY_END);
     int statistics = 0;
