@@ -28,8 +28,34 @@ CProfileStore* CProfileStore::s_instance = nullptr;
 CProfileStore::CProfileStore() {
     s_instance = this;
     m_hge = hgeCreate(HOST_VERSION);
-    m_folder = GetCommonDataFolder() + "/" + VENDOR_FOLDER + "/" + GAME_FOLDER;
+    m_folder = FolderFromEnvironment();
+    if (m_folder.empty()) {
+        // Without a home the path would start at the root folder: nothing is read or written there.
+        m_refusedReason = "there is no home folder";
+        Reset();
+        m_hge->Log("[E] Profiles: there is no data folder (neither XDG_DATA_HOME nor a home folder is known); the "
+                   "game starts without players and saves nothing");
+        return;
+    }
     Load();
+}
+
+std::string CProfileStore::FolderFromEnvironment() {
+    std::string data = GetCommonDataFolder();
+    return data.empty() ? data : data + "/" + VENDOR_FOLDER + "/" + GAME_FOLDER;
+}
+
+bool CProfileStore::CheckFolder() {
+    if (m_folder.empty()) {
+        return false;
+    }
+    std::string reason;
+    if (!ProbeWritableFolder(m_folder, ProfilesFileImage::SIZE, &reason)) {
+        m_hge->Log("[E] Profiles: the data folder \"%s\" cannot be written (%s); the players' progress will not "
+                   "be saved", m_folder.c_str(), reason.c_str());
+        return false;
+    }
+    return true;
 }
 
 CProfileStore::~CProfileStore() {
@@ -347,6 +373,9 @@ bool CProfileStore::Save() {
 }
 
 int CProfileStore::RemoveLeftoverSaves() {
+    if (m_folder.empty()) {
+        return 0;
+    }
     std::string path = GetFilePath(PROFILES_FILE);
     int removed = RemoveLeftoverTemps(path);
     if (removed > 0) {
@@ -362,6 +391,9 @@ void CProfileStore::Reset() {
 }
 
 std::string CProfileStore::GetFilePath(const std::string& name) const {
+    if (m_folder.empty()) {
+        return std::string();
+    }
     MakeDirectories(m_folder);
     return m_folder + "/" + name;
 }

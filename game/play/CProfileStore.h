@@ -74,7 +74,16 @@ public:
     // An empty store: zeros, version 279, no players. Does not write the file.
     void Reset();
 
-    // Full path of a file in the profiles folder; the folders are created when missing.
+    // The profiles folder the environment names now ("<data folder>/Hollowmere/Runeweave 2"), or "" when
+    // there is no data folder (no XDG_DATA_HOME and no home folder).
+    static std::string FolderFromEnvironment();
+    // Checked at start: makes the profiles folder and writes and removes a probe file of a save's size
+    // in it. False, logged "[E] ..." with the folder and the reason, when the folder cannot be written
+    // (read-only, a file in its place, a full disk); the game goes on and the saves fail as they come.
+    bool CheckFolder();
+
+    // Full path of a file in the profiles folder; the folders are created when missing. "" when there
+    // is no data folder.
     std::string GetFilePath(const std::string& name) const;
 
     // Hands the current player's volumes (without a player: music 25, ambience 50, effects 100) to the
