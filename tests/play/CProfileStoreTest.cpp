@@ -19,6 +19,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <sched.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -863,6 +864,92 @@ TEST_P(ProfileSaveFaultTest, KeepsThePreviousFileAndReportsIt) {
         GTEST_SKIP() << "this machine does not permit private mounts (unshare and mount need CAP_SYS_ADMIN)";
     }
     EXPECT_EQ(result, 0);
+}
+
+// The data folder is checked at start, before the player has made a player or changed a setting: each
+// way it can be unusable is named in an "[E]" line with the folder; a usable one passes and keeps no
+// probe file. The read-only folder and the full disk are real, as above.
+struct FolderFaultCase {
+    const char* name;
+    SaveFault fault; // WRITE_ERROR stands for "no fault" here
+    bool fileInPlace;
+    const char* reason;
+};
+
+class ProfileFolderCheckTest : public ProfileStoreTest, public ::testing::WithParamInterface<FolderFaultCase> {};
+
+TEST_P(ProfileFolderCheckTest, NamesTheFolderAndTheReasonAtStart) {
+    const FolderFaultCase& c = GetParam();
+    int result = RunInChild([this, &c]() {
+        if (c.fault != SaveFault::WRITE_ERROR &&
+            (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             ::mount("tmpfs", m_folder.Path().c_str(), "tmpfs", 0, "size=64k") != 0)) {
+            return Fail(CHILD_SKIPPED, "no private mounts");
+        }
+        if (c.fileInPlace) {
+            m_folder.Write("Hollowmere/Runeweave 2", std::vector<std::uint8_t>{1, 2, 3});
+        }
+        if (c.fault == SaveFault::READ_ONLY &&
+            ::mount(nullptr, m_folder.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            return Fail(CHILD_SKIPPED, "cannot remount read-only");
+        }
+        if (c.fault == SaveFault::DISK_FULL) {
+            std::filesystem::create_directories(m_folder.Path() + "/Hollowmere/Runeweave 2");
+            std::FILE* filler = std::fopen(m_folder.File("filler").c_str(), "wb");
+            std::vector<char> block(4096, 'x');
+            while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+                   std::fflush(filler) == 0) {
+            }
+            if (filler != nullptr) {
+                std::fclose(filler);
+            }
+        }
+        CProfileStore store;
+        bool usable = store.CheckFolder();
+        const std::string folder = m_folder.Path() + "/Hollowmere/Runeweave 2";
+        if (c.reason == nullptr) {
+            if (!usable || LogLines() != 0) {
+                return Fail(1, "a usable folder was reported");
+            }
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                (void)entry;
+                return Fail(2, "the probe file was left behind");
+            }
+            return 0;
+        }
+        if (usable) {
+            return Fail(3, "an unusable folder passed");
+        }
+        if (!m_host.LogContains("[E] Profiles: the data folder \"" + folder + "\" cannot be written (") ||
+            !m_host.LogContains(c.reason)) {
+            return Fail(4, "no [E] line with the folder and the reason");
+        }
+        return 0;
+    });
+    if (result == CHILD_SKIPPED) {
+        GTEST_SKIP() << "this machine does not permit private mounts (unshare and mount need CAP_SYS_ADMIN)";
+    }
+    EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ProfileFolderCheckTest,
+    ::testing::Values(FolderFaultCase{"Usable", SaveFault::WRITE_ERROR, false, nullptr},
+                      FolderFaultCase{"ReadOnly", SaveFault::READ_ONLY, false, "Read-only file system"},
+                      FolderFaultCase{"FileInItsPlace", SaveFault::WRITE_ERROR, true, "not a folder"},
+                      FolderFaultCase{"FullDisk", SaveFault::DISK_FULL, false, "No space left on device"}),
+    [](const ::testing::TestParamInfo<FolderFaultCase>& info) { return std::string(info.param.name); });
+
+// Without XDG_DATA_HOME and HOME the user database gives the home; nothing is ever put under "/".
+TEST(ProfileFolderTest, WithoutTheEnvironmentTheHomeComesFromTheUserDatabase) {
+    CEnvironmentVariable data("XDG_DATA_HOME", nullptr);
+    CEnvironmentVariable home("HOME", nullptr);
+    const struct passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    std::string expected = std::string(user->pw_dir) == "/" ? std::string()
+                                                            : std::string(user->pw_dir) + "/.local/share";
+    EXPECT_EQ(GetCommonDataFolder(), expected);
+    EXPECT_NE(CProfileStore::FolderFromEnvironment().rfind("/.local/share", 0), 0u) << "never under the root";
 }
 
 INSTANTIATE_TEST_SUITE_P(
