@@ -803,6 +803,25 @@ TEST_F(ProfileStoreTest, UnreadableFileIsReportedAndNeverSavedOver) {
 // works for root, where permission bits would not stop the write).
 enum class SaveFault { WRITE_ERROR, READ_ONLY, DISK_FULL };
 
+// In a child: a small memory file system over the folder, in the child's own mount namespace. False
+// where the machine does not permit it.
+bool MountPrivateMemoryFolder(const std::string& folder) {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+// Fills the file system that holds `file` to its last block.
+void FillDisk(const std::string& file) {
+    std::FILE* filler = std::fopen(file.c_str(), "wb");
+    std::vector<char> block(4096, 'x');
+    while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    if (filler != nullptr) {
+        std::fclose(filler);
+    }
+}
+
 struct SaveFaultCase {
     const char* name;
     SaveFault fault;
@@ -814,9 +833,7 @@ class ProfileSaveFaultTest : public ProfileStoreTest, public ::testing::WithPara
 TEST_P(ProfileSaveFaultTest, KeepsThePreviousFileAndReportsIt) {
     const SaveFaultCase& c = GetParam();
     int result = RunInChild([this, &c]() {
-        if (c.fault != SaveFault::WRITE_ERROR &&
-            (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-             ::mount("tmpfs", m_folder.Path().c_str(), "tmpfs", 0, "size=64k") != 0)) {
+        if (c.fault != SaveFault::WRITE_ERROR && !MountPrivateMemoryFolder(m_folder.Path())) {
             return Fail(CHILD_SKIPPED, "no private mounts");
         }
         CProfileStore store;
@@ -832,14 +849,7 @@ TEST_P(ProfileSaveFaultTest, KeepsThePreviousFileAndReportsIt) {
                 return Fail(CHILD_SKIPPED, "cannot remount read-only");
             }
         } else {
-            std::FILE* filler = std::fopen(m_folder.File("filler").c_str(), "wb");
-            std::vector<char> block(4096, 'x');
-            while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-                   std::fflush(filler) == 0) {
-            }
-            if (filler != nullptr) {
-                std::fclose(filler);
-            }
+            FillDisk(m_folder.File("filler"));
         }
         store.CreateProfile("Lost");
         bool saved = store.Save();
@@ -881,9 +891,7 @@ class ProfileFolderCheckTest : public ProfileStoreTest, public ::testing::WithPa
 TEST_P(ProfileFolderCheckTest, NamesTheFolderAndTheReasonAtStart) {
     const FolderFaultCase& c = GetParam();
     int result = RunInChild([this, &c]() {
-        if (c.fault != SaveFault::WRITE_ERROR &&
-            (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-             ::mount("tmpfs", m_folder.Path().c_str(), "tmpfs", 0, "size=64k") != 0)) {
+        if (c.fault != SaveFault::WRITE_ERROR && !MountPrivateMemoryFolder(m_folder.Path())) {
             return Fail(CHILD_SKIPPED, "no private mounts");
         }
         if (c.fileInPlace) {
@@ -895,14 +903,7 @@ TEST_P(ProfileFolderCheckTest, NamesTheFolderAndTheReasonAtStart) {
         }
         if (c.fault == SaveFault::DISK_FULL) {
             std::filesystem::create_directories(m_folder.Path() + "/Hollowmere/Runeweave 2");
-            std::FILE* filler = std::fopen(m_folder.File("filler").c_str(), "wb");
-            std::vector<char> block(4096, 'x');
-            while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-                   std::fflush(filler) == 0) {
-            }
-            if (filler != nullptr) {
-                std::fclose(filler);
-            }
+            FillDisk(m_folder.File("filler"));
         }
         CProfileStore store;
         bool usable = store.CheckFolder();
