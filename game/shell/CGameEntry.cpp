@@ -74,9 +74,11 @@ bool CGameEntry::AcquireDataFolderLock() {
         return true;
     }
     // The log file may belong to the running copy: the line reaches the error output only.
+    std::string line = "[I] Game: another copy of the game uses the data folder \"" + folder + "\"; this one ends";
+    std::fprintf(stderr, "%s\n", line.c_str());
     Hge* hge = hgeCreate(HOST_VERSION);
     if (hge != nullptr) {
-        hge->Log("[I] Game: another copy of the game uses the data folder \"%s\"; this one ends", folder.c_str());
+        hge->Log("%s", line.c_str());
         hge->Release();
     }
     return false;

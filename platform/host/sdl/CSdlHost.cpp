@@ -141,6 +141,7 @@ int CSdlHost::ScreenHeight() {
 bool CSdlHost::Fail(const char* what, const char* reason) {
     m_error = std::string(what) + ": " + (reason != nullptr && reason[0] != '\0' ? reason : "unknown reason");
     Log("[Fatal Error] Host: %s", m_error.c_str());
+    ReleaseHangUp();
     CloseWindow();
     CloseServices();
     return false;
@@ -184,6 +185,8 @@ bool CSdlHost::Initiate() {
         return Fail("cannot start the video system", SDL_GetError());
     }
     m_videoStarted = true;
+    // Taken with SDL's own SIGTERM and SIGINT handling, before the first line that says the host runs.
+    CatchHangUp();
     const char* driver = SDL_GetCurrentVideoDriver();
     Log("[I] Host: video driver %s", driver != nullptr ? driver : "(none)");
     if (!ShowsWindow(driver)) {
@@ -251,7 +254,6 @@ bool CSdlHost::Initiate() {
     ApplyCursorVisibility();
     ApplyIcon();
     ReadPointer();
-    CatchHangUp();
     return true;
 }
 
