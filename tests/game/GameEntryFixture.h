@@ -86,17 +86,12 @@ protected:
     // A profiles file with one player, "Ada", who has seen the first song, the map's tour and the map,
     // with level 1 still to play; in a window.
     static std::vector<std::uint8_t> VisitedPlayerProfiles() {
-        std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
-        RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
-        RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
-        image[ProfilesFileHeader::OFFSET_WINDOWED] = 1;
         PlayerProfile player;
         player.InitNew("Ada");
         player.SetSongSeen(0, true);
         player.SetMapTourDue(false);
         player.SetFirstMapVisit(false);
-        std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
-        return image;
+        return OnePlayerProfilesFile(player, true);
     }
     // From start-up through the main menu's "Start game" and the map into level 1, for a player the
     // profiles file already holds; null (with a failed expectation) when a step never came.

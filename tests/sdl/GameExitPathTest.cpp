@@ -57,15 +57,10 @@ bool WaitUntil(const std::function<bool()>& done, double seconds = START_SECONDS
 // One player whose music volume is out of range (repaired at load, so a save at exit is seen in the
 // file), in a window.
 std::vector<std::uint8_t> DamagedVolumeProfiles() {
-    std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
-    RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
-    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
-    image[ProfilesFileHeader::OFFSET_WINDOWED] = 1;
     PlayerProfile player;
     player.InitNew("Ada");
     player.SetMusicVolume(DAMAGED_MUSIC);
-    std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
-    return image;
+    return OnePlayerProfilesFile(player, true);
 }
 
 class GameExitPathTest : public ::testing::Test {
