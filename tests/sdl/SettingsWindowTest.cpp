@@ -5,17 +5,22 @@
 // 0 and the volume kept. Frames run through the host's own loop; every wait is on a condition.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/core/CFEngine.h"
@@ -44,6 +49,24 @@ std::function<bool()> s_stop;
 bool StepFrame() {
     bool quit = CFEngine::FrameFunc();
     return quit || (s_stop && s_stop());
+}
+
+// Polls until `file` exists or the child `pid` has ended (60 s at most); true when the file came. A
+// child that ended is reaped, its exit code in *ended.
+bool WaitUntilFile(const std::string& file, pid_t pid, int* ended) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(file)) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            *ended = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 class SettingsWindowTest : public ::testing::Test {
@@ -121,6 +144,50 @@ protected:
         }
         XFlush(m_display);
     }
+    // Start-up, the keyboard's focus on the window, and the main menu; null when it never came.
+    CMainMenu* StartToTheMenu() {
+        m_entry = std::make_unique<CGameEntry>();
+        m_entry->SetGameFolder(RW_GAME_DIR);
+        m_entry->SetLogFile(m_folder.File("game.log"));
+        m_entry->SetScriptFile(m_folder.File("effects.as"));
+        if (!m_entry->StartUp()) {
+            return nullptr;
+        }
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(Host()->GetWindow(), &info) != SDL_TRUE) {
+            return nullptr;
+        }
+        m_xWindow = info.info.x11.window;
+        // Without a window manager the keyboard goes where the focus is put.
+        XSetInputFocus(m_display, m_xWindow, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        CMainMenu* menu = nullptr;
+        RunUntil([&] { return (menu = dynamic_cast<CMainMenu*>(Engine()->GetScreen())) != nullptr; });
+        return menu;
+    }
+    // Options opened from the menu with a click; null when it never opened.
+    COptions* OpenOptions(CMainMenu* menu) {
+        Click(menu->GetButton(CMainMenu::OPTIONS));
+        COptions* options = menu->GetOptions();
+        if (options == nullptr || !RunUntil([&] { return options->GetState() == COptions::STATE_OPEN; })) {
+            return nullptr;
+        }
+        return options;
+    }
+    // The music thumb dragged past its right end with the pointer and the button.
+    void DragMusicToTheEnd(COptions* options) {
+        CFSlider* music = options->GetSlider(1);
+        CFAnimation* track = music->GetTracks().front();
+        const float travel =
+            track->GetObjectPosition(0, track->GetFrameCount() - 1).x - track->GetObjectPosition(0, 0).x;
+        float x = 0, y = 0, w = 0, h = 0;
+        music->GetThumb()->GetRect(&x, &y, &w, &h);
+        PointerTo(x + w / 2, y + h / 2);
+        Button(true);
+        PointerTo(x + w / 2 + travel * 1.2f, y + h / 2);
+        Button(false);
+    }
     std::int32_t StoredMusic() const {
         std::vector<std::uint8_t> file = ReadBinaryFile(m_folder.Path() + "/data/Hollowmere/Runeweave 2/profiles.dat");
         return file.size() == ProfilesFileImage::SIZE
@@ -145,25 +212,10 @@ TEST_F(SettingsWindowTest, OptionsFollowAltEnterOkSavesAtOnceAndExitYesEndsWithT
     if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
         GTEST_SKIP() << "the X server has no XTEST";
     }
-    m_entry = std::make_unique<CGameEntry>();
-    m_entry->SetGameFolder(RW_GAME_DIR);
-    m_entry->SetLogFile(m_folder.File("game.log"));
-    m_entry->SetScriptFile(m_folder.File("effects.as"));
-    ASSERT_TRUE(m_entry->StartUp());
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_EQ(SDL_GetWindowWMInfo(Host()->GetWindow(), &info), SDL_TRUE);
-    m_xWindow = info.info.x11.window;
-    // Without a window manager the keyboard goes where the focus is put.
-    XSetInputFocus(m_display, m_xWindow, RevertToParent, CurrentTime);
-    XSync(m_display, False);
-
-    CMainMenu* menu = nullptr;
-    ASSERT_TRUE(RunUntil([&] { return (menu = dynamic_cast<CMainMenu*>(Engine()->GetScreen())) != nullptr; }));
-    Click(menu->GetButton(CMainMenu::OPTIONS));
-    COptions* options = menu->GetOptions();
+    CMainMenu* menu = StartToTheMenu();
+    ASSERT_NE(menu, nullptr);
+    COptions* options = OpenOptions(menu);
     ASSERT_NE(options, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return options->GetState() == COptions::STATE_OPEN; }));
     ASSERT_FALSE(options->GetFullScreenBox()->IsChecked()) << "the game runs in a window";
 
     // Alt+Enter while the dialog is open: the display switches and the box follows, each time.
@@ -176,16 +228,7 @@ TEST_F(SettingsWindowTest, OptionsFollowAltEnterOkSavesAtOnceAndExitYesEndsWithT
     }
 
     // The music thumb dragged to its right end; OK writes the file at once.
-    CFSlider* music = options->GetSlider(1);
-    ASSERT_NE(music, nullptr);
-    CFAnimation* track = music->GetTracks().front();
-    const float travel = track->GetObjectPosition(0, track->GetFrameCount() - 1).x - track->GetObjectPosition(0, 0).x;
-    float x = 0, y = 0, w = 0, h = 0;
-    music->GetThumb()->GetRect(&x, &y, &w, &h);
-    PointerTo(x + w / 2, y + h / 2);
-    Button(true);
-    PointerTo(x + w / 2 + travel * 1.2f, y + h / 2);
-    Button(false);
+    DragMusicToTheEnd(options);
     EXPECT_EQ(StoredMusic(), PlayerProfile::NEW_MUSIC_VOLUME) << "nothing is written before OK";
     Click(options->GetOkButton());
     ASSERT_TRUE(RunUntil([&] { return menu->GetOptions() == nullptr; }));
@@ -201,6 +244,47 @@ TEST_F(SettingsWindowTest, OptionsFollowAltEnterOkSavesAtOnceAndExitYesEndsWithT
     EXPECT_LE(frames, FRAME_LIMIT / 2) << "the frame loop ended by itself";
     EXPECT_TRUE(Engine()->IsQuitting());
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+    EXPECT_EQ(StoredMusic(), PlayerProfile::MAX_VOLUME);
+}
+
+// kill -9 right after Options' OK: the game is ended by the kernel with no chance to save, and the
+// confirmed volume is in the file all the same. The game runs in a child of the test, which says when
+// OK has been pressed by writing a file.
+TEST_F(SettingsWindowTest, KillRightAfterOptionsOkKeepsTheConfirmedVolume) {
+    ASSERT_NE(m_display, nullptr) << "the test runs on an X server";
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
+        GTEST_SKIP() << "the X server has no XTEST";
+    }
+    const std::string marker = m_folder.File("ok-pressed");
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        m_display = XOpenDisplay(nullptr); // the parent's connection is not this process's to use
+        CMainMenu* menu = m_display != nullptr ? StartToTheMenu() : nullptr;
+        COptions* options = menu != nullptr ? OpenOptions(menu) : nullptr;
+        if (options == nullptr) {
+            ::_exit(2);
+        }
+        DragMusicToTheEnd(options);
+        Click(options->GetOkButton());
+        if (!RunUntil([&] { return menu->GetOptions() == nullptr; })) {
+            ::_exit(3);
+        }
+        m_folder.Write("ok-pressed", std::string("1"));
+        for (;;) {
+            RunFrames(60); // plays on until killed
+        }
+    }
+    int ended = -1;
+    const bool pressed = WaitUntilFile(marker, pid, &ended);
+    if (ended < 0) {
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    ASSERT_TRUE(pressed) << "the child ended before OK with " << ended;
     EXPECT_EQ(StoredMusic(), PlayerProfile::MAX_VOLUME);
 }
 
