@@ -134,6 +134,9 @@ public:
     // How the last LoadScript went (tests and diagnostics).
     bool WasScriptCompiled() const { return m_compiled; }
     bool WasScriptRun() const { return m_scriptRun; }
+    // The first error the script's loading, compiling or running reported ("" when none), for the line
+    // that tells the player why the data set cannot be used.
+    const std::string& GetFirstError() const { return m_firstError; }
     const std::vector<CModule>& GetModules() const { return m_modules; }
 
 private:
@@ -144,6 +147,8 @@ private:
     void RegisterScriptInterface();
     // Compiles the script or loads its cache, then runs LoadAnimations. False when nothing could be run.
     bool LoadScript(const char* scriptName);
+    // Logs a script error line (printf format) and keeps it when it is the first.
+    void ScriptError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool LoadCache(const std::string& cacheName);
     bool CompileScript(const char* scriptName, const std::string& cacheName);
     // Runs LoadAnimations of the module just built or loaded from fileName; true when it ran to its end.
@@ -183,6 +188,7 @@ private:
     bool m_compiled = false;
     bool m_scriptRun = false;
     bool m_buildFailed = false;
+    std::string m_firstError;
     long long m_statementsRun = 0;
 
     static std::vector<std::string> s_preloadSkips;

@@ -2,7 +2,9 @@
 // methods the resource script calls, and the compiled cache beside the script.
 #include "engine/assets/CFResource.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include <angelscript.h>
 
@@ -47,7 +49,24 @@ void CFResource::OnMessage(const asSMessageInfo* message) {
     char line[1024];
     std::snprintf(line, sizeof(line), "%s (%d, %d) : %s : %s", message->section != nullptr ? message->section : "",
                   message->row, message->col, type, message->message != nullptr ? message->message : "");
+    if (message->type == asMSGTYPE_ERROR && m_firstError.empty()) {
+        m_firstError = line;
+    }
     Write(line);
+}
+
+void CFResource::ScriptError(const char* format, ...) {
+    char line[1024];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    if (m_firstError.empty()) {
+        // Without its level mark: the line that quotes it has its own.
+        const char* text = std::strncmp(line, "[E] ", 4) == 0 ? line + 4 : line;
+        m_firstError = text;
+    }
+    m_hge->Log("%s", line);
 }
 
 void CFResource::Write(const char* text) {
@@ -58,7 +77,7 @@ void CFResource::RegisterScriptInterface() {
     m_hge = hgeCreate(HOST_VERSION);
     m_script = asCreateScriptEngine(ANGELSCRIPT_VERSION);
     if (m_script == nullptr) {
-        m_hge->Log("[E] Resource: the script engine could not be created");
+        ScriptError("[E] Resource: the script engine could not be created");
         return;
     }
     m_script->SetMessageCallback(asFUNCTION(CFResource::OnMessageCallback), this, asCALL_CDECL);
@@ -170,7 +189,7 @@ bool CFResource::LoadScript(const char* scriptName) {
         RemoveFile(cacheName);
         ClearDeclarations();
         if (!haveScript) {
-            m_hge->Log("[E] Resource: Can't load AngelScript file %s", script.c_str());
+            ScriptError("[E] Resource: Can't load AngelScript file %s", script.c_str());
             return false;
         }
     }
@@ -201,7 +220,7 @@ bool CFResource::CompileScript(const char* scriptName, const std::string& cacheN
     std::string reason = "its time cannot be read";
     if (!ReadWholeFile(scriptName, source, MAX_SCRIPT_BYTES, &reason) ||
         !GetFileLastWriteTime(scriptName, &scriptTime)) {
-        m_hge->Log("[E] Resource: Can't load AngelScript file %s (%s)", scriptName, reason.c_str());
+        ScriptError("[E] Resource: Can't load AngelScript file %s (%s)", scriptName, reason.c_str());
         return false;
     }
     m_compiled = true;
@@ -211,7 +230,7 @@ bool CFResource::CompileScript(const char* scriptName, const std::string& cacheN
         // A broken script is neither cached nor run: its errors are in the log, and the next start
         // compiles it again instead of trusting a cache stamped with its time.
         m_buildFailed = true;
-        m_hge->Log("[E] Resource: AngelScript file %s has errors; nothing of it is used", scriptName);
+        ScriptError("[E] Resource: AngelScript file %s has errors; nothing of it is used", scriptName);
         module->Discard();
         return false;
     }
@@ -238,7 +257,7 @@ bool CFResource::RunScript(const std::string& fileName) {
     asIScriptFunction* function = module->GetFunctionByDecl(ENTRY_DECLARATION);
     bool ran = false;
     if (function == nullptr) {
-        m_hge->Log("[E] Resource: The script has no function %s", ENTRY_DECLARATION);
+        ScriptError("[E] Resource: The script has no function %s", ENTRY_DECLARATION);
     } else {
         asIScriptContext* context = m_script->CreateContext();
         // The script runs inside the constructor, before the first frame: a loop that never ends would
@@ -249,10 +268,10 @@ bool CFResource::RunScript(const std::string& fileName) {
         context->SetArgObject(0, this);
         int result = context->Execute();
         if (result == asEXECUTION_ABORTED) {
-            m_hge->Log("[E] Resource: Script %s was stopped after %lld statements; it does not end", fileName.c_str(),
+            ScriptError("[E] Resource: Script %s was stopped after %lld statements; it does not end", fileName.c_str(),
                        s_statementBudget);
         } else if (result == asEXECUTION_EXCEPTION) {
-            m_hge->Log("[E] Resource: Script exception \"%s\" in %s, line %d", context->GetExceptionString(),
+            ScriptError("[E] Resource: Script exception \"%s\" in %s, line %d", context->GetExceptionString(),
                        context->GetExceptionFunction() != nullptr
                            ? context->GetExceptionFunction()->GetDeclaration()
                            : "?",

@@ -27,7 +27,7 @@ constexpr int FIRST_TRACK_VISUAL = 7;
 
 } // namespace
 
-CIngameMenu::CIngameMenu() : m_dialog(MODULE, EFFECT, true) {
+CIngameMenu::CIngameMenu() : m_dialog(MODULE, EFFECT, true), m_profilesAtOpen(SettingsControls::TakeProfilesSnapshot()) {
     for (int i = 0; i < VISUAL_COUNT; ++i) {
         m_visuals[i] = m_dialog.Child(VISUAL_OBJECTS[i], 0);
     }
@@ -89,7 +89,6 @@ void CIngameMenu::BuildWidgets() {
         m_sliders[i] = new CFSlider();
         m_sliders[i]->AttachTrack(track);
         m_sliders[i]->SetValue(SettingsControls::SliderValue(i));
-        m_startValues[i] = m_sliders[i]->GetValue();
         m_dialog.Keep(m_sliders[i]);
     }
 }
@@ -129,8 +128,9 @@ void CIngameMenu::Update(float dt) {
     }
     m_dialog.UpdateLayer(dt);
     m_dialog.UpdateWidgets(dt);
+    SettingsControls::ShowFullScreen(m_fullScreenBox);
     for (int i = 0; i < SettingsControls::VOLUME_COUNT; ++i) {
-        if (m_sliders[i] != nullptr && m_sliders[i]->GetValue() != m_startValues[i]) {
+        if (m_sliders[i] != nullptr) {
             SettingsControls::ApplySliderValue(i, m_sliders[i]->GetValue());
         }
     }
@@ -163,12 +163,14 @@ void CIngameMenu::OnClick(CFObject* sender, int) {
         break;
     default:
         m_dialog.Close();
+        // Back to play confirms the settings: they are written at once, not lost to a later crash.
+        SettingsControls::SaveConfirmedChanges(m_profilesAtOpen);
         break;
     }
 }
 
 void CIngameMenu::OnFullScreen(CFObject*, int) {
-    SettingsControls::SetFullScreen(m_fullScreenBox != nullptr && m_fullScreenBox->IsChecked());
+    SettingsControls::ToggleFullScreen();
 }
 
 void CIngameMenu::OnHints(CFObject*, int) {

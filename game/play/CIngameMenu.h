@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/play/CDialogLayout.h"
 
@@ -52,7 +53,8 @@ public:
 
     // Buttons and the cursor box, by tag.
     void OnClick(CFObject* sender, int button);
-    // The full-screen box: the display follows the box (windowed when unchecked).
+    // The full-screen box: the display switches between full screen and a window (the box follows
+    // the host in every frame, Alt+Enter included).
     void OnFullScreen(CFObject* sender, int button);
     // The hints box: ticked switches the current player's hints off.
     void OnHints(CFObject* sender, int button);
@@ -86,6 +88,6 @@ private:
     CFAnimation* m_trackDisplay = nullptr;
     // The value each slider was given when it was built: a slider still on it was not moved, and
     // applying it would round the volume down (53 -> 0.53 -> 52).
-    float m_startValues[3] = {};
+    std::vector<std::uint8_t> m_profilesAtOpen; // the profiles file image as the menu opened
     CYesNo* m_confirm = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -27,8 +28,34 @@ CProfileStore* CProfileStore::s_instance = nullptr;
 CProfileStore::CProfileStore() {
     s_instance = this;
     m_hge = hgeCreate(HOST_VERSION);
-    m_folder = GetCommonDataFolder() + "/" + VENDOR_FOLDER + "/" + GAME_FOLDER;
+    m_folder = FolderFromEnvironment();
+    if (m_folder.empty()) {
+        // Without a home the path would start at the root folder: nothing is read or written there.
+        m_refusedReason = "there is no home folder";
+        Reset();
+        m_hge->Log("[E] Profiles: there is no data folder (neither XDG_DATA_HOME nor a home folder is known); the "
+                   "game starts without players and saves nothing");
+        return;
+    }
     Load();
+}
+
+std::string CProfileStore::FolderFromEnvironment() {
+    std::string data = GetCommonDataFolder();
+    return data.empty() ? data : data + "/" + VENDOR_FOLDER + "/" + GAME_FOLDER;
+}
+
+bool CProfileStore::CheckFolder() {
+    if (m_folder.empty()) {
+        return false;
+    }
+    std::string reason;
+    if (!ProbeWritableFolder(m_folder, ProfilesFileImage::SIZE, &reason)) {
+        m_hge->Log("[E] Profiles: the data folder \"%s\" cannot be written (%s); the players' progress will not "
+                   "be saved", m_folder.c_str(), reason.c_str());
+        return false;
+    }
+    return true;
 }
 
 CProfileStore::~CProfileStore() {
@@ -138,30 +165,158 @@ void CProfileStore::Load() {
     Repair();
 }
 
-// A damaged but readable file must never make the game index past the ten records or read a name past
-// its field.
+// A damaged but readable file must never make the game index past the ten records, read a name past its
+// field, or hand a value outside its range to the parts that index tables with it (the rank picks a
+// threshold and a window, the levels pick map buttons). Every repair is logged; the file on disk is kept
+// as a ".bad" copy by the next save, so what was changed can still be looked at.
 void CProfileStore::Repair() {
+    int repairs = 0;
     ProfilesFileHeader& header = m_image.header;
     int count = header.GetProfileCount();
     if (count < 0 || count > ProfilesFileImage::MAX_PROFILES) {
-        int clamped = count < 0 ? 0 : ProfilesFileImage::MAX_PROFILES;
-        m_hge->Log("[W] Profiles file holds a profile count of %d; %d is used", count, clamped);
-        header.SetProfileCount(clamped);
-        count = clamped;
+        // The players whose records hold a name are kept: a count read as 0 would let the next new
+        // player overwrite record 0.
+        int named = 0;
+        while (named < ProfilesFileImage::MAX_PROFILES && !m_image.profiles[named].GetName().empty()) {
+            ++named;
+        }
+        m_hge->Log("[W] Profiles file holds a profile count of %d; %d is used", count, named);
+        header.SetProfileCount(named);
+        count = named;
+        ++repairs;
     }
     int current = header.GetCurrentIndex();
     if (current != 0 && (current < 0 || current >= count)) {
         m_hge->Log("[W] Profiles file names profile %d as current, which does not exist; profile 0 is used", current);
         header.SetCurrentIndex(0);
+        ++repairs;
     }
+    repairs += RepairFlags(-1, header.bytes, ProfilesFileHeader::OFFSET_CUSTOM_CURSOR, 2, "display options");
     for (int i = 0; i < ProfilesFileImage::MAX_PROFILES; ++i) {
         PlayerProfile& profile = m_image.profiles[i];
         if (!profile.HasTerminatedName()) {
             profile.bytes[PlayerProfile::OFFSET_NAME + PlayerProfile::MAX_NAME_LENGTH] = 0;
             m_hge->Log("[W] Profiles file: the name of profile %d has no end; it is cut at %d characters", i,
                        static_cast<int>(PlayerProfile::MAX_NAME_LENGTH));
+            ++repairs;
+        }
+        // The records past the count are no players: a new player's record is written afresh.
+        if (i < count) {
+            repairs += RepairProfile(i, profile);
         }
     }
+    if (repairs > 0) {
+        m_badFileReason = "damaged fields were repaired";
+    }
+}
+
+namespace {
+
+constexpr std::int32_t ANY_COUNT = 0x7FFFFFFF;
+
+struct NumberField {
+    std::size_t offset;
+    const char* name;
+    std::int32_t low;
+    std::int32_t high;
+};
+
+// Every number of a player's record that the game reads, with the values it can take in play.
+constexpr NumberField NUMBER_FIELDS[] = {
+    {PlayerProfile::OFFSET_REGULAR_PROGRESS, "regular progress", 0,
+     PlayerProfile::NEW_REGULAR_PROGRESS + PlayerProfile::REGULAR_LEVEL_COUNT},
+    {PlayerProfile::OFFSET_BONUS_PROGRESS, "bonus progress", 0, PlayerProfile::BONUS_LEVEL_COUNT},
+    {PlayerProfile::OFFSET_LONGEST_CHAIN, "longest chain", 0, ANY_COUNT},
+    {PlayerProfile::OFFSET_SPELLS_CAST, "spells cast", 0, ANY_COUNT},
+    {PlayerProfile::OFFSET_RANK, "rank", 0, PlayerProfile::MAX_RANK},
+    {PlayerProfile::OFFSET_TOTAL_SCORE, "total score", 0, ANY_COUNT},
+    {PlayerProfile::OFFSET_LAST_MANA, "mana", 0, ANY_COUNT},
+    {PlayerProfile::OFFSET_MUSIC_VOLUME, "music volume", 0, PlayerProfile::MAX_VOLUME},
+    {PlayerProfile::OFFSET_AMBIENCE_VOLUME, "ambience volume", 0, PlayerProfile::MAX_VOLUME},
+    {PlayerProfile::OFFSET_EFFECTS_VOLUME, "effects volume", 0, PlayerProfile::MAX_VOLUME},
+    {PlayerProfile::OFFSET_LAST_MAP_BUTTON, "last map button", 0,
+     PlayerProfile::REGULAR_LEVEL_COUNT + PlayerProfile::BONUS_LEVEL_COUNT - 1},
+    {PlayerProfile::OFFSET_LAST_FIRST_COMPLETION, "last level completed first", PlayerProfile::NO_LEVEL_COMPLETED,
+     PlayerProfile::REGULAR_LEVEL_COUNT + PlayerProfile::BONUS_LEVEL_COUNT - 1},
+    {PlayerProfile::OFFSET_LEVELS_SHOWN_ON_MAP, "levels shown on the map", 0, PlayerProfile::REGULAR_LEVEL_COUNT},
+    {PlayerProfile::OFFSET_LEVEL_HIGHEST_COMBO, "level's highest combo", 0, ANY_COUNT},
+    {PlayerProfile::OFFSET_LEVEL_LONGEST_CHAIN, "level's longest chain", 0, ANY_COUNT},
+    {PlayerProfile::OFFSET_BLAST_CHAINS, "blast chains", 0, ANY_COUNT},
+    {PlayerProfile::OFFSET_SPECIAL_FIGURES_FOUND, "special figures found", 0, PlayerProfile::SPECIAL_FIGURE_COUNT},
+    {PlayerProfile::OFFSET_BONUS_LEVELS_COMPLETED, "bonus levels completed", 0, PlayerProfile::BONUS_LEVEL_COUNT},
+    {PlayerProfile::OFFSET_REGULAR_LEVELS_COMPLETED, "regular levels completed", 0,
+     PlayerProfile::REGULAR_LEVEL_COUNT},
+    {PlayerProfile::OFFSET_LEVELS_WITHOUT_LOW_POTION, "levels without low potion", 0, ANY_COUNT},
+    {PlayerProfile::OFFSET_LEVELS_WITHOUT_SPELL, "levels without a spell", 0, ANY_COUNT},
+};
+
+struct FlagField {
+    std::size_t offset;
+    int count;
+    const char* name;
+};
+
+// Every run of yes/no bytes in a player's record: each holds 0 or 1.
+constexpr FlagField FLAG_FIELDS[] = {
+    {PlayerProfile::OFFSET_TROPHIES, PlayerProfile::TROPHY_COUNT, "trophies"},
+    {PlayerProfile::OFFSET_MEDALS, PlayerProfile::MEDAL_COUNT, "medals"},
+    {PlayerProfile::OFFSET_ONE_TIME_FLAGS, static_cast<int>(PlayerProfile::ONE_TIME_FLAG_COUNT), "one-time flags"},
+    {PlayerProfile::OFFSET_TROPHY_NOTICE_DUE, 3, "notices"},
+    {PlayerProfile::OFFSET_CONGRATULATION_DUE, PlayerProfile::LOCATION_COUNT, "congratulations"},
+    {PlayerProfile::OFFSET_SONG_SEEN, PlayerProfile::SONG_FLAG_COUNT, "songs seen"},
+    {PlayerProfile::OFFSET_SPECIAL_FIGURE_FOUND, PlayerProfile::SPECIAL_FIGURE_COUNT, "special figures"},
+    {PlayerProfile::OFFSET_HINTS_ON, 1, "hints"},
+    {PlayerProfile::OFFSET_LEVEL_POTION_FILLED, 1, "level's full potion"},
+};
+
+} // namespace
+
+int CProfileStore::RepairProfile(int index, PlayerProfile& profile) {
+    int repairs = 0;
+    for (const NumberField& field : NUMBER_FIELDS) {
+        std::int32_t value = RecordBytes::ReadI32(profile.bytes, field.offset);
+        if (value < field.low || value > field.high) {
+            std::int32_t repaired = std::clamp(value, field.low, field.high);
+            m_hge->Log("[W] Profiles file: profile %d's %s (byte %d) is %d; %d is used", index, field.name,
+                       static_cast<int>(field.offset), value, repaired);
+            RecordBytes::WriteI32(profile.bytes, field.offset, repaired);
+            ++repairs;
+        }
+    }
+    for (const FlagField& field : FLAG_FIELDS) {
+        repairs += RepairFlags(index, profile.bytes, field.offset, field.count, field.name);
+    }
+    // The map computes its scroll from this fraction and writes it back: a NaN or infinity would stay.
+    float position = profile.GetMapPosition();
+    if (!std::isfinite(position) || position < 0.0f || position > PlayerProfile::MAX_MAP_POSITION) {
+        float repaired = std::isfinite(position) ? std::clamp(position, 0.0f, PlayerProfile::MAX_MAP_POSITION) : 0.0f;
+        m_hge->Log("[W] Profiles file: profile %d's map position (byte %d) is %g; %g is used", index,
+                   static_cast<int>(PlayerProfile::OFFSET_MAP_POSITION), static_cast<double>(position),
+                   static_cast<double>(repaired));
+        profile.SetMapPosition(repaired);
+        ++repairs;
+    }
+    return repairs;
+}
+
+// A yes/no byte other than 0 or 1 was read as yes; it is written back as 1.
+int CProfileStore::RepairFlags(int index, std::uint8_t* bytes, std::size_t offset, int count, const char* name) {
+    int repairs = 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t& flag = bytes[offset + static_cast<std::size_t>(i)];
+        if (flag > 1) {
+            if (index < 0) {
+                m_hge->Log("[W] Profiles file: the %s (byte %d) hold %d; 1 is used", name,
+                           static_cast<int>(offset) + i, flag);
+            } else {
+                m_hge->Log("[W] Profiles file: profile %d's %s (byte %d) hold %d; 1 is used", index, name,
+                           static_cast<int>(offset) + i, flag);
+            }
+            flag = 1;
+            ++repairs;
+        }
+    }
+    return repairs;
 }
 
 // The unusable file is only set aside by the first save, so a program that never saves (a second
@@ -218,6 +373,9 @@ bool CProfileStore::Save() {
 }
 
 int CProfileStore::RemoveLeftoverSaves() {
+    if (m_folder.empty()) {
+        return 0;
+    }
     std::string path = GetFilePath(PROFILES_FILE);
     int removed = RemoveLeftoverTemps(path);
     if (removed > 0) {
@@ -233,6 +391,9 @@ void CProfileStore::Reset() {
 }
 
 std::string CProfileStore::GetFilePath(const std::string& name) const {
+    if (m_folder.empty()) {
+        return std::string();
+    }
     MakeDirectories(m_folder);
     return m_folder + "/" + name;
 }

@@ -5,6 +5,8 @@
 // "<data folder>/Hollowmere/Runeweave 2/", where <data folder> is $XDG_DATA_HOME (else ~/.local/share).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "game/play/ProfilesFile.h"
@@ -53,8 +55,10 @@ public:
 
     // Reads the file over the image. A missing file gives an empty store. A file of the wrong size or
     // version gives an empty store (logged); the first Save sets it aside as "profiles.dat.bad" (or
-    // "profiles.dat.bad.2" and on, as an older one is never replaced). A count outside 0..10, a current
-    // index outside the players and unterminated names are repaired (logged). A file this user may not
+    // "profiles.dat.bad.2" and on, as an older one is never replaced). A count outside 0..10 (the named
+    // records are kept), a current index outside the players, unterminated names and every player field
+    // outside its range (a rank past 9, a negative count, a yes/no byte past 1, a map position that is not
+    // a number) are repaired, each logged; the first Save then sets the damaged file aside the same way. A file this user may not
     // read, or a folder in its place, gives an empty store that never saves over it (logged "[E] ...").
     void Load();
     // Writes the whole image to a temporary file and renames it over the profiles file (over the file a
@@ -70,7 +74,16 @@ public:
     // An empty store: zeros, version 279, no players. Does not write the file.
     void Reset();
 
-    // Full path of a file in the profiles folder; the folders are created when missing.
+    // The profiles folder the environment names now ("<data folder>/Hollowmere/Runeweave 2"), or "" when
+    // there is no data folder (no XDG_DATA_HOME and no home folder).
+    static std::string FolderFromEnvironment();
+    // Checked at start: makes the profiles folder and writes and removes a probe file of a save's size
+    // in it. False, logged "[E] ..." with the folder and the reason, when the folder cannot be written
+    // (read-only, a file in its place, a full disk); the game goes on and the saves fail as they come.
+    bool CheckFolder();
+
+    // Full path of a file in the profiles folder; the folders are created when missing. "" when there
+    // is no data folder.
     std::string GetFilePath(const std::string& name) const;
 
     // Hands the current player's volumes (without a player: music 25, ambience 50, effects 100) to the
@@ -85,6 +98,12 @@ private:
     bool SetBadFileAside(const std::string& path);
     void RefuseFile(const std::string& path, const std::string& reason);
     void Repair();
+    // Brings every field of player index's record that the game reads into its range (logged); returns
+    // how many fields it changed.
+    int RepairProfile(int index, PlayerProfile& profile);
+    // Sets each of count yes/no bytes from offset that is neither 0 nor 1 to 1 (logged, for player index,
+    // or for the header when index is -1); returns how many it changed.
+    int RepairFlags(int index, std::uint8_t* bytes, std::size_t offset, int count, const char* name);
 
     static CProfileStore* s_instance;
 

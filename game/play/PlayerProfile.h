@@ -21,6 +21,10 @@ struct PlayerProfile {
     static constexpr int SPECIAL_FIGURE_COUNT = 5;
     static constexpr int MAX_RANK = 9;
     static constexpr int MAX_VOLUME = 100;
+    static constexpr int REGULAR_LEVEL_COUNT = 50;
+    static constexpr int BONUS_LEVEL_COUNT = 5;
+    // The adventure map's saved position is a scroll fraction: 0 at one end of the map, 1 at the other.
+    static constexpr float MAX_MAP_POSITION = 1.0f;
 
     // Field offsets within the record.
     static constexpr std::size_t OFFSET_NAME = 0;

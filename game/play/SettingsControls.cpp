@@ -1,11 +1,14 @@
 // The settings shared by the options dialog and the in-game menu.
 #include "game/play/SettingsControls.h"
 
+#include <cmath>
+
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
+#include "engine/gui/CFCheckBox.h"
 #include "game/play/CProfileStore.h"
 #include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
@@ -67,9 +70,23 @@ void ApplyVolume(int which, int volume) {
     }
 }
 
-float SliderValue(int which) { return static_cast<float>(CurrentVolume(which)) / FULL_VOLUME; }
+namespace {
 
-void ApplySliderValue(int which, float value) { ApplyVolume(which, static_cast<int>(value * FULL_VOLUME)); }
+int VolumeOf(float value) { return static_cast<int>(value * FULL_VOLUME); }
+
+} // namespace
+
+float SliderValue(int which) {
+    const int volume = CurrentVolume(which);
+    float value = static_cast<float>(volume) / FULL_VOLUME;
+    // 53 / 100 in floats times 100 truncates to 52: step up by the smallest amount until it does not.
+    while (VolumeOf(value) < volume) {
+        value = std::nextafter(value, 2.0f);
+    }
+    return value;
+}
+
+void ApplySliderValue(int which, float value) { ApplyVolume(which, VolumeOf(value)); }
 
 void ShowVolume(CFAnimation* track, int volume) {
     if (track == nullptr) {
@@ -101,16 +118,36 @@ bool IsCustomCursor() {
     return profiles != nullptr && profiles->GetHeader()->IsCustomCursor();
 }
 
-void SetFullScreen(bool on) {
+void ToggleFullScreen() {
     Hge* host = Host();
     if (host == nullptr) {
         return;
     }
-    // The box says what the player wants; Alt+Enter may have switched the display behind its back, so
-    // the state is set, not toggled.
-    host->SetStateBool(HOST_BOOL_WINDOWED, !on);
+    host->SetStateBool(HOST_BOOL_WINDOWED, !host->GetStateBool(HOST_BOOL_WINDOWED));
     if (CProfileStore* profiles = CProfileStore::GetInstance()) {
         profiles->GetHeader()->SetWindowed(host->GetStateBool(HOST_BOOL_WINDOWED));
+    }
+}
+
+void ShowFullScreen(CFCheckBox* box) {
+    if (box != nullptr && box->IsChecked() != IsFullScreen()) {
+        box->SetChecked(IsFullScreen());
+    }
+}
+
+std::vector<std::uint8_t> TakeProfilesSnapshot() {
+    CProfileStore* profiles = CProfileStore::GetInstance();
+    if (profiles == nullptr) {
+        return {};
+    }
+    const std::uint8_t* bytes = profiles->GetImage().Bytes();
+    return std::vector<std::uint8_t>(bytes, bytes + ProfilesFileImage::SIZE);
+}
+
+void SaveConfirmedChanges(const std::vector<std::uint8_t>& snapshot) {
+    CProfileStore* profiles = CProfileStore::GetInstance();
+    if (profiles != nullptr && TakeProfilesSnapshot() != snapshot) {
+        profiles->Save();
     }
 }
 

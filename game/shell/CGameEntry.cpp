@@ -22,6 +22,8 @@ namespace {
 constexpr int GAME_ICON_ID = 101;
 constexpr const char* GAME_TITLE = "Runeweave 2";
 constexpr const char* SETTINGS_FILE = "config.ini";
+// The modules the start itself shows: the splash and loading screens, the cursor and the main menu.
+constexpr const char* START_MODULES[] = {"splash_screen", "cursor", "main_menu"};
 
 } // namespace
 
@@ -57,6 +59,57 @@ void CGameEntry::RemoveLeftoverSaves() {
     }
 }
 
+// Two copies started with different runtime folders (two logins, a changed XDG_RUNTIME_DIR) pass the
+// engine's lock; the second lock, beside the profiles folder, keeps them off one profiles file.
+bool CGameEntry::AcquireDataFolderLock() {
+    std::string folder = CProfileStore::FolderFromEnvironment();
+    if (folder.empty()) {
+        return true;
+    }
+    std::string parent = folder.substr(0, folder.rfind('/'));
+    MakeDirectories(parent);
+    std::string path = folder + ".lock";
+    if (m_dataLock.TryAcquireFile(path) || !m_dataLock.IsHeldElsewhere()) {
+        // A lock file that cannot be made leaves only the runtime lock; the folder check says why.
+        return true;
+    }
+    // The log file may belong to the running copy: the line reaches the error output only.
+    std::string line = "[I] Game: another copy of the game uses the data folder \"" + folder + "\"; this one ends";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    Hge* hge = hgeCreate(HOST_VERSION);
+    if (hge != nullptr) {
+        hge->Log("%s", line.c_str());
+        hge->Release();
+    }
+    return false;
+}
+
+// A data set whose resource script yields nothing, or lacks a module the start needs, would leave a
+// window that never reaches the menu; the player is told why and the program ends.
+bool CGameEntry::CheckDataSet() {
+    CFResource* resources = m_engine->GetResources();
+    Hge* hge = m_engine->GetHge();
+    std::string problem;
+    if (resources == nullptr || !resources->WasScriptRun()) {
+        problem = "the resource script yields nothing";
+    } else {
+        for (const char* module : START_MODULES) {
+            if (resources->FindModule(module) == nullptr) {
+                problem = std::string("the resource script has no module \"") + module + "\"";
+                break;
+            }
+        }
+    }
+    if (problem.empty()) {
+        return true;
+    }
+    std::string firstError = resources != nullptr ? resources->GetFirstError() : std::string();
+    hge->Log("[Fatal Error] Game: the data set cannot be used: %s (\"%s\"%s%s); the game ends", problem.c_str(),
+             m_scriptFile.c_str(), firstError.empty() ? "" : ", first error: ", firstError.c_str());
+    m_status = EXIT_FAILED;
+    return false;
+}
+
 bool CGameEntry::QuitRequested() {
     if (!m_engine->IsQuitRequested()) {
         return false;
@@ -86,6 +139,10 @@ bool CGameEntry::StartUp() {
         m_status = m_engine->IsLockFailed() ? EXIT_FAILED : EXIT_OK;
         return false;
     }
+    if (!AcquireDataFolderLock()) {
+        m_status = EXIT_OK;
+        return false;
+    }
     // 2. The profile store loads the profiles file, under the lock.
     m_profiles = new CProfileStore();
     m_saveProfiles = true;
@@ -103,6 +160,8 @@ bool CGameEntry::StartUp() {
     Hge* hge = m_engine->GetHge();
     m_windowedAtStart = hge->GetStateBool(HOST_BOOL_WINDOWED);
     RemoveLeftoverSaves();
+    // Found now, not at the first save after the player has made a player or changed settings.
+    m_profiles->CheckFolder();
     if (QuitRequested()) {
         return false;
     }
@@ -117,7 +176,7 @@ bool CGameEntry::StartUp() {
     }
     // 8, 9. The resource script, and the splash module at once.
     m_engine->InitResources(m_scriptFile.c_str());
-    if (QuitRequested()) {
+    if (!CheckDataSet() || QuitRequested()) {
         return false;
     }
     m_engine->GetResources()->LoadModule("splash_screen", -1);
@@ -183,6 +242,7 @@ int CGameEntry::ShutDown() {
         delete m_profiles;
         m_profiles = nullptr;
     }
+    m_dataLock.Release();
     delete m_engine;
     m_engine = nullptr;
     // Its delegates went with the engine's events; no frame runs any more.

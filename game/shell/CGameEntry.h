@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/os/COsInstanceLock.h"
+
 class CCheatKey;
 class CFEngine;
 class CLevelStore;
@@ -54,6 +56,11 @@ private:
     void EnterGameFolder();
     void RemoveLeftoverSaves();
     bool QuitRequested();
+    // The lock beside the profiles folder; false when another copy holds it (this one ends at once).
+    bool AcquireDataFolderLock();
+    // False, logged "[Fatal Error] ...", when the resource script yielded nothing or lacks a module
+    // the start shows.
+    bool CheckDataSet();
 
     std::string m_gameFolder;
     std::string m_logFile = "Runeweave 2.log";
@@ -67,5 +74,6 @@ private:
     bool m_shutDown = false;
     bool m_saveProfiles = false;
     bool m_windowedAtStart = false;
+    COsInstanceLock m_dataLock; // held from start-up until the last save of the profiles
     int m_status = EXIT_OK;
 };

@@ -34,7 +34,7 @@ Widget* MakeWidget(CFAnimation* visual, int tag) {
 
 } // namespace
 
-COptions::COptions() : m_layer(new CFAnimationLayer()) {
+COptions::COptions() : m_layer(new CFAnimationLayer()), m_profilesAtOpen(SettingsControls::TakeProfilesSnapshot()) {
     CFEngine* engine = CFEngine::GetExisting();
     m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
     m_dialog = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
@@ -99,7 +99,6 @@ void COptions::Update(float dt) {
                 m_sliders[i] = new CFSlider();
                 m_sliders[i]->AttachTrack(m_tracks[i]);
                 m_sliders[i]->SetValue(SettingsControls::SliderValue(i));
-                m_startValues[i] = m_sliders[i]->GetValue();
                 m_controller->AddObject(m_sliders[i]);
             }
         } else if (m_state == STATE_HIDING) {
@@ -108,8 +107,9 @@ void COptions::Update(float dt) {
     }
     m_layer->Update(dt);
     m_controller->Update(dt);
+    SettingsControls::ShowFullScreen(m_fullScreenBox);
     for (int i = 0; i < SLIDER_COUNT; ++i) {
-        if (m_sliders[i] != nullptr && m_sliders[i]->GetValue() != m_startValues[i]) {
+        if (m_sliders[i] != nullptr) {
             SettingsControls::ApplySliderValue(i, m_sliders[i]->GetValue());
         }
     }
@@ -129,6 +129,8 @@ void COptions::OnClick(CFObject* sender, int) {
     m_dialog->SetChildrenFollow(false);
     m_dialog->PlayPart("hide", false);
     m_state = STATE_HIDING;
+    // Confirmed settings are written at once: waiting for the program's end loses them to a crash.
+    SettingsControls::SaveConfirmedChanges(m_profilesAtOpen);
 }
 
-void COptions::OnFullScreen(CFObject*, int) { SettingsControls::SetFullScreen(m_fullScreenBox->IsChecked()); }
+void COptions::OnFullScreen(CFObject*, int) { SettingsControls::ToggleFullScreen(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CFAnimation;
 class CFAnimationLayer;
@@ -41,8 +42,9 @@ public:
     static void ShowVolume(CFAnimation* track, int volume);
     // OK closes; the cursor box (tag 3) switches the game's own cursor for every player.
     void OnClick(CFObject* sender, int button);
-    // The full-screen box: the display follows the box (windowed when unchecked), and the shared
-    // option stores what the host then reports.
+    // The full-screen box: the display switches between full screen and a window, and the shared
+    // option stores what the host then reports (the box follows the host in every frame, Alt+Enter
+    // included).
     void OnFullScreen(CFObject* sender, int button);
 
     int GetState() const { return m_state; }
@@ -67,5 +69,5 @@ private:
     CFAnimation* m_tracks[SLIDER_COUNT] = {};
     // The value each slider was given when it was built: a slider still on it was not moved, and
     // applying it would round the volume down (53 -> 0.53 -> 52).
-    float m_startValues[SLIDER_COUNT] = {};
+    std::vector<std::uint8_t> m_profilesAtOpen; // the profiles file image as the dialog opened
 };

@@ -45,14 +45,20 @@ void COsInstanceLock::SetLockFolder(const std::string& folder) {
 }
 
 bool COsInstanceLock::TryAcquire(const std::string& title) {
+    return TryAcquireFile(LockPathFor(title));
+}
+
+bool COsInstanceLock::TryAcquireFile(const std::string& path) {
     m_heldElsewhere = false;
     m_failedPath.clear();
     m_failureReason.clear();
     if (m_fd >= 0) {
         return true;
     }
-    std::string path = LockPathFor(title);
     int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (fd < 0) {
         m_failedPath = path;
         m_failureReason = std::strerror(errno);

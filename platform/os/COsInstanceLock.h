@@ -14,6 +14,9 @@ public:
     // Tries to take the lock named by the title in one atomic step. True when this process now holds it;
     // false when another process holds it (or the lock file cannot be opened, logged by the caller).
     bool TryAcquire(const std::string& title);
+    // The same with the lock file at `path`. A lock file that exists in a folder this user may not
+    // write to is still locked (opened for reading).
+    bool TryAcquireFile(const std::string& path);
     // Gives the lock up (the file stays, so the name never races with a delete).
     void Release();
     bool IsHeld() const { return m_fd >= 0; }

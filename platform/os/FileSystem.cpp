@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -400,8 +401,51 @@ std::string GetCommonDataFolder() {
     if (xdg != nullptr && xdg[0] == '/') {
         return xdg;
     }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/share";
+    std::string home;
+    const char* variable = std::getenv("HOME");
+    if (variable != nullptr && variable[0] == '/') {
+        home = variable;
+    } else if (const struct passwd* user = ::getpwuid(::getuid())) {
+        // A start without the usual environment (a service, "env -i") still has a home in the user
+        // database.
+        home = user->pw_dir != nullptr ? user->pw_dir : "";
+    }
+    while (home.size() > 1 && home.back() == '/') {
+        home.pop_back();
+    }
+    // Never the system's root: a missing home is no folder to write the players into.
+    if (home.empty() || home[0] != '/' || home == "/") {
+        return "";
+    }
+    return home + "/.local/share";
+}
+
+bool ProbeWritableFolder(const std::string& folder, std::size_t bytes, std::string* reason) {
+    if (!MakeDirectories(folder)) {
+        int error = errno;
+        *reason = GetPathKind(folder) == OsPathKind::MISSING || GetPathKind(folder) == OsPathKind::FOLDER
+                      ? std::string("it cannot be made: ") + std::strerror(error)
+                      : std::string("something that is not a folder stands in its place");
+        return false;
+    }
+    std::string probe = folder + "/.write-test." + std::to_string(::getpid());
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *reason = std::string("no file can be made in it: ") + std::strerror(errno);
+        return false;
+    }
+    // As many bytes as a save writes, flushed, so a full disk shows here and not at the save.
+    std::vector<std::uint8_t> zeros(bytes, 0);
+    bool ok = WriteAll(fd, zeros.data(), zeros.size()) && ::fsync(fd) == 0;
+    int error = errno;
+    ok = (::close(fd) == 0) && ok;
+    error = ok ? 0 : (error != 0 ? error : errno);
+    ::unlink(probe.c_str());
+    if (!ok) {
+        *reason = std::string("a file cannot be written in it: ") + std::strerror(error);
+        return false;
+    }
+    return true;
 }
 
 bool IsEnvironmentFlagOn(const char* name) {

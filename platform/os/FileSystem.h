@@ -70,8 +70,13 @@ bool RemoveFile(const std::string& path);
 
 // The folder of the running executable, with no trailing separator ("" when unknown).
 std::string GetExecutableFolder();
-// $XDG_DATA_HOME, else $HOME/.local/share (no trailing separator).
+// $XDG_DATA_HOME, else <home>/.local/share (no trailing separator), the home being $HOME or, when that is
+// not set, the user database's. "" when there is no home folder (or it is the root folder).
 std::string GetCommonDataFolder();
+// Makes the folder when missing, then writes `bytes` bytes to a probe file in it, flushes and removes
+// it. False with the reason (a read-only folder, a file in the folder's place, a full disk) when any
+// step fails.
+bool ProbeWritableFolder(const std::string& folder, std::size_t bytes, std::string* reason);
 // A switch from the environment: on when set and neither empty nor "0".
 bool IsEnvironmentFlagOn(const char* name);
 

@@ -21,6 +21,7 @@
 #include "engine/core/TextUtils.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFEdit.h"
 #include "engine/gui/CFSlider.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CYesNo.h"
@@ -195,6 +196,53 @@ TEST_F(FrontEndGameTest, NewPlayerGoesFromTheMenuThroughTheMapTourToLevelOne) {
     EXPECT_EQ(RecordBytes::ReadI32(record, PlayerProfile::OFFSET_LAST_MAP_BUTTON), 0);
     std::string log = ReadTextFile(LogPath());
     EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
+}
+
+// Keys faster than the frames: a whole name pressed and let go within one frame, then Alt+Enter as a
+// quick chord in one frame, then Alt+Enter held with Enter repeating. Every letter reaches the name (cut
+// at its eight letters), each chord switches the display once, and neither confirms the name.
+TEST_F(FrontEndGameTest, KeysTypedWithinOneFrameAreAllTakenAndAQuickChordCountsOnce) {
+    CGameEntry& entry = NewEntry();
+    ASSERT_TRUE(entry.StartUp());
+    bool seenLoading = false;
+    CMainMenu* menu = WaitForMenu(&seenLoading);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return menu->GetNewPlayer()->GetState() == CNewPlayer::STATE_OPEN; }));
+    for (char c : std::string("ABCDEFGHIJ")) {
+        Host()->KeyDown(c);
+        Host()->KeyUp(c);
+    }
+    Host()->RunFrames(12);
+    EXPECT_STREQ(menu->GetNewPlayer()->GetEdit()->GetText(), "ABCDEFGH");
+
+    const bool windowed = Host()->GetStateBool(HOST_BOOL_WINDOWED);
+    Host()->KeyDown(HOST_KEY_ALT);
+    Host()->KeyDown(HOST_KEY_ENTER);
+    Host()->KeyUp(HOST_KEY_ENTER);
+    Host()->KeyUp(HOST_KEY_ALT);
+    Host()->RunFrames(3);
+    EXPECT_NE(Host()->GetStateBool(HOST_BOOL_WINDOWED), windowed) << "the quick chord switched once";
+    Host()->KeyDown(HOST_KEY_ALT);
+    Host()->KeyDown(HOST_KEY_ENTER);
+    Host()->RunFrames(1);
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        Host()->KeyRepeat(HOST_KEY_ENTER);
+        Host()->RunFrames(1);
+    }
+    Host()->KeyUp(HOST_KEY_ENTER);
+    Host()->KeyUp(HOST_KEY_ALT);
+    Host()->RunFrames(2);
+    EXPECT_EQ(Host()->GetStateBool(HOST_BOOL_WINDOWED), windowed) << "the held chord switched back once";
+    ASSERT_NE(menu->GetNewPlayer(), nullptr) << "Alt+Enter confirms no name";
+
+    Key(HOST_KEY_ENTER);
+    ASSERT_TRUE(RunUntil([&] { return menu->GetNewPlayer() == nullptr; }));
+    Host()->RequestClose();
+    EXPECT_TRUE(Host()->RunFrames(5));
+    EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_OK);
+    std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
+    ASSERT_EQ(file.size(), ProfilesFileImage::SIZE);
+    EXPECT_EQ(std::memcmp(file.data() + ProfilesFileHeader::SIZE, "ABCDEFGH\0", 9), 0);
 }
 
 } // namespace

@@ -5,13 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/CFEngine.h"
 #include "engine/gui/CFObject.h"
 #include "game/play/CGameProcess.h"
+#include "game/play/CGiggle.h"
+#include "game/play/PlayerProfile.h"
+#include "game/play/ProfilesFile.h"
+#include "game/play/RecordBytes.h"
+#include "game/shell/CAdventureMap.h"
+#include "game/shell/CMainMenu.h"
+#include "game/shell/CSongs.h"
 #include "game/shell/CCheatKey.h"
 #include "game/shell/CGameEntry.h"
 #include "platform/os/COsInstanceLock.h"
@@ -74,6 +84,48 @@ protected:
             Key(*key);
         }
         EXPECT_TRUE(CGameProcess::IsCheatMode()) << "the cheat code was typed";
+    }
+    // A profiles file with one player, "Ada", who has seen the first song, the map's tour and the map,
+    // with level 1 still to play; in a window.
+    static std::vector<std::uint8_t> VisitedPlayerProfiles() {
+        PlayerProfile player;
+        player.InitNew("Ada");
+        player.SetSongSeen(0, true);
+        player.SetMapTourDue(false);
+        player.SetFirstMapVisit(false);
+        return OnePlayerProfilesFile(player, true);
+    }
+    // From start-up through the main menu's "Start game" and the map into level 1, for a player the
+    // profiles file already holds; null (with a failed expectation) when a step never came.
+    CGameProcess* MenuToLevelOne() {
+        CFEngine* engine = m_entry->GetEngine();
+        CMainMenu* menu = nullptr;
+        EXPECT_TRUE(RunUntil([&] { return (menu = dynamic_cast<CMainMenu*>(engine->GetScreen())) != nullptr; }));
+        if (menu == nullptr) {
+            return nullptr;
+        }
+        Host()->RunFrames(2);
+        EXPECT_EQ(menu->GetNewPlayer(), nullptr) << "the player in the file is known";
+        Click(menu->GetButton(CMainMenu::START_GAME));
+        CAdventureMap* map = nullptr;
+        EXPECT_TRUE(RunUntil([&] {
+            if (auto* song = dynamic_cast<CSongs*>(engine->GetScreen()); song != nullptr && song->GetSkipButton()) {
+                Click(song->GetSkipButton());
+            }
+            return (map = dynamic_cast<CAdventureMap*>(engine->GetScreen())) != nullptr;
+        }));
+        if (map == nullptr) {
+            return nullptr;
+        }
+        EXPECT_TRUE(RunUntil([&] { return map->GetLevelButton(0) != nullptr && !map->IsGliding(); }));
+        EXPECT_EQ(map->GetLevelState(0), CAdventureMap::LEVEL_CURRENT);
+        Click(map->GetLevelButton(0));
+        CGameProcess* game = nullptr;
+        EXPECT_TRUE(RunUntil([&] {
+            game = dynamic_cast<CGameProcess*>(engine->GetScreen());
+            return game != nullptr && game->GetBoard() != nullptr && game->GetGiggle()->IsReady();
+        }));
+        return game;
     }
     std::string LogPath() const { return m_folder.File("game.log"); }
     std::string ProfilesFolder() const { return m_folder.Path() + "/data/Hollowmere/Runeweave 2"; }

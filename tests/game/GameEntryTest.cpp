@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "game/play/ProfilesFile.h"
 #include "game/play/RecordBytes.h"
@@ -245,6 +246,65 @@ TEST_F(GameEntryTest, LeftoverTemporaryFilesOfOurOwnAreRemoved) {
         EXPECT_EQ(FileExists(m_folder.File(f.name)), !f.removed) << f.name;
     }
     EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// A data set the start cannot use ends the program with one clear line and a failure status, at once,
+// instead of a window that never reaches the menu.
+TEST_F(GameEntryTest, UnusableResourceScriptEndsTheStartWithAFatalLine) {
+    const std::string script = ReadTextFile(std::string(RW_GAME_DIR) + "/effects/effects.as");
+    ASSERT_GT(script.size(), 1000u);
+    std::string withoutMenu = script;
+    // The main menu's module is declared under its name in quotes; a data set without it is renamed.
+    for (std::size_t at = withoutMenu.find("\"main_menu\""); at != std::string::npos;
+         at = withoutMenu.find("\"main_menu\"", at)) {
+        withoutMenu.replace(at, 11, "\"main_mens\"");
+    }
+    const struct {
+        const char* name;
+        std::string text;
+        const char* problem;
+    } cases[] = {
+        {"empty", "", "the resource script yields nothing"},
+        {"garbage", std::string(4000, '\x7f') + "}{;;", "the resource script yields nothing"},
+        {"truncated", script.substr(0, script.size() / 2), "the resource script yields nothing"},
+        {"junk at its end", script + "\n#!@ junk )(", "the resource script yields nothing"},
+        {"no main menu module", withoutMenu, "the resource script has no module \"main_menu\""},
+    };
+    WriteProfiles(MakeProfiles(false));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_folder.Write("effects.as", c.text);
+        std::filesystem::remove(CFResource::CacheNameFor(m_folder.File("effects.as").c_str()));
+        std::filesystem::remove(LogPath());
+        CGameEntry& entry = NewEntry();
+        EXPECT_FALSE(entry.StartUp());
+        EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_FAILED);
+        std::string log = ReadTextFile(LogPath());
+        EXPECT_NE(log.find(std::string("[Fatal Error] Game: the data set cannot be used: ") + c.problem),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find(m_folder.File("effects.as")), std::string::npos) << "the line names the file";
+        EXPECT_EQ(ReadBinaryFile(ProfilesPath()), MakeProfiles(false)) << "the player's file is kept";
+    }
+}
+
+// Two copies with different runtime folders share one data folder: the second one ends at once, before
+// it reads or writes a player file, and the first one is not disturbed.
+TEST_F(GameEntryTest, SecondCopyWithAnotherRuntimeFolderEndsAtOnce) {
+    WriteProfiles(MakeProfiles(false));
+    COsInstanceLock dataLock;
+    ASSERT_TRUE(dataLock.TryAcquireFile(ProfilesFolder() + ".lock")) << "the first copy holds the data folder";
+    CGameEntry& entry = NewEntry();
+    EXPECT_EQ(entry.Main(), CGameEntry::EXIT_OK);
+    EXPECT_FALSE(Host()->IsInitiated());
+    EXPECT_EQ(entry.GetProfiles(), nullptr);
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), MakeProfiles(false));
+    EXPECT_TRUE(Host()->GetLog().Contains("another copy of the game uses the data folder"));
+    EXPECT_TRUE(LockIsFree()) << "the runtime lock was given back";
+    dataLock.Release();
+    CGameEntry& again = NewEntry();
+    EXPECT_TRUE(again.StartUp()) << "once the first copy has ended, a start runs";
+    EXPECT_EQ(again.ShutDown(), CGameEntry::EXIT_OK);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <sched.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -404,7 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
     Headers, DamagedHeaderTest,
     ::testing::Values(DamagedHeader{"CountAboveTen", 11, 0, 10, "[W] Profiles file holds a profile count of 11"},
                       DamagedHeader{"HugeCount", 0x7FFFFFFF, 0, 10, "[W] Profiles file holds a profile count of"},
-                      DamagedHeader{"NegativeCount", -3, 0, 0, "[W] Profiles file holds a profile count of -3"},
+                      DamagedHeader{"NegativeCount", -3, 0, 10, "[W] Profiles file holds a profile count of -3"},
                       DamagedHeader{"CurrentPastCount", 4, 7, 4, "[W] Profiles file names profile 7 as current"},
                       DamagedHeader{"CurrentNegative", 4, -1, 4, "[W] Profiles file names profile -1 as current"},
                       DamagedHeader{"CurrentWithNoPlayers", 0, 2, 0, "[W] Profiles file names profile 2 as current"}),
@@ -421,6 +422,160 @@ TEST_F(ProfileStoreTest, UnterminatedNameIsCutAtFifteenCharacters) {
     EXPECT_EQ(store.GetProfile(1)->bytes[15], 0);
     EXPECT_EQ(store.GetProfile(1)->GetRegularProgress(), 1);
     EXPECT_EQ(store.GetProfile(0)->GetName(), "P1");
+}
+
+// A count outside 0..10 keeps the players whose records hold a name, so the next new player does not
+// overwrite one of them.
+TEST_F(ProfileStoreTest, DamagedCountKeepsTheNamedPlayersAndTheNextOneIsAddedAfterThem) {
+    std::vector<std::uint8_t> image = MakeImage(3);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, -1);
+    WriteProfiles(image);
+    CProfileStore store;
+    ASSERT_EQ(store.GetProfileCount(), 3);
+    EXPECT_EQ(store.CreateProfile("New"), 3);
+    EXPECT_EQ(store.GetProfile(0)->GetName(), "P1");
+    EXPECT_EQ(store.GetProfile(2)->GetName(), "P3");
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), image) << "the damaged file is kept as it was";
+}
+
+struct DamagedField {
+    const char* name;
+    std::size_t offset; // within record 0
+    int size;           // 4: a 32-bit number, 1: a byte, 0: the float map position (bits given)
+    std::uint32_t damaged;
+    std::uint32_t repaired;
+    const char* logLine;
+};
+
+constexpr std::uint32_t FloatBits(float f) {
+    return __builtin_bit_cast(std::uint32_t, f);
+}
+
+class DamagedFieldTest : public ProfileStoreTest, public ::testing::WithParamInterface<DamagedField> {};
+
+// Every damaged field is brought into its range with a log line; the file on disk is kept as ".bad" by
+// the first save, and the saved file holds the repaired value.
+TEST_P(DamagedFieldTest, IsRepairedLoggedAndTheDamagedFileKept) {
+    const DamagedField& c = GetParam();
+    std::vector<std::uint8_t> image = MakeImage(2, 1);
+    std::uint8_t* record = image.data() + RECORD_START;
+    PlayerProfile fresh;
+    fresh.InitNew("P1");
+    std::memcpy(record, fresh.bytes, PlayerProfile::SIZE);
+    if (c.size == 1) {
+        record[c.offset] = static_cast<std::uint8_t>(c.damaged);
+    } else {
+        RecordBytes::WriteU32(record, c.offset, c.damaged);
+    }
+    WriteProfiles(image);
+    {
+        CProfileStore store;
+        EXPECT_TRUE(m_host.LogContains(c.logLine)) << c.logLine;
+        EXPECT_EQ(store.GetProfileCount(), 2);
+        EXPECT_EQ(store.GetCurrentIndex(), 1);
+        const std::uint8_t* loaded = store.GetProfile(0)->bytes;
+        std::uint32_t value = c.size == 1 ? loaded[c.offset] : RecordBytes::ReadU32(loaded, c.offset);
+        EXPECT_EQ(value, c.repaired);
+        // Nothing else in the record changed.
+        std::vector<std::uint8_t> expected(record, record + PlayerProfile::SIZE);
+        if (c.size == 1) {
+            expected[c.offset] = static_cast<std::uint8_t>(c.repaired);
+        } else {
+            RecordBytes::WriteU32(expected.data(), c.offset, c.repaired);
+        }
+        EXPECT_EQ(std::vector<std::uint8_t>(loaded, loaded + PlayerProfile::SIZE), expected);
+    }
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), image);
+    EXPECT_TRUE(m_host.LogContains("[W] Profiles file \"" + ProfilesPath() + "\" (damaged fields were repaired) is kept as"));
+    std::vector<std::uint8_t> saved = ReadBinaryFile(ProfilesPath());
+    ASSERT_EQ(saved.size(), IMAGE_SIZE);
+    const std::uint8_t* savedRecord = saved.data() + RECORD_START;
+    EXPECT_EQ(c.size == 1 ? savedRecord[c.offset] : RecordBytes::ReadU32(savedRecord, c.offset), c.repaired);
+}
+
+constexpr std::uint32_t Int(std::int32_t v) {
+    return static_cast<std::uint32_t>(v);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, DamagedFieldTest,
+    ::testing::Values(
+        DamagedField{"RankPastNine", PlayerProfile::OFFSET_RANK, 4, 12, 9, "profile 0's rank (byte 32) is 12; 9 is used"},
+        DamagedField{"RankNegative", PlayerProfile::OFFSET_RANK, 4, Int(-5), 0, "profile 0's rank (byte 32) is -5"},
+        DamagedField{"RankHuge", PlayerProfile::OFFSET_RANK, 4, Int(0x7FFFFFFF), 9, "profile 0's rank"},
+        DamagedField{"RegularProgressNegative", PlayerProfile::OFFSET_REGULAR_PROGRESS, 4, Int(-3), 0,
+                     "regular progress"},
+        DamagedField{"RegularProgressPastTheLevels", PlayerProfile::OFFSET_REGULAR_PROGRESS, 4, 400, 51,
+                     "regular progress"},
+        DamagedField{"BonusProgressPastFive", PlayerProfile::OFFSET_BONUS_PROGRESS, 4, 9, 5, "bonus progress"},
+        DamagedField{"NegativeLongestChain", PlayerProfile::OFFSET_LONGEST_CHAIN, 4, Int(-1), 0, "longest chain"},
+        DamagedField{"NegativeSpells", PlayerProfile::OFFSET_SPELLS_CAST, 4, Int(-7), 0, "spells cast"},
+        DamagedField{"NegativeScore", PlayerProfile::OFFSET_TOTAL_SCORE, 4, Int(-100), 0, "total score"},
+        DamagedField{"NegativeMana", PlayerProfile::OFFSET_LAST_MANA, 4, Int(-3), 0, "mana"},
+        DamagedField{"MusicPastHundred", PlayerProfile::OFFSET_MUSIC_VOLUME, 4, 250, 100, "music volume"},
+        DamagedField{"AmbienceNegative", PlayerProfile::OFFSET_AMBIENCE_VOLUME, 4, Int(-1), 0, "ambience volume"},
+        DamagedField{"EffectsPastHundred", PlayerProfile::OFFSET_EFFECTS_VOLUME, 4, 101, 100, "effects volume"},
+        DamagedField{"MapButtonPastTheMap", PlayerProfile::OFFSET_LAST_MAP_BUTTON, 4, 55, 54, "last map button"},
+        DamagedField{"LastCompletionBelowNone", PlayerProfile::OFFSET_LAST_FIRST_COMPLETION, 4, Int(-2), Int(-1),
+                     "last level completed first"},
+        DamagedField{"ShownOnMapPastFifty", PlayerProfile::OFFSET_LEVELS_SHOWN_ON_MAP, 4, 51, 50,
+                     "levels shown on the map"},
+        DamagedField{"NegativeCombo", PlayerProfile::OFFSET_LEVEL_HIGHEST_COMBO, 4, Int(-2), 0, "highest combo"},
+        DamagedField{"NegativeLevelChain", PlayerProfile::OFFSET_LEVEL_LONGEST_CHAIN, 4, Int(-2), 0,
+                     "level's longest chain"},
+        DamagedField{"NegativeBlastChains", PlayerProfile::OFFSET_BLAST_CHAINS, 4, Int(-2), 0, "blast chains"},
+        DamagedField{"FiguresPastFive", PlayerProfile::OFFSET_SPECIAL_FIGURES_FOUND, 4, 6, 5, "special figures found"},
+        DamagedField{"BonusLevelsPastFive", PlayerProfile::OFFSET_BONUS_LEVELS_COMPLETED, 4, 6, 5,
+                     "bonus levels completed"},
+        DamagedField{"RegularLevelsPastFifty", PlayerProfile::OFFSET_REGULAR_LEVELS_COMPLETED, 4, 99, 50,
+                     "regular levels completed"},
+        DamagedField{"RegularLevelsNegative", PlayerProfile::OFFSET_REGULAR_LEVELS_COMPLETED, 4, Int(-1), 0,
+                     "regular levels completed"},
+        DamagedField{"NegativeLowPotionStreak", PlayerProfile::OFFSET_LEVELS_WITHOUT_LOW_POTION, 4, Int(-4), 0,
+                     "levels without low potion"},
+        DamagedField{"NegativeSpellFreeStreak", PlayerProfile::OFFSET_LEVELS_WITHOUT_SPELL, 4, Int(-4), 0,
+                     "levels without a spell"},
+        DamagedField{"TrophyByteTwo", PlayerProfile::OFFSET_TROPHIES + 3, 1, 2, 1, "trophies (byte 39) hold 2"},
+        DamagedField{"MedalByte", PlayerProfile::OFFSET_MEDALS + 11, 1, 0xFF, 1, "medals (byte 54) hold 255"},
+        DamagedField{"OneTimeFlag", 246, 1, 7, 1, "one-time flags (byte 246)"},
+        DamagedField{"NoticeFlag", PlayerProfile::OFFSET_FIRST_MAP_VISIT, 1, 9, 1, "notices (byte 262)"},
+        DamagedField{"CongratulationFlag", PlayerProfile::OFFSET_CONGRATULATION_DUE + 4, 1, 3, 1,
+                     "congratulations (byte 280)"},
+        DamagedField{"SongFlag", PlayerProfile::OFFSET_SONG_SEEN + 5, 1, 2, 1, "songs seen (byte 293)"},
+        DamagedField{"FigureFlag", PlayerProfile::OFFSET_SPECIAL_FIGURE_FOUND, 1, 2, 1, "special figures (byte 294)"},
+        DamagedField{"HintsFlag", PlayerProfile::OFFSET_HINTS_ON, 1, 4, 1, "hints (byte 299)"},
+        DamagedField{"PotionFilledFlag", PlayerProfile::OFFSET_LEVEL_POTION_FILLED, 1, 4, 1, "full potion"},
+        DamagedField{"MapPositionNaN", PlayerProfile::OFFSET_MAP_POSITION, 0, 0x7FC00000u, 0,
+                     "map position (byte 264) is nan; 0 is used"},
+        DamagedField{"MapPositionInfinite", PlayerProfile::OFFSET_MAP_POSITION, 0, 0x7F800000u, 0,
+                     "map position (byte 264) is inf; 0 is used"},
+        DamagedField{"MapPositionMinusInfinite", PlayerProfile::OFFSET_MAP_POSITION, 0, 0xFF800000u, 0,
+                     "map position (byte 264) is -inf; 0 is used"},
+        DamagedField{"MapPositionPastTheEnd", PlayerProfile::OFFSET_MAP_POSITION, 0, FloatBits(3.5f),
+                     FloatBits(1.0f), "map position (byte 264) is 3.5; 1 is used"},
+        DamagedField{"MapPositionBeforeTheStart", PlayerProfile::OFFSET_MAP_POSITION, 0, FloatBits(-0.25f), 0,
+                     "map position (byte 264) is -0.25; 0 is used"}),
+    [](const ::testing::TestParamInfo<DamagedField>& info) { return std::string(info.param.name); });
+
+// The options shared by all players are yes/no bytes too.
+TEST_F(ProfileStoreTest, DisplayOptionBytesPastOneAreRepaired) {
+    std::vector<std::uint8_t> image = MakeImage(1);
+    image[ProfilesFileHeader::OFFSET_CUSTOM_CURSOR] = 5;
+    image[ProfilesFileHeader::OFFSET_WINDOWED] = 1;
+    WriteProfiles(image);
+    CProfileStore store;
+    EXPECT_TRUE(m_host.LogContains("[W] Profiles file: the display options (byte 16) hold 5; 1 is used"));
+    EXPECT_EQ(store.GetImage().header.bytes[ProfilesFileHeader::OFFSET_CUSTOM_CURSOR], 1);
+    EXPECT_EQ(store.GetImage().header.bytes[ProfilesFileHeader::OFFSET_WINDOWED], 1);
+}
+
+// Records past the count are no players: whatever they hold is neither repaired nor logged.
+TEST_F(ProfileStoreTest, RecordsPastTheCountAreNotRepaired) {
+    std::vector<std::uint8_t> image = MakeImage(1);
+    RecordBytes::WriteI32(image.data() + RECORD_START + PlayerProfile::SIZE, PlayerProfile::OFFSET_RANK, 40);
+    WriteProfiles(image);
+    CProfileStore store;
+    EXPECT_EQ(LogLines(), 0u);
 }
 
 TEST_F(ProfileStoreTest, SoundFileIsNotRepairedOrLogged) {
@@ -648,6 +803,25 @@ TEST_F(ProfileStoreTest, UnreadableFileIsReportedAndNeverSavedOver) {
 // works for root, where permission bits would not stop the write).
 enum class SaveFault { WRITE_ERROR, READ_ONLY, DISK_FULL };
 
+// In a child: a small memory file system over the folder, in the child's own mount namespace. False
+// where the machine does not permit it.
+bool MountPrivateMemoryFolder(const std::string& folder) {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+// Fills the file system that holds `file` to its last block.
+void FillDisk(const std::string& file) {
+    std::FILE* filler = std::fopen(file.c_str(), "wb");
+    std::vector<char> block(4096, 'x');
+    while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    if (filler != nullptr) {
+        std::fclose(filler);
+    }
+}
+
 struct SaveFaultCase {
     const char* name;
     SaveFault fault;
@@ -659,9 +833,7 @@ class ProfileSaveFaultTest : public ProfileStoreTest, public ::testing::WithPara
 TEST_P(ProfileSaveFaultTest, KeepsThePreviousFileAndReportsIt) {
     const SaveFaultCase& c = GetParam();
     int result = RunInChild([this, &c]() {
-        if (c.fault != SaveFault::WRITE_ERROR &&
-            (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-             ::mount("tmpfs", m_folder.Path().c_str(), "tmpfs", 0, "size=64k") != 0)) {
+        if (c.fault != SaveFault::WRITE_ERROR && !MountPrivateMemoryFolder(m_folder.Path())) {
             return Fail(CHILD_SKIPPED, "no private mounts");
         }
         CProfileStore store;
@@ -677,14 +849,7 @@ TEST_P(ProfileSaveFaultTest, KeepsThePreviousFileAndReportsIt) {
                 return Fail(CHILD_SKIPPED, "cannot remount read-only");
             }
         } else {
-            std::FILE* filler = std::fopen(m_folder.File("filler").c_str(), "wb");
-            std::vector<char> block(4096, 'x');
-            while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
-                   std::fflush(filler) == 0) {
-            }
-            if (filler != nullptr) {
-                std::fclose(filler);
-            }
+            FillDisk(m_folder.File("filler"));
         }
         store.CreateProfile("Lost");
         bool saved = store.Save();
@@ -709,6 +874,83 @@ TEST_P(ProfileSaveFaultTest, KeepsThePreviousFileAndReportsIt) {
         GTEST_SKIP() << "this machine does not permit private mounts (unshare and mount need CAP_SYS_ADMIN)";
     }
     EXPECT_EQ(result, 0);
+}
+
+// The data folder is checked at start, before the player has made a player or changed a setting: each
+// way it can be unusable is named in an "[E]" line with the folder; a usable one passes and keeps no
+// probe file. The read-only folder and the full disk are real, as above.
+struct FolderFaultCase {
+    const char* name;
+    SaveFault fault; // WRITE_ERROR stands for "no fault" here
+    bool fileInPlace;
+    const char* reason;
+};
+
+class ProfileFolderCheckTest : public ProfileStoreTest, public ::testing::WithParamInterface<FolderFaultCase> {};
+
+TEST_P(ProfileFolderCheckTest, NamesTheFolderAndTheReasonAtStart) {
+    const FolderFaultCase& c = GetParam();
+    int result = RunInChild([this, &c]() {
+        if (c.fault != SaveFault::WRITE_ERROR && !MountPrivateMemoryFolder(m_folder.Path())) {
+            return Fail(CHILD_SKIPPED, "no private mounts");
+        }
+        if (c.fileInPlace) {
+            m_folder.Write("Hollowmere/Runeweave 2", std::vector<std::uint8_t>{1, 2, 3});
+        }
+        if (c.fault == SaveFault::READ_ONLY &&
+            ::mount(nullptr, m_folder.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            return Fail(CHILD_SKIPPED, "cannot remount read-only");
+        }
+        if (c.fault == SaveFault::DISK_FULL) {
+            std::filesystem::create_directories(m_folder.Path() + "/Hollowmere/Runeweave 2");
+            FillDisk(m_folder.File("filler"));
+        }
+        CProfileStore store;
+        bool usable = store.CheckFolder();
+        const std::string folder = m_folder.Path() + "/Hollowmere/Runeweave 2";
+        if (c.reason == nullptr) {
+            if (!usable || LogLines() != 0) {
+                return Fail(1, "a usable folder was reported");
+            }
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                (void)entry;
+                return Fail(2, "the probe file was left behind");
+            }
+            return 0;
+        }
+        if (usable) {
+            return Fail(3, "an unusable folder passed");
+        }
+        if (!m_host.LogContains("[E] Profiles: the data folder \"" + folder + "\" cannot be written (") ||
+            !m_host.LogContains(c.reason)) {
+            return Fail(4, "no [E] line with the folder and the reason");
+        }
+        return 0;
+    });
+    if (result == CHILD_SKIPPED) {
+        GTEST_SKIP() << "this machine does not permit private mounts (unshare and mount need CAP_SYS_ADMIN)";
+    }
+    EXPECT_EQ(result, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ProfileFolderCheckTest,
+    ::testing::Values(FolderFaultCase{"Usable", SaveFault::WRITE_ERROR, false, nullptr},
+                      FolderFaultCase{"ReadOnly", SaveFault::READ_ONLY, false, "Read-only file system"},
+                      FolderFaultCase{"FileInItsPlace", SaveFault::WRITE_ERROR, true, "not a folder"},
+                      FolderFaultCase{"FullDisk", SaveFault::DISK_FULL, false, "No space left on device"}),
+    [](const ::testing::TestParamInfo<FolderFaultCase>& info) { return std::string(info.param.name); });
+
+// Without XDG_DATA_HOME and HOME the user database gives the home; nothing is ever put under "/".
+TEST(ProfileFolderTest, WithoutTheEnvironmentTheHomeComesFromTheUserDatabase) {
+    CEnvironmentVariable data("XDG_DATA_HOME", nullptr);
+    CEnvironmentVariable home("HOME", nullptr);
+    const struct passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    std::string expected = std::string(user->pw_dir) == "/" ? std::string()
+                                                            : std::string(user->pw_dir) + "/.local/share";
+    EXPECT_EQ(GetCommonDataFolder(), expected);
+    EXPECT_NE(CProfileStore::FolderFromEnvironment().rfind("/.local/share", 0), 0u) << "never under the root";
 }
 
 INSTANTIATE_TEST_SUITE_P(

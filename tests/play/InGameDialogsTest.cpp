@@ -171,6 +171,28 @@ TEST_F(InGameDialogsTest, MenuWidgetsWaitForShowThenEachDoesItsJob) {
     EXPECT_EQ(Errors(), 0);
 }
 
+// Alt+Enter while the menu is open: the full-screen box follows the host in the next frame, and a click
+// switches away from what the screen shows.
+TEST_F(InGameDialogsTest, MenuFullScreenBoxFollowsTheHostAndAClickTogglesIt) {
+    Host()->SetStateBool(HOST_BOOL_WINDOWED, false);
+    Click(m_game->GetMenuButton());
+    CIngameMenu* menu = m_parts->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    Settle();
+    ASSERT_NE(menu->GetFullScreenBox(), nullptr);
+    EXPECT_TRUE(menu->GetFullScreenBox()->IsChecked());
+    for (bool windowed : {true, false, true}) {
+        SCOPED_TRACE(windowed);
+        Host()->SetStateBool(HOST_BOOL_WINDOWED, windowed);
+        Host()->RunFrames(1);
+        EXPECT_EQ(menu->GetFullScreenBox()->IsChecked(), !windowed);
+    }
+    Click(menu->GetFullScreenBox());
+    EXPECT_FALSE(Host()->GetStateBool(HOST_BOOL_WINDOWED)) << "from a window to full screen";
+    EXPECT_TRUE(menu->GetFullScreenBox()->IsChecked());
+    EXPECT_FALSE(m_profiles->GetHeader()->IsWindowed());
+}
+
 TEST_F(InGameDialogsTest, BothQuitsAskFirstAndYesFadesOutThenLeaves) {
     for (bool quitGame : {false, true}) {
         for (bool yes : {false, true}) {

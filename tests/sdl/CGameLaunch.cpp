@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include <filesystem>
+
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +25,8 @@ pid_t CGameLaunch::Start() const {
         return pid;
     }
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    const std::string data = dataFolder.empty() ? folder + "/data" : dataFolder;
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     if (gameFolder.empty()) {
         ::unsetenv("RW2_GAME_DIR");
     } else {
@@ -42,6 +47,20 @@ pid_t CGameLaunch::Start() const {
     ::setenv("ASAN_OPTIONS", (asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0").c_str(), 1);
     ::setenv("LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", 1);
 #endif
+    for (const auto& [name, value] : environment) {
+        if (value != nullptr) {
+            ::setenv(name.c_str(), value, 1);
+        } else {
+            ::unsetenv(name.c_str());
+        }
+    }
+    if (readOnlyData) {
+        std::filesystem::create_directories(data);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", data.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0) {
+            ::_exit(LAUNCH_NO_PRIVATE_MOUNT);
+        }
+    }
     if (!errors.empty()) {
         int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (fd >= 0) {
@@ -52,6 +71,17 @@ pid_t CGameLaunch::Start() const {
     std::string exe = std::string(RW_GAME_DIR) + "/runeweave2";
     ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
+}
+
+std::string MakePrivateGameFolder(const std::string& parent) {
+    std::string game = parent + "/game";
+    std::filesystem::create_directories(game);
+    for (const auto& entry : std::filesystem::directory_iterator(RW_GAME_DIR)) {
+        if (entry.path().filename() != "Runeweave 2.log") {
+            std::filesystem::create_symlink(entry.path(), game + "/" + entry.path().filename().string());
+        }
+    }
+    return game;
 }
 
 int WaitForGame(pid_t pid, double seconds) {

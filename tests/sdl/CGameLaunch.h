@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -16,13 +18,25 @@ struct CGameLaunch {
     bool windowedSilent = true;
     // Standard error goes to this file (appended) when given.
     std::string errors;
+    // The data folder (XDG_DATA_HOME) when not "<folder>/data".
+    std::string dataFolder;
+    // Further environment for this start: (name, value); a null value unsets the name.
+    std::vector<std::pair<std::string, const char*>> environment;
+    // True: the data folder is an empty read-only file system, mounted for this start only (in the
+    // child's own mount namespace). The child ends with LAUNCH_NO_PRIVATE_MOUNT where that is refused.
+    bool readOnlyData = false;
 
     // Forks and runs the built game; the child's pid (-1 when fork failed).
     pid_t Start() const;
 };
 
+constexpr int LAUNCH_NO_PRIVATE_MOUNT = 77;
 constexpr int GAME_STILL_RUNNING = -1;
 constexpr int GAME_NOT_A_CHILD = -2; // already waited for
+
+// A game folder of links to the built game's files inside `parent`, so a start writes its log
+// ("Runeweave 2.log") into a folder of its own; returns its path.
+std::string MakePrivateGameFolder(const std::string& parent);
 
 // The exit status of a started game (128 + signal when a signal ended it); GAME_STILL_RUNNING when it
 // still runs after `seconds`.

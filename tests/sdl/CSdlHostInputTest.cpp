@@ -120,7 +120,7 @@ TEST_F(SdlInputTest, KeyDownGivesOneKeyPerFrameAndARecord) {
     EXPECT_EQ(down->chr, 'w');
     EXPECT_EQ(down->flags & HOST_EVENT_FLAG_REPEAT, 0);
 
-    EXPECT_EQ(frames[1].key, 'W') << "auto-repeat counts as a press";
+    EXPECT_EQ(frames[1].key, 0) << "an auto-repeat is no new press";
     const HostInputEvent* repeat = FindEvent(frames[1], HOST_EVENT_KEYDOWN);
     ASSERT_NE(repeat, nullptr);
     EXPECT_NE(repeat->flags & HOST_EVENT_FLAG_REPEAT, 0);
@@ -131,12 +131,12 @@ TEST_F(SdlInputTest, KeyDownGivesOneKeyPerFrameAndARecord) {
     EXPECT_TRUE(frames[2].events.empty());
 }
 
-TEST_F(SdlInputTest, LastPressOfTheBatchWinsAndModifiersFlagTheRecords) {
+TEST_F(SdlInputTest, ModifiersAreNoKeysOfTheirOwnAndFlagTheRecords) {
     PushKey(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, false, KMOD_LCTRL);
     PushKey(SDL_KEYDOWN, SDLK_RALT, SDL_SCANCODE_RALT, false, KMOD_LCTRL | KMOD_RALT);
     PushKey(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, false, KMOD_LCTRL | KMOD_RALT | KMOD_CAPS);
-    std::vector<FrameInput> frames = Frames(1);
-    ASSERT_EQ(frames.size(), 1u);
+    std::vector<FrameInput> frames = Frames(2);
+    ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].key, HOST_KEY_ENTER);
     EXPECT_TRUE(frames[0].held[HOST_KEY_CTRL]);
     EXPECT_TRUE(frames[0].held[HOST_KEY_ALT]);
@@ -146,6 +146,96 @@ TEST_F(SdlInputTest, LastPressOfTheBatchWinsAndModifiersFlagTheRecords) {
     EXPECT_EQ(enter.flags & (HOST_EVENT_FLAG_CTRL | HOST_EVENT_FLAG_ALT | HOST_EVENT_FLAG_CAPSLOCK),
               HOST_EVENT_FLAG_CTRL | HOST_EVENT_FLAG_ALT | HOST_EVENT_FLAG_CAPSLOCK);
     EXPECT_EQ(enter.flags & HOST_EVENT_FLAG_SHIFT, 0);
+    EXPECT_EQ(frames[1].key, 0);
+}
+
+// Keys typed faster than the frames come: every press is handed out, one a frame, in order, and each
+// reads as held in the frame it went down in even when it was let go in that same frame.
+TEST_F(SdlInputTest, KeysOfOneBatchAreHandedOutOneAFrame) {
+    const struct {
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        int key;
+    } keys[] = {{SDLK_a, SDL_SCANCODE_A, 'A'}, {SDLK_b, SDL_SCANCODE_B, 'B'}, {SDLK_c, SDL_SCANCODE_C, 'C'},
+                {SDLK_a, SDL_SCANCODE_A, 'A'}, {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, HOST_KEY_BACKSPACE}};
+    for (const auto& k : keys) {
+        PushKey(SDL_KEYDOWN, k.sym, k.scancode);
+        PushKey(SDL_KEYUP, k.sym, k.scancode);
+    }
+    std::vector<FrameInput> frames = Frames(7);
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[i].key, keys[i].key);
+    }
+    EXPECT_TRUE(frames[0].held['A'] && frames[0].held['B'] && frames[0].held['C']) << "down in the frame";
+    EXPECT_FALSE(frames[1].held['A']) << "let go before the next frame";
+    EXPECT_EQ(frames[0].events.size(), 2 * std::size(keys)) << "every record comes in its own frame";
+    EXPECT_EQ(frames[5].key, 0);
+    EXPECT_EQ(frames[6].key, 0);
+}
+
+// Alt and Enter down and up within one frame, as a key macro or a quick typist gives them: the chord
+// counts once, in the frame Enter is handed out, with Alt read as held there although it was let go;
+// an auto-repeat of Enter under a held Alt adds nothing.
+TEST_F(SdlInputTest, QuickChordReadsItsModifierAsHeldAndRepeatsAddNothing) {
+    struct Press {
+        Uint32 type;
+        SDL_Keycode sym;
+        SDL_Scancode scancode;
+        bool repeat;
+    };
+    const struct {
+        const char* name;
+        std::vector<Press> presses;
+        std::vector<int> keys;     // GetKey in frames 0, 1, 2
+        std::vector<bool> altHeld; // GetKeyState(Alt) in the frames where GetKey is Enter
+    } cases[] = {
+        {"chord in one batch",
+         {{SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, false},
+          {SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, false},
+          {SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN, false},
+          {SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT, false}},
+         {HOST_KEY_ENTER, 0, 0},
+         {true}},
+        {"chord behind a letter",
+         {{SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X, false},
+          {SDL_KEYUP, SDLK_x, SDL_SCANCODE_X, false},
+          {SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, false},
+          {SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, false},
+          {SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN, false},
+          {SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT, false},
+          {SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, false},
+          {SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN, false}},
+         {'X', HOST_KEY_ENTER, HOST_KEY_ENTER},
+         {true, false}},
+        {"held chord repeating",
+         {{SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, false},
+          {SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, false},
+          {SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, true},
+          {SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN, true}},
+         {HOST_KEY_ENTER, 0, 0},
+         {true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Press& p : c.presses) {
+            PushKey(p.type, p.sym, p.scancode, p.repeat);
+        }
+        std::vector<FrameInput> frames = Frames(3);
+        std::vector<int> keys;
+        std::vector<bool> altHeld;
+        for (const FrameInput& f : frames) {
+            keys.push_back(f.key);
+            if (f.key == HOST_KEY_ENTER) {
+                altHeld.push_back(f.held[HOST_KEY_ALT]);
+            }
+        }
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(altHeld, c.altHeld);
+        PushKey(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
+        PushKey(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT);
+        Frames(1);
+    }
 }
 
 TEST_F(SdlInputTest, UnmappedKeysLeaveNoTrace) {

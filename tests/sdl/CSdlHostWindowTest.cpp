@@ -463,4 +463,46 @@ TEST(SdlWindowTest, AnUnchangedScreenIsNotDrawnAgainAndAChangedOneAtOnce) {
     host->FreeTexture(tex);
 }
 
+// A size change under a pointer that does not move: the window system sends no motion, yet the game's
+// pointer must be mapped through the new letterbox, not left where the old one put it.
+TEST(SdlWindowTest, PointerIsMappedAgainAfterASizeChangeWithoutMotion) {
+    CSdlTestHost host(false);
+    ASSERT_TRUE(host->Initiate()) << host->GetErrorMessage();
+    XWindowOfHost x(host->GetWindow());
+    ASSERT_NE(x.display, nullptr) << "the tests run on an X server";
+    XMoveResizeWindow(x.display, x.id, 0, 0, 800, 600);
+    XSync(x.display, False);
+    host.RunFrames(2);
+    const int wx = 400;
+    const int wy = 300;
+    XWarpPointer(x.display, None, x.id, 0, 0, 0, 0, wx, wy);
+    XSync(x.display, False);
+    host.RunFrames(1);
+    float mx = -1.0f;
+    float my = -1.0f;
+    host->GetMousePos(&mx, &my);
+    EXPECT_NEAR(mx, 400.0f, 1.5f);
+    EXPECT_NEAR(my, 300.0f, 1.5f);
+
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{1000, 640}, {640, 720}, {800, 600}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        // The window keeps its corner, so the pointer keeps its place in it.
+        XResizeWindow(x.display, x.id, static_cast<unsigned>(size.width), static_cast<unsigned>(size.height));
+        XSync(x.display, False);
+        host.RunFrames(2);
+        int width = 0;
+        int height = 0;
+        x.Size(&width, &height);
+        ASSERT_EQ(width, size.width);
+        ExpectedBox box(width, height);
+        host->GetMousePos(&mx, &my);
+        EXPECT_NEAR(mx, (wx - box.x) / box.scale, 1.5f);
+        EXPECT_NEAR(my, (wy - box.y) / box.scale, 1.5f);
+    }
+}
+
 } // namespace

@@ -27,19 +27,6 @@ namespace {
 constexpr int ROUNDS = 6;
 constexpr int STATUS_TERMINATED = 128 + SIGTERM;
 
-// The game folder seen through links, so this test's copies write their log into a folder of their
-// own and never into the one the other real-process tests read.
-std::string MakeGameFolder(const CTempFolder& folder) {
-    std::string game = folder.Path() + "/game";
-    std::filesystem::create_directories(game);
-    for (const auto& entry : std::filesystem::directory_iterator(RW_GAME_DIR)) {
-        if (entry.path().filename() != "Runeweave 2.log") {
-            std::filesystem::create_symlink(entry.path(), game + "/" + entry.path().filename().string());
-        }
-    }
-    return game;
-}
-
 pid_t StartGame(const CTempFolder& folder, const std::string& game) {
     CGameLaunch launch;
     launch.folder = folder.Path();
@@ -57,7 +44,7 @@ bool EndedCleanly(int status) {
 
 TEST(GameRestart, StartRightAfterTerminateNeverLosesTheProfiles) {
     CTempFolder folder;
-    std::string game = MakeGameFolder(folder);
+    std::string game = MakePrivateGameFolder(folder.Path());
     std::string log = game + "/Runeweave 2.log";
     std::string profilesFolder = folder.Path() + "/data/Hollowmere/Runeweave 2";
     std::vector<std::uint8_t> profiles(ProfilesFileImage::SIZE, 0);

@@ -275,7 +275,9 @@ TEST_F(FrontEndTest, OptionsKeepUnmovedVolumesAndTheMiddleOfTheTrackIsFifty) {
     EXPECT_EQ(ErrorLines(), 0);
 }
 
-TEST_F(FrontEndTest, FullScreenBoxFollowsItsTickAfterAHostToggle) {
+// Alt+Enter while the dialog is open switches the host behind the box's back: the box follows the host,
+// and a click then switches away from what the screen shows, never to it.
+TEST_F(FrontEndTest, FullScreenBoxFollowsTheHostAndAClickTogglesIt) {
     CMainMenu* menu = OpenMenu({"Ada"});
     Host()->SetStateBool(HOST_BOOL_WINDOWED, true);
     Click(menu->GetButton(CMainMenu::OPTIONS));
@@ -283,9 +285,15 @@ TEST_F(FrontEndTest, FullScreenBoxFollowsItsTickAfterAHostToggle) {
     COptions* options = menu->GetOptions();
     ASSERT_FALSE(options->GetFullScreenBox()->IsChecked());
     Host()->SetStateBool(HOST_BOOL_WINDOWED, false); // Alt+Enter while the dialog is open
+    Host()->RunFrames(1);
+    EXPECT_TRUE(options->GetFullScreenBox()->IsChecked()) << "the box shows the full screen";
+    Click(options->GetFullScreenBox());
+    EXPECT_FALSE(options->GetFullScreenBox()->IsChecked());
+    EXPECT_TRUE(Host()->GetStateBool(HOST_BOOL_WINDOWED)) << "the click switched to a window";
+    EXPECT_TRUE(m_profiles->GetHeader()->IsWindowed());
     Click(options->GetFullScreenBox());
     EXPECT_TRUE(options->GetFullScreenBox()->IsChecked());
-    EXPECT_FALSE(Host()->GetStateBool(HOST_BOOL_WINDOWED)) << "a ticked box means full screen";
+    EXPECT_FALSE(Host()->GetStateBool(HOST_BOOL_WINDOWED));
     EXPECT_FALSE(m_profiles->GetHeader()->IsWindowed());
 }
 

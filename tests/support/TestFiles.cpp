@@ -2,12 +2,17 @@
 #include "tests/support/TestFiles.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "game/play/PlayerProfile.h"
+#include "game/play/ProfilesFile.h"
+#include "game/play/RecordBytes.h"
 
 namespace fs = std::filesystem;
 
@@ -62,6 +67,15 @@ CWorkingDirectory::~CWorkingDirectory() {
 std::string ReadTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> OnePlayerProfilesFile(const PlayerProfile& player, bool windowed) {
+    std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
+    RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
+    image[ProfilesFileHeader::OFFSET_WINDOWED] = windowed ? 1 : 0;
+    std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
+    return image;
 }
 
 std::vector<std::uint8_t> ReadBinaryFile(const std::string& path) {

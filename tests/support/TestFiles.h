@@ -59,3 +59,7 @@ std::string ReadTextFile(const std::string& path);
 // A silent 8 kHz 8-bit mono WAV file of that length, for the host's channel model.
 std::vector<std::uint8_t> MakeSilentWav(double seconds);
 std::vector<std::uint8_t> ReadBinaryFile(const std::string& path);
+
+struct PlayerProfile;
+// A profiles file image holding one player (record 0, current) and the window-mode option.
+std::vector<std::uint8_t> OnePlayerProfilesFile(const PlayerProfile& player, bool windowed);

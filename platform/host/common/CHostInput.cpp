@@ -32,7 +32,13 @@ void CHostInput::KeyDown(int key, bool repeat, int chr) {
         return;
     }
     m_held[key] = true;
-    m_key = key;
+    m_downThisFrame[key] = m_downThisFrame[key] || !repeat;
+    // A held key's auto-repeat is no new press (holding Alt+Enter switches the display once), and the
+    // modifiers are parts of the chords they go with, not keys of their own.
+    const bool modifier = key == HOST_KEY_SHIFT || key == HOST_KEY_CTRL || key == HOST_KEY_ALT;
+    if (!repeat && !modifier && m_keys.size() < MAX_QUEUED_KEYS) {
+        m_keys.push_back({key, m_held[HOST_KEY_SHIFT], m_held[HOST_KEY_CTRL], m_held[HOST_KEY_ALT]});
+    }
     Push(HOST_EVENT_KEYDOWN, key, repeat ? HOST_EVENT_FLAG_REPEAT : 0, chr, 0);
 }
 
@@ -49,7 +55,7 @@ void CHostInput::ButtonDown(int key, bool repeat) {
         return;
     }
     m_held[key] = true;
-    m_key = key;
+    m_button = key;
     Push(HOST_EVENT_MBUTTONDOWN, key, repeat ? HOST_EVENT_FLAG_REPEAT : 0, 0, 0);
 }
 
@@ -78,8 +84,40 @@ void CHostInput::ReleaseAll() {
 }
 
 void CHostInput::EndFrame() {
-    m_key = 0;
+    // A button pressed in the frame was this frame's key; a typed key waits for a frame without one.
+    if (m_button != 0) {
+        m_button = 0;
+    } else if (!m_keys.empty()) {
+        m_keys.pop_front();
+    }
+    for (bool& down : m_downThisFrame) {
+        down = false;
+    }
     m_queue.clear();
+}
+
+int CHostInput::GetKey() const {
+    if (m_button != 0) {
+        return m_button;
+    }
+    return m_keys.empty() ? 0 : m_keys.front().key;
+}
+
+bool CHostInput::GetKeyState(int key) const {
+    if (key < 0 || key >= 256) {
+        return false;
+    }
+    if (m_held[key] || m_downThisFrame[key]) {
+        return true;
+    }
+    // The modifiers of the key handed out now are those it was pressed with, even when they have been
+    // let go since.
+    if (m_button == 0 && !m_keys.empty()) {
+        const QueuedKey& front = m_keys.front();
+        return (key == HOST_KEY_SHIFT && front.shift) || (key == HOST_KEY_CTRL && front.ctrl) ||
+               (key == HOST_KEY_ALT && front.alt);
+    }
+    return false;
 }
 
 bool CHostInput::GetEvent(HostInputEvent* event) {

@@ -1,7 +1,11 @@
 // The host's input as the game sees it in one frame: the operating system's events of the frame are
-// gathered first, then the frame function reads them. GetKey gives the last key or button pressed in the
-// frame to every reader; the event queue holds a button-press record for every mouse press, which the
-// mouse manager takes; both are cleared when the frame ends.
+// gathered first, then the frame function reads them. GetKey gives one key or button a frame to every
+// reader: a mouse button pressed in the frame, else the oldest key press not yet handed out, so keys
+// typed faster than the frames come are handed out one a frame and none is lost (auto-repeats of a held
+// key and Shift, Ctrl and Alt alone are not keys of their own). A key that went down in the frame reads as held for that frame, and
+// Shift, Ctrl and Alt read as held while a key pressed with them is handed out, so a chord pressed and
+// let go within one frame still counts once. The event queue holds a record for every input event
+// (the mouse manager takes the button presses) and is cleared when the frame ends.
 #pragma once
 
 #include <deque>
@@ -24,11 +28,11 @@ public:
     // host sets them from the keyboard before each batch, the headless host leaves them 0.
     void SetLockFlags(int flags) { m_lockFlags = flags & LOCK_FLAG_MASK; }
 
-    // After the frame function: the frame's key and any events not taken are dropped.
+    // After the frame function: the frame's key is used up and any events not taken are dropped.
     void EndFrame();
 
-    int GetKey() const { return m_key; }
-    bool GetKeyState(int key) const { return key >= 0 && key < 256 && m_held[key]; }
+    int GetKey() const;
+    bool GetKeyState(int key) const;
     bool GetEvent(HostInputEvent* event);
     void GetMousePos(float* x, float* y) const;
     std::size_t QueuedEvents() const { return m_queue.size(); }
@@ -40,9 +44,22 @@ private:
     static constexpr int LOCK_FLAG_MASK =
         HOST_EVENT_FLAG_CAPSLOCK | HOST_EVENT_FLAG_SCROLLLOCK | HOST_EVENT_FLAG_NUMLOCK;
 
+    // A key press waiting to be handed out, with the modifiers (Shift, Ctrl, Alt) held as it went down.
+    struct QueuedKey {
+        int key;
+        bool shift;
+        bool ctrl;
+        bool alt;
+    };
+    // More presses than any typist or key macro makes between two frames; past it new presses are
+    // dropped, so a stuck event source cannot grow the queue without end.
+    static constexpr std::size_t MAX_QUEUED_KEYS = 256;
+
     bool m_held[256] = {};
+    bool m_downThisFrame[256] = {};
     int m_lockFlags = 0;
-    int m_key = 0;
+    int m_button = 0; // the mouse button pressed in this frame, 0 when none
+    std::deque<QueuedKey> m_keys;
     float m_x = 0.0f;
     float m_y = 0.0f;
     std::deque<HostInputEvent> m_queue;

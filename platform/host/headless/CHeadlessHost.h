@@ -121,6 +121,8 @@ public:
     // Shorthands for the next frame to run.
     void KeyDown(int key) { At(m_frameCount, Action{Action::KEY_DOWN, key}); }
     void KeyUp(int key) { At(m_frameCount, Action{Action::KEY_UP, key}); }
+    // An auto-repeat of a held key, as the keyboard sends while a key stays down.
+    void KeyRepeat(int key) { At(m_frameCount, Action{Action::KEY_REPEAT, key}); }
     void ButtonDown(int button, bool doubleClick = false);
     void ButtonUp(int button) { At(m_frameCount, Action{Action::BUTTON_UP, button}); }
     void MoveMouse(float x, float y);

@@ -1,6 +1,7 @@
 // The real host: window, frame loop, input, drawing and sound.
 #include "platform/host/sdl/CSdlHost.h"
 
+#include <csignal>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +32,52 @@ constexpr double VSYNC_MIN_PERIOD = 1.0 / 75.0;
 constexpr int VSYNC_CHECK_FRAMES = 60;
 constexpr double MS_PER_SECOND = 1000.0;
 
+// How long the window may take to reach the screen after it is opened (a window manager maps it after
+// its own round trips), before it is shown once more, and then before the start is given up.
+constexpr Uint32 WINDOW_SHOW_WAIT_MS = 5000;
+constexpr Uint32 WINDOW_SHOW_POLL_MS = 5;
+
 bool EnvironmentFlag(const char* name) {
     return IsEnvironmentFlagOn(name);
+}
+
+// The video drivers that show a window to a person; SDL may fall back to one that draws into memory.
+bool ShowsWindow(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+// A closed terminal (SIGHUP) ends the game as SIGTERM and SIGINT do, through a saved, orderly quit. The
+// handler only notes it; the frame loop turns it into a close request.
+volatile std::sig_atomic_t s_hangUp = 0;
+struct sigaction s_oldHangUp;
+bool s_hangUpHandled = false;
+
+void OnHangUp(int) {
+    s_hangUp = 1;
+}
+
+void CatchHangUp() {
+    if (s_hangUpHandled) {
+        return;
+    }
+    struct sigaction old;
+    if (sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) {
+        return; // started under nohup: a hang-up is to be ignored, as it was
+    }
+    struct sigaction action = {};
+    action.sa_handler = OnHangUp;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGHUP, &action, &s_oldHangUp) == 0) {
+        s_hangUpHandled = true;
+        s_hangUp = 0;
+    }
+}
+
+void ReleaseHangUp() {
+    if (s_hangUpHandled) {
+        sigaction(SIGHUP, &s_oldHangUp, nullptr);
+        s_hangUpHandled = false;
+    }
 }
 
 } // namespace
@@ -96,6 +141,7 @@ int CSdlHost::ScreenHeight() {
 bool CSdlHost::Fail(const char* what, const char* reason) {
     m_error = std::string(what) + ": " + (reason != nullptr && reason[0] != '\0' ? reason : "unknown reason");
     Log("[Fatal Error] Host: %s", m_error.c_str());
+    ReleaseHangUp();
     CloseWindow();
     CloseServices();
     return false;
@@ -140,6 +186,17 @@ bool CSdlHost::Initiate() {
         return Fail("cannot start the video system", SDL_GetError());
     }
     m_videoStarted = true;
+    // Taken with SDL's own SIGTERM and SIGINT handling, before the first line that says the host runs.
+    CatchHangUp();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Log("[I] Host: video driver %s", driver != nullptr ? driver : "(none)");
+    if (!ShowsWindow(driver)) {
+        // Running on would draw into memory at 60 frames a second with nothing on the screen.
+        std::string reason = std::string("the video system fell back to the \"") + (driver != nullptr ? driver : "") +
+                             "\" driver, which shows no window (no display: DISPLAY or WAYLAND_DISPLAY is not set "
+                             "or cannot be opened)";
+        return Fail("no display to show the window on", reason.c_str());
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -159,6 +216,10 @@ bool CSdlHost::Initiate() {
         return Fail("cannot open the window", SDL_GetError());
     }
     m_windowSystem.Attach(m_window);
+    if (!WaitUntilShown()) {
+        return Fail("the window never appeared on the screen",
+                    "the window system did not show it within 10 seconds");
+    }
     m_context = SDL_GL_CreateContext(m_window);
     if (m_context == nullptr) {
         return Fail("cannot create the OpenGL context", SDL_GetError());
@@ -193,7 +254,27 @@ bool CSdlHost::Initiate() {
     }
     ApplyCursorVisibility();
     ApplyIcon();
+    ReadPointer();
     return true;
+}
+
+bool CSdlHost::WaitUntilShown() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt > 0) {
+            Log("[W] Host: the window is not on the screen after %u ms; it is shown again",
+                static_cast<unsigned>(WINDOW_SHOW_WAIT_MS));
+            SDL_ShowWindow(m_window);
+            SDL_RaiseWindow(m_window);
+        }
+        const Uint32 start = SDL_GetTicks();
+        while (SDL_GetTicks() - start < WINDOW_SHOW_WAIT_MS) {
+            if (m_windowSystem.IsShown()) {
+                return true;
+            }
+            SDL_Delay(WINDOW_SHOW_POLL_MS);
+        }
+    }
+    return m_windowSystem.IsShown();
 }
 
 void CSdlHost::Shutdown() {
@@ -202,6 +283,7 @@ void CSdlHost::Shutdown() {
     }
     m_audio.Close();
     m_prefetch.Stop();
+    ReleaseHangUp();
     CloseWindow();
     m_initiated = false;
     m_inFrame = false;
@@ -251,7 +333,22 @@ void CSdlHost::ApplyWindowMode() {
 }
 
 void CSdlHost::UpdateWindowSize() {
+    const int oldWidth = m_windowWidth;
+    const int oldHeight = m_windowHeight;
     m_windowSystem.QuerySize(&m_windowWidth, &m_windowHeight, &m_drawableWidth, &m_drawableHeight);
+    // The letterbox moved under a pointer that has not moved: without a motion event the game would
+    // keep the place mapped through the old one.
+    if (m_initiated && (m_windowWidth != oldWidth || m_windowHeight != oldHeight)) {
+        ReadPointer();
+    }
+}
+
+void CSdlHost::ReadPointer() {
+    int x = 0;
+    int y = 0;
+    if (m_windowSystem.QueryPointer(&x, &y)) {
+        MoveMouseTo(x, y);
+    }
 }
 
 void CSdlHost::WarnIfFullScreenRefused() {
@@ -399,6 +496,9 @@ bool CSdlHost::IsQuitRequested() {
     if (!m_initiated) {
         return false;
     }
+    if (s_hangUp != 0) {
+        return true;
+    }
     // SDL turns SIGTERM and SIGINT into a quit event; peeking leaves it queued for the frame loop.
     SDL_PumpEvents();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
@@ -541,6 +641,12 @@ bool CSdlHost::PumpEvents() {
         default:
             break;
         }
+    }
+    if (s_hangUp != 0) {
+        // One request per hang-up, as for a close: the game quits through its frame function.
+        s_hangUp = 0;
+        Log("[I] Host: the terminal hung up (SIGHUP); the game quits");
+        closeRequested = true;
     }
     // A click on the window's close box brings a window close and a quit together: one request.
     return closeRequested && RequestClose();

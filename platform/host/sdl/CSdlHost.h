@@ -9,6 +9,10 @@
 //   RW2_RUN_UNFOCUSED  keep calling the frame function while the window has no focus (tests under Xvfb,
 //                      where no window manager hands out the focus).
 //   RW2_NO_AUDIO       do not open the audio device; sounds play silently on the channel model.
+//
+// Only a video driver that shows a window (x11, wayland) is accepted: without a display, start-up fails
+// with a "[Fatal Error]" line instead of running unseen. SIGHUP, like SIGTERM and SIGINT, asks the game
+// to quit (unless the program was started with hang-ups ignored).
 #pragma once
 
 #include <SDL.h>
@@ -118,6 +122,11 @@ private:
     // Takes the window's size from the window system: SDL's own record can be wrong (see
     // CSdlWindowSystem), and both the picture and the pointer must follow the real window.
     void UpdateWindowSize();
+    // Takes the pointer's place from the window system and maps it through the current letterbox.
+    void ReadPointer();
+    // Waits until the new window is on the screen, showing it once more half-way; false when it never
+    // got there.
+    bool WaitUntilShown();
     // After a full-screen request: says once when the window system cannot grant it.
     void WarnIfFullScreenRefused();
     void ApplyCursorVisibility();

@@ -57,6 +57,45 @@ void CSdlWindowSystem::QuerySize(int* width, int* height, int* drawableWidth, in
     SDL_GL_GetDrawableSize(m_window, drawableWidth, drawableHeight);
 }
 
+bool CSdlWindowSystem::IsShown() const {
+    if (m_window == nullptr) {
+        return false;
+    }
+    if (m_display != nullptr) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(AsDisplay(m_display), m_xWindow, &attributes) != 0) {
+            return attributes.map_state == IsViewable;
+        }
+        return false;
+    }
+    return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool CSdlWindowSystem::QueryPointer(int* x, int* y) const {
+    if (m_window == nullptr) {
+        return false;
+    }
+    if (m_display != nullptr) {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        unsigned int buttons = 0;
+        // False only when the pointer is on another screen; the place relative to the window is then
+        // meaningless.
+        return XQueryPointer(AsDisplay(m_display), m_xWindow, &root, &child, &rootX, &rootY, x, y, &buttons) != 0;
+    }
+    int globalX = 0;
+    int globalY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(m_window, &windowX, &windowY);
+    *x = globalX - windowX;
+    *y = globalY - windowY;
+    return true;
+}
+
 bool CSdlWindowSystem::CanShowFullScreen() const {
     if (m_display == nullptr) {
         return true;

@@ -16,6 +16,14 @@ public:
     // as the window has them now. Zeros when no window is bound.
     void QuerySize(int* width, int* height, int* drawableWidth, int* drawableHeight) const;
 
+    // True once the window is on the screen (mapped, with every window it sits in); off X11, what SDL
+    // records.
+    bool IsShown() const;
+
+    // The pointer's place relative to the window's top left corner, in window units, asked of the window
+    // system now (SDL's record only changes with the next motion event). False when it cannot be told.
+    bool QueryPointer(int* x, int* y) const;
+
     // False when the window system is known to have no window manager that can show a window full
     // screen (an X server with none running); true otherwise, including when it cannot be told.
     bool CanShowFullScreen() const;
