@@ -1856,8 +1856,7 @@ void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
     int first = AddTextEntry(r, "move_count_0", FONT_TITLE, 2700, ALIGN_CENTER);
     for (int n = 1; n < 10; n++)
         AddTextEntry(r, "move_count_" + n, FONT_TITLE, 2700 + n, ALIGN_CENTER);
-    // Ten, the one count of two figures, set closer (and a little to the left, where its centre lies)
-    // so that it stays inside the orb.
+    // Ten, the one count of two figures, is set closer so that it stays inside the orb.
     AddSpacedTextEntry(r, "move_count_10", FONT_TITLE, 2710, -5, ALIGN_CENTER);
     r.CreateEffect("move_indicator", 21, 21 * 40);
     r.CreateObjectGfx("orb", 0);
@@ -1865,7 +1864,7 @@ void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
         Pic(r, orb, 255, x, y, 20, 20, depth, KEY_HOLD);
     r.CreateObjectGfx("count", 0);
     for (int f = 0; f < 21; f++)
-        Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, f == 10 ? x - 3 : x, y + 12, depth + 1, KEY_HOLD);
+        Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, x, y + 12, depth + 1, KEY_HOLD);
 }
 
 // The magic scroll, the spell panel left of the board (its parchment spans x -265..-165, y -25..85 from the

@@ -2,7 +2,9 @@
 // whole, with the names and structure the code relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -441,6 +443,121 @@ TEST_F(DataSetTest, NamesTheLevelEndUsesExist) {
         ASSERT_NE(listed, nullptr) << rank;
         EXPECT_EQ(std::wstring(shown), std::wstring(listed)) << rank;
     }
+}
+
+// The real data set's texts against the pictures that carry them. Fonts break lines only at a line feed,
+// so a line too wide for its panel runs past the panel's edge. Every text key of every effect is laid out
+// with the font and spacing of its text entry, line by line, aligned at the key's x as the font draws it,
+// and must lie inside the innermost picture of the same effect and frame that holds the key's position
+// (the panel, slip or bubble that shows it), less a margin for the panel's border. A text that no picture
+// holds must at least fit the screen.
+// Ink keeps this far from the edge of the picture it is written on: the border of the parchment.
+constexpr float BORDER = 6.0f;
+constexpr float SCREEN_WIDTH = 800.0f;
+
+struct Box {
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    float Area() const { return (right - left) * (bottom - top); }
+    bool Holds(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// The pictures drawn in `frame` of the effect, as boxes relative to the instance position.
+std::vector<Box> Pictures(CFResource* resources, const CFEffect& effect, int frame) {
+    std::vector<Box> boxes;
+    for (const CFEffectObject& object : effect.objects) {
+        if (object.type != OBJECT_GFX || frame >= static_cast<int>(object.keys.size())) {
+            continue;
+        }
+        const CFFrameKey& key = object.keys[static_cast<std::size_t>(frame)];
+        const CFSpriteEntry* sprite = resources->GetSpriteEntry(key.spriteIndex);
+        if (key.spriteIndex < 0 || sprite == nullptr || key.alpha == 0 || key.angle != 0.0f) {
+            continue;
+        }
+        Box box;
+        box.left = key.x - key.hotX * key.scaleX;
+        box.top = key.y - key.hotY * key.scaleY;
+        box.right = box.left + sprite->width * key.scaleX;
+        box.bottom = box.top + sprite->height * key.scaleY;
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) {
+        out += (c < 128) ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+TEST_F(DataSetTest, EveryTextLineFitsThePictureThatShowsIt) {
+    ASSERT_TRUE(m_resources->WasScriptRun());
+    for (const CModule& module : m_resources->GetModules()) {
+        m_resources->LoadModule(module.name.c_str(), -1);
+    }
+    int checked = 0;
+    for (const CModule& module : m_resources->GetModules()) {
+        for (const CFEffect& effect : module.effects) {
+            for (const CFEffectObject& object : effect.objects) {
+                if (object.type != OBJECT_GFX) {
+                    continue;
+                }
+                // One report per text key and object: the first frame it overflows in.
+                bool reported = false;
+                for (std::size_t f = 0; f < object.keys.size() && !reported; ++f) {
+                    const CFFrameKey& key = object.keys[f];
+                    const CFTextEntry* entry = m_resources->GetTextEntry(key.textIndex);
+                    if (key.textIndex < 0 || entry == nullptr || key.alpha == 0) {
+                        continue;
+                    }
+                    CFFont* font = m_resources->GetFontByIndex(entry->font);
+                    ASSERT_NE(font, nullptr) << entry->key;
+                    font->SetSpacing(entry->spacing);
+                    Box frame{0.0f, SCREEN_WIDTH, 0.0f, 0.0f};
+                    bool framed = false;
+                    for (const Box& box : Pictures(m_resources, effect, static_cast<int>(f))) {
+                        if (box.Holds(key.x, key.y) && (!framed || box.Area() < frame.Area())) {
+                            frame = box;
+                            framed = true;
+                        }
+                    }
+                    std::wstringstream lines(entry->text);
+                    std::wstring line;
+                    while (std::getline(lines, line, L'\n')) {
+                        const float width = static_cast<float>(font->GetStringWidthW(line.c_str()));
+                        float left = key.x;
+                        if (entry->alignment == 0) {
+                            left -= static_cast<float>(static_cast<int>(width) / 2);
+                        } else if (entry->alignment == 1) {
+                            left -= width;
+                        }
+                        ++checked;
+                        if (framed) {
+                            if (left < frame.left + BORDER || left + width > frame.right - BORDER) {
+                                ADD_FAILURE() << module.name << "/" << effect.name << " object " << object.name
+                                              << " frame " << f << ": \"" << Narrow(line) << "\" (" << entry->key
+                                              << ") spans " << left << ".." << left + width << ", its picture "
+                                              << frame.left << ".." << frame.right << " (" << width << " px in "
+                                              << frame.right - frame.left << ")";
+                                reported = true;
+                            }
+                        } else if (width > SCREEN_WIDTH - 2 * BORDER) {
+                            ADD_FAILURE() << module.name << "/" << effect.name << ": \"" << Narrow(line) << "\" ("
+                                          << entry->key << ") is " << width << " px, wider than the screen";
+                            reported = true;
+                        }
+                    }
+                    font->SetSpacing(0);
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 500) << "the walk reached the texts of the data set";
 }
 
 } // namespace
