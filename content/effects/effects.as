@@ -1198,11 +1198,28 @@ void DeclareMenuTexts(CFResource@ r)
         AddTextEntry(r, "16." + rank + " After_level_Congratulation_window", FONT_BODY, 447 + rank, ALIGN_CENTER);
 }
 
-// The main menu's tooltips (module "Tooltips"), named after the buttons.
+// The main menu's tooltips (module "Tooltips"), named after the buttons. The menu shows them at the
+// screen centre; each slip stands right of its own button, level with it, clear of the menu's column
+// (x -130..130), with its text in up to two lines.
+float MENU_TOOLTIP_WIDTH = 256;
+float MENU_TOOLTIP_HEIGHT = 72;
+
 void MenuTooltips(CFResource@ r)
 {
+    int texture = r.AddTexture("tooltip_menu", "gfx/tooltips/tooltip_menu.png");
+    int slip = r.AddSprite("tooltip_menu", texture, 0, 0, MENU_TOOLTIP_WIDTH, MENU_TOOLTIP_HEIGHT);
+    float x = 138 + MENU_TOOLTIP_WIDTH / 2;
     for (int i = 0; i < 7; i++)
-        Tooltip(r, MenuButton(i), TEXT_TOOLTIP_FIRST + 2 * i);
+    {
+        float y = MenuButtonY(i) - MENU_TOOLTIP_HEIGHT / 2;
+        r.CreateEffect(MenuButton(i), 6, 180);
+        r.CreateObjectGfx("panel", 0);
+        for (int f = 0; f < 6; f++)
+            Pic(r, slip, 255 * f / 5, x, y, MENU_TOOLTIP_WIDTH / 2, 0, 2000, KEY_HOLD);
+        r.CreateObjectGfx("text", 0);
+        for (int f = 0; f < 6; f++)
+            Text(r, TEXT_TOOLTIP_FIRST + 2 * i, 255 * f / 5, 48, 32, 20, x, y + 30, 2001, KEY_HOLD);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -2179,7 +2196,7 @@ void HintWindow(CFResource@ r, string@ name, int line, bool withButton, bool wai
     r.CreateObjectGfx("line1", 0);
     for (int f = 0; f < frames; f++)
         Text(r, first, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, 42, 27, 12, -115,
-             withButton || waitsForClick ? -226 : -218, 1501, KEY_HOLD);
+             withButton ? -226 : (waitsForClick ? -223 : -218), 1501, KEY_HOLD);
     if (withButton)
     {
         r.CreateObjectGfx("button", 0);
@@ -2193,13 +2210,13 @@ void HintWindow(CFResource@ r, string@ name, int line, bool withButton, bool wai
         r.CreateObjectGfx("line2", 0);
         for (int f = 0; f < frames; f++)
             Text(r, second, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, 42, 27, 12,
-                 -115, waitsForClick ? -203 : -194, 1501, KEY_HOLD);
+                 -115, waitsForClick ? -200 : -194, 1501, KEY_HOLD);
     }
     if (waitsForClick)
     {
         r.CreateObjectGfx("go_on", 0);
         for (int f = 0; f < frames; f++)
-            Text(r, TEXT_GO_ON, HintAlpha(f, steps), 125, 85, 40, -115, -178, 1501, KEY_HOLD);
+            Text(r, TEXT_GO_ON, HintAlpha(f, steps), 125, 85, 40, -115, -176, 1501, KEY_HOLD);
     }
     r.AddNamedPart("show", 0, steps - 1, 0);
     r.AddNamedPart("hide", steps, frames - 1, 0);
@@ -3345,17 +3362,27 @@ void TrophyTooltips(CFResource@ r)
     int slip = r.AddSprite("tooltip_tall", texture, 0, 0, TOOLTIP_WIDTH, 72);
     for (int n = 0; n < 19; n++)
     {
+        // The room shows its tooltips at the screen centre, where the room itself stands: each slip hangs
+        // just below the middle of its place (a trophy's foot, a medal's ribbon), kept on the screen.
+        float placeX = n < 7 ? TrophyX(n) : MedalX(n - 7);
+        float x = Clamp(placeX, TOOLTIP_WIDTH / 2 + 4 - 400, 400 - TOOLTIP_WIDTH / 2 - 4);
+        float y = (n < 7 ? -110.0f : MedalY(n - 7) + 22) - 12 + TOOLTIP_DROP;
         r.CreateEffect(n < 7 ? "trophy_" + (n + 1) : "m_" + (n - 6), 6, 180);
         r.CreateObjectGfx("panel", 0);
         for (int f = 0; f < 6; f++)
-            Pic(r, slip, 255 * f / 5, 0, TOOLTIP_DROP, TOOLTIP_WIDTH / 2, 0, 2000, KEY_HOLD);
+            Pic(r, slip, 255 * f / 5, x, y, TOOLTIP_WIDTH / 2, 0, 2000, KEY_HOLD);
         r.CreateObjectGfx("name", 0);
         for (int f = 0; f < 6; f++)
-            Text(r, TEXT_AWARD_FIRST + 2 * n, 255 * f / 5, 120, 60, 10, 0, TOOLTIP_DROP + 30, 2001, KEY_HOLD);
+            Text(r, TEXT_AWARD_FIRST + 2 * n, 255 * f / 5, 120, 60, 10, x, y + 30, 2001, KEY_HOLD);
         r.CreateObjectGfx("how", 0);
         for (int f = 0; f < 6; f++)
-            Text(r, TEXT_AWARD_FIRST + 2 * n + 1, 255 * f / 5, 48, 32, 20, 0, TOOLTIP_DROP + 56, 2001, KEY_HOLD);
+            Text(r, TEXT_AWARD_FIRST + 2 * n + 1, 255 * f / 5, 48, 32, 20, x, y + 56, 2001, KEY_HOLD);
     }
+}
+
+float Clamp(float v, float low, float high)
+{
+    return v < low ? low : (v > high ? high : v);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -99,6 +99,16 @@ void ShowMenu(CGalleryScene& scene, int button) {
 void ShowMainMenu(CGalleryScene& scene) {
     ShowMenu(scene, CMainMenu::BUTTON_COUNT);
 }
+// The pointer resting on the duel button: its tooltip stands beside it.
+void ShowMenuTooltip(CGalleryScene& scene) {
+    ShowMenu(scene, CMainMenu::BUTTON_COUNT);
+    auto* menu = static_cast<CMainMenu*>(scene.engine->GetScreen());
+    float x = 0, y = 0, w = 0, h = 0;
+    menu->GetButton(CMainMenu::START_DUEL)->GetRect(&x, &y, &w, &h);
+    scene.pointerX = x + w / 2;
+    scene.pointerY = y + h / 2;
+    scene.frames = 60;
+}
 void ShowNewPlayer(CGalleryScene& scene) {
     // With no player at all the menu opens the dialog itself.
     scene.engine->SetScreen(new CMainMenu(), 0, 1.0f);
@@ -139,6 +149,19 @@ void CheckMenu(const CGalleryShot& shot) {
 }
 
 // A dialog over the menu: its warm parchment at the screen's centre, where every dialog sits.
+// The slip lies right of its button, level with it, and leaves the buttons under and over it bare.
+void CheckMenuTooltip(const CGalleryShot& shot) {
+    CheckMenu(shot);
+    auto* menu = static_cast<CMainMenu*>(shot.Engine()->GetScreen());
+    float x = 0, y = 0, w = 0, h = 0;
+    menu->GetButton(CMainMenu::START_DUEL)->GetRect(&x, &y, &w, &h);
+    ASSERT_NE(menu->GetButton(CMainMenu::START_DUEL)->GetTooltip(), nullptr);
+    const int middle = static_cast<int>(y + h / 2);
+    EXPECT_TRUE(IsWarm(shot, static_cast<int>(x + w) + 120, middle)) << "the slip beside the button";
+    EXPECT_FALSE(IsWarm(shot, static_cast<int>(x + w) + 120, middle + 60)) << "only one slip, one button high";
+    EXPECT_FALSE(IsWarm(shot, static_cast<int>(x) - 60, middle)) << "nothing left of the button";
+}
+
 void CheckMenuDialog(const CGalleryShot& shot) {
     CheckMenu(shot);
     float red = 0, blue = 0;
@@ -739,6 +762,7 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"splash", ShowSplash, nullptr},
         {"loading", ShowLoading, nullptr},
         {"menu", ShowMainMenu, CheckMenu},
+        {"menu_tooltip", ShowMenuTooltip, CheckMenuTooltip},
         {"new_player", ShowNewPlayer, CheckMenuDialog},
         {"select_player", ShowSelectPlayer, CheckMenuDialog},
         {"options", ShowOptions, CheckMenuDialog},
