@@ -1272,7 +1272,17 @@ float MapStopX(int i)
 {
     if (i >= 50)
         return MapStopX((i - 50) * 10 + 3) + 18;
+    // The first stone stands inward, clear of the left scroll arrow and with room for the bearer.
+    if (i == 0)
+        return 76;
     return 350 * (i / 10) + 30 + (i % 10) * 32;
+}
+
+// The lantern bearer stands beside stone i on the side towards the middle of the map, so that he stays
+// on the map at both ends.
+float MapBearerX(int i)
+{
+    return MapStopX(i) < MAP_HALF_WIDTH ? MapStopX(i) + 24 : MapStopX(i) - 24;
 }
 
 float MapStopY(int i)
@@ -1562,8 +1572,7 @@ void ModuleProgressMap(CFResource@ r)
     r.CreateEffect("Zudude_Videv", 55, 55 * 100);
     r.CreateObjectGfx("bearer", 0);
     for (int i = 0; i < 55; i++)
-        Pic(r, bearer, 255, MapStopX(i) - MAP_HALF_WIDTH - 24, MapStopY(i) - MAP_HALF_HEIGHT + 10, 20, 60, 50,
-            KEY_HOLD);
+        Pic(r, bearer, 255, MapBearerX(i) - MAP_HALF_WIDTH, MapStopY(i) - MAP_HALF_HEIGHT + 10, 20, 60, 50, KEY_HOLD);
 
     r.CreateEffect("particle_fstlevel", 12, 720);
     r.CreateObjectGfx("burst", 0);
@@ -1571,14 +1580,16 @@ void ModuleProgressMap(CFResource@ r)
         r.AddFrameGfx(TEXT_NONE, burst, f == 11 ? 0 : 255 - 20 * f, 255, 255, 255, 0, 0, 40 + 12 * f, 40 + 12 * f,
                       f * 8, 48, 48, KEY_HOLD, 1050, 1);
 
+    // The tour's arrows point down onto the two scroll arrows at the sides (x -372 and 372, 96 high),
+    // bobbing towards them, above the stones.
     r.CreateEffect("arrows_start", 8, 800);
     r.CreateObjectGfx("left", 0);
     for (int f = 0; f < 8; f++)
-        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, -340 + (f < 4 ? f : 8 - f) * 3, 0, 100, 100, 90, 20, 56,
+        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, -372, -64 + (f < 4 ? f : 8 - f) * 3, 100, 100, 0, 20, 56,
                       KEY_TWEEN, 1150, 0);
     r.CreateObjectGfx("right", 0);
     for (int f = 0; f < 8; f++)
-        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, 340 - (f < 4 ? f : 8 - f) * 3, 0, 100, 100, 270, 20, 56,
+        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, 372, -64 + (f < 4 ? f : 8 - f) * 3, 100, 100, 0, 20, 56,
                       KEY_TWEEN, 1150, 0);
 
     MapWindow(r, "Just_a_quick_tour", TEXT_TOUR_FIRST);

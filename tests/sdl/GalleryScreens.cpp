@@ -187,15 +187,15 @@ void CheckBonusGames(const CGalleryShot& shot) {
 
 // The map for a player who has finished `completed` levels, resting at `position` (0 the first land's
 // end of the map, 1 the last land's).
-void ShowMapAt(CGalleryScene& scene, int completed, float position) {
+void ShowMapAt(CGalleryScene& scene, int completed, float position, bool firstVisit = false) {
     scene.profiles->CreateProfile("MIRA");
     scene.profiles->SetCurrentProfile(0);
     PlayerProfile* player = scene.profiles->GetCurrentProfile();
     player->SetRegularLevelsCompleted(completed);
     player->SetRegularProgress(completed + 1);
     player->SetLevelsShownOnMap(completed);
-    player->SetFirstMapVisit(false);
-    player->SetMapTourDue(false);
+    player->SetFirstMapVisit(firstVisit);
+    player->SetMapTourDue(firstVisit);
     player->SetMapPosition(position);
     for (int song = 0; song < LOCATIONS + 1; ++song) {
         player->SetCongratulationDue(song, false);
@@ -226,6 +226,41 @@ void CheckAdventureMap(const CGalleryShot& shot) {
     }
     u32 misty = shot.At(560, 200);
     EXPECT_GT(Green(misty) + Blue(misty), 200.0f) << "mist hangs over Firefly Wood";
+}
+
+// A new player's first visit: the tour glides over the map, the quick tour opens and is answered, and the
+// arrows point at the side scroll arrows; the wizard stands by level 1.
+void ShowMapTour(CGalleryScene& scene) {
+    ShowMapAt(scene, 0, 1.0f, true);
+    scene.frames = 900;
+    CFEngine* engine = scene.engine;
+    auto answered = std::make_shared<bool>(false);
+    scene.update = [engine, answered](float) {
+        auto* map = dynamic_cast<CAdventureMap*>(engine->GetScreen());
+        CBoardMessage* tour = map != nullptr ? map->GetQuickTour() : nullptr;
+        if (tour != nullptr && !*answered && tour->GetPhase() == CBoardMessage::PHASE_WAITING) {
+            *answered = true;
+            tour->GetButton(0)->m_clickEvent.Invoke(tour->GetButton(0), 1);
+        }
+    };
+    auto waited = std::make_shared<int>(0);
+    scene.done = [engine, waited] {
+        auto* map = dynamic_cast<CAdventureMap*>(engine->GetScreen());
+        return map != nullptr && map->GetArrows() != nullptr && ++*waited > 30;
+    };
+}
+
+void CheckMapTour(const CGalleryShot& shot) {
+    auto* map = dynamic_cast<CAdventureMap*>(shot.Engine()->GetScreen());
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->GetArrows(), nullptr) << "the tour's arrows";
+    float x = 0, y = 0, w = 0, h = 0;
+    map->GetLevelButton(0)->GetRect(&x, &y, &w, &h);
+    float ax = 0, ay = 0, aw = 0, ah = 0;
+    map->GetPanelButton(CAdventureMap::LEFT)->GetRect(&ax, &ay, &aw, &ah);
+    EXPECT_GT(x, ax + aw) << "level 1's stone right of the left scroll arrow, clear of the screen's edge";
+    EXPECT_TRUE(IsWarm(shot, static_cast<int>(ax + aw / 2), static_cast<int>(ay) - 20))
+        << "the tour's gold arrow just above the left scroll arrow";
 }
 
 template <int LOCATION>
@@ -771,6 +806,7 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"bonus_games", ShowBonusGames, CheckBonusGames},
         {"credits", ShowCredits, nullptr},
         {"adventure_map", ShowAdventureMap, CheckAdventureMap},
+        {"map_tour", ShowMapTour, CheckMapTour},
         {"map_location_1", ShowMapLocation<1>, nullptr},
         {"map_location_2", ShowMapLocation<2>, nullptr},
         {"map_location_3", ShowMapLocation<3>, nullptr},
