@@ -3122,15 +3122,53 @@ void ModuleIngameMenu(CFResource@ r)
 // object 4 holds the buttons: child 0 close, 1 previous, 2 next, 3 tutorial. Object 1 holds the eleven
 // pages "page_1".."page_11" in order (the game shows one at a time); then the panel and the title.
 
-void RulesPage(CFResource@ r, int n, int title, int body, int pager)
+// A rules page: its title, its picture (gfx/rules/page_n.png, 440x150) with the names of what it shows
+// in a row below it (`names` entries from `firstName`, the first at x `nameX`, then every `nameStep`
+// pixels), the caption and the page number.
+void RulesPage(CFResource@ r, int n, int title, int body, int pager, int firstName, int names, float nameX,
+               float nameStep)
 {
+    int picture = r.AddSprite("rules_page_" + n, r.AddTexture("rules_page_" + n, "gfx/rules/page_" + n + ".png"), 0,
+                              0, 440, 150);
     r.CreateEffect("page_" + n, 1, 100);
     r.CreateObjectGfx("title", 0);
-    Text(r, title, 255, 110, 40, 20, 0, -118, 3003, KEY_HOLD);
+    Text(r, title, 255, 110, 40, 20, 0, -158, 3003, KEY_HOLD);
+    r.CreateObjectGfx("picture", 0);
+    Pic(r, picture, 255, 0, -58, 220, 75, 3003, KEY_HOLD);
+    for (int i = 0; i < names; i++)
+    {
+        r.CreateObjectGfx("name_" + i, 0);
+        Text(r, firstName + i, 255, 120, 60, 10, nameX + nameStep * i, 32, 3004, KEY_HOLD);
+    }
     r.CreateObjectGfx("body", 0);
-    Text(r, body, 255, 48, 32, 20, 0, -72, 3003, KEY_HOLD);
+    Text(r, body, 255, 48, 32, 20, 0, 64, 3003, KEY_HOLD);
     r.CreateObjectGfx("pager", 0);
-    Text(r, pager, 255, 90, 70, 50, 0, 108, 3003, KEY_HOLD);
+    Text(r, pager, 255, 90, 70, 50, 0, 128, 3003, KEY_HOLD);
+}
+
+// The names under the pictures of rules page n: how many, where the first stands and the step between.
+int RulesNameCount(int n)
+{
+    if (n == 3 || n == 4) return 4;
+    if (n == 5) return 5;
+    if (n == 10) return 2;
+    return 0;
+}
+
+float RulesNameX(int n)
+{
+    if (n == 3) return -155;
+    if (n == 4) return -136;
+    if (n == 5) return -168;
+    return -96;
+}
+
+float RulesNameStep(int n)
+{
+    if (n == 3) return 103;
+    if (n == 4) return 81;
+    if (n == 5) return 84;
+    return 216;
 }
 
 void ModuleRulesScreen(CFResource@ r)
@@ -3148,12 +3186,17 @@ void ModuleRulesScreen(CFResource@ r)
     ButtonVisualAt(r, "bt_previous", faces, previous, 3002, -175, 160);
     ButtonVisualAt(r, "bt_next", faces, next, 3002, 175, 160);
     ButtonVisualAt(r, "bt_tutorial", faces, tutorial, 3002, -175, 205);
+    // The names under the pictures: pages 3 and 4 four items each, page 5 five; page 10 names the sides.
+    int firstName = AddTextEntry(r, "rules_name_1", FONT_BODY, 3785, ALIGN_CENTER);
+    for (int i = 1; i < 13; i++)
+        AddTextEntry(r, "rules_name_" + (i + 1), FONT_BODY, 3785 + i, ALIGN_CENTER);
     for (int n = 1; n <= 11; n++)
     {
         int pageTitle = AddTextEntry(r, "rules_page_" + n + "_title", FONT_TITLE, 3730 + 2 * (n - 1), ALIGN_CENTER);
         int body = AddTextEntry(r, "rules_page_" + n + "_body", FONT_BODY, 3731 + 2 * (n - 1), ALIGN_CENTER);
         int pager = AddTextEntry(r, "rules_page_" + n + "_number", FONT_BODY, 3751 + n, ALIGN_CENTER);
-        RulesPage(r, n, pageTitle, body, pager);
+        int names = n == 10 ? TEXT_MANA_YOU : firstName + (n == 4 ? 4 : (n == 5 ? 8 : 0));
+        RulesPage(r, n, pageTitle, body, pager, names, RulesNameCount(n), RulesNameX(n), RulesNameStep(n));
     }
 
     r.CreateEffect("controls", 1, 100);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -451,8 +452,11 @@ TEST_F(DataSetTest, NamesTheLevelEndUsesExist) {
 // and must lie inside the innermost picture of the same effect and frame that holds the key's position
 // (the panel, slip or bubble that shows it), less a margin for the panel's border. A text that no picture
 // holds must at least fit the screen.
-// Ink keeps this far from the edge of the picture it is written on: the border of the parchment.
+// Ink keeps clear of the edge of the picture it is written on, by the border of the parchment: a share of
+// its width (a wide panel has a wider frame), from BORDER to MAX_BORDER pixels.
 constexpr float BORDER = 6.0f;
+constexpr float MAX_BORDER = 18.0f;
+constexpr float BORDER_SHARE = 0.03f;
 constexpr float SCREEN_WIDTH = 800.0f;
 
 struct Box {
@@ -486,6 +490,46 @@ std::vector<Box> Pictures(CFResource* resources, const CFEffect& effect, int fra
     return boxes;
 }
 
+// Where an effect is shown inside another: the parent effect and the place of the child in it.
+struct Placement {
+    const CFEffect* parent = nullptr;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// Every placement of every effect as a substitution, keyed "module/effect".
+std::map<std::string, std::vector<Placement>> Placements(CFResource* resources) {
+    std::map<std::string, std::vector<Placement>> placements;
+    for (const CModule& module : resources->GetModules()) {
+        for (const CFEffect& effect : module.effects) {
+            for (const CFEffectObject& object : effect.objects) {
+                for (const CFEffectObject::Substitution& child : object.substitutions) {
+                    if (!object.keys.empty()) {
+                        placements[child.module + "/" + child.effect].push_back(
+                            {&effect, object.keys.back().x, object.keys.back().y});
+                    }
+                }
+            }
+        }
+    }
+    return placements;
+}
+
+// The innermost picture of the effect that holds (x, y) in any of its frames, taken at full size (a
+// panel that grows in is measured grown); false when none holds it.
+bool InnermostPicture(CFResource* resources, const CFEffect& effect, float x, float y, Box* found) {
+    bool framed = false;
+    for (int f = 0; f < effect.frameCount; ++f) {
+        for (const Box& box : Pictures(resources, effect, f)) {
+            if (box.Holds(x, y) && (!framed || box.Area() < found->Area() ||
+                                    (box.Area() > found->Area() && box.Holds(found->left, found->top)))) {
+                *found = box;
+                framed = true;
+            }
+        }
+    }
+    return framed;
+}
 
 std::string Narrow(const std::wstring& text) {
     std::string out;
@@ -500,9 +544,11 @@ TEST_F(DataSetTest, EveryTextLineFitsThePictureThatShowsIt) {
     for (const CModule& module : m_resources->GetModules()) {
         m_resources->LoadModule(module.name.c_str(), -1);
     }
+    const std::map<std::string, std::vector<Placement>> placements = Placements(m_resources);
     int checked = 0;
     for (const CModule& module : m_resources->GetModules()) {
         for (const CFEffect& effect : module.effects) {
+            const auto shownIn = placements.find(module.name + "/" + effect.name);
             for (const CFEffectObject& object : effect.objects) {
                 if (object.type != OBJECT_GFX) {
                     continue;
@@ -519,11 +565,19 @@ TEST_F(DataSetTest, EveryTextLineFitsThePictureThatShowsIt) {
                     ASSERT_NE(font, nullptr) << entry->key;
                     font->SetSpacing(entry->spacing);
                     Box frame{0.0f, SCREEN_WIDTH, 0.0f, 0.0f};
-                    bool framed = false;
-                    for (const Box& box : Pictures(m_resources, effect, static_cast<int>(f))) {
-                        if (box.Holds(key.x, key.y) && (!framed || box.Area() < frame.Area())) {
-                            frame = box;
-                            framed = true;
+                    bool framed = InnermostPicture(m_resources, effect, key.x, key.y, &frame);
+                    // A page or note without a panel of its own is written on the panel of the effect
+                    // that shows it.
+                    if (!framed && shownIn != placements.end()) {
+                        for (const Placement& place : shownIn->second) {
+                            Box outer;
+                            if (InnermostPicture(m_resources, *place.parent, key.x + place.x, key.y + place.y,
+                                                 &outer) &&
+                                (!framed || outer.Area() < frame.Area())) {
+                                frame = {outer.left - place.x, outer.right - place.x, outer.top - place.y,
+                                         outer.bottom - place.y};
+                                framed = true;
+                            }
                         }
                     }
                     std::wstringstream lines(entry->text);
@@ -538,7 +592,8 @@ TEST_F(DataSetTest, EveryTextLineFitsThePictureThatShowsIt) {
                         }
                         ++checked;
                         if (framed) {
-                            if (left < frame.left + BORDER || left + width > frame.right - BORDER) {
+                            const float border = std::clamp(BORDER_SHARE * (frame.right - frame.left), BORDER, MAX_BORDER);
+                            if (left < frame.left + border || left + width > frame.right - border) {
                                 ADD_FAILURE() << module.name << "/" << effect.name << " object " << object.name
                                               << " frame " << f << ": \"" << Narrow(line) << "\" (" << entry->key
                                               << ") spans " << left << ".." << left + width << ", its picture "

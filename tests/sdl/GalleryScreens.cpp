@@ -504,6 +504,14 @@ void ShowRulesNext(CGalleryScene& scene) {
     SeenEveryTip(scene);
     PlaySteps(scene, 1, false, 0, {ClickRules, ClickRulesButton<CRules::TAG_NEXT>});
 }
+// Rules page PAGE, reached with the next button.
+template <int PAGE>
+void ShowRulesPage(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    std::vector<PlayStep> steps{ClickRules};
+    steps.insert(steps.end(), PAGE - 1, ClickRulesButton<CRules::TAG_NEXT>);
+    PlaySteps(scene, 1, false, 0, steps);
+}
 void ShowTutorial(CGalleryScene& scene) {
     SeenEveryTip(scene);
     PlaySteps(scene, 1, false, 0, {ClickRules, ClickRulesButton<CRules::TAG_TUTORIAL>});
@@ -822,6 +830,15 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"yes_no", ShowYesNo, CheckYesNo},
         {"rules", ShowRules, CheckRulesPage<1>},
         {"rules_2", ShowRulesNext, CheckRulesPage<2>},
+        {"rules_3", ShowRulesPage<3>, CheckRulesPage<3>},
+        {"rules_4", ShowRulesPage<4>, CheckRulesPage<4>},
+        {"rules_5", ShowRulesPage<5>, CheckRulesPage<5>},
+        {"rules_6", ShowRulesPage<6>, CheckRulesPage<6>},
+        {"rules_7", ShowRulesPage<7>, CheckRulesPage<7>},
+        {"rules_8", ShowRulesPage<8>, CheckRulesPage<8>},
+        {"rules_9", ShowRulesPage<9>, CheckRulesPage<9>},
+        {"rules_10", ShowRulesPage<10>, CheckRulesPage<10>},
+        {"rules_11", ShowRulesPage<11>, CheckRulesPage<11>},
         {"tutorial", ShowTutorial, CheckTutorial},
         {"no_moves", ShowNoMoreMoves, CheckNoMoreMoves},
         {"bonus_51", ShowBonusLevel<51>, CheckBonusLevel},
