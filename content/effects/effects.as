@@ -555,6 +555,7 @@ int TEXT_MANA_2;
 int TEXT_GOAL_FIRST;
 int TEXT_DUEL_FIRST;
 int TEXT_COMBO_FIRST;
+int TEXT_STILL_NEEDED;   // the label of a single game's goal counts
 int TEXT_SIDE_YOU;       // "You" and "Opponent": the duel's rows of goals and its two mana figures
 int TEXT_SIDE_OPPONENT;
 int TEXT_MANA_YOU;       // the same words centred over the duel's mana figures
@@ -584,6 +585,7 @@ void DeclarePlayTexts(CFResource@ r)
             TEXT_COMBO_FIRST = entry;
     }
     AddTextEntry(r, "combo_text_mega", FONT_TITLE, 221, ALIGN_CENTER);
+    TEXT_STILL_NEEDED = AddTextEntry(r, "goals_still_needed", FONT_BODY, 224, ALIGN_LEFT);
     TEXT_SIDE_YOU = AddTextEntry(r, "side_you", FONT_BODY, 222, ALIGN_LEFT);
     TEXT_SIDE_OPPONENT = AddTextEntry(r, "side_opponent", FONT_BODY, 223, ALIGN_LEFT);
     TEXT_MANA_YOU = AddTextEntry(r, "mana_you", FONT_BODY, 222, ALIGN_CENTER);
@@ -884,21 +886,21 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
     r.AddNamedPart("add", 1, 6, 0);
 }
 
-// Where goal column c stands on a scroll: a single game spreads its six columns over the parchment; a duel
-// moves them right to leave room for the row labels at the left.
-float GoalColumnX(int c, bool duel)
+// Where goal column c stands on a scroll, left of it the row labels. Both scrolls put their icons at the
+// same places: in a duel the board picks the recolour spell's colour from the player's own icons, which
+// lie hidden under the duel's scroll.
+float GoalColumnX(int c)
 {
-    if (duel)
-        return -64 + c * 47;
-    return -150 + c * 60;
+    return -64 + c * 47;
 }
 
 // A scroll: frames 0 none | 1-6 down (unrolls with a small bounce) | 7-12 top (rolls back). Each column
 // is a goal icon with its count centred below it, so a count of two figures keeps clear of the icons
-// beside it. A single game (`duel` false) shows the player's counts (`texts`) over progress bars. A duel
-// shows smaller icons over two rows of counts, labelled: the player's ("item_scroll_text_%d") and, in
-// `texts`, the opponent's. Objects 0-5 icons, 6-11 the counts in `texts`, 12-17 progress bars (empty in a
-// duel), 18 the parchment, 19 the bonus icon; a duel adds the player's counts and the two labels after.
+// beside it. A single game (`duel` false) shows the player's counts (`texts`) over progress bars, the
+// row labelled "Still needed". A duel shows smaller icons over two rows of counts, labelled: the
+// player's ("item_scroll_text_%d") and, in `texts`, the opponent's. Objects 0-5 icons, 6-11 the counts in
+// `texts`, 12-17 progress bars (empty in a duel), 18 the parchment, 19 the bonus icon; then the labels
+// (and in a duel the player's counts).
 void ItemScroll(CFResource@ r, string@ effect, int texts, bool duel)
 {
     int frames = 13;
@@ -910,20 +912,26 @@ void ItemScroll(CFResource@ r, string@ effect, int texts, bool duel)
         r.CreateObjectGfx("icon" + c, 0);
         r.SubstituteAnimation("Items_1", "item_" + (c + 1));
         for (int f = 0; f < frames; f++)
-            r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, 255, 255, 255, 255, GoalColumnX(c, duel), iconY, duel ? 60 : 80,
+            r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, 255, 255, 255, 255, GoalColumnX(c), iconY, duel ? 60 : 80,
                           duel ? 60 : 80, 0, 0, 0, KEY_HOLD, 310, 0);
     }
     for (int c = 0; c < 6; c++)
     {
         r.CreateObjectGfx("goal" + c, 0);
         for (int f = 0; f < frames; f++)
-            Text(r, texts + c, 255, duel ? 130 : 42, duel ? 30 : 27, duel ? 20 : 12, GoalColumnX(c, duel), countY, 312,
+            Text(r, texts + c, 255, duel ? 130 : 42, duel ? 30 : 27, duel ? 20 : 12, GoalColumnX(c), countY, 312,
                  KEY_HOLD);
     }
     for (int c = 0; c < 6; c++)
     {
         if (!duel)
-            AnchoredChild(r, "progress" + c, "Interface", "progress", GoalColumnX(c, duel), 35, 311, frames);
+        {
+            r.CreateObjectGfx("progress" + c, 0);
+            r.SubstituteAnimation("Interface", "progress");
+            for (int f = 0; f < frames; f++)
+                r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, 255, 255, 255, 255, GoalColumnX(c), 35, 80, 100, 0, 0, 0, KEY_HOLD,
+                              311, 0);
+        }
         else
         {
             r.CreateObjectGfx("progress" + c, 0);
@@ -944,13 +952,19 @@ void ItemScroll(CFResource@ r, string@ effect, int texts, bool duel)
     r.CreateObjectGfx("bonus", 0);
     for (int f = 0; f < frames; f++)
         Anchor(r, 0, 0, 310);
+    if (!duel)
+    {
+        r.CreateObjectGfx("label_needed", 0);
+        for (int f = 0; f < frames; f++)
+            Text(r, TEXT_STILL_NEEDED, 255, 42, 27, 12, -192, countY, 312, KEY_HOLD);
+    }
     if (duel)
     {
         for (int c = 0; c < 6; c++)
         {
             r.CreateObjectGfx("mine" + c, 0);
             for (int f = 0; f < frames; f++)
-                Text(r, TEXT_GOAL_FIRST + c, 255, 42, 27, 12, GoalColumnX(c, duel), 8, 312, KEY_HOLD);
+                Text(r, TEXT_GOAL_FIRST + c, 255, 42, 27, 12, GoalColumnX(c), 8, 312, KEY_HOLD);
         }
         r.CreateObjectGfx("label_you", 0);
         for (int f = 0; f < frames; f++)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -235,7 +236,19 @@ TEST_F(DataSetTest, NamesThePlayPiecesUseExist) {
     }
     const CFEffect* scroll = m_resources->FindEffect("Interface", "item_scroll_1");
     ASSERT_NE(scroll, nullptr);
-    ASSERT_EQ(scroll->objects.size(), 20u) << "icons 0..5, texts 6..11, bars 12..17, parchment, bonus icon";
+    ASSERT_GE(scroll->objects.size(), 20u) << "icons 0..5, texts 6..11, bars 12..17, parchment, bonus icon";
+    EXPECT_EQ(scroll->objects[19].name, "bonus") << "the bonus icon is object 19; the row's label follows it";
+    // In a duel the recolour spell's colour is picked on the player's icons, hidden under the duel's
+    // scroll: each must lie where the duel scroll shows the same colour.
+    const CFEffect* duelScroll = m_resources->FindEffect("Interface", "item_scroll_2");
+    ASSERT_NE(duelScroll, nullptr);
+    ASSERT_GE(duelScroll->objects.size(), 6u);
+    for (std::size_t colour = 0; colour < 6; ++colour) {
+        const CFFrameKey& mine = scroll->objects[colour].keys.front();
+        const CFFrameKey& shown = duelScroll->objects[colour].keys.front();
+        EXPECT_EQ(mine.x, shown.x) << "colour " << colour;
+        EXPECT_LE(std::abs(mine.y - shown.y), 12.0f) << "colour " << colour;
+    }
     for (int colour = 0; colour < 6; ++colour) {
         ASSERT_EQ(scroll->objects[static_cast<std::size_t>(colour)].substitutions.size(), 1u);
         EXPECT_EQ(scroll->objects[static_cast<std::size_t>(colour)].substitutions[0].effect,
