@@ -579,6 +579,11 @@ int TEXT_MANA_2;
 int TEXT_GOAL_FIRST;
 int TEXT_DUEL_FIRST;
 int TEXT_COMBO_FIRST;
+int TEXT_STILL_NEEDED;   // the label of a single game's goal counts
+int TEXT_SIDE_YOU;       // "You" and "Opponent": the duel's rows of goals and its two mana figures
+int TEXT_SIDE_OPPONENT;
+int TEXT_MANA_YOU;       // the same words centred over the duel's mana figures
+int TEXT_MANA_OPPONENT;
 
 void DeclarePlayTexts(CFResource@ r)
 {
@@ -604,6 +609,11 @@ void DeclarePlayTexts(CFResource@ r)
             TEXT_COMBO_FIRST = entry;
     }
     AddTextEntry(r, "combo_text_mega", FONT_TITLE, 221, ALIGN_CENTER);
+    TEXT_STILL_NEEDED = AddTextEntry(r, "goals_still_needed", FONT_BODY, 224, ALIGN_LEFT);
+    TEXT_SIDE_YOU = AddTextEntry(r, "side_you", FONT_BODY, 222, ALIGN_LEFT);
+    TEXT_SIDE_OPPONENT = AddTextEntry(r, "side_opponent", FONT_BODY, 223, ALIGN_LEFT);
+    TEXT_MANA_YOU = AddTextEntry(r, "mana_you", FONT_BODY, 222, ALIGN_CENTER);
+    TEXT_MANA_OPPONENT = AddTextEntry(r, "mana_opponent", FONT_BODY, 223, ALIGN_CENTER);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -874,7 +884,7 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
         r.AddFrameGfx(TEXT_NONE, MANA_PANEL, 255, 255, 255, 255, 0, 0, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, 0, 80, 28,
                       KEY_HOLD, 300, 0);
     // In a duel the two figures share the panel side by side, the computer's smaller at the right: the
-    // panel is too low for two lines of the title font.
+    // panel is too low for two lines of the title font. Their labels stand above the panel.
     float x = text2 < 0 ? 18 : 4;
     r.CreateObjectGfx("mana", 0);
     for (int f = 0; f < 7; f++)
@@ -887,27 +897,65 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
         else
             Text(r, text2, 255, 255, 190, 190, 56, 8, 301, KEY_HOLD);
     }
+    if (text2 >= 0)
+    {
+        r.CreateObjectGfx("label_you", 0);
+        for (int f = 0; f < 7; f++)
+            Text(r, TEXT_MANA_YOU, 255, 200, 225, 255, x, -36, 301, KEY_HOLD);
+        r.CreateObjectGfx("label_opponent", 0);
+        for (int f = 0; f < 7; f++)
+            Text(r, TEXT_MANA_OPPONENT, 255, 255, 190, 190, 72, -36, 301, KEY_HOLD);
+    }
     r.AddNamedPart("normal", 0, 0, 0);
     r.AddNamedPart("add", 1, 6, 0);
 }
 
-// A scroll: frames 0 none | 1-6 down (unrolls with a small bounce) | 7-12 top (rolls back)
-void ItemScroll(CFResource@ r, string@ effect, int texts, bool progress)
+// Where goal column c stands on a scroll, left of it the row labels. Both scrolls put their icons at the
+// same places: in a duel the board picks the recolour spell's colour from the player's own icons, which
+// lie hidden under the duel's scroll.
+float GoalColumnX(int c)
+{
+    return -64 + c * 47;
+}
+
+// A scroll: frames 0 none | 1-6 down (unrolls with a small bounce) | 7-12 top (rolls back). Each column
+// is a goal icon with its count centred below it, so a count of two figures keeps clear of the icons
+// beside it. A single game (`duel` false) shows the player's counts (`texts`) over progress bars, the
+// row labelled "Still needed". A duel shows smaller icons over two rows of counts, labelled: the
+// player's ("item_scroll_text_%d") and, in `texts`, the opponent's. Objects 0-5 icons, 6-11 the counts in
+// `texts`, 12-17 progress bars (empty in a duel), 18 the parchment, 19 the bonus icon; then the labels
+// (and in a duel the player's counts).
+void ItemScroll(CFResource@ r, string@ effect, int texts, bool duel)
 {
     int frames = 13;
+    float iconY = duel ? -20 : -12;
+    float countY = duel ? 28 : 18;
     r.CreateEffect(effect, frames, frames * 50);
     for (int c = 0; c < 6; c++)
-        AnchoredChild(r, "icon" + c, "Items_1", "item_" + (c + 1), -150 + c * 60, 0, 310, frames);
+    {
+        r.CreateObjectGfx("icon" + c, 0);
+        r.SubstituteAnimation("Items_1", "item_" + (c + 1));
+        for (int f = 0; f < frames; f++)
+            r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, 255, 255, 255, 255, GoalColumnX(c), iconY, duel ? 60 : 80,
+                          duel ? 60 : 80, 0, 0, 0, KEY_HOLD, 310, 0);
+    }
     for (int c = 0; c < 6; c++)
     {
         r.CreateObjectGfx("goal" + c, 0);
         for (int f = 0; f < frames; f++)
-            Text(r, texts + c, 255, 42, 27, 12, -150 + c * 60 + 31, 2, 312, KEY_HOLD);
+            Text(r, texts + c, 255, duel ? 130 : 42, duel ? 30 : 27, duel ? 20 : 12, GoalColumnX(c), countY, 312,
+                 KEY_HOLD);
     }
     for (int c = 0; c < 6; c++)
     {
-        if (progress)
-            AnchoredChild(r, "progress" + c, "Interface", "progress", -150 + c * 60, 30, 311, frames);
+        if (!duel)
+        {
+            r.CreateObjectGfx("progress" + c, 0);
+            r.SubstituteAnimation("Interface", "progress");
+            for (int f = 0; f < frames; f++)
+                r.AddFrameGfx(TEXT_NONE, SPRITE_NONE, 255, 255, 255, 255, GoalColumnX(c), 35, 80, 100, 0, 0, 0, KEY_HOLD,
+                              311, 0);
+        }
         else
         {
             r.CreateObjectGfx("progress" + c, 0);
@@ -928,6 +976,27 @@ void ItemScroll(CFResource@ r, string@ effect, int texts, bool progress)
     r.CreateObjectGfx("bonus", 0);
     for (int f = 0; f < frames; f++)
         Anchor(r, 0, 0, 310);
+    if (!duel)
+    {
+        r.CreateObjectGfx("label_needed", 0);
+        for (int f = 0; f < frames; f++)
+            Text(r, TEXT_STILL_NEEDED, 255, 42, 27, 12, -192, countY, 312, KEY_HOLD);
+    }
+    if (duel)
+    {
+        for (int c = 0; c < 6; c++)
+        {
+            r.CreateObjectGfx("mine" + c, 0);
+            for (int f = 0; f < frames; f++)
+                Text(r, TEXT_GOAL_FIRST + c, 255, 42, 27, 12, GoalColumnX(c), 8, 312, KEY_HOLD);
+        }
+        r.CreateObjectGfx("label_you", 0);
+        for (int f = 0; f < frames; f++)
+            Text(r, TEXT_SIDE_YOU, 255, 42, 27, 12, -192, 8, 312, KEY_HOLD);
+        r.CreateObjectGfx("label_opponent", 0);
+        for (int f = 0; f < frames; f++)
+            Text(r, TEXT_SIDE_OPPONENT, 255, 130, 30, 20, -192, 28, 312, KEY_HOLD);
+    }
     r.AddNamedPart("none", 0, 0, 0);
     r.AddNamedPart("down", 1, 6, 0);
     r.AddNamedPart("top", 7, 12, 0);
@@ -989,8 +1058,8 @@ void ModuleInterface(CFResource@ r)
 
     ManaIndicator(r, "mana_indicator", TEXT_MANA, -1);
     ManaIndicator(r, "mana_indicator_2", TEXT_MANA, TEXT_MANA_2);
-    ItemScroll(r, "item_scroll_1", TEXT_GOAL_FIRST, true);
-    ItemScroll(r, "item_scroll_2", TEXT_DUEL_FIRST, false);
+    ItemScroll(r, "item_scroll_1", TEXT_GOAL_FIRST, false);
+    ItemScroll(r, "item_scroll_2", TEXT_DUEL_FIRST, true);
     ItemScrollPart(r, "item_scroll_1s", "item_scroll_1");
     ItemScrollPart(r, "item_scroll_2s", "item_scroll_2");
 
@@ -1167,11 +1236,28 @@ void DeclareMenuTexts(CFResource@ r)
         AddTextEntry(r, "16." + rank + " After_level_Congratulation_window", FONT_BODY, 447 + rank, ALIGN_CENTER);
 }
 
-// The main menu's tooltips (module "Tooltips"), named after the buttons.
+// The main menu's tooltips (module "Tooltips"), named after the buttons. The menu shows them at the
+// screen centre; each slip stands right of its own button, level with it, clear of the menu's column
+// (x -130..130), with its text in up to two lines.
+float MENU_TOOLTIP_WIDTH = 256;
+float MENU_TOOLTIP_HEIGHT = 72;
+
 void MenuTooltips(CFResource@ r)
 {
+    int texture = r.AddTexture("tooltip_menu", "gfx/tooltips/tooltip_menu.png");
+    int slip = r.AddSprite("tooltip_menu", texture, 0, 0, MENU_TOOLTIP_WIDTH, MENU_TOOLTIP_HEIGHT);
+    float x = 138 + MENU_TOOLTIP_WIDTH / 2;
     for (int i = 0; i < 7; i++)
-        Tooltip(r, MenuButton(i), TEXT_TOOLTIP_FIRST + 2 * i);
+    {
+        float y = MenuButtonY(i) - MENU_TOOLTIP_HEIGHT / 2;
+        r.CreateEffect(MenuButton(i), 6, 180);
+        r.CreateObjectGfx("panel", 0);
+        for (int f = 0; f < 6; f++)
+            Pic(r, slip, 255 * f / 5, x, y, MENU_TOOLTIP_WIDTH / 2, 0, 2000, KEY_HOLD);
+        r.CreateObjectGfx("text", 0);
+        for (int f = 0; f < 6; f++)
+            Text(r, TEXT_TOOLTIP_FIRST + 2 * i, 255 * f / 5, 48, 32, 20, x, y + 30, 2001, KEY_HOLD);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1224,7 +1310,17 @@ float MapStopX(int i)
 {
     if (i >= 50)
         return MapStopX((i - 50) * 10 + 3) + 18;
+    // The first stone stands inward, clear of the left scroll arrow and with room for the bearer.
+    if (i == 0)
+        return 76;
     return 350 * (i / 10) + 30 + (i % 10) * 32;
+}
+
+// The lantern bearer stands beside stone i on the side towards the middle of the map, so that he stays
+// on the map at both ends.
+float MapBearerX(int i)
+{
+    return MapStopX(i) < MAP_HALF_WIDTH ? MapStopX(i) + 24 : MapStopX(i) - 24;
 }
 
 float MapStopY(int i)
@@ -1514,8 +1610,7 @@ void ModuleProgressMap(CFResource@ r)
     r.CreateEffect("Zudude_Videv", 55, 55 * 100);
     r.CreateObjectGfx("bearer", 0);
     for (int i = 0; i < 55; i++)
-        Pic(r, bearer, 255, MapStopX(i) - MAP_HALF_WIDTH - 24, MapStopY(i) - MAP_HALF_HEIGHT + 10, 20, 60, 50,
-            KEY_HOLD);
+        Pic(r, bearer, 255, MapBearerX(i) - MAP_HALF_WIDTH, MapStopY(i) - MAP_HALF_HEIGHT + 10, 20, 60, 50, KEY_HOLD);
 
     r.CreateEffect("particle_fstlevel", 12, 720);
     r.CreateObjectGfx("burst", 0);
@@ -1523,14 +1618,16 @@ void ModuleProgressMap(CFResource@ r)
         r.AddFrameGfx(TEXT_NONE, burst, f == 11 ? 0 : 255 - 20 * f, 255, 255, 255, 0, 0, 40 + 12 * f, 40 + 12 * f,
                       f * 8, 48, 48, KEY_HOLD, 1050, 1);
 
+    // The tour's arrows point down onto the two scroll arrows at the sides (x -372 and 372, 96 high),
+    // bobbing towards them, above the stones.
     r.CreateEffect("arrows_start", 8, 800);
     r.CreateObjectGfx("left", 0);
     for (int f = 0; f < 8; f++)
-        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, -340 + (f < 4 ? f : 8 - f) * 3, 0, 100, 100, 90, 20, 56,
+        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, -372, -64 + (f < 4 ? f : 8 - f) * 3, 100, 100, 0, 20, 56,
                       KEY_TWEEN, 1150, 0);
     r.CreateObjectGfx("right", 0);
     for (int f = 0; f < 8; f++)
-        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, 340 - (f < 4 ? f : 8 - f) * 3, 0, 100, 100, 270, 20, 56,
+        r.AddFrameGfx(TEXT_NONE, arrow, 255, 255, 255, 255, 372, -64 + (f < 4 ? f : 8 - f) * 3, 100, 100, 0, 20, 56,
                       KEY_TWEEN, 1150, 0);
 
     MapWindow(r, "Just_a_quick_tour", TEXT_TOUR_FIRST);
@@ -1873,23 +1970,27 @@ void DeclareInGameTexts(CFResource@ r)
     TEXT_RESTART = AddTextEntry(r, "ingame_restart", FONT_BODY, 309, ALIGN_CENTER);
 }
 
-// The move counter: the orb with the number of moves found. Frames 0..10 count up (frame n shows n),
-// frames 10..20 count down (frame 10 + k shows 10 - k); the code plays the stretch between two counts.
+// The move counter: the orb with the number of moves found, and its label beside it. Frames 0..10 count
+// up (frame n shows n), frames 10..20 count down (frame 10 + k shows 10 - k); the code plays the stretch
+// between two counts. The orb is drawn a little larger than its picture so that ten reads clearly.
 void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
 {
     int first = AddTextEntry(r, "move_count_0", FONT_TITLE, 2700, ALIGN_CENTER);
     for (int n = 1; n < 10; n++)
         AddTextEntry(r, "move_count_" + n, FONT_TITLE, 2700 + n, ALIGN_CENTER);
-    // Ten, the one count of two figures, set closer (and a little to the left, where its centre lies)
-    // so that it stays inside the orb.
-    AddSpacedTextEntry(r, "move_count_10", FONT_TITLE, 2710, -5, ALIGN_CENTER);
+    // Ten, the one count of two figures, is set a little closer so that it stays inside the orb.
+    AddSpacedTextEntry(r, "move_count_10", FONT_TITLE, 2710, -3, ALIGN_CENTER);
+    int label = AddTextEntry(r, "move_count_label", FONT_BODY, 2711, ALIGN_LEFT);
     r.CreateEffect("move_indicator", 21, 21 * 40);
     r.CreateObjectGfx("orb", 0);
     for (int f = 0; f < 21; f++)
-        Pic(r, orb, 255, x, y, 20, 20, depth, KEY_HOLD);
+        PicScaled(r, orb, 255, x, y, 120, 20, 20, depth, KEY_HOLD);
     r.CreateObjectGfx("count", 0);
     for (int f = 0; f < 21; f++)
-        Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, f == 10 ? x - 3 : x, y + 12, depth + 1, KEY_HOLD);
+        Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, x, y + 12, depth + 1, KEY_HOLD);
+    r.CreateObjectGfx("label", 0);
+    for (int f = 0; f < 21; f++)
+        Text(r, label, 255, 200, 214, 255, x + 30, y + 6, depth + 1, KEY_HOLD);
 }
 
 // The magic scroll, the spell panel left of the board (its parchment spans x -265..-165, y -25..85 from the
@@ -2125,9 +2226,12 @@ void ModuleBackground(CFResource@ r, int stage)
 // "giggle_tutor_7" (the lesson again); "mouse_anim" points at the lesson's cell.
 
 int HINT_WINDOW;
+int TEXT_GO_ON;  // "Click here to go on", the third line of a tip that waits for a click
 ButtonFaces@ HINT_BUTTON;
 
-void HintWindow(CFResource@ r, string@ name, int line, bool withButton)
+// A hint window of two lines (or of one line over the restart button). A tip that holds the board until
+// the player clicks inside its box (`waitsForClick`) says so on a third line; its two lines stand higher.
+void HintWindow(CFResource@ r, string@ name, int line, bool withButton, bool waitsForClick = false)
 {
     int first = AddTextEntry(r, name + "_a", FONT_BODY, line, ALIGN_CENTER);
     int second = AddTextEntry(r, name + "_b", FONT_BODY, line + 1, ALIGN_CENTER);
@@ -2141,7 +2245,7 @@ void HintWindow(CFResource@ r, string@ name, int line, bool withButton)
     r.CreateObjectGfx("line1", 0);
     for (int f = 0; f < frames; f++)
         Text(r, first, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, 42, 27, 12, -115,
-             withButton ? -226 : -218, 1501, KEY_HOLD);
+             withButton ? -226 : (waitsForClick ? -223 : -218), 1501, KEY_HOLD);
     if (withButton)
     {
         r.CreateObjectGfx("button", 0);
@@ -2155,7 +2259,13 @@ void HintWindow(CFResource@ r, string@ name, int line, bool withButton)
         r.CreateObjectGfx("line2", 0);
         for (int f = 0; f < frames; f++)
             Text(r, second, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, 42, 27, 12,
-                 -115, -194, 1501, KEY_HOLD);
+                 -115, waitsForClick ? -200 : -194, 1501, KEY_HOLD);
+    }
+    if (waitsForClick)
+    {
+        r.CreateObjectGfx("go_on", 0);
+        for (int f = 0; f < frames; f++)
+            Text(r, TEXT_GO_ON, HintAlpha(f, steps), 125, 85, 40, -115, -176, 1501, KEY_HOLD);
     }
     r.AddNamedPart("show", 0, steps - 1, 0);
     r.AddNamedPart("hide", steps, frames - 1, 0);
@@ -2276,6 +2386,7 @@ void ModuleDoviveZezuv(CFResource@ r)
     ButtonVisual(r, "bt_hint_replay", HINT_BUTTON, AddTextEntry(r, "hint_replay", FONT_BODY, 1180, ALIGN_CENTER),
                  1510);
     LessonMouse(r);
+    TEXT_GO_ON = AddTextEntry(r, "hint_go_on", FONT_BODY, 1181, ALIGN_CENTER);
     HintWindow(r, "giggle_wnd_1", 1000, false);
     HintWindow(r, "giggle_wnd_2", 1002, false);
     HintWindow(r, "giggle_wnd_3", 1004, false);
@@ -2332,38 +2443,38 @@ void ModuleDoviveZezuv(CFResource@ r)
     HintQuestionWindow(r, "giggle_yes_no", 1106, "bt_hint_yes", "bt_hint_no");
     HintQuestionWindow(r, "giggle_shut_up", 1108, "bt_hint_no", "bt_hint_yes");
     HintLessonWindow(r, "giggle_tutor_7", 1110, "bt_hint_replay");
-    HintWindow(r, "inf_wnd_5", 1112, false);
-    HintWindow(r, "inf_wnd_6", 1114, false);
-    HintWindow(r, "inf_wnd_7", 1116, false);
-    HintWindow(r, "inf_wnd_8", 1118, false);
-    HintWindow(r, "inf_wnd_11", 1120, false);
-    HintWindow(r, "inf_wnd_19", 1122, false);
-    HintWindow(r, "inf_wnd_16", 1124, false);
-    HintWindow(r, "inf_wnd_25", 1126, false);
-    HintWindow(r, "inf_wnd_12", 1128, false);
-    HintWindow(r, "inf_wnd_13", 1130, false);
-    HintWindow(r, "inf_wnd_14", 1132, false);
-    HintWindow(r, "inf_wnd_15", 1134, false);
-    HintWindow(r, "inf_wnd_17", 1136, false);
-    HintWindow(r, "inf_wnd_18", 1138, false);
-    HintWindow(r, "inf_wnd_20", 1140, false);
-    HintWindow(r, "inf_wnd_21", 1142, false);
-    HintWindow(r, "inf_wnd_22", 1144, false);
-    HintWindow(r, "inf_wnd_23", 1146, false);
-    HintWindow(r, "inf_wnd_24", 1148, false);
+    HintWindow(r, "inf_wnd_5", 1112, false, true);
+    HintWindow(r, "inf_wnd_6", 1114, false, true);
+    HintWindow(r, "inf_wnd_7", 1116, false, true);
+    HintWindow(r, "inf_wnd_8", 1118, false, true);
+    HintWindow(r, "inf_wnd_11", 1120, false, true);
+    HintWindow(r, "inf_wnd_19", 1122, false, true);
+    HintWindow(r, "inf_wnd_16", 1124, false, true);
+    HintWindow(r, "inf_wnd_25", 1126, false, true);
+    HintWindow(r, "inf_wnd_12", 1128, false, true);
+    HintWindow(r, "inf_wnd_13", 1130, false, true);
+    HintWindow(r, "inf_wnd_14", 1132, false, true);
+    HintWindow(r, "inf_wnd_15", 1134, false, true);
+    HintWindow(r, "inf_wnd_17", 1136, false, true);
+    HintWindow(r, "inf_wnd_18", 1138, false, true);
+    HintWindow(r, "inf_wnd_20", 1140, false, true);
+    HintWindow(r, "inf_wnd_21", 1142, false, true);
+    HintWindow(r, "inf_wnd_22", 1144, false, true);
+    HintWindow(r, "inf_wnd_23", 1146, false, true);
+    HintWindow(r, "inf_wnd_24", 1148, false, true);
     HintWindow(r, "inf_wnd_26", 1150, false);
     HintWindow(r, "inf_wnd_27", 1152, false);
-    HintWindow(r, "inf_wnd_29", 1154, false);
-    HintWindow(r, "inf_wnd_30", 1156, false);
-    HintWindow(r, "inf_wnd_36", 1158, false);
-    HintWindow(r, "inf_wnd_37", 1160, false);
-    HintWindow(r, "inf_wnd_39", 1162, false);
-    HintWindow(r, "inf_wnd_40", 1164, false);
-    HintWindow(r, "inf_wnd_33", 1166, false);
-    HintWindow(r, "inf_wnd_34", 1168, false);
-    HintWindow(r, "inf_wnd_35", 1170, false);
-    HintWindow(r, "inf_wnd_31", 1172, false);
-    HintWindow(r, "inf_wnd_32", 1174, false);
+    HintWindow(r, "inf_wnd_29", 1154, false, true);
+    HintWindow(r, "inf_wnd_30", 1156, false, true);
+    HintWindow(r, "inf_wnd_36", 1158, false, true);
+    HintWindow(r, "inf_wnd_37", 1160, false, true);
+    HintWindow(r, "inf_wnd_39", 1162, false, true);
+    HintWindow(r, "inf_wnd_40", 1164, false, true);
+    HintWindow(r, "inf_wnd_33", 1166, false, true);
+    HintWindow(r, "inf_wnd_34", 1168, false, true);
+    HintWindow(r, "inf_wnd_35", 1170, false, true);
+    HintWindow(r, "inf_wnd_31", 1172, false, true);
+    HintWindow(r, "inf_wnd_32", 1174, false, true);
     HintWindow(r, "giggle_restart_level", 1176, true);
     HintWindow(r, "no_more_matches_1", 1178, false);
 }
@@ -2779,11 +2890,16 @@ void NoticeWindow(CFResource@ r, string@ module, int title, int emblem, int line
 
 int TEXT_LEVEL_PICTURE_MANA;  // "+25 mana".."+200 mana", the eleven frames of the first level picture
 
-// A level picture of the statistics window: the night inset with a gem per frame (`firstGem` + frame,
-// round the six shapes) and the caption `caption`, or the mana caption of the frame when it is -1.
-void LevelPicture(CFResource@ r, string@ effect, int inset, int gems, int firstGem, int frames, int caption)
+// A level picture of the statistics window: the heading `heading` over the night inset with a gem per
+// frame (`firstGem` + frame, round the six shapes) and the caption `caption`, or the mana caption of the
+// frame when it is -1.
+void LevelPicture(CFResource@ r, string@ effect, int inset, int gems, int firstGem, int frames, int heading,
+                  int caption)
 {
     r.CreateEffect(effect, frames, frames * 100);
+    r.CreateObjectGfx("heading", 0);
+    for (int f = 0; f < frames; f++)
+        Text(r, heading, 255, 42, 27, 12, 0, -92, 1203, KEY_HOLD);
     r.CreateObjectGfx("inset", 0);
     for (int f = 0; f < frames; f++)
         Pic(r, inset, 255, 0, 0, 75, 75, 1202, KEY_HOLD);
@@ -2825,6 +2941,8 @@ void ModuleLevelEnd(CFResource@ r)
     AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_4", FONT_TITLE, 2609, ALIGN_RIGHT);
     AddTextEntry(r, "REGULAR_LEVELS_STATISTICS_5_00", FONT_TITLE, 2610, ALIGN_RIGHT);
     int comingNext = AddTextEntry(r, "level_picture_caption", FONT_BODY, 2611, ALIGN_CENTER);
+    int nextLevels = AddTextEntry(r, "level_picture_next_levels", FONT_BODY, 2623, ALIGN_CENTER);
+    int manaBonus = AddTextEntry(r, "level_picture_bonus", FONT_BODY, 2624, ALIGN_CENTER);
     TEXT_LEVEL_PICTURE_MANA = AddTextEntry(r, "level_picture_mana_0", FONT_BODY, 2612, ALIGN_CENTER);
     for (int f = 1; f <= 10; f++)
         AddTextEntry(r, "level_picture_mana_" + f, FONT_BODY, 2612 + f, ALIGN_CENTER);
@@ -2848,7 +2966,7 @@ void ModuleLevelEnd(CFResource@ r)
                             80, 80, 6, 6);
     for (int child = 0; child < 9; child++)
         LevelPicture(r, "level_picture_" + (child + 1), inset, gems, child, LevelPictureFrames(child),
-                     child == 0 ? -1 : comingNext);
+                     child == 0 ? manaBonus : comingNext, child == 0 ? -1 : nextLevels);
 
     // Won duel statistics: the player's figures beside the opponent's.
     title = AddTextEntry(r, "duel_statistics_title", FONT_TITLE, 2630, ALIGN_CENTER);
@@ -3042,15 +3160,53 @@ void ModuleIngameMenu(CFResource@ r)
 // object 4 holds the buttons: child 0 close, 1 previous, 2 next, 3 tutorial. Object 1 holds the eleven
 // pages "page_1".."page_11" in order (the game shows one at a time); then the panel and the title.
 
-void RulesPage(CFResource@ r, int n, int title, int body, int pager)
+// A rules page: its title, its picture (gfx/rules/page_n.png, 440x150) with the names of what it shows
+// in a row below it (`names` entries from `firstName`, the first at x `nameX`, then every `nameStep`
+// pixels), the caption and the page number.
+void RulesPage(CFResource@ r, int n, int title, int body, int pager, int firstName, int names, float nameX,
+               float nameStep)
 {
+    int picture = r.AddSprite("rules_page_" + n, r.AddTexture("rules_page_" + n, "gfx/rules/page_" + n + ".png"), 0,
+                              0, 440, 150);
     r.CreateEffect("page_" + n, 1, 100);
     r.CreateObjectGfx("title", 0);
-    Text(r, title, 255, 110, 40, 20, 0, -118, 3003, KEY_HOLD);
+    Text(r, title, 255, 110, 40, 20, 0, -158, 3003, KEY_HOLD);
+    r.CreateObjectGfx("picture", 0);
+    Pic(r, picture, 255, 0, -58, 220, 75, 3003, KEY_HOLD);
+    for (int i = 0; i < names; i++)
+    {
+        r.CreateObjectGfx("name_" + i, 0);
+        Text(r, firstName + i, 255, 120, 60, 10, nameX + nameStep * i, 32, 3004, KEY_HOLD);
+    }
     r.CreateObjectGfx("body", 0);
-    Text(r, body, 255, 48, 32, 20, 0, -72, 3003, KEY_HOLD);
+    Text(r, body, 255, 48, 32, 20, 0, 64, 3003, KEY_HOLD);
     r.CreateObjectGfx("pager", 0);
-    Text(r, pager, 255, 90, 70, 50, 0, 108, 3003, KEY_HOLD);
+    Text(r, pager, 255, 90, 70, 50, 0, 128, 3003, KEY_HOLD);
+}
+
+// The names under the pictures of rules page n: how many, where the first stands and the step between.
+int RulesNameCount(int n)
+{
+    if (n == 3 || n == 4) return 4;
+    if (n == 5) return 5;
+    if (n == 10) return 2;
+    return 0;
+}
+
+float RulesNameX(int n)
+{
+    if (n == 3) return -155;
+    if (n == 4) return -136;
+    if (n == 5) return -168;
+    return -96;
+}
+
+float RulesNameStep(int n)
+{
+    if (n == 3) return 103;
+    if (n == 4) return 81;
+    if (n == 5) return 84;
+    return 216;
 }
 
 void ModuleRulesScreen(CFResource@ r)
@@ -3068,12 +3224,17 @@ void ModuleRulesScreen(CFResource@ r)
     ButtonVisualAt(r, "bt_previous", faces, previous, 3002, -175, 160);
     ButtonVisualAt(r, "bt_next", faces, next, 3002, 175, 160);
     ButtonVisualAt(r, "bt_tutorial", faces, tutorial, 3002, -175, 205);
+    // The names under the pictures: pages 3 and 4 four items each, page 5 five; page 10 names the sides.
+    int firstName = AddTextEntry(r, "rules_name_1", FONT_BODY, 3785, ALIGN_CENTER);
+    for (int i = 1; i < 13; i++)
+        AddTextEntry(r, "rules_name_" + (i + 1), FONT_BODY, 3785 + i, ALIGN_CENTER);
     for (int n = 1; n <= 11; n++)
     {
         int pageTitle = AddTextEntry(r, "rules_page_" + n + "_title", FONT_TITLE, 3730 + 2 * (n - 1), ALIGN_CENTER);
         int body = AddTextEntry(r, "rules_page_" + n + "_body", FONT_BODY, 3731 + 2 * (n - 1), ALIGN_CENTER);
         int pager = AddTextEntry(r, "rules_page_" + n + "_number", FONT_BODY, 3751 + n, ALIGN_CENTER);
-        RulesPage(r, n, pageTitle, body, pager);
+        int names = n == 10 ? TEXT_MANA_YOU : firstName + (n == 4 ? 4 : (n == 5 ? 8 : 0));
+        RulesPage(r, n, pageTitle, body, pager, names, RulesNameCount(n), RulesNameX(n), RulesNameStep(n));
     }
 
     r.CreateEffect("controls", 1, 100);
@@ -3293,17 +3454,27 @@ void TrophyTooltips(CFResource@ r)
     int slip = r.AddSprite("tooltip_tall", texture, 0, 0, TOOLTIP_WIDTH, 72);
     for (int n = 0; n < 19; n++)
     {
+        // The room shows its tooltips at the screen centre, where the room itself stands: each slip hangs
+        // just below the middle of its place (a trophy's foot, a medal's ribbon), kept on the screen.
+        float placeX = n < 7 ? TrophyX(n) : MedalX(n - 7);
+        float x = Clamp(placeX, TOOLTIP_WIDTH / 2 + 4 - 400, 400 - TOOLTIP_WIDTH / 2 - 4);
+        float y = (n < 7 ? -110.0f : MedalY(n - 7) + 22) - 12 + TOOLTIP_DROP;
         r.CreateEffect(n < 7 ? "trophy_" + (n + 1) : "m_" + (n - 6), 6, 180);
         r.CreateObjectGfx("panel", 0);
         for (int f = 0; f < 6; f++)
-            Pic(r, slip, 255 * f / 5, 0, TOOLTIP_DROP, TOOLTIP_WIDTH / 2, 0, 2000, KEY_HOLD);
+            Pic(r, slip, 255 * f / 5, x, y, TOOLTIP_WIDTH / 2, 0, 2000, KEY_HOLD);
         r.CreateObjectGfx("name", 0);
         for (int f = 0; f < 6; f++)
-            Text(r, TEXT_AWARD_FIRST + 2 * n, 255 * f / 5, 120, 60, 10, 0, TOOLTIP_DROP + 30, 2001, KEY_HOLD);
+            Text(r, TEXT_AWARD_FIRST + 2 * n, 255 * f / 5, 120, 60, 10, x, y + 30, 2001, KEY_HOLD);
         r.CreateObjectGfx("how", 0);
         for (int f = 0; f < 6; f++)
-            Text(r, TEXT_AWARD_FIRST + 2 * n + 1, 255 * f / 5, 48, 32, 20, 0, TOOLTIP_DROP + 56, 2001, KEY_HOLD);
+            Text(r, TEXT_AWARD_FIRST + 2 * n + 1, 255 * f / 5, 48, 32, 20, x, y + 56, 2001, KEY_HOLD);
     }
+}
+
+float Clamp(float v, float low, float high)
+{
+    return v < low ? low : (v > high ? high : v);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -101,16 +101,19 @@ void CItemScrolls::Reset(const int* goals, int side) {
     m_scrollsShown = 0;
     SideRecord& record = m_sides[Index(side)];
     record.goalKinds = 0;
+    // The scroll that is not shown (the single game's in a duel) keeps its icons and bars hidden, or they
+    // would stand over the shown scroll.
+    const bool shown = record.part == nullptr || record.part->IsVisible();
     for (int colour = 0; colour < COLOURS; ++colour) {
         bool hasGoal = goals[colour] != NO_GOAL;
         if (hasGoal) {
             ++record.goalKinds;
         }
         if (record.icons[colour] != nullptr) {
-            record.icons[colour]->SetVisible(hasGoal, true);
+            record.icons[colour]->SetVisible(hasGoal && shown, true);
         }
         if (Index(side) == 0 && record.progress[colour] != nullptr) {
-            record.progress[colour]->SetVisible(hasGoal, true);
+            record.progress[colour]->SetVisible(hasGoal && shown, true);
             if (hasGoal) {
                 record.progress[colour]->SetFrame(0.0f, true, true);
             }

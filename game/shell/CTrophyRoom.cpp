@@ -26,9 +26,6 @@ constexpr int MEDAL_FRAME = 1; // frame 0 of a medal place is empty
 // Rank r (0..9) is named by text "16.<r + 3> After_level_Congratulation_window".
 constexpr int RANK_TEXT_OFFSET = 3;
 constexpr int MAX_RANK = 9;
-// Tooltips hang below the middle of their place; their 420-pixel slip stays on the screen.
-constexpr float TOOLTIP_HALF_WIDTH = 214.0f;
-constexpr float TOOLTIP_LIFT = 12.0f;
 
 // The record of a room built without a player: nothing won, nothing counted.
 PlayerProfile* NoPlayer() {
@@ -114,10 +111,8 @@ CFObject* CTrophyRoom::NewHotSpot(CFAnimation* place, int frame, const char* too
     if (place != nullptr) {
         const CFVector topLeft = place->GetObjectTopLeft(0, frame);
         const CFVector size = place->GetObjectSize(0, frame);
+        // The tooltip keeps the widget's unset position: its effect places the slip below its place.
         spot->SetRect(topLeft.x, topLeft.y, size.x, size.y);
-        const float centre = topLeft.x + size.x / 2;
-        spot->SetTooltipPosition(std::clamp(centre, TOOLTIP_HALF_WIDTH, SCREEN_WIDTH - TOOLTIP_HALF_WIDTH),
-                                 topLeft.y + size.y - TOOLTIP_LIFT);
     }
     m_controller->AddObject(spot);
     return spot;

@@ -2,7 +2,11 @@
 // whole, with the names and structure the code relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -232,7 +236,19 @@ TEST_F(DataSetTest, NamesThePlayPiecesUseExist) {
     }
     const CFEffect* scroll = m_resources->FindEffect("Interface", "item_scroll_1");
     ASSERT_NE(scroll, nullptr);
-    ASSERT_EQ(scroll->objects.size(), 20u) << "icons 0..5, texts 6..11, bars 12..17, parchment, bonus icon";
+    ASSERT_GE(scroll->objects.size(), 20u) << "icons 0..5, texts 6..11, bars 12..17, parchment, bonus icon";
+    EXPECT_EQ(scroll->objects[19].name, "bonus") << "the bonus icon is object 19; the row's label follows it";
+    // In a duel the recolour spell's colour is picked on the player's icons, hidden under the duel's
+    // scroll: each must lie where the duel scroll shows the same colour.
+    const CFEffect* duelScroll = m_resources->FindEffect("Interface", "item_scroll_2");
+    ASSERT_NE(duelScroll, nullptr);
+    ASSERT_GE(duelScroll->objects.size(), 6u);
+    for (std::size_t colour = 0; colour < 6; ++colour) {
+        const CFFrameKey& mine = scroll->objects[colour].keys.front();
+        const CFFrameKey& shown = duelScroll->objects[colour].keys.front();
+        EXPECT_EQ(mine.x, shown.x) << "colour " << colour;
+        EXPECT_LE(std::abs(mine.y - shown.y), 12.0f) << "colour " << colour;
+    }
     for (int colour = 0; colour < 6; ++colour) {
         ASSERT_EQ(scroll->objects[static_cast<std::size_t>(colour)].substitutions.size(), 1u);
         EXPECT_EQ(scroll->objects[static_cast<std::size_t>(colour)].substitutions[0].effect,
@@ -441,6 +457,175 @@ TEST_F(DataSetTest, NamesTheLevelEndUsesExist) {
         ASSERT_NE(listed, nullptr) << rank;
         EXPECT_EQ(std::wstring(shown), std::wstring(listed)) << rank;
     }
+}
+
+// The real data set's texts against the pictures that carry them. Fonts break lines only at a line feed,
+// so a line too wide for its panel runs past the panel's edge. Every text key of every effect is laid out
+// with the font and spacing of its text entry, line by line, aligned at the key's x as the font draws it,
+// and must lie inside the innermost picture of the same effect and frame that holds the key's position
+// (the panel, slip or bubble that shows it), less a margin for the panel's border. A text that no picture
+// holds must at least fit the screen.
+// Ink keeps clear of the edge of the picture it is written on, by the border of the parchment: a share of
+// its width (a wide panel has a wider frame), from BORDER to MAX_BORDER pixels.
+constexpr float BORDER = 6.0f;
+constexpr float MAX_BORDER = 18.0f;
+constexpr float BORDER_SHARE = 0.03f;
+constexpr float SCREEN_WIDTH = 800.0f;
+
+struct Box {
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    float Area() const { return (right - left) * (bottom - top); }
+    bool Holds(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// The pictures drawn in `frame` of the effect, as boxes relative to the instance position.
+std::vector<Box> Pictures(CFResource* resources, const CFEffect& effect, int frame) {
+    std::vector<Box> boxes;
+    for (const CFEffectObject& object : effect.objects) {
+        if (object.type != OBJECT_GFX || frame >= static_cast<int>(object.keys.size())) {
+            continue;
+        }
+        const CFFrameKey& key = object.keys[static_cast<std::size_t>(frame)];
+        const CFSpriteEntry* sprite = resources->GetSpriteEntry(key.spriteIndex);
+        if (key.spriteIndex < 0 || sprite == nullptr || key.alpha == 0 || key.angle != 0.0f) {
+            continue;
+        }
+        Box box;
+        box.left = key.x - key.hotX * key.scaleX;
+        box.top = key.y - key.hotY * key.scaleY;
+        box.right = box.left + sprite->width * key.scaleX;
+        box.bottom = box.top + sprite->height * key.scaleY;
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// Where an effect is shown inside another: the parent effect and the place of the child in it.
+struct Placement {
+    const CFEffect* parent = nullptr;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// Every placement of every effect as a substitution, keyed "module/effect".
+std::map<std::string, std::vector<Placement>> Placements(CFResource* resources) {
+    std::map<std::string, std::vector<Placement>> placements;
+    for (const CModule& module : resources->GetModules()) {
+        for (const CFEffect& effect : module.effects) {
+            for (const CFEffectObject& object : effect.objects) {
+                for (const CFEffectObject::Substitution& child : object.substitutions) {
+                    if (!object.keys.empty()) {
+                        placements[child.module + "/" + child.effect].push_back(
+                            {&effect, object.keys.back().x, object.keys.back().y});
+                    }
+                }
+            }
+        }
+    }
+    return placements;
+}
+
+// The innermost picture of the effect that holds (x, y) in any of its frames, taken at full size (a
+// panel that grows in is measured grown); false when none holds it.
+bool InnermostPicture(CFResource* resources, const CFEffect& effect, float x, float y, Box* found) {
+    bool framed = false;
+    for (int f = 0; f < effect.frameCount; ++f) {
+        for (const Box& box : Pictures(resources, effect, f)) {
+            if (box.Holds(x, y) && (!framed || box.Area() < found->Area() ||
+                                    (box.Area() > found->Area() && box.Holds(found->left, found->top)))) {
+                *found = box;
+                framed = true;
+            }
+        }
+    }
+    return framed;
+}
+
+std::string Narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) {
+        out += (c < 128) ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+TEST_F(DataSetTest, EveryTextLineFitsThePictureThatShowsIt) {
+    ASSERT_TRUE(m_resources->WasScriptRun());
+    for (const CModule& module : m_resources->GetModules()) {
+        m_resources->LoadModule(module.name.c_str(), -1);
+    }
+    const std::map<std::string, std::vector<Placement>> placements = Placements(m_resources);
+    int checked = 0;
+    for (const CModule& module : m_resources->GetModules()) {
+        for (const CFEffect& effect : module.effects) {
+            const auto shownIn = placements.find(module.name + "/" + effect.name);
+            for (const CFEffectObject& object : effect.objects) {
+                if (object.type != OBJECT_GFX) {
+                    continue;
+                }
+                // One report per text key and object: the first frame it overflows in.
+                bool reported = false;
+                for (std::size_t f = 0; f < object.keys.size() && !reported; ++f) {
+                    const CFFrameKey& key = object.keys[f];
+                    const CFTextEntry* entry = m_resources->GetTextEntry(key.textIndex);
+                    if (key.textIndex < 0 || entry == nullptr || key.alpha == 0) {
+                        continue;
+                    }
+                    CFFont* font = m_resources->GetFontByIndex(entry->font);
+                    ASSERT_NE(font, nullptr) << entry->key;
+                    font->SetSpacing(entry->spacing);
+                    Box frame{0.0f, SCREEN_WIDTH, 0.0f, 0.0f};
+                    bool framed = InnermostPicture(m_resources, effect, key.x, key.y, &frame);
+                    // A page or note without a panel of its own is written on the panel of the effect
+                    // that shows it.
+                    if (!framed && shownIn != placements.end()) {
+                        for (const Placement& place : shownIn->second) {
+                            Box outer;
+                            if (InnermostPicture(m_resources, *place.parent, key.x + place.x, key.y + place.y,
+                                                 &outer) &&
+                                (!framed || outer.Area() < frame.Area())) {
+                                frame = {outer.left - place.x, outer.right - place.x, outer.top - place.y,
+                                         outer.bottom - place.y};
+                                framed = true;
+                            }
+                        }
+                    }
+                    std::wstringstream lines(entry->text);
+                    std::wstring line;
+                    while (std::getline(lines, line, L'\n')) {
+                        const float width = static_cast<float>(font->GetStringWidthW(line.c_str()));
+                        float left = key.x;
+                        if (entry->alignment == 0) {
+                            left -= static_cast<float>(static_cast<int>(width) / 2);
+                        } else if (entry->alignment == 1) {
+                            left -= width;
+                        }
+                        ++checked;
+                        if (framed) {
+                            const float border = std::clamp(BORDER_SHARE * (frame.right - frame.left), BORDER, MAX_BORDER);
+                            if (left < frame.left + border || left + width > frame.right - border) {
+                                ADD_FAILURE() << module.name << "/" << effect.name << " object " << object.name
+                                              << " frame " << f << ": \"" << Narrow(line) << "\" (" << entry->key
+                                              << ") spans " << left << ".." << left + width << ", its picture "
+                                              << frame.left << ".." << frame.right << " (" << width << " px in "
+                                              << frame.right - frame.left << ")";
+                                reported = true;
+                            }
+                        } else if (width > SCREEN_WIDTH - 2 * BORDER) {
+                            ADD_FAILURE() << module.name << "/" << effect.name << ": \"" << Narrow(line) << "\" ("
+                                          << entry->key << ") is " << width << " px, wider than the screen";
+                            reported = true;
+                        }
+                    }
+                    font->SetSpacing(0);
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 500) << "the walk reached the texts of the data set";
 }
 
 } // namespace

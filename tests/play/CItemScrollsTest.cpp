@@ -88,4 +88,21 @@ TEST_F(ItemScrollsTest, HitTestStopsAtTheFirstColourWithoutAGoal) {
     EXPECT_EQ(scrolls.GetRemaining(0, 0), 5);
 }
 
+// Only the shown scroll draws its icons and bars: the hidden one (the duel's in a single game, the
+// single game's in a duel) lies at the same place and would stand over it.
+TEST_F(ItemScrollsTest, OnlyTheShownScrollShowsItsIconsAndBars) {
+    const int goals[6] = {5, 4, -1, 3, -1, -1};
+    UseGoals(goals);
+    for (bool duel : {false, true}) {
+        CItemScrolls scrolls(duel);
+        const int shown = duel ? 1 : 0;
+        for (int colour : {0, 1, 3}) {
+            EXPECT_TRUE(scrolls.GetIcon(colour, shown)->IsVisible()) << "duel " << duel << ", colour " << colour;
+            EXPECT_FALSE(scrolls.GetIcon(colour, 1 - shown)->IsVisible()) << "duel " << duel << ", colour " << colour;
+            EXPECT_EQ(scrolls.GetProgress(colour)->IsVisible(), !duel) << "duel " << duel << ", colour " << colour;
+        }
+        EXPECT_FALSE(scrolls.GetIcon(2, shown)->IsVisible()) << "no goal, no icon";
+    }
+}
+
 } // namespace

@@ -99,6 +99,16 @@ void ShowMenu(CGalleryScene& scene, int button) {
 void ShowMainMenu(CGalleryScene& scene) {
     ShowMenu(scene, CMainMenu::BUTTON_COUNT);
 }
+// The pointer resting on the duel button: its tooltip stands beside it.
+void ShowMenuTooltip(CGalleryScene& scene) {
+    ShowMenu(scene, CMainMenu::BUTTON_COUNT);
+    auto* menu = static_cast<CMainMenu*>(scene.engine->GetScreen());
+    float x = 0, y = 0, w = 0, h = 0;
+    menu->GetButton(CMainMenu::START_DUEL)->GetRect(&x, &y, &w, &h);
+    scene.pointerX = x + w / 2;
+    scene.pointerY = y + h / 2;
+    scene.frames = 60;
+}
 void ShowNewPlayer(CGalleryScene& scene) {
     // With no player at all the menu opens the dialog itself.
     scene.engine->SetScreen(new CMainMenu(), 0, 1.0f);
@@ -139,6 +149,19 @@ void CheckMenu(const CGalleryShot& shot) {
 }
 
 // A dialog over the menu: its warm parchment at the screen's centre, where every dialog sits.
+// The slip lies right of its button, level with it, and leaves the buttons under and over it bare.
+void CheckMenuTooltip(const CGalleryShot& shot) {
+    CheckMenu(shot);
+    auto* menu = static_cast<CMainMenu*>(shot.Engine()->GetScreen());
+    float x = 0, y = 0, w = 0, h = 0;
+    menu->GetButton(CMainMenu::START_DUEL)->GetRect(&x, &y, &w, &h);
+    ASSERT_NE(menu->GetButton(CMainMenu::START_DUEL)->GetTooltip(), nullptr);
+    const int middle = static_cast<int>(y + h / 2);
+    EXPECT_TRUE(IsWarm(shot, static_cast<int>(x + w) + 120, middle)) << "the slip beside the button";
+    EXPECT_FALSE(IsWarm(shot, static_cast<int>(x + w) + 120, middle + 60)) << "only one slip, one button high";
+    EXPECT_FALSE(IsWarm(shot, static_cast<int>(x) - 60, middle)) << "nothing left of the button";
+}
+
 void CheckMenuDialog(const CGalleryShot& shot) {
     CheckMenu(shot);
     float red = 0, blue = 0;
@@ -164,15 +187,15 @@ void CheckBonusGames(const CGalleryShot& shot) {
 
 // The map for a player who has finished `completed` levels, resting at `position` (0 the first land's
 // end of the map, 1 the last land's).
-void ShowMapAt(CGalleryScene& scene, int completed, float position) {
+void ShowMapAt(CGalleryScene& scene, int completed, float position, bool firstVisit = false) {
     scene.profiles->CreateProfile("MIRA");
     scene.profiles->SetCurrentProfile(0);
     PlayerProfile* player = scene.profiles->GetCurrentProfile();
     player->SetRegularLevelsCompleted(completed);
     player->SetRegularProgress(completed + 1);
     player->SetLevelsShownOnMap(completed);
-    player->SetFirstMapVisit(false);
-    player->SetMapTourDue(false);
+    player->SetFirstMapVisit(firstVisit);
+    player->SetMapTourDue(firstVisit);
     player->SetMapPosition(position);
     for (int song = 0; song < LOCATIONS + 1; ++song) {
         player->SetCongratulationDue(song, false);
@@ -203,6 +226,41 @@ void CheckAdventureMap(const CGalleryShot& shot) {
     }
     u32 misty = shot.At(560, 200);
     EXPECT_GT(Green(misty) + Blue(misty), 200.0f) << "mist hangs over Firefly Wood";
+}
+
+// A new player's first visit: the tour glides over the map, the quick tour opens and is answered, and the
+// arrows point at the side scroll arrows; the wizard stands by level 1.
+void ShowMapTour(CGalleryScene& scene) {
+    ShowMapAt(scene, 0, 1.0f, true);
+    scene.frames = 900;
+    CFEngine* engine = scene.engine;
+    auto answered = std::make_shared<bool>(false);
+    scene.update = [engine, answered](float) {
+        auto* map = dynamic_cast<CAdventureMap*>(engine->GetScreen());
+        CBoardMessage* tour = map != nullptr ? map->GetQuickTour() : nullptr;
+        if (tour != nullptr && !*answered && tour->GetPhase() == CBoardMessage::PHASE_WAITING) {
+            *answered = true;
+            tour->GetButton(0)->m_clickEvent.Invoke(tour->GetButton(0), 1);
+        }
+    };
+    auto waited = std::make_shared<int>(0);
+    scene.done = [engine, waited] {
+        auto* map = dynamic_cast<CAdventureMap*>(engine->GetScreen());
+        return map != nullptr && map->GetArrows() != nullptr && ++*waited > 30;
+    };
+}
+
+void CheckMapTour(const CGalleryShot& shot) {
+    auto* map = dynamic_cast<CAdventureMap*>(shot.Engine()->GetScreen());
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->GetArrows(), nullptr) << "the tour's arrows";
+    float x = 0, y = 0, w = 0, h = 0;
+    map->GetLevelButton(0)->GetRect(&x, &y, &w, &h);
+    float ax = 0, ay = 0, aw = 0, ah = 0;
+    map->GetPanelButton(CAdventureMap::LEFT)->GetRect(&ax, &ay, &aw, &ah);
+    EXPECT_GT(x, ax + aw) << "level 1's stone right of the left scroll arrow, clear of the screen's edge";
+    EXPECT_TRUE(IsWarm(shot, static_cast<int>(ax + aw / 2), static_cast<int>(ay) - 20))
+        << "the tour's gold arrow just above the left scroll arrow";
 }
 
 template <int LOCATION>
@@ -445,6 +503,14 @@ void ShowRules(CGalleryScene& scene) {
 void ShowRulesNext(CGalleryScene& scene) {
     SeenEveryTip(scene);
     PlaySteps(scene, 1, false, 0, {ClickRules, ClickRulesButton<CRules::TAG_NEXT>});
+}
+// Rules page PAGE, reached with the next button.
+template <int PAGE>
+void ShowRulesPage(CGalleryScene& scene) {
+    SeenEveryTip(scene);
+    std::vector<PlayStep> steps{ClickRules};
+    steps.insert(steps.end(), PAGE - 1, ClickRulesButton<CRules::TAG_NEXT>);
+    PlaySteps(scene, 1, false, 0, steps);
 }
 void ShowTutorial(CGalleryScene& scene) {
     SeenEveryTip(scene);
@@ -739,6 +805,7 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"splash", ShowSplash, nullptr},
         {"loading", ShowLoading, nullptr},
         {"menu", ShowMainMenu, CheckMenu},
+        {"menu_tooltip", ShowMenuTooltip, CheckMenuTooltip},
         {"new_player", ShowNewPlayer, CheckMenuDialog},
         {"select_player", ShowSelectPlayer, CheckMenuDialog},
         {"options", ShowOptions, CheckMenuDialog},
@@ -747,6 +814,7 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"bonus_games", ShowBonusGames, CheckBonusGames},
         {"credits", ShowCredits, nullptr},
         {"adventure_map", ShowAdventureMap, CheckAdventureMap},
+        {"map_tour", ShowMapTour, CheckMapTour},
         {"map_location_1", ShowMapLocation<1>, nullptr},
         {"map_location_2", ShowMapLocation<2>, nullptr},
         {"map_location_3", ShowMapLocation<3>, nullptr},
@@ -762,6 +830,15 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"yes_no", ShowYesNo, CheckYesNo},
         {"rules", ShowRules, CheckRulesPage<1>},
         {"rules_2", ShowRulesNext, CheckRulesPage<2>},
+        {"rules_3", ShowRulesPage<3>, CheckRulesPage<3>},
+        {"rules_4", ShowRulesPage<4>, CheckRulesPage<4>},
+        {"rules_5", ShowRulesPage<5>, CheckRulesPage<5>},
+        {"rules_6", ShowRulesPage<6>, CheckRulesPage<6>},
+        {"rules_7", ShowRulesPage<7>, CheckRulesPage<7>},
+        {"rules_8", ShowRulesPage<8>, CheckRulesPage<8>},
+        {"rules_9", ShowRulesPage<9>, CheckRulesPage<9>},
+        {"rules_10", ShowRulesPage<10>, CheckRulesPage<10>},
+        {"rules_11", ShowRulesPage<11>, CheckRulesPage<11>},
         {"tutorial", ShowTutorial, CheckTutorial},
         {"no_moves", ShowNoMoreMoves, CheckNoMoreMoves},
         {"bonus_51", ShowBonusLevel<51>, CheckBonusLevel},
