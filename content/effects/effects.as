@@ -1244,7 +1244,7 @@ float MENU_TOOLTIP_HEIGHT = 72;
 
 void MenuTooltips(CFResource@ r)
 {
-    int texture = r.AddTexture("tooltip_menu", "gfx/tooltips/tooltip_menu.png");
+    int texture = TextureOf(r, "tooltip_menu", "gfx/tooltips/tooltip_menu.png");
     int slip = r.AddSprite("tooltip_menu", texture, 0, 0, MENU_TOOLTIP_WIDTH, MENU_TOOLTIP_HEIGHT);
     float x = 138 + MENU_TOOLTIP_WIDTH / 2;
     for (int i = 0; i < 7; i++)
@@ -3166,7 +3166,7 @@ void ModuleIngameMenu(CFResource@ r)
 void RulesPage(CFResource@ r, int n, int title, int body, int pager, int firstName, int names, float nameX,
                float nameStep)
 {
-    int picture = r.AddSprite("rules_page_" + n, r.AddTexture("rules_page_" + n, "gfx/rules/page_" + n + ".png"), 0,
+    int picture = r.AddSprite("rules_page_" + n, TextureOf(r, "rules_page_" + n, "gfx/rules/page_" + n + ".png"), 0,
                               0, 440, 150);
     r.CreateEffect("page_" + n, 1, 100);
     r.CreateObjectGfx("title", 0);
