@@ -692,8 +692,9 @@ void CGameProcess::OnRulesClick(CFObject*, int) {
 
 void CGameProcess::OnHintClick(CFObject*, int) {
     m_restartRequested = 1;
+    // The button is drawn by a part of the character's window and still plays its states on that part
+    // after this handler returns: the window goes with the level's set-up at the restart, not here.
     if (m_giggle != nullptr) {
-        m_giggle->DeleteWindow();
         m_giggle->SetActive(true);
     }
 }

@@ -16,9 +16,11 @@
 #include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
+#include "game/play/CInGameParts.h"
 #include "game/play/CItemScrolls.h"
 #include "game/play/CMagicScroll.h"
 #include "game/play/CMoveIndicator.h"
+#include "game/play/CPotion.h"
 #include "game/play/CScoreKeeper.h"
 #include "game/play/PlayServices.h"
 #include "game/play/PlayerProfile.h"
@@ -342,6 +344,40 @@ TEST_F(BoardRulesGameTest, TheComputerTakesItsTurnAfterThePlayersGoalsAreDone) {
     ASSERT_GE(states.size(), 3u);
     EXPECT_EQ(states[1], CGameField::STATE_COMPUTER) << "the computer's turn follows the player's chain";
     EXPECT_EQ(states[states.size() - 2], CLevelBase::STATE_PLAY) << "the duel ends in the player's turn";
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// A player looks away until the potion runs dry: the hint character offers to play the level again and
+// the player clicks its button with the pointer. The level starts again with a fresh potion, the offer
+// and its button gone and the character free to speak again.
+TEST_F(BoardRulesGameTest, ThePlayAgainButtonOfADryPotionStartsTheLevelAgain) {
+    OpenLevel(6, 0, 601);
+    ASSERT_FALSE(HasFatalFailure());
+    Host()->SetDefaultDelta(0.1f); // the potion drains by the clock, not by the frame count
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            m_bot.AnswerTutorial(Field());
+            return m_game->GetHintButton() != nullptr;
+        },
+        20000));
+    CGiggle* giggle = m_game->GetGiggle();
+    EXPECT_EQ(giggle->GetMessageId(), CGiggle::MESSAGE_RESTART);
+    EXPECT_FALSE(giggle->IsActive());
+    Host()->RunFrames(20); // the window has shown itself before the player reaches for its button
+    Click(m_game->GetHintButton());
+    ASSERT_FALSE(HasFatalFailure());
+    Host()->RunFrames(2);
+    EXPECT_EQ(CGameProcess::GetCurrentLevel(), 6);
+    EXPECT_EQ(m_game->GetHintButton(), nullptr);
+    EXPECT_NE(giggle->GetMessageId(), CGiggle::MESSAGE_RESTART);
+    EXPECT_TRUE(giggle->IsActive());
+    auto* parts = dynamic_cast<CInGameParts*>(m_game->GetParts());
+    ASSERT_NE(parts, nullptr);
+    ASSERT_NE(parts->GetPotion(), nullptr);
+    EXPECT_FALSE(parts->GetPotion()->IsLow());
+    EXPECT_FALSE(parts->GetPotion()->WasLowReached());
+    Host()->SetDefaultDelta(1.0f / 60.0f);
+    ASSERT_TRUE(AwaitMove()) << "the level is played again";
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 

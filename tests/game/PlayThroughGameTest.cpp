@@ -170,6 +170,8 @@ constexpr unsigned DEFAULT_SEED = 20261212;
 // it again (a level played again does not end the streak of levels without a low potion).
 constexpr int LOW_POTION_LEVEL = 6;
 constexpr int IDLE_FRAMES = 60 * 60 * 5;
+// How long the player reads the offer to play again before he clicks its button.
+constexpr int OFFER_FRAMES = 30;
 // Every spell once, after the spell-free streak's medals (level 27 is the thirtieth level played); the
 // level after it, a chain over fifteen for its trophy (the levels' chips rarely lie so; the recolour
 // makes them).
@@ -307,11 +309,21 @@ protected:
             }
             return;
         }
-        if (game->GetHintButton() != nullptr ||
-            (m_idling && game->GetField() != nullptr && game->GetGiggle()->GetMessageId() == CGiggle::MESSAGE_POTION_LOW)) {
-            // The potion ran dry, or ran low while the player looked away: he leaves for the main menu
-            // and plays the level again from the map, so the low potion counts for nothing. (The hint
-            // character's own button for playing again frees the window it sits in as it is clicked.)
+        if (game->GetHintButton() != nullptr && !m_leaving) {
+            // The potion ran dry: once the hint character's offer has shown itself the player takes it
+            // and plays the level again (a game from the bonus games window goes back to the main menu).
+            m_idling = false;
+            if (++m_offerFrames < OFFER_FRAMES || !m_bot.Click(game->GetHintButton())) {
+                Frame();
+            } else {
+                ++m_restarts;
+            }
+            return;
+        }
+        m_offerFrames = 0;
+        if (m_idling && game->GetField() != nullptr && game->GetGiggle()->GetMessageId() == CGiggle::MESSAGE_POTION_LOW) {
+            // The potion ran low while the player looked away: he leaves for the main menu and plays the
+            // level again from the map, so the low potion counts for nothing.
             m_restarts += m_leaving ? 0 : 1;
             m_leaving = true;
         }
@@ -628,7 +640,8 @@ protected:
         m_leaving = false;
         ASSERT_NE(Current<CMainMenu>(), nullptr) << "a bonus game from the selector returns to the menu";
         if (idleFirst && !m_checkPending) {
-            // Left by the in-game menu after the game timed out: nothing changed.
+            // Played again after the game timed out, which leads a game from the window back to the
+            // main menu: nothing changed.
             EXPECT_EQ(Player()->GetTotalScore(), before.GetTotalScore());
             ASSERT_NE(ReadyMenu(), nullptr);
             return;
@@ -740,6 +753,7 @@ protected:
     std::vector<int> m_songs;  // the songs' screen numbers, in the order they played
     int m_chains = 0;
     int m_restarts = 0;
+    int m_offerFrames = 0; // frames the offer to play the level again has been open
     std::set<int> m_idleLevels; // levels on which the player first lets the potion run dry
     bool m_idling = false;
     int m_idleUntil = 0; // a game that never runs out (or never ends) is played after all

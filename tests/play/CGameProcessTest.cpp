@@ -327,6 +327,8 @@ TEST_F(GameProcessTest, EmptyPotionOffersTheRestart) {
     parts->empty = false;
     game.GetHintButton()->m_clickEvent.Invoke(game.GetHintButton(), 1);
     EXPECT_TRUE(game.IsRestartRequested());
+    // The button goes on playing its states on the window's part once its click handlers return.
+    EXPECT_NE(giggle->GetWindow(), nullptr);
     int builds = parts->builds;
     static_cast<CFScreen&>(game).Update(0.016f);
     EXPECT_EQ(parts->builds, builds + 1);
