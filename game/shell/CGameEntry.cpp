@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/assets/CFResource.h"
+#include "engine/assets/CModule.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFMouse.h"
 #include "game/play/CLevelStore.h"
@@ -23,7 +24,10 @@ constexpr int GAME_ICON_ID = 101;
 constexpr const char* GAME_TITLE = "Runeweave 2";
 constexpr const char* SETTINGS_FILE = "config.ini";
 // The modules the start itself shows: the splash and loading screens, the cursor and the main menu.
-constexpr const char* START_MODULES[] = {"splash_screen", "cursor", "main_menu"};
+constexpr const char* SPLASH_MODULE = "splash_screen";
+constexpr const char* START_MODULES[] = {SPLASH_MODULE, "cursor", "main_menu"};
+// The loading screen's background and progress bar, from the splash module.
+constexpr const char* LOADING_EFFECTS[] = {"background", "loading"};
 
 } // namespace
 
@@ -84,11 +88,10 @@ bool CGameEntry::AcquireDataFolderLock() {
     return false;
 }
 
-// A data set whose resource script yields nothing, or lacks a module the start needs, would leave a
-// window that never reaches the menu; the player is told why and the program ends.
+// A data set whose resource script yields nothing, or lacks a module or loading-screen effect the start
+// needs, would leave a window that never reaches the menu; the player is told why and the program ends.
 bool CGameEntry::CheckDataSet() {
     CFResource* resources = m_engine->GetResources();
-    Hge* hge = m_engine->GetHge();
     std::string problem;
     if (resources == nullptr || !resources->WasScriptRun()) {
         problem = "the resource script yields nothing";
@@ -99,15 +102,50 @@ bool CGameEntry::CheckDataSet() {
                 break;
             }
         }
+        for (const char* effect : LOADING_EFFECTS) {
+            if (problem.empty() && resources->FindEffect(SPLASH_MODULE, effect) == nullptr) {
+                problem = std::string("the resource script has no effect \"") + effect + "\" in module \"" +
+                          SPLASH_MODULE + "\"";
+            }
+        }
     }
     if (problem.empty()) {
         return true;
     }
     std::string firstError = resources != nullptr ? resources->GetFirstError() : std::string();
-    hge->Log("[Fatal Error] Game: the data set cannot be used: %s (\"%s\"%s%s); the game ends", problem.c_str(),
-             m_scriptFile.c_str(), firstError.empty() ? "" : ", first error: ", firstError.c_str());
-    m_status = EXIT_FAILED;
+    EndForDataSet(problem + " (\"" + m_scriptFile + "\"" + (firstError.empty() ? "" : ", first error: ") + firstError +
+                  ")");
     return false;
+}
+
+// The splash module's pictures are the first the start shows (the loading screen's background and
+// bar): without them the window stays black and never says why. A picture missing later is logged by
+// the host and passed over.
+bool CGameEntry::CheckStartPictures() {
+    CFResource* resources = m_engine->GetResources();
+    const CModule* module = resources->FindModule(SPLASH_MODULE);
+    for (const CFEffect& effect : module->effects) {
+        for (const CFEffectObject& object : effect.objects) {
+            if (object.type != OBJECT_GFX) {
+                continue;
+            }
+            for (const CFFrameKey& key : object.keys) {
+                const CFSpriteEntry* sprite = resources->GetSpriteEntry(key.spriteIndex);
+                const CFTextureEntry* texture = sprite != nullptr ? resources->GetTextureEntry(sprite->texture) : nullptr;
+                // Loaded and still without a handle: the host could not read the file.
+                if (texture != nullptr && texture->loaded != 0 && texture->texture == 0) {
+                    EndForDataSet("the picture \"" + texture->file + "\" cannot be loaded");
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void CGameEntry::EndForDataSet(const std::string& problem) {
+    m_engine->GetHge()->Log("[Fatal Error] Game: the data set cannot be used: %s; the game ends", problem.c_str());
+    m_status = EXIT_FAILED;
 }
 
 bool CGameEntry::QuitRequested() {
@@ -179,8 +217,8 @@ bool CGameEntry::StartUp() {
     if (!CheckDataSet() || QuitRequested()) {
         return false;
     }
-    m_engine->GetResources()->LoadModule("splash_screen", -1);
-    if (QuitRequested()) {
+    m_engine->GetResources()->LoadModule(SPLASH_MODULE, -1);
+    if (!CheckStartPictures() || QuitRequested()) {
         return false;
     }
     // 10. The screen factory (it queues the splash screen); the engine owns it.

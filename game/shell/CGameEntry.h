@@ -59,8 +59,13 @@ private:
     // The lock beside the profiles folder; false when another copy holds it (this one ends at once).
     bool AcquireDataFolderLock();
     // False, logged "[Fatal Error] ...", when the resource script yielded nothing or lacks a module
-    // the start shows.
+    // or a loading-screen effect the start shows.
     bool CheckDataSet();
+    // False, logged "[Fatal Error] ..." naming the file, when a picture of the splash module (loaded
+    // whole just before) could not be loaded.
+    bool CheckStartPictures();
+    // Logs the fatal line for a data set the start cannot use, and the failure status.
+    void EndForDataSet(const std::string& problem);
 
     std::string m_gameFolder;
     std::string m_logFile = "Runeweave 2.log";

@@ -259,16 +259,35 @@ TEST_F(GameEntryTest, UnusableResourceScriptEndsTheStartWithAFatalLine) {
          at = withoutMenu.find("\"main_menu\"", at)) {
         withoutMenu.replace(at, 11, "\"main_mens\"");
     }
+    // The loading screen plays its background and its progress bar from the splash module.
+    std::string withoutLoading = script;
+    const std::string loadingEffect = "CreateEffect(\"loading\"";
+    std::size_t loading = withoutLoading.find(loadingEffect);
+    ASSERT_NE(loading, std::string::npos);
+    withoutLoading.replace(loading, loadingEffect.size(), "CreateEffect(\"loadinq\"");
+    // A game folder without its pictures: the script runs, but no picture the start shows can be loaded.
+    const std::string withoutPictures = MakePrivateGameFolder(m_folder.Path());
+    std::filesystem::remove(withoutPictures + "/gfx");
+    // The line names the file at fault: the resource script, or the picture.
+    const std::string scriptFile = m_folder.File("effects.as");
+    const std::string picture = "gfx/splash_screen/background.png";
     const struct {
         const char* name;
         std::string text;
-        const char* problem;
+        std::string gameFolder;
+        std::string problem;
+        std::string file;
     } cases[] = {
-        {"empty", "", "the resource script yields nothing"},
-        {"garbage", std::string(4000, '\x7f') + "}{;;", "the resource script yields nothing"},
-        {"truncated", script.substr(0, script.size() / 2), "the resource script yields nothing"},
-        {"junk at its end", script + "\n#!@ junk )(", "the resource script yields nothing"},
-        {"no main menu module", withoutMenu, "the resource script has no module \"main_menu\""},
+        {"empty", "", RW_GAME_DIR, "the resource script yields nothing", scriptFile},
+        {"garbage", std::string(4000, '\x7f') + "}{;;", RW_GAME_DIR, "the resource script yields nothing", scriptFile},
+        {"truncated", script.substr(0, script.size() / 2), RW_GAME_DIR, "the resource script yields nothing",
+         scriptFile},
+        {"junk at its end", script + "\n#!@ junk )(", RW_GAME_DIR, "the resource script yields nothing", scriptFile},
+        {"no main menu module", withoutMenu, RW_GAME_DIR, "the resource script has no module \"main_menu\"",
+         scriptFile},
+        {"loading module missing", withoutLoading, RW_GAME_DIR,
+         "the resource script has no effect \"loading\" in module \"splash_screen\"", scriptFile},
+        {"gfx folder missing", script, withoutPictures, "the picture \"" + picture + "\" cannot be loaded", picture},
     };
     WriteProfiles(MakeProfiles(false));
     for (const auto& c : cases) {
@@ -277,13 +296,14 @@ TEST_F(GameEntryTest, UnusableResourceScriptEndsTheStartWithAFatalLine) {
         std::filesystem::remove(CFResource::CacheNameFor(m_folder.File("effects.as").c_str()));
         std::filesystem::remove(LogPath());
         CGameEntry& entry = NewEntry();
+        entry.SetGameFolder(c.gameFolder);
         EXPECT_FALSE(entry.StartUp());
         EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_FAILED);
         std::string log = ReadTextFile(LogPath());
         EXPECT_NE(log.find(std::string("[Fatal Error] Game: the data set cannot be used: ") + c.problem),
                   std::string::npos)
             << log;
-        EXPECT_NE(log.find(m_folder.File("effects.as")), std::string::npos) << "the line names the file";
+        EXPECT_NE(log.find(c.file), std::string::npos) << "the line names the file";
         EXPECT_EQ(ReadBinaryFile(ProfilesPath()), MakeProfiles(false)) << "the player's file is kept";
     }
 }

@@ -73,17 +73,6 @@ pid_t CGameLaunch::Start() const {
     ::_exit(127);
 }
 
-std::string MakePrivateGameFolder(const std::string& parent) {
-    std::string game = parent + "/game";
-    std::filesystem::create_directories(game);
-    for (const auto& entry : std::filesystem::directory_iterator(RW_GAME_DIR)) {
-        if (entry.path().filename() != "Runeweave 2.log") {
-            std::filesystem::create_symlink(entry.path(), game + "/" + entry.path().filename().string());
-        }
-    }
-    return game;
-}
-
 int WaitForGame(pid_t pid, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {

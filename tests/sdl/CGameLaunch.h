@@ -34,10 +34,6 @@ constexpr int LAUNCH_NO_PRIVATE_MOUNT = 77;
 constexpr int GAME_STILL_RUNNING = -1;
 constexpr int GAME_NOT_A_CHILD = -2; // already waited for
 
-// A game folder of links to the built game's files inside `parent`, so a start writes its log
-// ("Runeweave 2.log") into a folder of its own; returns its path.
-std::string MakePrivateGameFolder(const std::string& parent);
-
 // The exit status of a started game (128 + signal when a signal ended it); GAME_STILL_RUNNING when it
 // still runs after `seconds`.
 int WaitForGame(pid_t pid, double seconds);

@@ -357,21 +357,56 @@ TEST_F(GameExitPathTest, ReadOnlyDataFolderIsReportedAtStart) {
     EXPECT_EQ(WaitForGame(pid, START_SECONDS), 1) << "the last save fails as it comes, and says so";
 }
 
-// An empty resource script: the fatal line naming the script and a failure status within seconds.
-TEST_F(GameExitPathTest, EmptyResourceScriptEndsTheStartWithinSeconds) {
-    std::filesystem::remove(m_game + "/effects");
-    std::filesystem::create_directories(m_game + "/effects");
-    m_folder.Write("game/effects/effects.as", std::string());
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = Launch();
-    ASSERT_GT(pid, 0);
-    int status = WaitForGame(pid, START_SECONDS);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(status, 1);
-    EXPECT_LT(seconds, 10.0);
-    EXPECT_TRUE(LogHas("[Fatal Error] Game: the data set cannot be used: the resource script yields nothing "
-                       "(\"effects/effects.as\""))
-        << ReadTextFile(LogPath());
+// A data set the start cannot use: the fatal line naming what is wrong and a failure status within
+// seconds, never a window that stays black.
+TEST_F(GameExitPathTest, UnusableDataSetEndsTheStartWithinSeconds) {
+    const std::string script = ReadTextFile(std::string(RW_GAME_DIR) + "/effects/effects.as");
+    std::string withoutLoading = script;
+    const std::string loadingEffect = "CreateEffect(\"loading\"";
+    std::size_t loading = withoutLoading.find(loadingEffect);
+    ASSERT_NE(loading, std::string::npos);
+    withoutLoading.replace(loading, loadingEffect.size(), "CreateEffect(\"loadinq\"");
+    const std::string empty;
+    const std::string fatal = "[Fatal Error] Game: the data set cannot be used: ";
+    const struct {
+        const char* name;
+        // The resource script in the game's own effects folder; null: the built one.
+        const std::string* script;
+        bool withoutPictures;
+        std::string line;
+    } cases[] = {
+        {"empty resource script", &empty, false,
+         fatal + "the resource script yields nothing (\"effects/effects.as\""},
+        {"loading module missing", &withoutLoading, false,
+         fatal + "the resource script has no effect \"loading\" in module \"splash_screen\" (\"effects/effects.as\""},
+        {"gfx folder missing", nullptr, true,
+         fatal + "the picture \"gfx/splash_screen/background.png\" cannot be loaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_game = MakePrivateGameFolder(m_folder.File(c.name));
+        if (c.script != nullptr) {
+            std::filesystem::remove(m_game + "/effects");
+            std::filesystem::create_directories(m_game + "/effects");
+            m_folder.Write(std::string(c.name) + "/game/effects/effects.as", *c.script);
+        }
+        if (c.withoutPictures) {
+            std::filesystem::remove(m_game + "/gfx");
+        }
+        auto start = std::chrono::steady_clock::now();
+        pid_t pid = Launch();
+        ASSERT_GT(pid, 0);
+        int status = WaitForGame(pid, START_SECONDS);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (status == GAME_STILL_RUNNING) {
+            // Its lock would end the next case's start at once.
+            ::kill(pid, SIGKILL);
+            WaitForGame(pid, START_SECONDS);
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_LT(seconds, 10.0);
+        EXPECT_TRUE(LogHas(c.line)) << ReadTextFile(LogPath());
+    }
 }
 
 // A second copy with its own runtime folder but the same data folder ends at once with 0, and the

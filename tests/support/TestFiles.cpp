@@ -78,6 +78,17 @@ std::vector<std::uint8_t> OnePlayerProfilesFile(const PlayerProfile& player, boo
     return image;
 }
 
+std::string MakePrivateGameFolder(const std::string& parent) {
+    std::string game = parent + "/game";
+    std::filesystem::create_directories(game);
+    for (const auto& entry : std::filesystem::directory_iterator(RW_GAME_DIR)) {
+        if (entry.path().filename() != "Runeweave 2.log") {
+            std::filesystem::create_symlink(entry.path(), game + "/" + entry.path().filename().string());
+        }
+    }
+    return game;
+}
+
 std::vector<std::uint8_t> ReadBinaryFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -56,6 +56,10 @@ private:
 };
 
 std::string ReadTextFile(const std::string& path);
+// A game folder of links to the built game's files inside `parent`, so a start writes its log
+// ("Runeweave 2.log") into a folder of its own and a test may take a part of the data set away;
+// returns its path.
+std::string MakePrivateGameFolder(const std::string& parent);
 // A silent 8 kHz 8-bit mono WAV file of that length, for the host's channel model.
 std::vector<std::uint8_t> MakeSilentWav(double seconds);
 std::vector<std::uint8_t> ReadBinaryFile(const std::string& path);
