@@ -980,7 +980,7 @@ void ItemScroll(CFResource@ r, string@ effect, int texts, bool duel)
     {
         r.CreateObjectGfx("label_needed", 0);
         for (int f = 0; f < frames; f++)
-            Text(r, TEXT_STILL_NEEDED, 255, 42, 27, 12, -192, countY, 312, KEY_HOLD);
+            Text(r, TEXT_STILL_NEEDED, 255, 42, 27, 12, -184, countY, 312, KEY_HOLD);
     }
     if (duel)
     {
@@ -992,10 +992,10 @@ void ItemScroll(CFResource@ r, string@ effect, int texts, bool duel)
         }
         r.CreateObjectGfx("label_you", 0);
         for (int f = 0; f < frames; f++)
-            Text(r, TEXT_SIDE_YOU, 255, 42, 27, 12, -192, 8, 312, KEY_HOLD);
+            Text(r, TEXT_SIDE_YOU, 255, 42, 27, 12, -184, 8, 312, KEY_HOLD);
         r.CreateObjectGfx("label_opponent", 0);
         for (int f = 0; f < frames; f++)
-            Text(r, TEXT_SIDE_OPPONENT, 255, 130, 30, 20, -192, 28, 312, KEY_HOLD);
+            Text(r, TEXT_SIDE_OPPONENT, 255, 130, 30, 20, -184, 28, 312, KEY_HOLD);
     }
     r.AddNamedPart("none", 0, 0, 0);
     r.AddNamedPart("down", 1, 6, 0);
@@ -1980,6 +1980,8 @@ void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
         AddTextEntry(r, "move_count_" + n, FONT_TITLE, 2700 + n, ALIGN_CENTER);
     // Ten, the one count of two figures, is set a little closer so that it stays inside the orb.
     AddSpacedTextEntry(r, "move_count_10", FONT_TITLE, 2710, -3, ALIGN_CENTER);
+    // The label stands right of the orb in two short lines, clear of the board's edge (the potion stands
+    // left of it).
     int label = AddTextEntry(r, "move_count_label", FONT_BODY, 2711, ALIGN_LEFT);
     r.CreateEffect("move_indicator", 21, 21 * 40);
     r.CreateObjectGfx("orb", 0);
@@ -1990,7 +1992,7 @@ void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
         Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, x, y + 12, depth + 1, KEY_HOLD);
     r.CreateObjectGfx("label", 0);
     for (int f = 0; f < 21; f++)
-        Text(r, label, 255, 200, 214, 255, x + 30, y + 6, depth + 1, KEY_HOLD);
+        Text(r, label, 255, 200, 214, 255, x + 30, y - 4, depth + 1, KEY_HOLD);
 }
 
 // The magic scroll, the spell panel left of the board (its parchment spans x -265..-165, y -25..85 from the
