@@ -37,11 +37,6 @@ constexpr int MAX_TUTORIAL_ROWS = 4;
 // The games whose clock is the potion, filled at the start; their tutorial pauses it.
 bool RunsAgainstClock(int bonusKind) { return bonusKind >= 2 && bonusKind <= 4; }
 
-CGiggle* GameGiggle() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetGiggle() : nullptr;
-}
-
 CItemScrolls* Scrolls() {
     CGameProcess* game = CGameProcess::GetInstance();
     return game != nullptr ? game->GetItemScrolls() : nullptr;
@@ -311,7 +306,7 @@ void CBonusBoard::Begin() {
     }
 }
 
-CGiggle* CBonusBoard::Giggle() { return GameGiggle(); }
+CGiggle* CBonusBoard::Giggle() { return CGameProcess::GetCurrentGiggle(); }
 
 int CBonusBoard::SecondsLeft() {
     CPotion* potion = Potion();

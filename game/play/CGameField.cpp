@@ -86,11 +86,6 @@ CItemScrolls* ItemScrolls() {
     return game != nullptr ? game->GetItemScrolls() : nullptr;
 }
 
-CGiggle* Giggle() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetGiggle() : nullptr;
-}
-
 void SetComboEnabled(int side, bool enabled) {
     if (CScoreKeeper* keeper = ScoreKeeper()) {
         keeper->SetComboEnabled(side, enabled);
@@ -129,7 +124,7 @@ CGameField::CGameField(bool isDuel, int aiLevel)
 }
 
 CGameField::~CGameField() {
-    if (CGiggle* giggle = Giggle()) {
+    if (CGiggle* giggle = CGameProcess::GetCurrentGiggle()) {
         giggle->SetWindowGoneHandler(nullptr);
     }
     for (int slot = 0; slot < 2; ++slot) {
@@ -578,7 +573,7 @@ bool CGameField::UpdateMessage(float dt) {
 }
 
 bool CGameField::HintActive() const {
-    CGiggle* giggle = Giggle();
+    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
     return giggle == nullptr || giggle->IsActive();
 }
 
@@ -692,7 +687,7 @@ void CGameField::Update(float dt) {
         break;
     }
     case STATE_WAIT_HINT: {
-        CGiggle* giggle = Giggle();
+        CGiggle* giggle = CGameProcess::GetCurrentGiggle();
         if (giggle == nullptr || giggle->IsReady()) {
             SetState(STATE_INTRO);
         }
