@@ -34,11 +34,6 @@ namespace {
 
 class BoardRulesGameTest : public GameEntryFixture {
 protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
     CGameField* Field() const { return m_game != nullptr ? m_game->GetField() : nullptr; }
 
     // One player with `mana` starts the game; `level` is opened on `screen` as the map or the duel
@@ -122,7 +117,6 @@ protected:
         return {};
     }
 
-    CPlayerBot m_bot;
     CGameProcess* m_game = nullptr;
 };
 

@@ -19,13 +19,7 @@
 
 namespace {
 
-class BonusIconGameTest : public GameEntryFixture, public ::testing::WithParamInterface<int> {
-protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-};
+class BonusIconGameTest : public GameEntryFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BonusIconGameTest, TheLevelDrawsItsPanelFromLoadedModules) {
     const int level = GetParam();

@@ -36,15 +36,7 @@ struct DamagedPlayField {
 
 constexpr std::uint32_t NOT_KEPT = 0xFFFFFFFFu;
 
-class DamagedProfileGameTest : public GameEntryFixture, public ::testing::WithParamInterface<DamagedPlayField> {
-protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-    CGameProcess* Game() const { return dynamic_cast<CGameProcess*>(Engine()->GetScreen()); }
-};
+class DamagedProfileGameTest : public GameEntryFixture, public ::testing::WithParamInterface<DamagedPlayField> {};
 
 TEST_P(DamagedProfileGameTest, IsRepairedAndLevelOneIsWon) {
     const DamagedPlayField& c = GetParam();

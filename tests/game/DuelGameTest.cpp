@@ -42,16 +42,7 @@ struct Strength {
     const char* window; // the window before the duel
 };
 
-class DuelGameTest : public GameEntryFixture, public ::testing::WithParamInterface<Strength> {
-protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-
-    CPlayerBot m_bot;
-};
+class DuelGameTest : public GameEntryFixture, public ::testing::WithParamInterface<Strength> {};
 
 std::vector<std::uint8_t> OnePlayer() {
     std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);

@@ -46,12 +46,6 @@ constexpr int FRAME_LIMIT = 3000;
 
 class FrontEndGameTest : public GameEntryFixture {
 protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-
     // The main menu once loading has led to it; seenLoading tells whether the loading screen came first.
     CMainMenu* WaitForMenu(bool* seenLoading) {
         CMainMenu* menu = nullptr;

@@ -40,31 +40,12 @@
 
 namespace {
 
-class InGameTest : public ::testing::Test {
+class InGameTest : public GameEntryFixture {
 protected:
     void SetUp() override {
-        COsInstanceLock::SetLockFolder(m_folder.Path());
-        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", m_folder.File("effects.as"));
-        m_hostRef = hgeCreate(HOST_VERSION);
-        m_entry = std::make_unique<CGameEntry>();
-        m_entry->SetGameFolder(RW_GAME_DIR);
-        m_entry->SetLogFile(m_folder.File("game.log"));
-        m_entry->SetScriptFile(m_folder.File("effects.as"));
+        GameEntryFixture::SetUp();
+        NewEntry();
     }
-    void TearDown() override {
-        m_entry.reset();
-        m_hostRef->Release();
-        COsInstanceLock::SetLockFolder("");
-        CGameProcess::SetCurrentLevel(1);
-        CGameProcess::SetBoardFactory(&CGameProcess::CreateBoard);
-    }
-    CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
-
-    CTempFolder m_folder;
-    CEnvironmentVariable m_data{"XDG_DATA_HOME", m_folder.Path() + "/data"};
-    CWorkingDirectory m_cwd{"."};
-    Hge* m_hostRef = nullptr;
-    std::unique_ptr<CGameEntry> m_entry;
 };
 
 // What the in-game screen offers its board while the board is taken down with the screen.
@@ -121,7 +102,7 @@ TEST_F(InGameTest, LevelOneOpensWithItsBackgroundPanelsAndCharacter) {
     // The last frame drew the background, the scroll's parchment and the character among many quads.
     Host()->RunFrames(1);
     EXPECT_GT(Host()->GetQuads().size(), 20u);
-    std::string log = ReadTextFile(m_folder.File("game.log"));
+    std::string log = ReadTextFile(LogPath());
     EXPECT_EQ(log.find("[E] In-game"), std::string::npos) << log;
     EXPECT_EQ(log.find("Animation"), std::string::npos) << log;
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
@@ -233,7 +214,7 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
         EXPECT_TRUE(saved.GetOneTimeFlag(flag)) << flag;
     }
     EXPECT_TRUE(saved.IsTutorialEnabled());
-    std::string log = ReadTextFile(m_folder.File("game.log"));
+    std::string log = ReadTextFile(LogPath());
     EXPECT_EQ(log.find("Wrong chip code"), std::string::npos) << log;
     EXPECT_EQ(log.find("Animation"), std::string::npos) << log;
     EXPECT_EQ(log.find("[W] Board: no window"), std::string::npos) << log;

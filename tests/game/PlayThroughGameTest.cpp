@@ -200,7 +200,6 @@ protected:
         Record();
         m_ledger.Unwatch();
         GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
     }
     // With "RW2_PLAYTHROUGH_RECORD" naming a folder, the run leaves there what a change that keeps the
     // behaviour must keep byte for byte: the ledger's table and profiles.dat as the program closed it.
@@ -219,12 +218,6 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing, error);
         EXPECT_FALSE(error) << "profiles.dat copied to " << folder << ": " << error.message();
     }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-    template <typename Screen>
-    Screen* Current() const {
-        return dynamic_cast<Screen*>(Engine()->GetScreen());
-    }
-    PlayerProfile* Player() const { return PlayServices::CurrentProfile(); }
     void Frame() { Host()->RunFrames(1); }
 
     // Start-up to the main menu and a new player named by keys in the dialog it opens.
@@ -762,7 +755,6 @@ protected:
     }
 
     unsigned m_seed = DEFAULT_SEED;
-    CPlayerBot m_bot;
     CRuleLedger m_ledger;
     ExpectedRecord m_expected;
     CFScreen* m_screen = nullptr;

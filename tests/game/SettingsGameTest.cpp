@@ -30,12 +30,6 @@ namespace {
 
 class SettingsGameTest : public GameEntryFixture {
 protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-
     // The slider's thumb pressed, moved by `fraction` of the track's travel, held a few frames, moved
     // back to where it was pressed, and released there.
     void DragAwayAndBack(CFSlider* slider, float fraction) {
