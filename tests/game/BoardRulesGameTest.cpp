@@ -40,14 +40,10 @@ protected:
     // options would open it, the window before a duel is answered, and the player's first move is
     // awaited (tips answered).
     void OpenLevel(int level, int mana, unsigned seed, int screen = CScreenFactory::SCREEN_GAME) {
-        std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
-        RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
-        RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
         PlayerProfile player;
         player.InitNew("Rules");
         player.SetLastMana(mana);
-        std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
-        m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", image);
+        WriteProfiles(OnePlayerProfilesFile(player, false));
         ASSERT_TRUE(NewEntry().StartUp());
         Host()->SetRandomSeed(seed);
         Host()->RunFrames(900); // splash pictures and loading

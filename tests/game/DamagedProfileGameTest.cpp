@@ -43,7 +43,7 @@ TEST_P(DamagedProfileGameTest, IsRepairedAndLevelOneIsWon) {
     std::vector<std::uint8_t> image = VisitedPlayerProfiles();
     std::uint8_t* field = image.data() + (c.header ? 0 : ProfilesFileHeader::SIZE) + c.offset;
     RecordBytes::WriteU32(field, 0, c.damaged);
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", image);
+    WriteProfiles(image);
 
     ASSERT_TRUE(NewEntry().StartUp());
     Host()->SetRandomSeed(20240601);

@@ -44,19 +44,9 @@ struct Strength {
 
 class DuelGameTest : public GameEntryFixture, public ::testing::WithParamInterface<Strength> {};
 
-std::vector<std::uint8_t> OnePlayer() {
-    std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
-    RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
-    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
-    PlayerProfile player;
-    player.InitNew("Duelist");
-    std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
-    return image;
-}
-
 TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     const Strength& strength = GetParam();
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", OnePlayer());
+    WriteProfiles(NewPlayerProfiles("Duelist"));
     CGameEntry& entry = NewEntry();
     ASSERT_TRUE(entry.StartUp());
     Host()->SetRandomSeed(20240817 + strength.aiLevel);

@@ -115,6 +115,16 @@ protected:
         }
         EXPECT_TRUE(CGameProcess::IsCheatMode()) << "the cheat code was typed";
     }
+    // The profiles file the entry will find at start-up.
+    void WriteProfiles(const std::vector<std::uint8_t>& bytes) {
+        m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", bytes);
+    }
+    // A profiles file with one new player of that name, chosen.
+    static std::vector<std::uint8_t> NewPlayerProfiles(const std::string& name) {
+        PlayerProfile player;
+        player.InitNew(name);
+        return OnePlayerProfilesFile(player, false);
+    }
     // A profiles file with one player, "Ada", who has seen the first song, the map's tour and the map,
     // with level 1 still to play; in a window.
     static std::vector<std::uint8_t> VisitedPlayerProfiles() {

@@ -42,9 +42,6 @@ protected:
         GameEntryFixture::TearDown();
         EXPECT_EQ(CHeadlessHost::Get(), nullptr) << "the entry left a host reference behind";
     }
-    void WriteProfiles(const std::vector<std::uint8_t>& bytes) {
-        m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", bytes);
-    }
     bool LockIsFree() const {
         COsInstanceLock probe;
         return probe.TryAcquire("Runeweave 2");

@@ -108,23 +108,12 @@ TEST_F(InGameTest, LevelOneOpensWithItsBackgroundPanelsAndCharacter) {
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 
-// A profiles file with one new player, "Ada", chosen, so the level's results have a record to reach.
-std::vector<std::uint8_t> OnePlayerProfiles() {
-    std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
-    RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
-    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
-    PlayerProfile player;
-    player.InitNew("Ada");
-    std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
-    return image;
-}
-
 // A bot plays level 1 as a new player would: it takes the lesson the hint character offers, draws the
 // lesson's first chain from the cell the mouse points at, closes the tip that follows, then draws the
 // move finder's best chain each turn with the host's pointer, clicks through the level's end windows,
 // and the game moves on to level 2 with the results and the tutorial's marks in profiles.dat.
 TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved) {
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", OnePlayerProfiles());
+    WriteProfiles(NewPlayerProfiles("Ada")); // a record for the level's results to reach
     ASSERT_TRUE(m_entry->StartUp());
     Host()->SetRandomSeed(20240601); // the same boards on every run
     CFEngine* engine = m_entry->GetEngine();
@@ -195,7 +184,7 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
     ASSERT_NE(game->GetField(), nullptr);
     EXPECT_NE(game->GetField()->GetState(), CLevelBase::STATE_IDLE) << "the next level's board is under way";
 
-    std::vector<std::uint8_t> file = ReadBinaryFile(m_folder.File("data/Hollowmere/Runeweave 2/profiles.dat"));
+    std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
     ASSERT_EQ(file.size(), ProfilesFileImage::SIZE);
     PlayerProfile saved;
     std::memcpy(saved.bytes, file.data() + ProfilesFileHeader::SIZE, PlayerProfile::SIZE);
@@ -225,7 +214,7 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
 // and the board, taken down last among the level's pieces, finds the panels and the score keeper that
 // went before it gone rather than pointed at.
 TEST_F(InGameTest, LeavingForTheMainMenuTakesTheBoardDownAfterThePanelsItCanNoLongerReach) {
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", OnePlayerProfiles());
+    WriteProfiles(NewPlayerProfiles("Ada")); // a record for the level's results to reach
     CGameProcess::SetBoardFactory(&CTakedownField::Create);
     g_takedown = Takedown();
     ASSERT_TRUE(m_entry->StartUp());

@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(SettingsGameTest, OptionsSlidersKeepAnUnchangedVolumeAndOkWritesTheFileAtOnce) {
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", VisitedPlayerProfiles());
+    WriteProfiles(VisitedPlayerProfiles());
     ASSERT_TRUE(NewEntry().StartUp());
     CMainMenu* menu = nullptr;
     ASSERT_TRUE(RunUntil([&] { return (menu = dynamic_cast<CMainMenu*>(Engine()->GetScreen())) != nullptr; }));
@@ -105,7 +105,7 @@ TEST_F(SettingsGameTest, OptionsSlidersKeepAnUnchangedVolumeAndOkWritesTheFileAt
 }
 
 TEST_F(SettingsGameTest, InGameMenuSlidersKeepAnUnchangedVolumeAndBackToPlayWritesTheFile) {
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", VisitedPlayerProfiles());
+    WriteProfiles(VisitedPlayerProfiles());
     ASSERT_TRUE(NewEntry().StartUp());
     CGameProcess* game = MenuToLevelOne();
     ASSERT_NE(game, nullptr);
