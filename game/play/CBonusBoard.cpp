@@ -17,15 +17,15 @@
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CItemScrolls.h"
-#include "game/play/CLevelStore.h"
-#include "game/play/LevelRecord.h"
+#include "game/play/records/CLevelStore.h"
+#include "game/play/records/LevelRecord.h"
 #include "game/play/CManaIndicator.h"
 #include "game/play/CMover.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CPotion.h"
 #include "game/play/CScoreKeeper.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

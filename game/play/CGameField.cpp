@@ -20,7 +20,7 @@
 #include "game/play/CInGameParts.h"
 #include "game/play/CItemScrolls.h"
 #include "game/play/CLevelResults.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CMagicScroll.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CPlayScene.h"
@@ -29,7 +29,7 @@
 #include "game/play/CStarSequencer.h"
 #include "game/play/CTornadoItem.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/SpecialFigures.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "game/play/CPotion.h"
 #include "game/play/CStarSequencer.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

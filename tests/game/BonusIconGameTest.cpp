@@ -12,7 +12,7 @@
 #include "engine/core/CScreenQueue.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CLevelBase.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"
 #include "tests/game/GameEntryFixture.h"

@@ -13,8 +13,8 @@
 
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
-#include "game/play/ProfilesFile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/ProfilesFile.h"
+#include "game/play/records/RecordBytes.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CSplashScreen.h"
 #include "platform/os/COsInstanceLock.h"

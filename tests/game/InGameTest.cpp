@@ -29,7 +29,7 @@
 #include "game/play/CLevelResults.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CScoreKeeper.h"
-#include "game/play/ProfilesFile.h"
+#include "game/play/records/ProfilesFile.h"
 #include "game/play/PlayServices.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CScreenFactory.h"

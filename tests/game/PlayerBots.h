@@ -32,7 +32,7 @@
 #include "game/play/CMover.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "platform/host/headless/CHeadlessHost.h"
 
 class CPlayerBot {
