@@ -24,7 +24,7 @@
 #include "game/play/CBonusLevel5.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "platform/host/headless/CHeadlessHost.h"
 #include "platform/os/COsInstanceLock.h"
 

@@ -10,7 +10,7 @@
 #include "game/play/CBoardCell.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameField.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "platform/host/headless/CHeadlessHost.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include "game/play/CChip.h"
 #include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CMoveIndicator.h"
-#include "game/play/CProfileStore.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/CProfileStore.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/shell/CAdventureMap.h"
 #include "platform/host/headless/CHeadlessHost.h"
 

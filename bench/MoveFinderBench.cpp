@@ -13,7 +13,7 @@
 #include "game/play/CBoardCell.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameField.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CMoveIndicator.h"
 
 namespace {

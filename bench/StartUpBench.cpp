@@ -11,7 +11,7 @@
 
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/shell/CLoading.h"
 #include "game/shell/CScreenFactory.h"
 #include "platform/host/headless/CHeadlessHost.h"

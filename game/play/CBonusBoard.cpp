@@ -17,15 +17,15 @@
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CItemScrolls.h"
-#include "game/play/CLevelStore.h"
-#include "game/play/LevelRecord.h"
+#include "game/play/records/CLevelStore.h"
+#include "game/play/records/LevelRecord.h"
 #include "game/play/CManaIndicator.h"
 #include "game/play/CMover.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CPotion.h"
 #include "game/play/CScoreKeeper.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 
@@ -36,11 +36,6 @@ constexpr int MESSAGE_ROUND = 1;
 constexpr int MAX_TUTORIAL_ROWS = 4;
 // The games whose clock is the potion, filled at the start; their tutorial pauses it.
 bool RunsAgainstClock(int bonusKind) { return bonusKind >= 2 && bonusKind <= 4; }
-
-CGiggle* GameGiggle() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetGiggle() : nullptr;
-}
 
 CItemScrolls* Scrolls() {
     CGameProcess* game = CGameProcess::GetInstance();
@@ -311,7 +306,7 @@ void CBonusBoard::Begin() {
     }
 }
 
-CGiggle* CBonusBoard::Giggle() { return GameGiggle(); }
+CGiggle* CBonusBoard::Giggle() { return CGameProcess::GetCurrentGiggle(); }
 
 int CBonusBoard::SecondsLeft() {
     CPotion* potion = Potion();

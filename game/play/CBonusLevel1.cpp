@@ -10,11 +10,11 @@
 #include "game/play/CChip.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CItemScrolls.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CPotion.h"
 #include "game/play/CScoreKeeper.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

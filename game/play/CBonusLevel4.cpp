@@ -11,11 +11,11 @@
 #include "engine/assets/CFResource.h"
 #include "game/play/CBoardCell.h"
 #include "game/play/CChip.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CMover.h"
-#include "game/play/LevelRecord.h"
+#include "game/play/records/LevelRecord.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CPlayScene.h"
 #include "game/play/CScoreKeeper.h"
 #include "game/play/PlayServices.h"

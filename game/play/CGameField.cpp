@@ -20,7 +20,7 @@
 #include "game/play/CInGameParts.h"
 #include "game/play/CItemScrolls.h"
 #include "game/play/CLevelResults.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CMagicScroll.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CPlayScene.h"
@@ -29,7 +29,7 @@
 #include "game/play/CStarSequencer.h"
 #include "game/play/CTornadoItem.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/SpecialFigures.h"
 
 namespace {
@@ -86,11 +86,6 @@ CItemScrolls* ItemScrolls() {
     return game != nullptr ? game->GetItemScrolls() : nullptr;
 }
 
-CGiggle* Giggle() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetGiggle() : nullptr;
-}
-
 void SetComboEnabled(int side, bool enabled) {
     if (CScoreKeeper* keeper = ScoreKeeper()) {
         keeper->SetComboEnabled(side, enabled);
@@ -129,7 +124,7 @@ CGameField::CGameField(bool isDuel, int aiLevel)
 }
 
 CGameField::~CGameField() {
-    if (CGiggle* giggle = Giggle()) {
+    if (CGiggle* giggle = CGameProcess::GetCurrentGiggle()) {
         giggle->SetWindowGoneHandler(nullptr);
     }
     for (int slot = 0; slot < 2; ++slot) {
@@ -578,7 +573,7 @@ bool CGameField::UpdateMessage(float dt) {
 }
 
 bool CGameField::HintActive() const {
-    CGiggle* giggle = Giggle();
+    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
     return giggle == nullptr || giggle->IsActive();
 }
 
@@ -692,7 +687,7 @@ void CGameField::Update(float dt) {
         break;
     }
     case STATE_WAIT_HINT: {
-        CGiggle* giggle = Giggle();
+        CGiggle* giggle = CGameProcess::GetCurrentGiggle();
         if (giggle == nullptr || giggle->IsReady()) {
             SetState(STATE_INTRO);
         }

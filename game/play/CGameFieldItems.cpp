@@ -7,7 +7,7 @@
 #include "game/play/CBoardCell.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameField.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CTornadoItem.h"
 #include "game/play/PlayServices.h"
 

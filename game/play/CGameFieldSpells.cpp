@@ -15,7 +15,7 @@
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CPlayScene.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

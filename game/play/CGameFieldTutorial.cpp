@@ -18,7 +18,7 @@
 #include "game/play/CPotion.h"
 #include "game/play/CStarSequencer.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 
@@ -84,11 +84,6 @@ const Tip TIPS[] = {
     {40, 232, {NO_FLAG, NO_FLAG}, false, 42, 8, 232, NO_BUTTONS},
 };
 
-CGiggle* Character() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetGiggle() : nullptr;
-}
-
 CFObjectController* Widgets() {
     CGameProcess* game = CGameProcess::GetInstance();
     return game != nullptr ? game->GetWidgets() : nullptr;
@@ -132,7 +127,7 @@ bool CGameField::TipsAllowed() const {
 }
 
 bool CGameField::OpenTip(int message, int step, bool deactivate) {
-    CGiggle* giggle = Character();
+    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
     if (giggle == nullptr) {
         return false;
     }
@@ -150,7 +145,7 @@ bool CGameField::OpenTip(int message, int step, bool deactivate) {
 }
 
 void CGameField::UpdateTips(float) {
-    CGiggle* giggle = Character();
+    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
     PlayerProfile* profile = PlayServices::CurrentProfile();
     int level = CGameProcess::GetCurrentLevel();
     if (giggle == nullptr || profile == nullptr || level >= CGameProcess::FIRST_BONUS_LEVEL) {
@@ -232,7 +227,7 @@ void CGameField::UpdateTips(float) {
 // ---- the tutorial's buttons ----
 
 void CGameField::AddTutorialButton(int slot, int object, int id, bool visible) {
-    CGiggle* giggle = Character();
+    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
     CFAnimation* window = giggle != nullptr ? giggle->GetWindow() : nullptr;
     CFObjectController* widgets = Widgets();
     RetireTutorialButton(slot);
@@ -286,7 +281,7 @@ void CGameField::DeleteMouseAnimation() {
 }
 
 void CGameField::OnTutorialButton(CFObject* button, int) {
-    CGiggle* giggle = Character();
+    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
     PlayerProfile* profile = PlayServices::CurrentProfile();
     int id = button != nullptr ? button->GetTag() : -1;
     switch (id) {
@@ -343,7 +338,7 @@ void CGameField::EndFirstChainLesson() {
     if (PlayerProfile* profile = PlayServices::CurrentProfile()) {
         profile->SetOneTimeFlag(FLAG_FIRST_CHAIN, true);
     }
-    if (CGiggle* giggle = Character()) {
+    if (CGiggle* giggle = CGameProcess::GetCurrentGiggle()) {
         giggle->CloseWindow();
     }
     m_tutorialStep = TUTORIAL_NONE;
@@ -355,7 +350,7 @@ void CGameField::EndRecolourLesson() {
     if (m_tutorialStep != TUTORIAL_RECOLOUR && m_tutorialStep != TUTORIAL_RECOLOUR_CHOSEN) {
         return;
     }
-    if (CGiggle* giggle = Character()) {
+    if (CGiggle* giggle = CGameProcess::GetCurrentGiggle()) {
         giggle->CloseWindow();
     }
     m_tutorialStep = TUTORIAL_NONE;

@@ -26,11 +26,11 @@
 #include "game/play/CInGameParts.h"
 #include "game/play/CItemScrolls.h"
 #include "game/play/CLevelBase.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CScoreKeeper.h"
 #include "game/play/IInGameParts.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

@@ -124,6 +124,9 @@ public:
     // The board when it is the regular one, else null.
     CGameField* GetField() const;
     CGiggle* GetGiggle() const { return m_giggle; }
+    // The hint character of the in-game screen that is running, or null when none is: the one way the
+    // board, the bonus boards and the panels reach it.
+    static CGiggle* GetCurrentGiggle() { return s_instance != nullptr ? s_instance->m_giggle : nullptr; }
     CItemScrolls* GetItemScrolls() const { return m_itemScrolls; }
     CFAnimation* GetBackground() const { return m_background; }
     CFAnimation* GetStagePart() const { return m_stagePart; }

@@ -10,9 +10,9 @@
 #include "engine/core/ScreenSpace.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CLevelBase.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

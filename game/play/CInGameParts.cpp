@@ -124,9 +124,8 @@ void CInGameParts::OpenNoMoreMoves() {
     m_noMoreMoves = new CNoMoreMoves();
     // Requests for it that still wait would open it again after the restart (setting up a level
     // deletes the hint window, not the queue).
-    CGameProcess* game = CGameProcess::GetInstance();
-    if (game != nullptr && game->GetGiggle() != nullptr) {
-        game->GetGiggle()->DropWaiting(CGiggle::MESSAGE_NO_MOVES);
+    if (CGiggle* giggle = CGameProcess::GetCurrentGiggle()) {
+        giggle->DropWaiting(CGiggle::MESSAGE_NO_MOVES);
     }
 }
 

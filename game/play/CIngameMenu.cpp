@@ -11,7 +11,7 @@
 #include "game/play/CGameProcess.h"
 #include "game/play/CYesNo.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/SettingsControls.h"
 
 namespace {

@@ -18,13 +18,13 @@
 #include "game/play/CGameProcess.h"
 #include "game/play/CInGameParts.h"
 #include "game/play/CLevelResults.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CPotion.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/play/CScoreKeeper.h"
 #include "game/play/CPlayScene.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

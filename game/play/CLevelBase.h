@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 class CBoardCell;
 class CBoardMessage;

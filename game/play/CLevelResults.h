@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 // The figures of a finished level that the results read.
 struct LevelFigures {

@@ -13,13 +13,13 @@
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CInGameParts.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CManaIndicator.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CPlayScene.h"
 #include "game/play/CPotion.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 
@@ -29,11 +29,6 @@ constexpr int BUTTON_OBJECT = 2;
 // The level numbers from which each spell is raised once and twice.
 constexpr int RAISED_AT[CMagicScroll::SPELLS][2] = {{3, 23}, {13, 33}, {42, 48}};
 constexpr const char* COST_TEXTS[CMagicScroll::SPELLS] = {"mana_cost_1", "mana_cost_2", "mana_cost_3"};
-
-CGiggle* Giggle() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetGiggle() : nullptr;
-}
 
 CPotion* Potion() {
     CGameProcess* game = CGameProcess::GetInstance();
@@ -196,7 +191,7 @@ void CMagicScroll::GetButtonCentre(int spell, float& x, float& y) const {
 int CMagicScroll::PlayerMana() const { return m_mana != nullptr ? m_mana->GetMana(0) : 0; }
 
 void CMagicScroll::OnSpellClick(CFObject* sender, int button) {
-    CGiggle* giggle = Giggle();
+    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
     if (m_selected != -1 || m_field == nullptr || m_field->GetTutorialStep() != 0 ||
         (giggle != nullptr && !giggle->IsActive()) || !m_field->IsPlayersTurn()) {
         return;

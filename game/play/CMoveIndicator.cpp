@@ -11,7 +11,7 @@
 #include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CPlayScene.h"
 #include "game/play/PlayServices.h"
 

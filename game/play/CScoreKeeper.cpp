@@ -9,10 +9,10 @@
 #include "engine/core/TextUtils.h"
 #include "game/play/CBoardCell.h"
 #include "game/play/CChip.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CPlayScene.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
 #include "game/play/CPlayScene.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 
 namespace PlayServices {
 

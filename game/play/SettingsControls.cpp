@@ -9,9 +9,9 @@
 #include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
 #include "engine/gui/CFCheckBox.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace SettingsControls {
 

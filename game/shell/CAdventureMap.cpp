@@ -17,7 +17,7 @@
 #include "game/play/CBoardMessage.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/CSelectSong.h"
 

@@ -14,7 +14,7 @@
 #include "engine/gui/CFObjectController.h"
 #include "game/play/CBoardMessage.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/shell/CAdventureMap.h"
 
 namespace {

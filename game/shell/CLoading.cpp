@@ -9,7 +9,7 @@
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
 #include "engine/core/CScreenQueue.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/shell/CScreenFactory.h"
 
 const char* const CLoading::EFFECT_FILES[EFFECT_COUNT] = {

@@ -12,7 +12,7 @@
 #include "engine/gui/CFObjectController.h"
 #include "game/play/CDuelOptions.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/play/CYesNo.h"
 #include "game/play/PlayServices.h"
 #include "game/shell/CBonusLevelSelector.h"

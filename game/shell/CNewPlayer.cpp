@@ -9,7 +9,7 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFEdit.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/play/PlayServices.h"
 
 namespace {

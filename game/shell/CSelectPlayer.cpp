@@ -10,7 +10,7 @@
 #include "engine/core/TextUtils.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/play/CYesNo.h"
 #include "game/play/PlayServices.h"
 #include "game/shell/CNewPlayer.h"

@@ -12,7 +12,7 @@
 #include "engine/gui/CFObjectController.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/ShellServices.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/CFScreen.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 class CBoardMessage;
 class CFAnimation;

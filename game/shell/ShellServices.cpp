@@ -6,7 +6,7 @@
 #include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 namespace ShellServices {
 

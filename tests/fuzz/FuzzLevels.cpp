@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

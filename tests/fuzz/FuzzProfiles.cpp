@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "engine/assets/CFResource.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "platform/codec/GifWriter.h"
 #include "platform/codec/J2kEncoder.h"
 #include "platform/host/Hge.h"

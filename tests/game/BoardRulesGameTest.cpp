@@ -23,9 +23,9 @@
 #include "game/play/CPotion.h"
 #include "game/play/CScoreKeeper.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
-#include "game/play/ProfilesFile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/ProfilesFile.h"
+#include "game/play/records/RecordBytes.h"
 #include "game/shell/CScreenFactory.h"
 #include "tests/game/GameEntryFixture.h"
 #include "tests/game/PlayerBots.h"
@@ -34,25 +34,16 @@ namespace {
 
 class BoardRulesGameTest : public GameEntryFixture {
 protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
     CGameField* Field() const { return m_game != nullptr ? m_game->GetField() : nullptr; }
 
     // One player with `mana` starts the game; `level` is opened on `screen` as the map or the duel
     // options would open it, the window before a duel is answered, and the player's first move is
     // awaited (tips answered).
     void OpenLevel(int level, int mana, unsigned seed, int screen = CScreenFactory::SCREEN_GAME) {
-        std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
-        RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
-        RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
         PlayerProfile player;
         player.InitNew("Rules");
         player.SetLastMana(mana);
-        std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
-        m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", image);
+        WriteProfiles(OnePlayerProfilesFile(player, false));
         ASSERT_TRUE(NewEntry().StartUp());
         Host()->SetRandomSeed(seed);
         Host()->RunFrames(900); // splash pictures and loading
@@ -122,7 +113,6 @@ protected:
         return {};
     }
 
-    CPlayerBot m_bot;
     CGameProcess* m_game = nullptr;
 };
 

@@ -26,15 +26,16 @@
 #include "game/play/CScoreKeeper.h"
 #include "game/play/CChip.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
-#include "game/play/ProfilesFile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/ProfilesFile.h"
+#include "game/play/records/RecordBytes.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"
 #include "platform/os/COsInstanceLock.h"
+#include "tests/game/GameEntryFixture.h"
 #include "tests/game/PlayerBots.h"
 #include "tests/support/TestSupport.h"
 
@@ -43,51 +44,28 @@ namespace {
 // Where the player's record lies in the profiles file (the header first).
 constexpr std::size_t FIRST_RECORD = 20;
 
-class BonusGameTest : public ::testing::Test {
+class BonusGameTest : public GameEntryFixture {
 protected:
     void SetUp() override {
-        COsInstanceLock::SetLockFolder(m_folder.Path());
-        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", m_folder.File("effects.as"));
+        GameEntryFixture::SetUp();
         std::string script = ReadTextFile(m_folder.File("effects.as"));
         EditScript(script);
         m_folder.Write("effects.as", script);
-        m_hostRef = hgeCreate(HOST_VERSION);
-        m_entry = std::make_unique<CGameEntry>();
-        m_entry->SetGameFolder(RW_GAME_DIR);
-        m_entry->SetLogFile(m_folder.File("game.log"));
-        m_entry->SetScriptFile(m_folder.File("effects.as"));
-        ASSERT_TRUE(m_entry->StartUp());
+        ASSERT_TRUE(NewEntry().StartUp());
         Host()->SetRandomSeed(12345);
         Host()->RunFrames(900); // splash pictures and loading
         Host()->SetDefaultDelta(0.05f);
         CProfileStore::GetInstance()->CreateProfile("Bot");
     }
-    void TearDown() override {
-        m_entry.reset();
-        m_hostRef->Release();
-        COsInstanceLock::SetLockFolder("");
-        CGameProcess::SetCurrentLevel(1);
-    }
     // The test's copy of the resource script, before the game starts with it.
     virtual void EditScript(std::string&) {}
-    CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-    CGameProcess* Game() const { return CGameProcess::GetInstance(); }
     CBonusBoard* Bonus() const { return Game() != nullptr ? dynamic_cast<CBonusBoard*>(Game()->GetBoard()) : nullptr; }
-    PlayerProfile* Player() const { return CProfileStore::GetInstance()->GetCurrentProfile(); }
 
     // As the front end will: the level chosen, the in-game screen asked for.
     void OpenLevel(int level) {
         CGameProcess::SetCurrentLevel(level);
         Engine()->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_GAME);
         Host()->RunFrames(2);
-    }
-    void Click(float x, float y) {
-        Host()->MoveMouse(x, y);
-        Host()->ButtonDown(1);
-        Host()->RunFrames(1);
-        Host()->ButtonUp(1);
-        Host()->RunFrames(1);
     }
 
     // Plays the bonus level now open to its end: closes tutorial windows, makes a move with `move`
@@ -105,13 +83,13 @@ protected:
                 frame % 10 == 0) {
                 CFAnimation* window = board->GetMessage()->GetAnimation();
                 CFVector ok = window->GetObjectPosition(0, window->GetCurrentFrame());
-                Click(ok.x, ok.y);
+                TapAt(ok.x, ok.y);
                 continue;
             }
             if (board->GetState() == CLevelBase::STATE_PLAY) {
                 if (board->GetTutorialStep() != 0) {
                     ++*tutorialSteps;
-                    Click(300, 100); // the hint window
+                    TapAt(300, 100); // the hint window
                 } else {
                     move(board);
                 }
@@ -123,7 +101,7 @@ protected:
                     *points = Game()->GetScoreKeeper()->GetTotal(0);
                 }
                 if (frame % 10 == 0) {
-                    Click(400, 410); // the window's OK button
+                    TapAt(400, 410); // the window's OK button
                     continue;
                 }
             }
@@ -133,20 +111,12 @@ protected:
     }
 
     std::vector<std::uint8_t> Record() const {
-        std::vector<std::uint8_t> file =
-            ReadBinaryFile(m_folder.Path() + "/data/Hollowmere/Runeweave 2/profiles.dat");
+        std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
         if (file.size() < FIRST_RECORD + PlayerProfile::SIZE) {
             return {};
         }
         return std::vector<std::uint8_t>(file.begin() + FIRST_RECORD, file.begin() + FIRST_RECORD + PlayerProfile::SIZE);
     }
-
-    CTempFolder m_folder;
-    CEnvironmentVariable m_data{"XDG_DATA_HOME", m_folder.Path() + "/data"};
-    CWorkingDirectory m_cwd{"."};
-    Hge* m_hostRef = nullptr;
-    std::unique_ptr<CGameEntry> m_entry;
-    CPlayerBot m_bot;
 };
 
 
@@ -201,7 +171,7 @@ TEST_F(BonusGameTest, ABotPlaysBothBonusGamesThroughTutorialsAndStatisticsAndThe
     EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_BONUS_LEVELS_COMPLETED), 2);
     EXPECT_EQ(RecordBytes::ReadI32(record.data(), PlayerProfile::OFFSET_BONUS_PROGRESS), 2);
 
-    std::string log = ReadTextFile(m_folder.File("game.log"));
+    std::string log = ReadTextFile(LogPath());
     for (const char* line : {"[E] In-game", "[E] Bonus", "[W] Bonus", "[E] Resource", "CModule"}) {
         EXPECT_EQ(log.find(line), std::string::npos) << log;
     }
@@ -257,7 +227,7 @@ TEST_F(BonusGameTest, ABotPlaysAllFiveBonusLevelsInOrderToTheirEndsAndWinsTheTro
             EXPECT_GT(points, before) << "the bot scored";
         }
     }
-    std::string log = ReadTextFile(m_folder.File("game.log"));
+    std::string log = ReadTextFile(LogPath());
     for (const char* line : {"[E] In-game", "[E] Bonus", "[W] Bonus", "[E] Resource", "CModule"}) {
         EXPECT_EQ(log.find(line), std::string::npos) << log;
     }
@@ -308,7 +278,7 @@ TEST_F(BonusGameWithoutPiecesTest, NeitherAMissingStatisticsWindowNorAQuestionWi
     Play([this](CBonusBoard* board) { m_bot.CatchItems(board); }, &steps);
     EXPECT_EQ(CGameProcess::GetCurrentLevel(), 25) << "the level went on past its statistics";
     EXPECT_EQ(RecordBytes::ReadI32(Record().data(), PlayerProfile::OFFSET_BONUS_LEVELS_COMPLETED), 1);
-    std::string log = ReadTextFile(m_folder.File("game.log"));
+    std::string log = ReadTextFile(LogPath());
     EXPECT_NE(log.find("[W] Board: no window \"Bonus_Level_3_statistics\""), std::string::npos) << log;
 
     Engine()->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_MAIN_MENU);
@@ -327,7 +297,7 @@ TEST_F(BonusGameWithoutPiecesTest, NeitherAMissingStatisticsWindowNorAQuestionWi
     EXPECT_EQ(menu->GetExitQuestion(), nullptr) << "the question finished";
     EXPECT_FALSE(Host()->RunFrames(60)) << "answered no: the game goes on";
     EXPECT_EQ(Engine()->GetScreen(), menu);
-    log = ReadTextFile(m_folder.File("game.log"));
+    log = ReadTextFile(LogPath());
     EXPECT_NE(log.find("[E] Yes/no question: \"Profile\"/\"delete_player\" has no buttons; answered no"),
               std::string::npos)
         << log;

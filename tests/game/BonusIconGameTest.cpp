@@ -12,20 +12,14 @@
 #include "engine/core/CScreenQueue.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CLevelBase.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"
 #include "tests/game/GameEntryFixture.h"
 
 namespace {
 
-class BonusIconGameTest : public GameEntryFixture, public ::testing::WithParamInterface<int> {
-protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-};
+class BonusIconGameTest : public GameEntryFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BonusIconGameTest, TheLevelDrawsItsPanelFromLoadedModules) {
     const int level = GetParam();

@@ -22,11 +22,11 @@
 #include "game/play/CInGameParts.h"
 #include "game/play/CIngameMenu.h"
 #include "game/play/CLevelBase.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/play/CYesNo.h"
-#include "game/play/PlayerProfile.h"
-#include "game/play/ProfilesFile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/ProfilesFile.h"
+#include "game/play/records/RecordBytes.h"
 #include "engine/gui/CFGuiScreen.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CMainMenu.h"
@@ -40,18 +40,6 @@ namespace {
 
 class CheatModeGameTest : public GameEntryFixture {
 protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-    CGameProcess* Game() const { return dynamic_cast<CGameProcess*>(Engine()->GetScreen()); }
-
-    void Type(const std::string& keys) {
-        for (char c : keys) {
-            Key(c);
-        }
-    }
     // Start-up to the main menu, a new player named by keys, and the map after "Start game".
     CAdventureMap* NewPlayerOnTheMap() {
         CMainMenu* menu = nullptr;
@@ -81,7 +69,6 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return Game() != nullptr && Game()->GetGiggle()->IsReady(); }));
         return Game();
     }
-    PlayerProfile* Player() const { return m_entry->GetProfiles()->GetCurrentProfile(); }
 };
 
 TEST_F(CheatModeGameTest, CodeThenTwoJumpsToLevelElevenAndTheMenuQuitsKeepingTheVolume) {

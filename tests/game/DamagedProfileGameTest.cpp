@@ -13,9 +13,9 @@
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
 #include "game/play/CLevelBase.h"
-#include "game/play/PlayerProfile.h"
-#include "game/play/ProfilesFile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/ProfilesFile.h"
+#include "game/play/records/RecordBytes.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CMainMenu.h"
@@ -36,22 +36,14 @@ struct DamagedPlayField {
 
 constexpr std::uint32_t NOT_KEPT = 0xFFFFFFFFu;
 
-class DamagedProfileGameTest : public GameEntryFixture, public ::testing::WithParamInterface<DamagedPlayField> {
-protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-    CGameProcess* Game() const { return dynamic_cast<CGameProcess*>(Engine()->GetScreen()); }
-};
+class DamagedProfileGameTest : public GameEntryFixture, public ::testing::WithParamInterface<DamagedPlayField> {};
 
 TEST_P(DamagedProfileGameTest, IsRepairedAndLevelOneIsWon) {
     const DamagedPlayField& c = GetParam();
     std::vector<std::uint8_t> image = VisitedPlayerProfiles();
     std::uint8_t* field = image.data() + (c.header ? 0 : ProfilesFileHeader::SIZE) + c.offset;
     RecordBytes::WriteU32(field, 0, c.damaged);
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", image);
+    WriteProfiles(image);
 
     ASSERT_TRUE(NewEntry().StartUp());
     Host()->SetRandomSeed(20240601);

@@ -26,9 +26,9 @@
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CScoreKeeper.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
-#include "game/play/ProfilesFile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/ProfilesFile.h"
+#include "game/play/records/RecordBytes.h"
 #include "game/shell/CMainMenu.h"
 #include "tests/game/GameEntryFixture.h"
 #include "tests/game/PlayerBots.h"
@@ -42,30 +42,11 @@ struct Strength {
     const char* window; // the window before the duel
 };
 
-class DuelGameTest : public GameEntryFixture, public ::testing::WithParamInterface<Strength> {
-protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-
-    CPlayerBot m_bot;
-};
-
-std::vector<std::uint8_t> OnePlayer() {
-    std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
-    RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
-    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
-    PlayerProfile player;
-    player.InitNew("Duelist");
-    std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
-    return image;
-}
+class DuelGameTest : public GameEntryFixture, public ::testing::WithParamInterface<Strength> {};
 
 TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     const Strength& strength = GetParam();
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", OnePlayer());
+    WriteProfiles(NewPlayerProfiles("Duelist"));
     CGameEntry& entry = NewEntry();
     ASSERT_TRUE(entry.StartUp());
     Host()->SetRandomSeed(20240817 + strength.aiLevel);

@@ -25,9 +25,9 @@
 #include "engine/gui/CFSlider.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CYesNo.h"
-#include "game/play/PlayerProfile.h"
-#include "game/play/ProfilesFile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/ProfilesFile.h"
+#include "game/play/records/RecordBytes.h"
 #include "game/play/CBoardMessage.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CGameEntry.h"
@@ -46,12 +46,6 @@ constexpr int FRAME_LIMIT = 3000;
 
 class FrontEndGameTest : public GameEntryFixture {
 protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-
     // The main menu once loading has led to it; seenLoading tells whether the loading screen came first.
     CMainMenu* WaitForMenu(bool* seenLoading) {
         CMainMenu* menu = nullptr;

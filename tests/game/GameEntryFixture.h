@@ -1,6 +1,7 @@
 // A fixture for whole-game tests: the game's entry run in-process on the headless host with the real
 // data set, its single-instance lock, profiles and log in a temporary folder of the test's own, and the
-// resource script copied there so parallel tests never share its compiled cache.
+// resource script copied there so parallel tests never share its compiled cache. Every whole-game test
+// derives from it: the screens, the player and the input a test drives are reached the one way here.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,9 +17,10 @@
 #include "engine/gui/CFObject.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CGiggle.h"
-#include "game/play/PlayerProfile.h"
-#include "game/play/ProfilesFile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/PlayServices.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/ProfilesFile.h"
+#include "game/play/records/RecordBytes.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CSongs.h"
@@ -37,7 +39,10 @@ protected:
     void TearDown() override {
         ReleaseEntry();
         COsInstanceLock::SetLockFolder("");
-        CGameProcess::SetCheatMode(false); // process-wide: the next test starts without it
+        // Process-wide: the next test starts without cheat mode, at level 1, with the real boards.
+        CGameProcess::SetCheatMode(false);
+        CGameProcess::SetCurrentLevel(1);
+        CGameProcess::SetBoardFactory(&CGameProcess::CreateBoard);
     }
 
     // A fresh entry pointed at the test's folders, and the headless host it will use, taken first so
@@ -62,6 +67,22 @@ protected:
         }
     }
     CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
+    CFEngine* Engine() const { return m_entry->GetEngine(); }
+    // The screen showing when it is a `Screen`, else null.
+    template <typename Screen>
+    Screen* Current() const {
+        return dynamic_cast<Screen*>(Engine()->GetScreen());
+    }
+    // The `Screen` once it shows, or null when it did not within `limit` frames.
+    template <typename Screen>
+    Screen* WaitFor(int limit = 3000) {
+        Screen* screen = nullptr;
+        RunUntil([&] { return (screen = Current<Screen>()) != nullptr; }, limit);
+        return screen;
+    }
+    // The in-game screen when it shows, else null.
+    CGameProcess* Game() const { return Current<CGameProcess>(); }
+    PlayerProfile* Player() const { return PlayServices::CurrentProfile(); }
     // Runs frames, one at a time, until `done` holds or `limit` frames have run; false when it never did.
     bool RunUntil(const std::function<bool()>& done, int limit = 3000) {
         for (int i = 0; i < limit && !done(); ++i) {
@@ -73,7 +94,16 @@ protected:
     }
     // The pointer moves to the widget's centre, and the left button goes down and up there.
     void Click(CFObject* widget) { ASSERT_TRUE(CPlayerBot().Click(widget)) << "a widget with a place on the screen"; }
+    // The same at a point of the screen, and a press there without the rest before it.
+    void ClickAt(float x, float y) { CPlayerBot().ClickAt(x, y); }
+    void TapAt(float x, float y) { CPlayerBot().TapAt(x, y); }
     void Key(int key) { CPlayerBot().Key(key); }
+    // The keys typed one after the other.
+    void Type(const std::string& keys) {
+        for (char key : keys) {
+            Key(key);
+        }
+    }
     // Types the cheat code through the host's keys, one key a frame, unless cheat mode is on already;
     // the watcher made at start-up switches it on (on any screen).
     void EnableCheatMode() {
@@ -84,6 +114,16 @@ protected:
             Key(*key);
         }
         EXPECT_TRUE(CGameProcess::IsCheatMode()) << "the cheat code was typed";
+    }
+    // The profiles file the entry will find at start-up.
+    void WriteProfiles(const std::vector<std::uint8_t>& bytes) {
+        m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", bytes);
+    }
+    // A profiles file with one new player of that name, chosen.
+    static std::vector<std::uint8_t> NewPlayerProfiles(const std::string& name) {
+        PlayerProfile player;
+        player.InitNew(name);
+        return OnePlayerProfilesFile(player, false);
     }
     // A profiles file with one player, "Ada", who has seen the first song, the map's tour and the map,
     // with level 1 still to play; in a window.
@@ -137,4 +177,5 @@ protected:
     CWorkingDirectory m_cwd{"."}; // the entry enters the game folder; the next test starts where it was
     Hge* m_hostRef = nullptr;
     std::unique_ptr<CGameEntry> m_entry;
+    CPlayerBot m_bot; // the player's hands, for the tests that play through the bot
 };

@@ -13,8 +13,8 @@
 
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
-#include "game/play/ProfilesFile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/ProfilesFile.h"
+#include "game/play/records/RecordBytes.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CSplashScreen.h"
 #include "platform/os/COsInstanceLock.h"
@@ -41,9 +41,6 @@ protected:
     void TearDown() override {
         GameEntryFixture::TearDown();
         EXPECT_EQ(CHeadlessHost::Get(), nullptr) << "the entry left a host reference behind";
-    }
-    void WriteProfiles(const std::vector<std::uint8_t>& bytes) {
-        m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", bytes);
     }
     bool LockIsFree() const {
         COsInstanceLock probe;

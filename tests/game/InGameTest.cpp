@@ -29,7 +29,7 @@
 #include "game/play/CLevelResults.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/CScoreKeeper.h"
-#include "game/play/ProfilesFile.h"
+#include "game/play/records/ProfilesFile.h"
 #include "game/play/PlayServices.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CScreenFactory.h"
@@ -40,31 +40,12 @@
 
 namespace {
 
-class InGameTest : public ::testing::Test {
+class InGameTest : public GameEntryFixture {
 protected:
     void SetUp() override {
-        COsInstanceLock::SetLockFolder(m_folder.Path());
-        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", m_folder.File("effects.as"));
-        m_hostRef = hgeCreate(HOST_VERSION);
-        m_entry = std::make_unique<CGameEntry>();
-        m_entry->SetGameFolder(RW_GAME_DIR);
-        m_entry->SetLogFile(m_folder.File("game.log"));
-        m_entry->SetScriptFile(m_folder.File("effects.as"));
+        GameEntryFixture::SetUp();
+        NewEntry();
     }
-    void TearDown() override {
-        m_entry.reset();
-        m_hostRef->Release();
-        COsInstanceLock::SetLockFolder("");
-        CGameProcess::SetCurrentLevel(1);
-        CGameProcess::SetBoardFactory(&CGameProcess::CreateBoard);
-    }
-    CHeadlessHost* Host() const { return CHeadlessHost::Get(); }
-
-    CTempFolder m_folder;
-    CEnvironmentVariable m_data{"XDG_DATA_HOME", m_folder.Path() + "/data"};
-    CWorkingDirectory m_cwd{"."};
-    Hge* m_hostRef = nullptr;
-    std::unique_ptr<CGameEntry> m_entry;
 };
 
 // What the in-game screen offers its board while the board is taken down with the screen.
@@ -121,21 +102,10 @@ TEST_F(InGameTest, LevelOneOpensWithItsBackgroundPanelsAndCharacter) {
     // The last frame drew the background, the scroll's parchment and the character among many quads.
     Host()->RunFrames(1);
     EXPECT_GT(Host()->GetQuads().size(), 20u);
-    std::string log = ReadTextFile(m_folder.File("game.log"));
+    std::string log = ReadTextFile(LogPath());
     EXPECT_EQ(log.find("[E] In-game"), std::string::npos) << log;
     EXPECT_EQ(log.find("Animation"), std::string::npos) << log;
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
-}
-
-// A profiles file with one new player, "Ada", chosen, so the level's results have a record to reach.
-std::vector<std::uint8_t> OnePlayerProfiles() {
-    std::vector<std::uint8_t> image(ProfilesFileImage::SIZE, 0);
-    RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, ProfilesFileImage::VERSION);
-    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
-    PlayerProfile player;
-    player.InitNew("Ada");
-    std::memcpy(image.data() + ProfilesFileHeader::SIZE, player.bytes, PlayerProfile::SIZE);
-    return image;
 }
 
 // A bot plays level 1 as a new player would: it takes the lesson the hint character offers, draws the
@@ -143,7 +113,7 @@ std::vector<std::uint8_t> OnePlayerProfiles() {
 // move finder's best chain each turn with the host's pointer, clicks through the level's end windows,
 // and the game moves on to level 2 with the results and the tutorial's marks in profiles.dat.
 TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved) {
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", OnePlayerProfiles());
+    WriteProfiles(NewPlayerProfiles("Ada")); // a record for the level's results to reach
     ASSERT_TRUE(m_entry->StartUp());
     Host()->SetRandomSeed(20240601); // the same boards on every run
     CFEngine* engine = m_entry->GetEngine();
@@ -214,7 +184,7 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
     ASSERT_NE(game->GetField(), nullptr);
     EXPECT_NE(game->GetField()->GetState(), CLevelBase::STATE_IDLE) << "the next level's board is under way";
 
-    std::vector<std::uint8_t> file = ReadBinaryFile(m_folder.File("data/Hollowmere/Runeweave 2/profiles.dat"));
+    std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
     ASSERT_EQ(file.size(), ProfilesFileImage::SIZE);
     PlayerProfile saved;
     std::memcpy(saved.bytes, file.data() + ProfilesFileHeader::SIZE, PlayerProfile::SIZE);
@@ -233,7 +203,7 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
         EXPECT_TRUE(saved.GetOneTimeFlag(flag)) << flag;
     }
     EXPECT_TRUE(saved.IsTutorialEnabled());
-    std::string log = ReadTextFile(m_folder.File("game.log"));
+    std::string log = ReadTextFile(LogPath());
     EXPECT_EQ(log.find("Wrong chip code"), std::string::npos) << log;
     EXPECT_EQ(log.find("Animation"), std::string::npos) << log;
     EXPECT_EQ(log.find("[W] Board: no window"), std::string::npos) << log;
@@ -244,7 +214,7 @@ TEST_F(InGameTest, LevelOneIsPlayedToItsEndByTheMoveFinderAndItsResultsAreSaved)
 // and the board, taken down last among the level's pieces, finds the panels and the score keeper that
 // went before it gone rather than pointed at.
 TEST_F(InGameTest, LeavingForTheMainMenuTakesTheBoardDownAfterThePanelsItCanNoLongerReach) {
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", OnePlayerProfiles());
+    WriteProfiles(NewPlayerProfiles("Ada")); // a record for the level's results to reach
     CGameProcess::SetBoardFactory(&CTakedownField::Create);
     g_takedown = Takedown();
     ASSERT_TRUE(m_entry->StartUp());

@@ -18,10 +18,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/CFEngine.h"
@@ -36,8 +39,8 @@
 #include "game/play/CScoreKeeper.h"
 #include "game/play/CYesNo.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
-#include "game/play/ProfilesFile.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/ProfilesFile.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CBonusLevelSelector.h"
 #include "game/shell/CMainMenu.h"
@@ -194,16 +197,27 @@ protected:
     }
     void TearDown() override {
         std::printf("%s", m_ledger.Table().c_str());
+        Record();
         m_ledger.Unwatch();
         GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
     }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-    template <typename Screen>
-    Screen* Current() const {
-        return dynamic_cast<Screen*>(Engine()->GetScreen());
+    // With "RW2_PLAYTHROUGH_RECORD" naming a folder, the run leaves there what a change that keeps the
+    // behaviour must keep byte for byte: the ledger's table and profiles.dat as the program closed it.
+    // Both follow from the seed alone (no clock in them), so two builds compare with cmp.
+    void Record() {
+        const char* folder = std::getenv("RW2_PLAYTHROUGH_RECORD");
+        if (folder == nullptr || *folder == '\0') {
+            return;
+        }
+        std::filesystem::create_directories(folder);
+        std::ofstream ledger(std::string(folder) + "/ledger.txt", std::ios::binary | std::ios::trunc);
+        ledger << "seed " << m_seed << "\n" << m_ledger.Table();
+        EXPECT_TRUE(ledger.good()) << "the ledger written to " << folder;
+        std::error_code error;
+        std::filesystem::copy_file(ProfilesPath(), std::string(folder) + "/profiles.dat",
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << "profiles.dat copied to " << folder << ": " << error.message();
     }
-    PlayerProfile* Player() const { return PlayServices::CurrentProfile(); }
     void Frame() { Host()->RunFrames(1); }
 
     // Start-up to the main menu and a new player named by keys in the dialog it opens.
@@ -741,7 +755,6 @@ protected:
     }
 
     unsigned m_seed = DEFAULT_SEED;
-    CPlayerBot m_bot;
     CRuleLedger m_ledger;
     ExpectedRecord m_expected;
     CFScreen* m_screen = nullptr;

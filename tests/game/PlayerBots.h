@@ -32,7 +32,7 @@
 #include "game/play/CMover.h"
 #include "game/play/CMoveIndicator.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "platform/host/headless/CHeadlessHost.h"
 
 class CPlayerBot {
@@ -72,8 +72,10 @@ public:
         return true;
     }
     // A click on a cell's centre, without the rest before it (the bonus games are quick).
-    void Tap(const CBoardCell* cell) const {
-        Host()->MoveMouse(cell->GetX(), cell->GetY());
+    void Tap(const CBoardCell* cell) const { TapAt(cell->GetX(), cell->GetY()); }
+    // The pointer moves to (x, y) and the left button goes down and up there at once.
+    void TapAt(float x, float y) const {
+        Host()->MoveMouse(x, y);
         Host()->ButtonDown(1);
         Host()->RunFrames(1);
         Host()->ButtonUp(1);

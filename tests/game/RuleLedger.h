@@ -31,7 +31,7 @@
 #include "game/play/CMagicScroll.h"
 #include "game/play/CNoMoreMoves.h"
 #include "game/play/PlayServices.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "platform/host/headless/CHeadlessHost.h"
 
 class CRuleLedger {

@@ -17,9 +17,9 @@
 #include "game/play/CGameProcess.h"
 #include "game/play/CInGameParts.h"
 #include "game/play/CIngameMenu.h"
-#include "game/play/PlayerProfile.h"
-#include "game/play/ProfilesFile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/ProfilesFile.h"
+#include "game/play/records/RecordBytes.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/COptions.h"
@@ -30,12 +30,6 @@ namespace {
 
 class SettingsGameTest : public GameEntryFixture {
 protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-
     // The slider's thumb pressed, moved by `fraction` of the track's travel, held a few frames, moved
     // back to where it was pressed, and released there.
     void DragAwayAndBack(CFSlider* slider, float fraction) {
@@ -74,7 +68,7 @@ protected:
 };
 
 TEST_F(SettingsGameTest, OptionsSlidersKeepAnUnchangedVolumeAndOkWritesTheFileAtOnce) {
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", VisitedPlayerProfiles());
+    WriteProfiles(VisitedPlayerProfiles());
     ASSERT_TRUE(NewEntry().StartUp());
     CMainMenu* menu = nullptr;
     ASSERT_TRUE(RunUntil([&] { return (menu = dynamic_cast<CMainMenu*>(Engine()->GetScreen())) != nullptr; }));
@@ -111,7 +105,7 @@ TEST_F(SettingsGameTest, OptionsSlidersKeepAnUnchangedVolumeAndOkWritesTheFileAt
 }
 
 TEST_F(SettingsGameTest, InGameMenuSlidersKeepAnUnchangedVolumeAndBackToPlayWritesTheFile) {
-    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", VisitedPlayerProfiles());
+    WriteProfiles(VisitedPlayerProfiles());
     ASSERT_TRUE(NewEntry().StartUp());
     CGameProcess* game = MenuToLevelOne();
     ASSERT_NE(game, nullptr);

@@ -15,8 +15,8 @@
 #include "game/play/CBoardMessage.h"
 #include "game/play/CGameField.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/PlayerProfile.h"
-#include "game/play/ProfilesFile.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/ProfilesFile.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CNewPlayer.h"
@@ -33,22 +33,6 @@ constexpr int FRAME_LIMIT = 6000;
 
 class SongsGameTest : public GameEntryFixture {
 protected:
-    void TearDown() override {
-        GameEntryFixture::TearDown();
-        CGameProcess::SetCheatMode(false);
-        CGameProcess::SetCurrentLevel(1);
-    }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-    template <typename Screen>
-    Screen* Current() const {
-        return dynamic_cast<Screen*>(Engine()->GetScreen());
-    }
-    template <typename Screen>
-    Screen* WaitFor() {
-        Screen* screen = nullptr;
-        RunUntil([&] { return (screen = Current<Screen>()) != nullptr; }, FRAME_LIMIT);
-        return screen;
-    }
     // The board of the level on the in-game screen once it takes moves, or null.
     CGameField* WaitForPlay() {
         CGameField* field = nullptr;
@@ -64,7 +48,7 @@ protected:
 TEST_F(SongsGameTest, FirstSongLevelTenSongToTheTrophyRoomAndAReplay) {
     CGameEntry& entry = NewEntry();
     ASSERT_TRUE(entry.StartUp());
-    CMainMenu* menu = WaitFor<CMainMenu>();
+    CMainMenu* menu = WaitFor<CMainMenu>(FRAME_LIMIT);
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(RunUntil([&] { return menu->GetNewPlayer()->GetState() == CNewPlayer::STATE_OPEN; }));
     for (int key : {'M', 'I', 'R', 'A'}) {
@@ -75,11 +59,11 @@ TEST_F(SongsGameTest, FirstSongLevelTenSongToTheTrophyRoomAndAReplay) {
 
     // The start plays the first song; it ends by itself and leads to the map.
     Click(menu->GetButton(CMainMenu::START_GAME));
-    CSongs* song = WaitFor<CSongs>();
+    CSongs* song = WaitFor<CSongs>(FRAME_LIMIT);
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(Engine()->GetScreenQueue()->GetCurrentScreen(), 10);
     EXPECT_EQ(song->GetNextScreen(), 3);
-    CAdventureMap* map = WaitFor<CAdventureMap>();
+    CAdventureMap* map = WaitFor<CAdventureMap>(FRAME_LIMIT);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(RunUntil([&] { return map->GetQuickTour() != nullptr && map->GetQuickTour()->GetButton(0); }));
     Click(map->GetQuickTour()->GetButton(0));
@@ -117,7 +101,7 @@ TEST_F(SongsGameTest, FirstSongLevelTenSongToTheTrophyRoomAndAReplay) {
     EXPECT_EQ(song->GetNextScreen(), 8);
     Host()->RunFrames(60);
     Click(song->GetSkipButton());
-    CTrophyRoom* room = WaitFor<CTrophyRoom>();
+    CTrophyRoom* room = WaitFor<CTrophyRoom>(FRAME_LIMIT);
     ASSERT_NE(room, nullptr);
     ASSERT_NE(room->GetMessage(), nullptr) << "the first visit's welcome";
     ASSERT_TRUE(RunUntil([&] { return room->GetMessage()->GetButton(0) != nullptr; }));
@@ -126,7 +110,7 @@ TEST_F(SongsGameTest, FirstSongLevelTenSongToTheTrophyRoomAndAReplay) {
     Click(room->GetOkButton());
 
     // The map's replay dialog plays the first song again, and it returns to the map.
-    map = WaitFor<CAdventureMap>();
+    map = WaitFor<CAdventureMap>(FRAME_LIMIT);
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(RunUntil([&] { return map->GetMapController()->IsEnabled(); }));
     Click(map->GetPanelButton(CAdventureMap::SONGS));
@@ -136,7 +120,7 @@ TEST_F(SongsGameTest, FirstSongLevelTenSongToTheTrophyRoomAndAReplay) {
     EXPECT_TRUE(dialog->GetSongButton(1)->IsEnabled());
     EXPECT_FALSE(dialog->GetSongButton(2)->IsEnabled());
     Click(dialog->GetSongButton(0));
-    song = WaitFor<CSongs>();
+    song = WaitFor<CSongs>(FRAME_LIMIT);
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(Engine()->GetScreenQueue()->GetCurrentScreen(), 10);
     EXPECT_EQ(song->GetNextScreen(), 3) << "a replay returns to the map";

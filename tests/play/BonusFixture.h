@@ -18,9 +18,9 @@
 #include "game/play/CGiggle.h"
 #include "game/play/CInGameParts.h"
 #include "game/play/CPotion.h"
-#include "game/play/LevelRecord.h"
-#include "game/play/PlayerProfile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/LevelRecord.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/RecordBytes.h"
 #include "tests/play/PlayFixture.h"
 
 class BonusFixture : public PlayFixture {

@@ -12,7 +12,7 @@
 #include "game/play/CChip.h"
 #include "game/play/CMover.h"
 #include "game/play/CScoreKeeper.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/RecordBytes.h"
 #include "tests/play/BonusFixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "game/play/CItemScrolls.h"
 #include "game/play/CMover.h"
 #include "game/play/CScoreKeeper.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "tests/play/BonusFixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "game/play/CBoardCell.h"
 #include "game/play/CMoveIndicator.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "tests/play/SpellFixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "game/play/CLevelBase.h"
 #include "game/play/IInGameParts.h"
 #include "game/play/PlayServices.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/RecordBytes.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "tests/play/SpellFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/play/CPotion.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "game/play/CChip.h"
 #include "game/play/CScoreKeeper.h"
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {

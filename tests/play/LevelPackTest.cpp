@@ -10,7 +10,7 @@
 
 #include <sys/wait.h>
 
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "platform/os/FileSystem.h"
 #include "tests/support/TestSupport.h"
 

@@ -20,9 +20,9 @@
 #include "engine/core/TextUtils.h"
 #include "game/play/CBoardCell.h"
 #include "game/play/CLevelBase.h"
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/CPlayScene.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "tests/support/TestSupport.h"
 
 class CTestScene : public CPlayScene {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/CFEngine.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "tests/sdl/GalleryEngine.h"
 #include "tests/support/TestFiles.h"
 

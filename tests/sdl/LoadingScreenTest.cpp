@@ -10,7 +10,7 @@
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/shell/CLoading.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"

@@ -4,7 +4,7 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/core/CFSound.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/shell/CLoading.h"
 #include "tests/shell/ShellFixture.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/TextUtils.h"
 #include "engine/gui/CFObject.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"

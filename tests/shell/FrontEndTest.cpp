@@ -17,7 +17,7 @@
 #include "engine/assets/CFAnimation.h"
 #include "game/play/CDuelOptions.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/play/CYesNo.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"

@@ -12,7 +12,7 @@
 #include "engine/assets/CFAnimation.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CScreenQueue.h"
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/shell/CBonusLevelSelector.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/CSelectSong.h"

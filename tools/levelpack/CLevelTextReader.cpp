@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/play/CLevelStore.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/CLevelStore.h"
+#include "game/play/records/RecordBytes.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The profile store: loading, repairing, saving and changing the profiles file image.
-#include "game/play/CProfileStore.h"
+#include "game/play/records/CProfileStore.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/play/LevelRecord.h"
+#include "game/play/records/LevelRecord.h"
 
 class Hge;
 

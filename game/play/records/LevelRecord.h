@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/play/RecordBytes.h"
+#include "game/play/records/RecordBytes.h"
 
 struct LevelRecord {
     static constexpr std::size_t SIZE = 560;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/play/ProfilesFile.h"
+#include "game/play/records/ProfilesFile.h"
 
 class Hge;
 

@@ -1,10 +1,10 @@
 // The level store: reading and checking the levels file, and selecting the current level record.
-#include "game/play/CLevelStore.h"
+#include "game/play/records/CLevelStore.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "game/play/RecordBytes.h"
+#include "game/play/records/RecordBytes.h"
 #include "platform/host/Hge.h"
 #include "platform/os/FileSystem.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/play/CLevelStore.h"
-#include "game/play/LevelRecord.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/CLevelStore.h"
+#include "game/play/records/LevelRecord.h"
+#include "game/play/records/RecordBytes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

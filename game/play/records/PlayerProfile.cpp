@@ -1,5 +1,5 @@
 // A player's record in the profiles file: the values of a new player and the name field.
-#include "game/play/PlayerProfile.h"
+#include "game/play/records/PlayerProfile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/play/RecordBytes.h"
+#include "game/play/records/RecordBytes.h"
 
 struct PlayerProfile {
     static constexpr std::size_t SIZE = 1184;

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/play/PlayerProfile.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/records/RecordBytes.h"
 
 // The header at the start of the profiles file.
 struct ProfilesFileHeader {

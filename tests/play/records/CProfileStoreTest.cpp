@@ -12,8 +12,8 @@
 
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
-#include "game/play/CProfileStore.h"
-#include "game/play/RecordBytes.h"
+#include "game/play/records/CProfileStore.h"
+#include "game/play/records/RecordBytes.h"
 #include "platform/os/COsInstanceLock.h"
 #include "platform/os/FileSystem.h"
 #include "tests/support/TestSupport.h"
