@@ -26,7 +26,7 @@ constexpr u32 WHITE_PIXEL = 0xFFFFFFFFu;
 constexpr int CLEAR_TILE = 32;
 constexpr int MIN_PARTED_TEXELS = 128 * 128;
 constexpr double MIN_PARTED_PIXELS = 96.0 * 96.0;
-constexpr std::size_t MAX_PAINTED_PARTS = 16;
+constexpr std::size_t MAX_PAINTED_PARTS = 48;
 constexpr int MAX_PAINTED_PERCENT = 75;
 // How far a painted part reaches past its texels: bilinear filtering reads the next texel, and one more
 // covers the rounding of interpolated coordinates; on the screen, one more logical pixel each side.
