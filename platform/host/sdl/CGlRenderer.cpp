@@ -778,27 +778,33 @@ bool CGlRenderer::ReadDrawablePixels(int w, int h, std::vector<u32>* argb) {
 }
 
 HTEXTURE CGlRenderer::CreateTexture(int width, int height, const u32* pixels) {
+    std::vector<u32> blank;
+    if (pixels == nullptr && width > 0 && height > 0) {
+        blank.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+        pixels = blank.data();
+    }
+    return AddTexture(width, height, GL_RGBA8, pixels);
+}
+
+HTEXTURE CGlRenderer::AddTexture(int width, int height, GLint internalFormat, const u32* pixels) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (m_program == 0 || width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
         return 0;
     }
-    std::vector<u32> blank;
-    if (pixels == nullptr) {
-        blank.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
-        pixels = blank.data();
-    }
     Texture texture;
     texture.width = width;
     texture.height = height;
-    texture.opaque = AllOpaque(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    texture.painted = PaintedParts(pixels, width, height);
+    if (pixels != nullptr) {
+        texture.opaque = AllOpaque(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        texture.painted = PaintedParts(pixels, width, height);
+    }
     glGetError();
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
     m_boundTexture = texture.id;
     SetTextureParameters();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &texture.id);
         m_boundTexture = 0;
@@ -893,13 +899,13 @@ HTARGET CGlRenderer::CreateTarget(int width, int height) {
         return 0;
     }
     Flush();
-    HTEXTURE tex = CreateTexture(width, height, nullptr);
+    // Opaque when sampled: a faded snapshot must not show the holes of a transparent clear. Its pixels
+    // are given by the clear below.
+    HTEXTURE tex = AddTexture(width, height, GL_RGB8, nullptr);
     if (tex == 0) {
         return 0;
     }
     Texture* texture = m_textures.Get(tex);
-    // Opaque when sampled: a faded snapshot must not show the holes of a transparent clear.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     Target target;
     target.width = width;
     target.height = height;
@@ -935,7 +941,6 @@ HTARGET CGlRenderer::CreateTarget(int width, int height) {
     HTARGET handle = m_targets.Add(target);
     m_textures.Get(tex)->target = handle;
     m_textures.Get(tex)->opaque = true; // sampled as RGB: alpha is always full
-    m_textures.Get(tex)->painted.clear();
     return handle;
 }
 

@@ -150,6 +150,9 @@ private:
     void ApplyBlend(int blend);
     void ApplyClip();
     void BindDrawTexture(GLuint id);
+    // A new texture of that GL format from pixels (its opaque and painted parts known from them), or
+    // with undefined pixels when null; 0 when GL refuses it.
+    HTEXTURE AddTexture(int width, int height, GLint internalFormat, const u32* pixels);
     GLuint CompileProgram(std::string* error);
 
     GLuint m_program = 0;
