@@ -603,4 +603,97 @@ TEST_F(SdlDrawTest, OpaquePicturesAreDrawnWithoutBlendingAndLookTheSame) {
     m_host->FreeTexture(blended);
 }
 
+// A 256x512 picture whose top half is a frame 64 texels wide (two whole tiles of the search) of varying colour and alpha round a
+// transparent middle; the transparent texels have colour (magenta), so filtering that reached them from
+// a painted texel would show. The bottom half is transparent too, or, when asked, painted all over.
+std::vector<unsigned char> FramePicture(bool paintedBelow) {
+    const int w = 256;
+    const int h = 512;
+    const int border = 64;
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            const bool frame = y < w && (x < border || x >= w - border || y < border || y >= w - border);
+            const bool painted = frame || (paintedBelow && y >= w);
+            p[0] = painted ? static_cast<unsigned char>(x) : 255;
+            p[1] = painted ? static_cast<unsigned char>(y * 7) : 0;
+            p[2] = painted ? static_cast<unsigned char>((x * 37 + y * 91) & 0xFF) : 255;
+            p[3] = painted ? static_cast<unsigned char>(64 + (x + y) % 192) : 0;
+        }
+    }
+    return rgba;
+}
+
+// A large picture that is mostly transparent is drawn only where it has pixels, in a draw call per
+// painted part, and the pixels are exactly those of the same quad drawn whole (from a copy of the picture
+// too painted to be drawn in parts, whose extra paint lies where the quads never sample): scaled off the
+// pixel grid, mirrored, reaching past the picture's edges (which clamping repeats), clipped through, in
+// every blend mode, on the screen and on a target.
+TEST_F(SdlDrawTest, MostlyTransparentPicturesAreDrawnInPartsAndLookTheSame) {
+    const int w = 256;
+    const int h = 512;
+    std::vector<unsigned char> frame = FramePicture(false);
+    std::vector<unsigned char> whole = FramePicture(true);
+    ASSERT_NE(stbi_write_png(m_host.Folder().File("frame.png").c_str(), w, h, 4, frame.data(), w * 4), 0);
+    ASSERT_NE(stbi_write_png(m_host.Folder().File("whole.png").c_str(), w, h, 4, whole.data(), w * 4), 0);
+    HTEXTURE parted = m_host->LoadTexture(m_host.Folder().File("frame.png").c_str());
+    HTEXTURE unparted = m_host->LoadTexture(m_host.Folder().File("whole.png").c_str());
+    ASSERT_NE(parted, 0u);
+    ASSERT_NE(unparted, 0u);
+    // The quads sample rows 0-248 only: the extra paint starts at row 256.
+    const float vEnd = 248.0f / h;
+    struct PartCase {
+        const char* name;
+        float x, y, w, h;
+        float u0, v0, u1, v1;
+        u32 color;
+        int blend;
+        int clip[4];
+    };
+    const PartCase cases[] = {
+        {"scaled off the grid", 100.25f, 40.5f, 437.0f, 391.3f, 0.0f, 0.0f, 1.0f, vEnd, 0xFFFFFFFFu, HOST_BLEND_DEFAULT,
+         {0, 0, 0, 0}},
+        {"shrunk and tinted", 301.5f, 201.75f, 180.0f, 170.0f, 0.0f, 0.0f, 1.0f, vEnd, 0xC080C040u, HOST_BLEND_DEFAULT,
+         {0, 0, 0, 0}},
+        {"mirrored", 90.0f, 30.0f, 400.0f, 380.0f, 1.0f, vEnd, 0.0f, 0.0f, 0xFFFFFFFFu, HOST_BLEND_DEFAULT, {0, 0, 0, 0}},
+        {"past the edges", 50.5f, 20.25f, 500.0f, 420.0f, -0.1f, -0.05f, 1.1f, vEnd, 0xFFFFFFFFu, HOST_BLEND_DEFAULT,
+         {0, 0, 0, 0}},
+        {"clipped through", 100.25f, 40.5f, 437.0f, 391.3f, 0.0f, 0.0f, 1.0f, vEnd, 0xFFFFFFFFu, HOST_BLEND_DEFAULT,
+         {170, 113, 301, 199}},
+        {"colour add", 100.25f, 40.5f, 437.0f, 391.3f, 0.0f, 0.0f, 1.0f, vEnd, 0xFF402010u,
+         HOST_BLEND_COLORADD | HOST_BLEND_ALPHABLEND, {0, 0, 0, 0}},
+        {"additive", 100.25f, 40.5f, 437.0f, 391.3f, 0.0f, 0.0f, 1.0f, vEnd, 0xFFFFFFFFu, 0, {0, 0, 0, 0}},
+    };
+    OnScreenAndTarget([&] {
+        for (const PartCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<u32> pixels[2];
+            long long drawCalls[2] = {0, 0};
+            for (int pass = 0; pass < 2; ++pass) {
+                m_host->SetClipping();
+                m_host->Clear(0xFF306090u);
+                // Something under the picture, so a pixel blended twice or left out shows.
+                HostQuad under = MakeQuad(0.0f, 0.0f, 800.0f, 600.0f, 0, 0xFF20A040u, HOST_BLEND_DEFAULT);
+                under.v[2].col = 0xFFC02080u;
+                m_host->RenderQuad(&under);
+                m_host->SetClipping(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+                std::vector<u32> ignored;
+                ASSERT_TRUE(m_host->ReadScenePixels(0, 0, 1, 1, &ignored));
+                m_host->GetRenderer().ResetDrawCallCount();
+                HostQuad quad = MakeQuad(c.x, c.y, c.w, c.h, pass == 0 ? parted : unparted, c.color, c.blend, c.u0,
+                                         c.v0, c.u1, c.v1);
+                m_host->RenderQuad(&quad);
+                ASSERT_TRUE(m_host->ReadScenePixels(0, 0, SCREEN_W, SCREEN_H, &pixels[pass]));
+                drawCalls[pass] = m_host->GetRenderer().GetDrawCallCount();
+            }
+            EXPECT_GT(drawCalls[0], 1);
+            EXPECT_EQ(drawCalls[1], 1);
+            EXPECT_TRUE(pixels[0] == pixels[1]);
+        }
+    });
+    m_host->FreeTexture(parted);
+    m_host->FreeTexture(unparted);
+}
+
 } // namespace

@@ -21,6 +21,17 @@ constexpr u32 ALPHA_MASK = 0xFF000000u;
 constexpr float LINE_PIXEL_CENTRE = 0.5f;
 constexpr float BYTE_MAX = 255.0f;
 constexpr u32 WHITE_PIXEL = 0xFFFFFFFFu;
+// Pictures are searched for transparent parts in tiles of this many texels a side, and only pictures
+// and quads big enough for the saved pixel work to outweigh a draw call per part are drawn in parts.
+constexpr int CLEAR_TILE = 32;
+constexpr int MIN_PARTED_TEXELS = 128 * 128;
+constexpr double MIN_PARTED_PIXELS = 96.0 * 96.0;
+constexpr std::size_t MAX_PAINTED_PARTS = 48;
+constexpr int MAX_PAINTED_PERCENT = 75;
+// How far a painted part reaches past its texels: bilinear filtering reads the next texel, and one more
+// covers the rounding of interpolated coordinates; on the screen, one more logical pixel each side.
+constexpr double PART_TEXEL_MARGIN = 2.0;
+constexpr double PART_PIXEL_MARGIN = 1.0;
 
 // Vertex colours arrive as ARGB words, bytes B, G, R, A in memory; the shader swizzles them back.
 const char* const VERTEX_SHADER = R"(#version 120
@@ -73,6 +84,98 @@ bool AllOpaque(const u32* pixels, std::size_t count) {
         }
     }
     return true;
+}
+
+// The texel rectangles that hold every texel with alpha, tile by tile: runs of painted tiles along each
+// row of tiles, a run extended downwards while the next row has the same run. Empty when the picture is
+// small, mostly painted or too scattered to be worth drawing in parts.
+std::vector<std::array<int, 4>> PaintedParts(const u32* pixels, int width, int height) {
+    std::vector<std::array<int, 4>> parts;
+    if (static_cast<long long>(width) * height < MIN_PARTED_TEXELS) {
+        return parts;
+    }
+    const int columns = (width + CLEAR_TILE - 1) / CLEAR_TILE;
+    const int rows = (height + CLEAR_TILE - 1) / CLEAR_TILE;
+    std::vector<char> tilePainted(static_cast<std::size_t>(columns) * rows, 0);
+    for (int y = 0; y < height; ++y) {
+        const u32* row = pixels + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            if ((row[x] & ALPHA_MASK) != 0) {
+                tilePainted[static_cast<std::size_t>(y / CLEAR_TILE) * columns + x / CLEAR_TILE] = 1;
+            }
+        }
+    }
+    long long paintedArea = 0;
+    std::vector<std::array<int, 4>> open; // the parts that reach the row of tiles above
+    for (int ty = 0; ty < rows; ++ty) {
+        const int y0 = ty * CLEAR_TILE;
+        const int y1 = std::min(height, y0 + CLEAR_TILE);
+        std::vector<std::array<int, 4>> next;
+        for (int tx = 0; tx < columns;) {
+            if (tilePainted[static_cast<std::size_t>(ty) * columns + tx] == 0) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < columns && tilePainted[static_cast<std::size_t>(ty) * columns + end] != 0) {
+                ++end;
+            }
+            const int x0 = tx * CLEAR_TILE;
+            const int x1 = std::min(width, end * CLEAR_TILE);
+            paintedArea += static_cast<long long>(x1 - x0) * (y1 - y0);
+            auto above = std::find_if(open.begin(), open.end(),
+                                      [&](const std::array<int, 4>& p) { return p[0] == x0 && p[2] == x1; });
+            if (above != open.end()) {
+                next.push_back({x0, (*above)[1], x1, y1});
+                open.erase(above);
+            } else {
+                next.push_back({x0, y0, x1, y1});
+            }
+            tx = end;
+        }
+        parts.insert(parts.end(), open.begin(), open.end());
+        open.swap(next);
+    }
+    parts.insert(parts.end(), open.begin(), open.end());
+    if (parts.size() > MAX_PAINTED_PARTS ||
+        paintedArea * 100 > static_cast<long long>(width) * height * MAX_PAINTED_PERCENT) {
+        parts.clear();
+    }
+    return parts;
+}
+
+// The quad is an upright rectangle whose texture coordinates run along its edges (x with u, y with v).
+bool IsUpright(const HostQuad& q) {
+    return q.v[0].y == q.v[1].y && q.v[2].y == q.v[3].y && q.v[0].x == q.v[3].x && q.v[1].x == q.v[2].x &&
+           q.v[0].ty == q.v[1].ty && q.v[2].ty == q.v[3].ty && q.v[0].tx == q.v[3].tx && q.v[1].tx == q.v[2].tx;
+}
+
+// Adds the framebuffer rectangle r (x0, y0, x1, y1) to disjoint rectangles, less what they cover already:
+// a pixel in two scissor rectangles would be blended twice.
+void AddDisjoint(std::array<int, 4> r, std::vector<std::array<int, 4>>* rects) {
+    std::vector<std::array<int, 4>> pieces{r};
+    for (const std::array<int, 4>& e : *rects) {
+        std::vector<std::array<int, 4>> rest;
+        for (const std::array<int, 4>& a : pieces) {
+            if (a[0] >= e[2] || e[0] >= a[2] || a[1] >= e[3] || e[1] >= a[3]) {
+                rest.push_back(a);
+                continue;
+            }
+            const int y0 = std::max(a[1], e[1]);
+            const int y1 = std::min(a[3], e[3]);
+            const std::array<int, 4> around[] = {{a[0], a[1], a[2], e[1]},
+                                                 {a[0], e[3], a[2], a[3]},
+                                                 {a[0], y0, e[0], y1},
+                                                 {e[2], y0, a[2], y1}};
+            for (const std::array<int, 4>& b : around) {
+                if (b[0] < b[2] && b[1] < b[3]) {
+                    rest.push_back(b);
+                }
+            }
+        }
+        pieces.swap(rest);
+    }
+    rects->insert(rects->end(), pieces.begin(), pieces.end());
 }
 
 // Every corner's colour has full alpha: texel alpha times 1 leaves an opaque texel opaque.
@@ -298,25 +401,29 @@ void CGlRenderer::Flush() {
     m_batch.clear();
 }
 
-void CGlRenderer::ApplyClip() {
-    int x0 = m_clip[0];
-    int y0 = m_clip[1];
-    int x1 = m_clip[0] + m_clip[2];
-    int y1 = m_clip[1] + m_clip[3];
-    double sx = static_cast<double>(m_viewport.width) / m_sceneWidth;
-    double sy = static_cast<double>(m_viewport.height) / m_sceneHeight;
-    int left = m_viewport.x + static_cast<int>(std::lround(x0 * sx));
-    int right = m_viewport.x + static_cast<int>(std::lround(x1 * sx));
+std::array<int, 4> CGlRenderer::FramebufferRect(double x0, double y0, double x1, double y1, bool outwards) const {
+    const double sx = static_cast<double>(m_viewport.width) / m_sceneWidth;
+    const double sy = static_cast<double>(m_viewport.height) / m_sceneHeight;
+    auto low = [outwards](double v) { return static_cast<int>(outwards ? std::floor(v) : std::lround(v)); };
+    auto high = [outwards](double v) { return static_cast<int>(outwards ? std::ceil(v) : std::lround(v)); };
+    const int left = m_viewport.x + low(x0 * sx);
+    const int right = m_viewport.x + high(x1 * sx);
     int bottom;
     int top;
     if (m_flipY) {
-        bottom = m_viewport.y + static_cast<int>(std::lround((m_sceneHeight - y1) * sy));
-        top = m_viewport.y + static_cast<int>(std::lround((m_sceneHeight - y0) * sy));
+        bottom = m_viewport.y + low((m_sceneHeight - y1) * sy);
+        top = m_viewport.y + high((m_sceneHeight - y0) * sy);
     } else {
-        bottom = m_viewport.y + static_cast<int>(std::lround(y0 * sy));
-        top = m_viewport.y + static_cast<int>(std::lround(y1 * sy));
+        bottom = m_viewport.y + low(y0 * sy);
+        top = m_viewport.y + high(y1 * sy);
     }
-    glScissor(left, bottom, std::max(0, right - left), std::max(0, top - bottom));
+    return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+}
+
+void CGlRenderer::ApplyClip() {
+    const std::array<int, 4> r = FramebufferRect(m_clip[0], m_clip[1], static_cast<double>(m_clip[0]) + m_clip[2],
+                                                 static_cast<double>(m_clip[1]) + m_clip[3], false);
+    glScissor(r[0], r[1], r[2], r[3]);
 }
 
 bool CGlRenderer::BeginScene(HTARGET target, int screenWidth, int screenHeight, int drawableWidth,
@@ -491,6 +598,11 @@ void CGlRenderer::DrawQuad(const HostQuad& quad) {
     if (opaque && (blend & HOST_BLEND_ALPHABLEND) != 0 && FullAlpha(quad)) {
         blend |= BLEND_OPAQUE;
     }
+    if (const Texture* t = quad.tex != 0 ? m_textures.Get(quad.tex) : nullptr) {
+        if (!t->painted.empty() && DrawPaintedParts(quad, *t, blend)) {
+            return;
+        }
+    }
     if (!m_batch.empty() && (id != m_batchTexture || blend != m_batchBlend)) {
         Flush();
     }
@@ -500,6 +612,71 @@ void CGlRenderer::DrawQuad(const HostQuad& quad) {
     if (m_batch.size() >= static_cast<std::size_t>(MAX_BATCH_QUADS) * VERTICES_PER_QUAD) {
         Flush();
     }
+}
+
+bool CGlRenderer::DrawPaintedParts(const HostQuad& quad, const Texture& texture, int blend) {
+    if (!IsUpright(quad)) {
+        return false;
+    }
+    const double qx0 = quad.v[0].x;
+    const double qx1 = quad.v[1].x;
+    const double qy0 = quad.v[0].y;
+    const double qy1 = quad.v[3].y;
+    // Texel coordinates at the quad's edges.
+    const double s0 = static_cast<double>(quad.v[0].tx) * texture.width;
+    const double s1 = static_cast<double>(quad.v[1].tx) * texture.width;
+    const double t0 = static_cast<double>(quad.v[0].ty) * texture.height;
+    const double t1 = static_cast<double>(quad.v[3].ty) * texture.height;
+    if (s0 == s1 || t0 == t1 || std::fabs((qx1 - qx0) * (qy1 - qy0)) < MIN_PARTED_PIXELS) {
+        return false;
+    }
+    // A part's logical span along one axis: its texels widened by the margin, mapped onto the quad, and
+    // widened again. A part at the picture's edge also takes what clamping repeats of that edge.
+    auto span = [](int a, int b, int size, double e0, double e1, double c0, double c1, double* lo, double* hi) {
+        const double lowEdge = std::min(e0, e1) - PART_PIXEL_MARGIN;
+        const double highEdge = std::max(e0, e1) + PART_PIXEL_MARGIN;
+        double p = e0 + (a - PART_TEXEL_MARGIN - c0) * (e1 - e0) / (c1 - c0);
+        double q = e0 + (b + PART_TEXEL_MARGIN - c0) * (e1 - e0) / (c1 - c0);
+        if (p > q) {
+            std::swap(p, q);
+        }
+        const bool atLow = (e1 > e0) == (c1 > c0) ? a == 0 : b == size;
+        const bool atHigh = (e1 > e0) == (c1 > c0) ? b == size : a == 0;
+        *lo = atLow ? lowEdge : std::max(lowEdge, p - PART_PIXEL_MARGIN);
+        *hi = atHigh ? highEdge : std::min(highEdge, q + PART_PIXEL_MARGIN);
+    };
+    const std::array<int, 4> clip = FramebufferRect(m_clip[0], m_clip[1], static_cast<double>(m_clip[0]) + m_clip[2],
+                                                    static_cast<double>(m_clip[1]) + m_clip[3], false);
+    std::vector<std::array<int, 4>> scissors;
+    for (const std::array<int, 4>& part : texture.painted) {
+        double x0 = 0.0;
+        double x1 = 0.0;
+        double y0 = 0.0;
+        double y1 = 0.0;
+        span(part[0], part[2], texture.width, qx0, qx1, s0, s1, &x0, &x1);
+        span(part[1], part[3], texture.height, qy0, qy1, t0, t1, &y0, &y1);
+        if (x0 >= x1 || y0 >= y1) {
+            continue;
+        }
+        const std::array<int, 4> r = FramebufferRect(x0, y0, x1, y1, true);
+        const int left = std::max(r[0], clip[0]);
+        const int bottom = std::max(r[1], clip[1]);
+        const int right = std::min(r[0] + r[2], clip[0] + clip[2]);
+        const int top = std::min(r[1] + r[3], clip[1] + clip[3]);
+        if (left < right && bottom < top) {
+            AddDisjoint({left, bottom, right, top}, &scissors);
+        }
+    }
+    Flush();
+    m_batchTexture = texture.id;
+    m_batchBlend = blend;
+    for (const std::array<int, 4>& r : scissors) {
+        glScissor(r[0], r[1], r[2] - r[0], r[3] - r[1]);
+        m_batch.insert(m_batch.end(), quad.v, quad.v + VERTICES_PER_QUAD);
+        Flush();
+    }
+    ApplyClip();
+    return true;
 }
 
 void CGlRenderer::RenderLine(float x1, float y1, float x2, float y2, u32 color) {
@@ -601,26 +778,33 @@ bool CGlRenderer::ReadDrawablePixels(int w, int h, std::vector<u32>* argb) {
 }
 
 HTEXTURE CGlRenderer::CreateTexture(int width, int height, const u32* pixels) {
+    std::vector<u32> blank;
+    if (pixels == nullptr && width > 0 && height > 0) {
+        blank.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+        pixels = blank.data();
+    }
+    return AddTexture(width, height, GL_RGBA8, pixels);
+}
+
+HTEXTURE CGlRenderer::AddTexture(int width, int height, GLint internalFormat, const u32* pixels) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (m_program == 0 || width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
         return 0;
     }
-    std::vector<u32> blank;
-    if (pixels == nullptr) {
-        blank.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
-        pixels = blank.data();
-    }
     Texture texture;
     texture.width = width;
     texture.height = height;
-    texture.opaque = AllOpaque(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (pixels != nullptr) {
+        texture.opaque = AllOpaque(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        texture.painted = PaintedParts(pixels, width, height);
+    }
     glGetError();
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
     m_boundTexture = texture.id;
     SetTextureParameters();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &texture.id);
         m_boundTexture = 0;
@@ -697,6 +881,7 @@ void CGlRenderer::UnlockTexture(HTEXTURE tex) {
         Flush(); // quads queued before the lock show the old pixels
         m_screenStale = true;
         texture->opaque = AllOpaque(texture->lockPixels.data(), texture->lockPixels.size());
+        texture->painted = PaintedParts(texture->lockPixels.data(), texture->width, texture->height);
         const int* r = texture->lockRect;
         glBindTexture(GL_TEXTURE_2D, texture->id);
         m_boundTexture = texture->id;
@@ -714,13 +899,13 @@ HTARGET CGlRenderer::CreateTarget(int width, int height) {
         return 0;
     }
     Flush();
-    HTEXTURE tex = CreateTexture(width, height, nullptr);
+    // Opaque when sampled: a faded snapshot must not show the holes of a transparent clear. Its pixels
+    // are given by the clear below.
+    HTEXTURE tex = AddTexture(width, height, GL_RGB8, nullptr);
     if (tex == 0) {
         return 0;
     }
     Texture* texture = m_textures.Get(tex);
-    // Opaque when sampled: a faded snapshot must not show the holes of a transparent clear.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     Target target;
     target.width = width;
     target.height = height;

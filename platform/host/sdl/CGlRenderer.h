@@ -7,13 +7,18 @@
 // What a screen scene draws is kept as a list and drawn at its end, and only when it differs from the
 // list last shown (or a texture it may use changed, or the window was exposed or resized): a screen that
 // stands still costs no drawing and no buffer swap. A quad whose texture is fully opaque (known from its
-// pixels) and whose colours have full alpha is drawn without blending: the result is the same.
+// pixels) and whose colours have full alpha is drawn without blending: the result is the same. A large
+// picture that is mostly see-through (a board's frame) is drawn only where it has pixels: its wholly
+// transparent tiles are known from its pixels, and an upright quad of it is drawn once per painted part
+// with the scissor around that part. The rest of the quad would blend texels of alpha 0, which leave the
+// target as it is in every blend mode, so the picture is the same at a fraction of the pixel work.
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -97,6 +102,9 @@ private:
         int width = 0;
         int height = 0;
         bool opaque = false; // every texel has full alpha
+        // Texel rectangles (x0, y0, x1, y1) that hold every texel with alpha; empty when the picture is
+        // not worth drawing in parts.
+        std::vector<std::array<int, 4>> painted;
         HTARGET target = 0;
         bool locked = false;
         bool lockReadOnly = false;
@@ -128,6 +136,12 @@ private:
     void DrawWholeScene();
     void DrawClear(u32 color);
     void DrawQuad(const HostQuad& quad);
+    // Draws an upright quad of a picture with painted parts once per part, scissored to it; false (nothing
+    // drawn) when the quad is not upright or too small to gain.
+    bool DrawPaintedParts(const HostQuad& quad, const Texture& texture, int blend);
+    // The framebuffer rectangle (x, y, w, h) of a logical rectangle: rounded to the nearest pixel edges
+    // as the clip rectangle is, or outwards.
+    std::array<int, 4> FramebufferRect(double x0, double y0, double x1, double y1, bool outwards) const;
     void DrawLine(float x1, float y1, float x2, float y2, u32 color);
     void DrawClip(const int clip[4]);
     // Back to blending with every channel written, as glClear and the blended quads need.
@@ -136,6 +150,9 @@ private:
     void ApplyBlend(int blend);
     void ApplyClip();
     void BindDrawTexture(GLuint id);
+    // A new texture of that GL format from pixels (its opaque and painted parts known from them), or
+    // with undefined pixels when null; 0 when GL refuses it.
+    HTEXTURE AddTexture(int width, int height, GLint internalFormat, const u32* pixels);
     GLuint CompileProgram(std::string* error);
 
     GLuint m_program = 0;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <malloc.h>
+
 #include "platform/host/common/HostMedia.h"
 #include "platform/host/sdl/CSdlKeyMap.h"
 #include "platform/os/FileSystem.h"
@@ -175,12 +177,20 @@ void CSdlHost::CloseWindow() {
     }
 }
 
+namespace {
+constexpr int LARGE_BLOCK_BYTES = 128 * 1024;
+}
+
 bool CSdlHost::Initiate() {
     if (m_initiated) {
         return true;
     }
     OpenServices();
     m_error.clear();
+    // Pictures pass through large buffers (decoded pixels, the driver's textures) that come and go as
+    // screens load: each is mapped on its own and handed back to the system when freed, rather than
+    // left as a hole in the heap that the process keeps.
+    mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES);
     m_runUnfocused = EnvironmentFlag("RW2_RUN_UNFOCUSED");
     if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0) {
         return Fail("cannot start the video system", SDL_GetError());
