@@ -149,6 +149,14 @@ int TextureOf(CFResource@ r, string@ name, string@ file)
     return d.texture;
 }
 
+// The bonus games' pieces share one sheet (content/art/BonusGames.art) so the loading screen reads them
+// in one go: cells of 68 x 68, six to a row, each piece at (2, 2) in its cell with clear gutter around it.
+int BonusPiece(CFResource@ r, string@ name, int cell, float w, float h)
+{
+    int texture = TextureOf(r, "bonus_pieces", "gfx/bonus/pieces.png");
+    return r.AddSprite(name, texture, (cell % 6) * 68 + 2, (cell / 6) * 68 + 2, w, h);
+}
+
 // Button faces: four frames of one sheet in the order normal, over, down, disabled.
 class ButtonFaces
 {
@@ -1529,7 +1537,7 @@ void ModuleProgressMap(CFResource@ r)
     int bar = r.AddSprite("map_panel", TextureOf(r, "map_panel", "gfx/map/panel.png"), 0, 0, 800, 64);
     int bearer = r.AddSprite("map_bearer", TextureOf(r, "map_bearer", "gfx/map/bearer.png"), 0, 0, 40, 60);
     int burst = r.AddSprite("map_burst", TextureOf(r, "map_burst", "gfx/map/burst.png"), 0, 0, 96, 96);
-    int arrow = r.AddSprite("map_arrow", TextureOf(r, "map_arrow", "gfx/bonus/arrow.png"), 0, 0, 40, 56);
+    int arrow = BonusPiece(r, "map_arrow", 4, 40, 56);
     int stoneTexture = TextureOf(r, "map_stone", "gfx/map/stone.png");
     ButtonFaces stone;
     stone.normal = SheetSprites(r, "map_stone", stoneTexture, 40, 40, 5, 5);
@@ -2496,8 +2504,7 @@ void ModuleDoviveZezuv(CFResource@ r)
 
 void TutorialArrows(CFResource@ r)
 {
-    int texture = TextureOf(r, "tutorial_arrow", "gfx/bonus/arrow.png");
-    int arrow = r.AddSprite("tutorial_arrow", texture, 0, 0, 40, 56);
+    int arrow = BonusPiece(r, "tutorial_arrow", 4, 40, 56);
     // frames: 8 over 800 ms, the arrow bobbing 8 px towards the cell and back
     r.CreateEffect("arrow_tutorial", 8, 800);
     r.CreateObjectGfx("arrow", 0);
@@ -2536,10 +2543,10 @@ void BonusItem(CFResource@ r, string@ effect, int sprite)
 void ModuleBonusLevel1(CFResource@ r)
 {
     r.CreateModule("BonusLevel1");
-    int normal = r.AddSprite("item_normal", TextureOf(r, "item_normal", "gfx/bonus/item_normal.png"), 0, 0, 64, 64);
-    int fake = r.AddSprite("item_fake", TextureOf(r, "item_fake", "gfx/bonus/item_fake.png"), 0, 0, 64, 64);
-    int hit = r.AddSprite("mark_hit", TextureOf(r, "mark_hit", "gfx/bonus/mark_hit.png"), 0, 0, 20, 20);
-    int miss = r.AddSprite("mark_miss", TextureOf(r, "mark_miss", "gfx/bonus/mark_miss.png"), 0, 0, 20, 20);
+    int normal = BonusPiece(r, "item_normal", 0, 64, 64);
+    int fake = BonusPiece(r, "item_fake", 1, 64, 64);
+    int hit = BonusPiece(r, "mark_hit", 2, 20, 20);
+    int miss = BonusPiece(r, "mark_miss", 3, 20, 20);
     BonusItem(r, "item_normal", normal);
     BonusItem(r, "item_fake", fake);
 
@@ -2662,9 +2669,8 @@ void ModuleBonusStatistics(CFResource@ r)
 
 void BonusFieldPieces(CFResource@ r)
 {
-    int figure = r.AddSprite("bonus_figure", TextureOf(r, "bonus_figure", "gfx/bonus/figure.png"), 0, 0, 56, 56);
-    int arrow = r.AddSprite("bonus_arrow_big", TextureOf(r, "bonus_arrow_big", "gfx/bonus/arrow_big.png"), 0, 0,
-                            40, 40);
+    int figure = BonusPiece(r, "bonus_figure", 5, 56, 56);
+    int arrow = BonusPiece(r, "bonus_arrow_big", 6, 40, 40);
     // frames: 4 per direction (0-3 up-right, 4-7 down-right, 8-11 down-left, 12-15 up-left) | 16-18 fire
     // | 19-22 zbor
     r.CreateEffect("item_giggles", 23, 23 * 90);
@@ -2713,8 +2719,7 @@ void ModuleBonusLevel3(CFResource@ r)
     r.CreateModule("BonusLevel3");
     for (int n = 0; n < 6; n++)
     {
-        int sprite = r.AddSprite("train_" + n, TextureOf(r, "train_" + n, "gfx/bonus/train_" + n + ".png"), 0, 0,
-                                 48, 48);
+        int sprite = BonusPiece(r, "train_" + n, 7 + n, 48, 48);
         BonusItemSized(r, "item_" + n, sprite, 24);
     }
 }
@@ -2729,10 +2734,9 @@ void GhostFloat(CFResource@ r, int sprite, int depth)
 void ModuleBonusLevel4(CFResource@ r)
 {
     r.CreateModule("BonusLevel4");
-    int ghost = r.AddSprite("ghost", TextureOf(r, "ghost", "gfx/bonus/ghost.png"), 0, 0, 48, 48);
-    int lit = r.AddSprite("counter_mark", TextureOf(r, "counter_mark", "gfx/bonus/counter_mark.png"), 0, 0, 20, 20);
-    int dark = r.AddSprite("counter_empty", TextureOf(r, "counter_empty", "gfx/bonus/counter_empty.png"), 0, 0, 20,
-                           20);
+    int ghost = BonusPiece(r, "ghost", 13, 48, 48);
+    int lit = BonusPiece(r, "counter_mark", 21, 20, 20);
+    int dark = BonusPiece(r, "counter_empty", 22, 20, 20);
     r.CreateEffect("ghost", 8, 8 * 110);
     r.CreateObjectGfx("ghost", 0);
     GhostFloat(r, ghost, 58);
@@ -2751,13 +2755,11 @@ void ModuleBonusLevel4(CFResource@ r)
 void ModuleBonusLevel5(CFResource@ r)
 {
     r.CreateModule("BonusLevel5");
-    int lit = r.AddSprite("counter_mark", TextureOf(r, "counter_mark", "gfx/bonus/counter_mark.png"), 0, 0, 20, 20);
-    int dark = r.AddSprite("counter_empty", TextureOf(r, "counter_empty", "gfx/bonus/counter_empty.png"), 0, 0, 20,
-                           20);
+    int lit = BonusPiece(r, "counter_mark", 21, 20, 20);
+    int dark = BonusPiece(r, "counter_empty", 22, 20, 20);
     for (int n = 0; n < 6; n++)
     {
-        int ghost = r.AddSprite("ghost_" + n, TextureOf(r, "ghost_" + n, "gfx/bonus/ghost_" + n + ".png"), 0, 0, 48,
-                                48);
+        int ghost = BonusPiece(r, "ghost_" + n, 14 + n, 48, 48);
         // frames: 0-7 normal | 8-13 kill (swells and fades)
         r.CreateEffect("ghost_" + n, 14, 14 * 100);
         r.CreateObjectGfx("ghost", 0);
@@ -2767,7 +2769,7 @@ void ModuleBonusLevel5(CFResource@ r)
         r.AddNamedPart("normal", 0, 7, 0);
         r.AddNamedPart("kill", 8, 13, 0);
     }
-    int ammo = r.AddSprite("ammo", TextureOf(r, "ammo", "gfx/bonus/ammo.png"), 0, 0, 24, 24);
+    int ammo = BonusPiece(r, "ammo", 20, 24, 24);
     r.CreateEffect("ammo", 8, 8 * 60);
     r.CreateObjectGfx("spark", 0);
     for (int f = 0; f < 8; f++)
