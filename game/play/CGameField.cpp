@@ -26,6 +26,7 @@
 #include "game/play/CPlayScene.h"
 #include "game/play/CPotion.h"
 #include "game/play/CScoreKeeper.h"
+#include "game/play/CSpellCaster.h"
 #include "game/play/CStarSequencer.h"
 #include "game/play/CTornadoItem.h"
 #include "game/play/PlayServices.h"
@@ -105,7 +106,7 @@ void LogError(const char* text) {
 
 CGameField::CGameField(bool isDuel, int aiLevel)
     : m_duel(isDuel ? 1 : 0), m_boardLayer(new CFAnimationLayer()), m_random(&PlayServices::RandomInt),
-      m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
+      m_spells(std::make_unique<CSpellCaster>(*this)), m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
     SetAiLevel(aiLevel);
     CLevelStore* store = CLevelStore::GetInstance();
     m_colourCount = store != nullptr ? store->GetColourCount() : 5;
@@ -602,7 +603,7 @@ void CGameField::UpdatePlay(float dt) {
     if (m_stars->IsPending()) {
         m_stars->Start(m_cells);
     }
-    if (UpdateSpell(dt)) {
+    if (m_spells->Update(dt)) {
         return;
     }
     if (HintActive()) {
@@ -1648,3 +1649,20 @@ void CGameField::UpdateStatistics(float dt) {
     m_statistics.Advance(step, layout->GetCurrentFrame());
     m_statistics.WriteTexts();
 }
+
+// ---- the spells, cast by the spell caster ----
+
+void CGameField::CastSpell(int spell) { m_spells->Cast(spell); }
+void CGameField::FinishSpell(int spell, bool keepSelection) { m_spells->Finish(spell, keepSelection); }
+void CGameField::ResetSpellState() { m_spells->Reset(); }
+void CGameField::ChargeSpell(int spell, int side) { m_spells->Charge(spell, side); }
+void CGameField::CancelSpellOnRightClick() { m_spells->CancelOnRightClick(); }
+void CGameField::ChooseSpellColour(int colour) { m_spells->ChooseColour(colour); }
+CBoardCell* CGameField::BlockCell(int i) const { return m_spells->BlockCell(i); }
+CBoardCell* CGameField::BlockAt(const CBoardCell* cell, int i) { return CSpellCaster::BlockAt(cell, i); }
+bool CGameField::IsInSpellBlock(const CBoardCell* cell) const { return m_spells->IsInBlock(cell); }
+float CGameField::GetSpellTimer() const { return m_spells->GetTimer(); }
+bool CGameField::IsSpellDone() const { return m_spells->IsDone(); }
+CBoardCell* CGameField::GetSpellFirstCell() const { return m_spells->GetFirstCell(); }
+const std::vector<CBoardCell*>& CGameField::GetShuffleList() const { return m_spells->GetShuffleList(); }
+int CGameField::GetSpellColour() const { return m_spells->GetColour(); }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/play/CLevelBase.h"
@@ -21,6 +22,7 @@ class CFAnimationLayer;
 class CFButton;
 class CFObject;
 class CMoveIndicator;
+class CSpellCaster;
 class CStarSequencer;
 
 // A chip travelling cell by cell along a path, one step per 0.1 s.
@@ -298,29 +300,22 @@ public:
     static constexpr int SOUND_RECOLOUR = 29;
     static constexpr float SPELL_SECONDS = 0.3f;
     static constexpr int MESSAGE_RECOLOUR_LESSON = 44;
-    // Once per frame of the player's turn while a spell is selected: swap (0), shuffle (1) or recolour (2).
+    // The spells are cast by the board's spell caster (CSpellCaster.h has their contracts); these hand
+    // each operation to it.
     void CastSpell(int spell);
-    // Ends the spell: unless keepSelection its selection animations stop and the colour panel's highlight
-    // goes; the spell panel drops its choice and the spell state is cleared.
     void FinishSpell(int spell, bool keepSelection);
     void ResetSpellState();
-    // The spell's cost leaves the side's mana; outside duels the player's spells are counted.
     void ChargeSpell(int spell, int side);
-    // A right press ends the selected spell (and the recolour lesson).
     void CancelSpellOnRightClick();
-    // A colour picked on the colour panel for the recolour; the first time a player picks one, the
-    // hint character explains the spell.
     void ChooseSpellColour(int colour);
-    // Cell i (0..3) of the 2x2 recolour block at the cell under the pointer, or null.
     CBoardCell* BlockCell(int i) const;
-    // Cell i of the block at `cell`; null where the block leaves the board.
     static CBoardCell* BlockAt(const CBoardCell* cell, int i);
     bool IsInSpellBlock(const CBoardCell* cell) const;
-    float GetSpellTimer() const { return m_spellTimer; }
-    bool IsSpellDone() const { return m_spellDone != 0; }
-    CBoardCell* GetSpellFirstCell() const { return m_spellFirst; }
-    const std::vector<CBoardCell*>& GetShuffleList() const { return m_shuffleList; }
-    int GetSpellColour() const { return m_spellColour; }
+    float GetSpellTimer() const;
+    bool IsSpellDone() const;
+    CBoardCell* GetSpellFirstCell() const;
+    const std::vector<CBoardCell*>& GetShuffleList() const;
+    int GetSpellColour() const;
 
     // ---- the computer opponent ----
     // The turn's start: rules restored, moves found; on the computer's side the chain (or the swap spell
@@ -422,26 +417,16 @@ private:
     CLevelStatistics m_statistics;
     std::uint8_t m_statisticsFast = 0;
 
-    // The spells and the computer (in files of their own).
-    bool UpdateSpell(float dt);
-    void SwapSpell();
-    void ShuffleSpell();
-    void RecolourSpell();
-    void ExchangeChips(CBoardCell* a, CBoardCell* b);
-    void SetSelectionShown(CBoardCell* cell, bool shown);
-    void StopWobbling(bool blockToo);
+    // The computer (in a file of its own).
     void UpdateComputer(float dt);
     void ComputerSpellStep();
     void ReleaseComputerChain();
     // Takes the chain's active item, pending item and end cell as its release does; true for a blast.
     bool TakeChainItems();
     int m_tutorialStep = 0;
-    float m_spellTimer = 0.0f;
-    std::uint8_t m_spellDone = 0;
-    std::uint8_t m_shuffleStarted = 0;
-    CBoardCell* m_spellFirst = nullptr;
-    std::vector<CBoardCell*> m_shuffleList;
-    int m_spellColour = -1;
+    // Casts the spells on this board's cells, reaching its chips, animations and counters.
+    friend class CSpellCaster;
+    std::unique_ptr<CSpellCaster> m_spells;
     std::uint8_t m_cpuNoMoves = 0;
     std::uint8_t m_cpuSpell = 0;
     std::uint8_t m_cpuSpellSelected = 0;

@@ -11,6 +11,7 @@
 #include "game/play/CMagicScroll.h"
 #include "game/play/CManaIndicator.h"
 #include "game/play/CMoveIndicator.h"
+#include "game/play/CSpellCaster.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void CGameField::ChooseMove() {
 
 void CGameField::UpdateComputer(float dt) {
     if (m_cpuSpell != 0) {
-        m_spellTimer -= dt;
+        m_spells->Tick(dt);
     }
     ComputerTurn(dt);
     if (m_state == STATE_COMPUTER && GoalsDone(1)) {
@@ -159,20 +160,7 @@ bool CGameField::ContinueSwapSearch(int tries) {
 }
 
 void CGameField::SwapStep(bool keepSelection) {
-    if (m_spellTimer > 0.0f) {
-        return;
-    }
-    if (m_spellDone != 0) {
-        FinishSpell(m_cpuSpellIndex, keepSelection);
-        return;
-    }
-    if (keepSelection || m_swapCells[0] == nullptr || m_swapCells[1] == nullptr) {
-        return;
-    }
-    ExchangeChips(m_swapCells[0], m_swapCells[1]);
-    ChargeSpell(CMagicScroll::SPELL_SWAP, 1);
-    m_spellDone = 1;
-    m_spellTimer = SPELL_SECONDS;
+    m_spells->ComputerSwap(m_cpuSpellIndex, m_swapCells[0], m_swapCells[1], keepSelection);
 }
 
 void CGameField::ComputerSpellStep() {

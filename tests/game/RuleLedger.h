@@ -44,6 +44,7 @@ public:
         m_host = host;
         m_engine = std::move(engine);
         s_current = this;
+        CGameProcess::SetBoardFactory(&CRuleLedger::MakeBoard);
         CFAnimation::SetStartObserver(&CRuleLedger::OnEffectStart);
         host->SetFrameObserver([this] { Observe(); });
     }
@@ -52,6 +53,7 @@ public:
             m_host->SetFrameObserver(nullptr);
         }
         CFAnimation::SetStartObserver(nullptr);
+        CGameProcess::SetBoardFactory(&CGameProcess::CreateBoard);
         s_current = nullptr;
         m_host = nullptr;
     }
@@ -133,14 +135,23 @@ private:
         }
     }
 
+    // The real boards, each counted as it is made.
+    static CLevelBase* MakeBoard(int bonusKind, bool isDuel, int aiLevel) {
+        ++s_boardsMade;
+        return CGameProcess::CreateBoard(bonusKind, isDuel, aiLevel);
+    }
+
     void Observe() {
         ObserveSounds();
         CFEngine* engine = m_engine ? m_engine() : nullptr;
         ObserveProfile();
         auto* game = engine != nullptr ? dynamic_cast<CGameProcess*>(engine->GetScreen()) : nullptr;
         CLevelBase* board = game != nullptr ? game->GetBoard() : nullptr;
-        if (board != m_board) {
+        // A board is new by its making, not by its address: the next level's board may be made where the
+        // last one was freed.
+        if (board != m_board || s_boardsMade != m_boardNumber) {
             m_board = board;
+            m_boardNumber = s_boardsMade;
             m_chips.clear();
             m_boardEnded = false;
             m_placed = false;
@@ -313,6 +324,7 @@ private:
     static constexpr std::pair<const char*, const char*> SPELL_SOUNDS[CMagicScroll::SPELLS] = {
         {"spell_swap.ogg", "swap"}, {"spell_shuffle.ogg", "shuffle"}, {"spell_transform.ogg", "recolour"}};
     static inline CRuleLedger* s_current = nullptr;
+    static inline int s_boardsMade = 0;
     CHeadlessHost* m_host = nullptr;
     std::function<CFEngine*()> m_engine;
     std::map<Key, int> m_counts;
@@ -320,6 +332,7 @@ private:
     std::map<std::pair<bool, u32>, std::string> m_samples; // (stream, handle) -> file
     PlayerProfile m_player;
     const CLevelBase* m_board = nullptr;
+    int m_boardNumber = 0;
     bool m_boardEnded = false;
     bool m_placed = false;
     bool m_noMoves = false;

@@ -1,6 +1,8 @@
 // The regular board's spells: the swap of two chips, the shuffle of the board and the recolour of a 2x2
 // block, cast from the spell panel in the player's turn (the computer casts the swap through the same
 // steps), each paid from the caster's mana.
+#include "game/play/CSpellCaster.h"
+
 #include <cstdio>
 
 #include "engine/assets/CFAnimation.h"
@@ -72,9 +74,11 @@ void HideColourHighlight() {
 
 } // namespace
 
+CSpellCaster::CSpellCaster(CGameField& field) : m_field(field) {}
+
 // ---- the recolour block ----
 
-CBoardCell* CGameField::BlockAt(const CBoardCell* cell, int i) {
+CBoardCell* CSpellCaster::BlockAt(const CBoardCell* cell, int i) {
     if (cell == nullptr || i < 0 || i >= BLOCK_CELLS) {
         return nullptr;
     }
@@ -92,9 +96,9 @@ CBoardCell* CGameField::BlockAt(const CBoardCell* cell, int i) {
     }
 }
 
-CBoardCell* CGameField::BlockCell(int i) const { return BlockAt(m_cellUnderMouse, i); }
+CBoardCell* CSpellCaster::BlockCell(int i) const { return BlockAt(m_field.m_cellUnderMouse, i); }
 
-bool CGameField::IsInSpellBlock(const CBoardCell* cell) const {
+bool CSpellCaster::IsInBlock(const CBoardCell* cell) const {
     if (cell == nullptr) {
         return false;
     }
@@ -108,56 +112,56 @@ bool CGameField::IsInSpellBlock(const CBoardCell* cell) const {
 
 // ---- the spell's frame ----
 
-bool CGameField::UpdateSpell(float dt) {
+bool CSpellCaster::Update(float dt) {
     CMagicScroll* scroll = CMagicScroll::GetInstance();
     if (scroll == nullptr || scroll->GetSelected() < 0) {
         return false;
     }
-    m_spellTimer -= dt;
-    DropChain();
-    CancelSpellOnRightClick();
+    m_timer -= dt;
+    m_field.DropChain();
+    CancelOnRightClick();
     if (scroll->GetSelected() >= 0) {
-        CastSpell(scroll->GetSelected());
+        Cast(scroll->GetSelected());
     }
     return true;
 }
 
-void CGameField::ResetSpellState() {
-    m_spellTimer = 0.0f;
-    m_spellDone = 0;
+void CSpellCaster::Reset() {
+    m_timer = 0.0f;
+    m_done = 0;
     m_shuffleStarted = 0;
-    m_spellFirst = nullptr;
+    m_first = nullptr;
     m_shuffleList.clear();
-    m_spellColour = -1;
+    m_colour = -1;
 }
 
-void CGameField::ChargeSpell(int spell, int side) {
-    if (!IsDuel()) {
-        m_spellCast = 1;
-        ++m_spellsCast;
+void CSpellCaster::Charge(int spell, int side) {
+    if (!m_field.IsDuel()) {
+        m_field.m_spellCast = 1;
+        ++m_field.m_spellsCast;
     }
     CMagicScroll* scroll = CMagicScroll::GetInstance();
     CManaIndicator* mana = scroll != nullptr && scroll->GetManaIndicator() != nullptr ? scroll->GetManaIndicator()
-                                                                                      : ManaIndicator();
+                                                                                      : m_field.ManaIndicator();
     if (mana != nullptr) {
         mana->Spend(CMagicScroll::GetCost(spell), side);
     }
 }
 
-void CGameField::CancelSpellOnRightClick() {
+void CSpellCaster::CancelOnRightClick() {
     CFMouse* mouse = Mouse();
     CMagicScroll* scroll = CMagicScroll::GetInstance();
     if (mouse == nullptr || scroll == nullptr || mouse->GetRightState() != BUTTON_PRESSED) {
         return;
     }
-    EndRecolourLesson();
-    FinishSpell(scroll->GetSelected(), false);
+    m_field.EndRecolourLesson();
+    Finish(scroll->GetSelected(), false);
     HideColourHighlight();
 }
 
-void CGameField::SetSelectionShown(CBoardCell* cell, bool shown) {
-    for (int which : {ANIM_SELECTED, ANIM_STAR_MOVE, ANIM_PARTICLE}) {
-        CFAnimation* animation = GetCellAnimation(cell, which);
+void CSpellCaster::SetSelectionShown(CBoardCell* cell, bool shown) {
+    for (int which : {CGameField::ANIM_SELECTED, CGameField::ANIM_STAR_MOVE, CGameField::ANIM_PARTICLE}) {
+        CFAnimation* animation = m_field.GetCellAnimation(cell, which);
         if (animation == nullptr) {
             continue;
         }
@@ -170,21 +174,21 @@ void CGameField::SetSelectionShown(CBoardCell* cell, bool shown) {
     }
 }
 
-void CGameField::StopWobbling(bool blockToo) {
-    for (CBoardCell* cell : m_cells) {
+void CSpellCaster::StopWobbling(bool blockToo) {
+    for (CBoardCell* cell : m_field.m_cells) {
         CChip* chip = cell->GetChip();
-        if (chip != nullptr && chip->IsWobbling() && (blockToo || !IsInSpellBlock(cell))) {
+        if (chip != nullptr && chip->IsWobbling() && (blockToo || !IsInBlock(cell))) {
             chip->StopWobble();
         }
     }
 }
 
-void CGameField::FinishSpell(int spell, bool keepSelection) {
+void CSpellCaster::Finish(int spell, bool keepSelection) {
     if (!keepSelection) {
         // Any of these may be missing: a press off the board, no first pick yet, a block at the edge.
         if (spell == CMagicScroll::SPELL_SWAP) {
-            SetSelectionShown(m_cellUnderMouse, false);
-            SetSelectionShown(m_spellFirst, false);
+            SetSelectionShown(m_field.m_cellUnderMouse, false);
+            SetSelectionShown(m_first, false);
         } else if (spell == CMagicScroll::SPELL_RECOLOUR) {
             for (int i = 0; i < BLOCK_CELLS; ++i) {
                 SetSelectionShown(BlockCell(i), false);
@@ -196,35 +200,35 @@ void CGameField::FinishSpell(int spell, bool keepSelection) {
     if (CMagicScroll* scroll = CMagicScroll::GetInstance()) {
         scroll->ClearSelection();
     }
-    ResetSpellState();
+    Reset();
 }
 
-void CGameField::CastSpell(int spell) {
-    if (m_spellTimer > 0.0f) {
+void CSpellCaster::Cast(int spell) {
+    if (m_timer > 0.0f) {
         return;
     }
-    m_spellTimer = 0.0f;
-    if (m_spellDone != 0) {
-        FinishSpell(spell, false);
-        m_moveIndicator->FindMoves();
+    m_timer = 0.0f;
+    if (m_done != 0) {
+        Finish(spell, false);
+        m_field.m_moveIndicator->FindMoves();
         return;
     }
     switch (spell) {
     case CMagicScroll::SPELL_SWAP:
-        SwapSpell();
+        Swap();
         break;
     case CMagicScroll::SPELL_SHUFFLE:
-        ShuffleSpell();
+        Shuffle();
         break;
     case CMagicScroll::SPELL_RECOLOUR:
-        RecolourSpell();
+        Recolour();
         break;
     default:
         break;
     }
 }
 
-void CGameField::ExchangeChips(CBoardCell* a, CBoardCell* b) {
+void CSpellCaster::ExchangeChips(CBoardCell* a, CBoardCell* b) {
     CChip* chip = a->GetChip();
     a->SetChip(b->GetChip());
     b->SetChip(chip);
@@ -232,77 +236,77 @@ void CGameField::ExchangeChips(CBoardCell* a, CBoardCell* b) {
         if (CChip* moved = cell->GetChip()) {
             moved->SetPos(cell->GetX(), cell->GetY());
         }
-        ShowOnce(cell, ANIM_SHOW);
+        m_field.ShowOnce(cell, CGameField::ANIM_SHOW);
     }
 }
 
 // ---- swap ----
 
-void CGameField::SwapSpell() {
+void CSpellCaster::Swap() {
     CFMouse* mouse = Mouse();
-    CBoardCell* under = m_cellUnderMouse;
+    CBoardCell* under = m_field.m_cellUnderMouse;
     if (mouse == nullptr || mouse->GetLeftState() != BUTTON_PRESSED || !Movable(under)) {
         return;
     }
-    if (m_spellFirst == nullptr) {
-        m_spellFirst = under;
+    if (m_first == nullptr) {
+        m_first = under;
         SetSelectionShown(under, true);
         return;
     }
-    if (under == m_spellFirst) {
+    if (under == m_first) {
         return;
     }
-    ChargeSpell(CMagicScroll::SPELL_SWAP, 0);
-    ExchangeChips(m_spellFirst, under);
-    m_spellDone = 1;
-    PlayServices::PlaySound(SOUND_SWAP);
-    m_spellTimer = SPELL_SECONDS;
+    Charge(CMagicScroll::SPELL_SWAP, 0);
+    ExchangeChips(m_first, under);
+    m_done = 1;
+    PlayServices::PlaySound(CGameField::SOUND_SWAP);
+    m_timer = CGameField::SPELL_SECONDS;
 }
 
 // ---- shuffle ----
 
-void CGameField::ShuffleSpell() {
+void CSpellCaster::Shuffle() {
     CMagicScroll* scroll = CMagicScroll::GetInstance();
     int level = scroll != nullptr ? scroll->GetSpellLevel(CMagicScroll::SPELL_SHUFFLE) : 2;
     level = level < 0 ? 0 : (level > 2 ? 2 : level);
     if (m_shuffleStarted == 0) {
         // A flag of its own: an empty list is also what the last pair of an even count leaves.
         m_shuffleStarted = 1;
-        ChargeSpell(CMagicScroll::SPELL_SHUFFLE, 0);
+        Charge(CMagicScroll::SPELL_SHUFFLE, 0);
         m_shuffleList.clear();
-        for (CBoardCell* cell : m_cells) {
+        for (CBoardCell* cell : m_field.m_cells) {
             if (Movable(cell)) {
                 m_shuffleList.push_back(cell);
             }
         }
         if (level < 2) {
             while (m_shuffleList.size() > SHUFFLE_KEEP[level]) {
-                int drop = Random(0, static_cast<int>(m_shuffleList.size()) - 1);
+                int drop = m_field.Random(0, static_cast<int>(m_shuffleList.size()) - 1);
                 m_shuffleList.erase(m_shuffleList.begin() + drop);
             }
         }
-        m_spellTimer = SHUFFLE_PACE[level];
+        m_timer = SHUFFLE_PACE[level];
         return;
     }
     if (m_shuffleList.size() < 2) {
-        m_spellDone = 1;
-        PlayServices::StopSound(SOUND_SHUFFLE);
+        m_done = 1;
+        PlayServices::StopSound(CGameField::SOUND_SHUFFLE);
         return;
     }
     CBoardCell* pair[2] = {nullptr, nullptr};
     for (CBoardCell*& cell : pair) {
-        int at = Random(0, static_cast<int>(m_shuffleList.size()) - 1);
+        int at = m_field.Random(0, static_cast<int>(m_shuffleList.size()) - 1);
         cell = m_shuffleList[static_cast<std::size_t>(at)];
         m_shuffleList.erase(m_shuffleList.begin() + at);
     }
     ExchangeChips(pair[0], pair[1]);
-    PlayServices::PlaySound(SOUND_SHUFFLE, true);
-    m_spellTimer = SHUFFLE_PACE[level];
+    PlayServices::PlaySound(CGameField::SOUND_SHUFFLE, true);
+    m_timer = SHUFFLE_PACE[level];
 }
 
 // ---- recolour ----
 
-void CGameField::ChooseSpellColour(int colour) {
+void CSpellCaster::ChooseColour(int colour) {
     if (colour < 0) {
         return;
     }
@@ -310,29 +314,29 @@ void CGameField::ChooseSpellColour(int colour) {
     CPlayScene* scene = CPlayScene::GetCurrent();
     // A character stuck on the no-moves offer would not show the lesson: it waits for a later pick.
     if (profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON) &&
-        m_spellFirst == nullptr && scene != nullptr && scene->GetHintState() != HINT_STATE_STUCK) {
-        scene->ShowHintMessage(MESSAGE_RECOLOUR_LESSON);
-        m_tutorialStep = TUTORIAL_RECOLOUR_CHOSEN;
+        m_first == nullptr && scene != nullptr && scene->GetHintState() != HINT_STATE_STUCK) {
+        scene->ShowHintMessage(CGameField::MESSAGE_RECOLOUR_LESSON);
+        m_field.m_tutorialStep = CGameField::TUTORIAL_RECOLOUR_CHOSEN;
         profile->SetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON, true);
     }
-    m_spellColour = colour;
+    m_colour = colour;
     if (CItemScrolls* scrolls = ColourPanel()) {
         scrolls->ShowParticle(colour);
     }
 }
 
-void CGameField::RecolourSpell() {
+void CSpellCaster::Recolour() {
     CFMouse* mouse = Mouse();
     bool pressed = mouse != nullptr && mouse->GetLeftState() == BUTTON_PRESSED;
-    if (m_spellColour < 0) {
+    if (m_colour < 0) {
         CItemScrolls* scrolls = ColourPanel();
         if (pressed && scrolls != nullptr) {
-            ChooseSpellColour(scrolls->HitTest(mouse->m_x, mouse->m_y, 0));
+            ChooseColour(scrolls->HitTest(mouse->m_x, mouse->m_y, 0));
         }
         return;
     }
-    CBoardCell* under = m_cellUnderMouse;
-    if (m_spellFirst == nullptr) {
+    CBoardCell* under = m_field.m_cellUnderMouse;
+    if (m_first == nullptr) {
         if (under == nullptr) {
             StopWobbling(true);
             return;
@@ -349,24 +353,43 @@ void CGameField::RecolourSpell() {
         }
         StopWobbling(false);
         const CChip* chip = under->GetChip();
-        if (!pressed || !anyPlain || (chip != nullptr && chip->GetColour() == m_spellColour)) {
+        if (!pressed || !anyPlain || (chip != nullptr && chip->GetColour() == m_colour)) {
             return;
         }
-        m_spellFirst = under;
+        m_first = under;
     }
-    ChargeSpell(CMagicScroll::SPELL_RECOLOUR, 0);
+    Charge(CMagicScroll::SPELL_RECOLOUR, 0);
     for (int i = 0; i < BLOCK_CELLS; ++i) {
-        CBoardCell* cell = BlockAt(m_spellFirst, i);
+        CBoardCell* cell = BlockAt(m_first, i);
         if (cell == nullptr || !IsRecolourable(cell->GetChip())) {
             continue;
         }
-        KillChip(cell, true, false);
-        CreateChip(cell, true, -1, m_spellColour);
-        ShowOnce(cell, ANIM_SHOW);
+        m_field.KillChip(cell, true, false);
+        m_field.CreateChip(cell, true, -1, m_colour);
+        m_field.ShowOnce(cell, CGameField::ANIM_SHOW);
         SetSelectionShown(cell, false);
     }
-    m_spellTimer = SPELL_SECONDS;
-    m_spellDone = 1;
-    PlayServices::PlaySound(SOUND_RECOLOUR);
-    EndRecolourLesson();
+    m_timer = CGameField::SPELL_SECONDS;
+    m_done = 1;
+    PlayServices::PlaySound(CGameField::SOUND_RECOLOUR);
+    m_field.EndRecolourLesson();
+}
+
+// ---- the computer's swap ----
+
+void CSpellCaster::ComputerSwap(int spell, CBoardCell* a, CBoardCell* b, bool keepSelection) {
+    if (m_timer > 0.0f) {
+        return;
+    }
+    if (m_done != 0) {
+        Finish(spell, keepSelection);
+        return;
+    }
+    if (keepSelection || a == nullptr || b == nullptr) {
+        return;
+    }
+    ExchangeChips(a, b);
+    Charge(CMagicScroll::SPELL_SWAP, 1);
+    m_done = 1;
+    m_timer = CGameField::SPELL_SECONDS;
 }
