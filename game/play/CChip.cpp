@@ -50,7 +50,11 @@ void DeletePicture(CFAnimation*& picture) {
 
 } // namespace
 
-CChip::CChip() : m_layer(new CFAnimationLayer()) {}
+namespace {
+std::uint64_t s_chipsMade = 0;
+} // namespace
+
+CChip::CChip() : m_serial(++s_chipsMade), m_layer(new CFAnimationLayer()) {}
 
 CChip::~CChip() {
     DeletePicture(m_main);

@@ -67,6 +67,9 @@ public:
     // pictures of the type from module "Field". `flag` is kept for the board and changes nothing here.
     void SetType(int type, bool flag);
     int GetType() const { return m_type; }
+    // A number no other chip of this run carries: an observer tells a new chip from an old one by it,
+    // whatever memory the new one happens to take.
+    std::uint64_t GetSerial() const { return m_serial; }
     bool GetRule(int rule) const;
     void SetRule(int rule, bool on);
     // Colour := c; the main picture becomes effect "item_<c + 1>" of the level's chip set, held at its
@@ -156,6 +159,7 @@ private:
     float m_directionY = 0.0f;
     int m_type = TYPE_PLAIN;
     int m_colour = -1;
+    std::uint64_t m_serial;
     std::uint8_t m_hittable = 1;
     CFAnimation* m_main = nullptr;
     CFAnimation* m_woodenShield = nullptr;

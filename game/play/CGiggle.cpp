@@ -87,6 +87,8 @@ std::string RoundEndWindow() {
 
 } // namespace
 
+int CGiggle::s_windowsOpened = 0;
+
 CGiggle::CGiggle(CFAnimation* owner) : m_owner(owner), m_layer(new CFAnimationLayer()) {
     BuildParts();
     ApplyNextState(STATE_OPENING);
@@ -267,6 +269,7 @@ void CGiggle::OpenMessageWindow() {
         return;
     }
     m_window = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+    ++s_windowsOpened;
     m_messageId = m_messages.front();
     std::string effect = WindowEffect(m_messageId);
     CFResource* resources = PlayServices::Resources();

@@ -70,6 +70,9 @@ public:
     // The window now shown (owned here), or null; callers attach buttons to its parts.
     CFAnimation* GetWindow() const { return m_window; }
     int GetMessageId() const { return m_messageId; }
+    // How many hint windows have been opened in this run: tells a new window from the last one, whatever
+    // memory it (or a new character) happens to take.
+    static int GetWindowsOpened() { return s_windowsOpened; }
     const std::deque<int>& GetQueue() const { return m_messages; }
     // True once the opening is over: boards wait for it before play starts.
     bool IsReady() const { return m_ready != 0; }
@@ -96,6 +99,7 @@ private:
     float m_closeTimer = 0.0f;
     std::uint8_t m_closing = 0;
     int m_messageId = -1;
+    static int s_windowsOpened;
     std::deque<int> m_messages;
     int m_state = -1;
     std::uint8_t m_ready = 0;

@@ -154,6 +154,7 @@ private:
             m_boardNumber = s_boardsMade;
             m_chips.clear();
             m_boardEnded = false;
+            m_timeOutCounted = false;
             m_placed = false;
             m_tip = 0;
         }
@@ -227,16 +228,21 @@ private:
         CGiggle* giggle = game != nullptr ? game->GetGiggle() : nullptr;
         CFAnimation* window = giggle != nullptr ? giggle->GetWindow() : nullptr;
         int id = giggle != nullptr ? giggle->GetMessageId() : -1;
-        if (window != nullptr && id >= 0 && (window != m_hintWindow || id != m_hintId)) {
+        const int opened = CGiggle::GetWindowsOpened();
+        if (window != nullptr && id >= 0 && (opened != m_hintWindows || id != m_hintId)) {
             Count("hint", Number(id));
             auto* bonus = dynamic_cast<CBonusBoard*>(game->GetBoard());
-            if (id == CGiggle::MESSAGE_RESTART && bonus != nullptr) {
-                Count("bonus end", "kind " + std::to_string(bonus->GetBonusKind()) + " lost: time out");
-            } else if (id == CGiggle::MESSAGE_RESTART) {
-                Count("level end", "lost: time out");
+            // One loss a board: the offer may be built again for a frame while the board is replaced.
+            if (id == CGiggle::MESSAGE_RESTART && !m_timeOutCounted) {
+                m_timeOutCounted = true;
+                if (bonus != nullptr) {
+                    Count("bonus end", "kind " + std::to_string(bonus->GetBonusKind()) + " lost: time out");
+                } else {
+                    Count("level end", "lost: time out");
+                }
             }
         }
-        m_hintWindow = window;
+        m_hintWindows = opened;
         m_hintId = id;
     }
     void ObserveField(CGameField* field) {
@@ -245,13 +251,13 @@ private:
             Count("tutorial", Number(tip));
         }
         m_tip = tip;
-        // Chips by their identity: a new item, a chip whose type changed (a shield hit or broken, ice
+        // Chips by their serial, never by address (a new chip may take a freed one's memory): a new item, a chip whose type changed (a shield hit or broken, ice
         // melted), an item gone while the board plays on (set off, or taken in a chain or a blast).
-        std::map<const CChip*, int> now;
+        std::map<std::uint64_t, int> now;
         for (const CBoardCell* cell : field->GetCells()) {
             const CChip* chip = cell->GetChip();
             if (chip != nullptr) {
-                now[chip] = chip->GetType();
+                now[chip->GetSerial()] = chip->GetType();
             }
         }
         const int state = field->GetState();
@@ -334,10 +340,11 @@ private:
     const CLevelBase* m_board = nullptr;
     int m_boardNumber = 0;
     bool m_boardEnded = false;
+    bool m_timeOutCounted = false;
     bool m_placed = false;
     bool m_noMoves = false;
     int m_tip = 0;
-    CFAnimation* m_hintWindow = nullptr;
+    int m_hintWindows = 0; // hint windows opened when last looked
     int m_hintId = -1;
-    std::map<const CChip*, int> m_chips;
+    std::map<std::uint64_t, int> m_chips; // serial -> type
 };
