@@ -14,8 +14,6 @@
 #include <string>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/core/CFEngine.h"
 #include "engine/core/CScreenQueue.h"
@@ -30,7 +28,7 @@
 #include "game/shell/CSongs.h"
 #include "game/shell/CSplashScreen.h"
 #include "platform/host/sdl/CSdlHost.h"
-#include "bench/BenchFolder.h"
+#include "bench/BenchChild.h"
 
 namespace {
 
@@ -266,10 +264,7 @@ RunFigures RunGame(const BenchFolder& bench) {
     CRunScript script;
     s_script = &script;
     CGameEntry entry;
-    entry.SetGameFolder(RW_GAME_DIR);
-    entry.SetLogFile((bench.folder / "bench.log").string());
-    entry.SetScriptFile(bench.script);
-    if (!entry.StartUp()) {
+    if (!StartEntryIn(entry, bench)) {
         return script.figures;
     }
     entry.GetEngine()->GetHge()->SetStateFunc(HOST_FUNC_FRAME, ScriptFrame);
@@ -280,28 +275,7 @@ RunFigures RunGame(const BenchFolder& bench) {
 }
 
 RunFigures RunInChild(const BenchFolder& bench) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        return {};
-    }
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        RunFigures figures = RunGame(bench);
-        ssize_t written = ::write(fds[1], &figures, sizeof(figures));
-        ::_exit(written == static_cast<ssize_t>(sizeof(figures)) ? 0 : 1);
-    }
-    ::close(fds[1]);
-    RunFigures figures;
-    if (pid < 0 || ::read(fds[0], &figures, sizeof(figures)) != static_cast<ssize_t>(sizeof(figures))) {
-        figures = RunFigures();
-    }
-    ::close(fds[0]);
-    if (pid > 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    return figures;
+    return FiguresFromChild<RunFigures>([&] { return RunGame(bench); });
 }
 
 // The time reported is the CPU seconds of the idle menu's 30 seconds; the counters give the rest.

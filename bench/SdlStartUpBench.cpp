@@ -13,9 +13,6 @@
 #include <string>
 #include <thread>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "engine/core/CFEngine.h"
 #include "engine/core/CScreenQueue.h"
 #include "game/shell/CGameEntry.h"
@@ -24,7 +21,7 @@
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/CSplashScreen.h"
 #include "platform/host/sdl/CSdlHost.h"
-#include "bench/BenchFolder.h"
+#include "bench/BenchChild.h"
 
 namespace {
 
@@ -63,10 +60,7 @@ StartFigures StartGame(const BenchFolder& bench) {
     StartFigures figures;
     const Clock::time_point start = Clock::now();
     CGameEntry entry;
-    entry.SetGameFolder(RW_GAME_DIR);
-    entry.SetLogFile((bench.folder / "bench.log").string());
-    entry.SetScriptFile(bench.script);
-    if (!entry.StartUp()) {
+    if (!StartEntryIn(entry, bench)) {
         return figures;
     }
     CFEngine* engine = entry.GetEngine();
@@ -124,10 +118,7 @@ StartFigures StartGameAsAPlayer(const BenchFolder& bench) {
     StartFigures figures;
     s_processStart = Clock::now();
     CGameEntry entry;
-    entry.SetGameFolder(RW_GAME_DIR);
-    entry.SetLogFile((bench.folder / "bench.log").string());
-    entry.SetScriptFile(bench.script);
-    if (!entry.StartUp()) {
+    if (!StartEntryIn(entry, bench)) {
         return figures;
     }
     entry.GetEngine()->GetHge()->SetStateFunc(HOST_FUNC_FRAME, FrameUntilMenu);
@@ -139,28 +130,8 @@ StartFigures StartGameAsAPlayer(const BenchFolder& bench) {
 
 // One start in a child process; the figures come back through a pipe.
 StartFigures StartInChild(const BenchFolder& bench, bool asAPlayer = false) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        return {};
-    }
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        StartFigures figures = asAPlayer ? StartGameAsAPlayer(bench) : StartGame(bench);
-        ssize_t written = ::write(fds[1], &figures, sizeof(figures));
-        ::_exit(written == static_cast<ssize_t>(sizeof(figures)) ? 0 : 1);
-    }
-    ::close(fds[1]);
-    StartFigures figures;
-    if (pid < 0 || ::read(fds[0], &figures, sizeof(figures)) != static_cast<ssize_t>(sizeof(figures))) {
-        figures = StartFigures();
-    }
-    ::close(fds[0]);
-    if (pid > 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    return figures;
+    return FiguresFromChild<StartFigures>(
+        [&] { return asAPlayer ? StartGameAsAPlayer(bench) : StartGame(bench); });
 }
 
 // The folder, with the script's compiled cache written by a first start that is not measured: a player
