@@ -7,9 +7,9 @@
 #include "bench/BenchFolder.h"
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
-#include "game/play/CBoardCell.h"
-#include "game/play/CChip.h"
-#include "game/play/CGameField.h"
+#include "game/play/board/CBoardCell.h"
+#include "game/play/board/CChip.h"
+#include "game/play/board/CGameField.h"
 #include "game/play/records/CLevelStore.h"
 #include "platform/host/headless/CHeadlessHost.h"
 

@@ -10,11 +10,11 @@
 #include "bench/BenchFolder.h"
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
-#include "game/play/CBoardCell.h"
-#include "game/play/CChip.h"
-#include "game/play/CGameField.h"
+#include "game/play/board/CBoardCell.h"
+#include "game/play/board/CChip.h"
+#include "game/play/board/CGameField.h"
 #include "game/play/records/CLevelStore.h"
-#include "game/play/CMoveIndicator.h"
+#include "game/play/board/CMoveIndicator.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/core/CFEngine.h"
 #include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFButton.h"
-#include "game/play/CBoardMessage.h"
+#include "game/play/board/CBoardMessage.h"
 #include "game/play/CGameProcess.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CGameEntry.h"

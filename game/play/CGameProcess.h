@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/CFScreen.h"
-#include "game/play/CPlayScene.h"
+#include "game/play/scene/CPlayScene.h"
 
 class CBoardCell;
 class CFAnimation;

@@ -1,15 +1,15 @@
 // The in-game screen's own-piece parts: potion, mana indicator, the computer's cursor and the dialogs.
 #include "game/play/CInGameParts.h"
 
-#include "game/play/CCpuMouse.h"
+#include "game/play/hud/CCpuMouse.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/CGiggle.h"
-#include "game/play/CIngameMenu.h"
-#include "game/play/CMagicScroll.h"
-#include "game/play/CNoMoreMoves.h"
-#include "game/play/CRules.h"
-#include "game/play/CManaIndicator.h"
-#include "game/play/CPotion.h"
+#include "game/play/hud/CGiggle.h"
+#include "game/play/dialogs/CIngameMenu.h"
+#include "game/play/hud/CMagicScroll.h"
+#include "game/play/dialogs/CNoMoreMoves.h"
+#include "game/play/dialogs/CRules.h"
+#include "game/play/hud/CManaIndicator.h"
+#include "game/play/hud/CPotion.h"
 
 CInGameParts::CInGameParts() : m_cursor(new CCpuMouse()) {}
 

@@ -3,7 +3,7 @@
 // rules, no-more-moves; one at a time).
 #pragma once
 
-#include "game/play/IInGameParts.h"
+#include "game/play/scene/IInGameParts.h"
 
 class CCpuMouse;
 class CIngameMenu;

@@ -12,8 +12,8 @@
 #include "engine/core/ScreenSpace.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/CBoardMessage.h"
-#include "game/play/PlayServices.h"
+#include "game/play/board/CBoardMessage.h"
+#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/shell/CAdventureMap.h"
 

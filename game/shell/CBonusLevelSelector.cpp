@@ -9,7 +9,7 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/PlayServices.h"
+#include "game/play/scene/PlayServices.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/ShellServices.h"
 

@@ -10,7 +10,7 @@
 #include "engine/gui/CFEdit.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/records/CProfileStore.h"
-#include "game/play/PlayServices.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace {
 

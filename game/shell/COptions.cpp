@@ -10,8 +10,8 @@
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/PlayServices.h"
-#include "game/play/SettingsControls.h"
+#include "game/play/scene/PlayServices.h"
+#include "game/play/dialogs/SettingsControls.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/records/CProfileStore.h"
-#include "game/play/CYesNo.h"
-#include "game/play/PlayServices.h"
+#include "game/play/dialogs/CYesNo.h"
+#include "game/play/scene/PlayServices.h"
 #include "game/shell/CNewPlayer.h"
 
 namespace {

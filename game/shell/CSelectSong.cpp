@@ -7,7 +7,7 @@
 #include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/PlayServices.h"
+#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/ShellServices.h"

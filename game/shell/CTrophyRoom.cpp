@@ -13,8 +13,8 @@
 #include "engine/core/TextUtils.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/CBoardMessage.h"
-#include "game/play/PlayServices.h"
+#include "game/play/board/CBoardMessage.h"
+#include "game/play/scene/PlayServices.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/ShellServices.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
-#include "game/play/PlayServices.h"
+#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
 
 namespace ShellServices {

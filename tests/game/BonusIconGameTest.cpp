@@ -11,7 +11,7 @@
 #include "engine/core/CFEngine.h"
 #include "engine/core/CScreenQueue.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/CLevelBase.h"
+#include "game/play/board/CLevelBase.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"

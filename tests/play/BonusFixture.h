@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "engine/core/CFScreen.h"
-#include "game/play/CBoardCell.h"
-#include "game/play/CBoardMessage.h"
-#include "game/play/CBonusBoard.h"
+#include "game/play/board/CBoardCell.h"
+#include "game/play/board/CBoardMessage.h"
+#include "game/play/bonus/CBonusBoard.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/CGiggle.h"
+#include "game/play/hud/CGiggle.h"
 #include "game/play/CInGameParts.h"
-#include "game/play/CPotion.h"
+#include "game/play/hud/CPotion.h"
 #include "game/play/records/LevelRecord.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/records/RecordBytes.h"

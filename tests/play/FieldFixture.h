@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/CFScreen.h"
-#include "game/play/CChip.h"
-#include "game/play/CGameField.h"
+#include "game/play/board/CChip.h"
+#include "game/play/board/CGameField.h"
 #include "tests/play/PlayFixture.h"
 
 constexpr int RED = 0;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/play/CPotion.h"
-#include "game/play/SpecialFigures.h"
+#include "game/play/hud/CPotion.h"
+#include "game/play/board/SpecialFigures.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {

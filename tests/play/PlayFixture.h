@@ -18,10 +18,10 @@
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
 #include "engine/core/TextUtils.h"
-#include "game/play/CBoardCell.h"
-#include "game/play/CLevelBase.h"
+#include "game/play/board/CBoardCell.h"
+#include "game/play/board/CLevelBase.h"
 #include "game/play/records/CLevelStore.h"
-#include "game/play/CPlayScene.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/records/CProfileStore.h"
 #include "tests/support/TestSupport.h"
 

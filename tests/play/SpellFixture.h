@@ -8,11 +8,11 @@
 #include "engine/assets/CFAnimation.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/CCpuMouse.h"
+#include "game/play/hud/CCpuMouse.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/CMagicScroll.h"
-#include "game/play/CManaIndicator.h"
-#include "game/play/CMoveIndicator.h"
+#include "game/play/hud/CMagicScroll.h"
+#include "game/play/hud/CManaIndicator.h"
+#include "game/play/board/CMoveIndicator.h"
 #include "tests/play/FieldFixture.h"
 
 constexpr int GREEN = 2;

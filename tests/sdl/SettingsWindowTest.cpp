@@ -28,7 +28,7 @@
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObject.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/CYesNo.h"
+#include "game/play/dialogs/CYesNo.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/records/ProfilesFile.h"
 #include "game/play/records/RecordBytes.h"

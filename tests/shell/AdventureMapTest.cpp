@@ -12,7 +12,7 @@
 #include "engine/core/CFSound.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/CBoardMessage.h"
+#include "game/play/board/CBoardMessage.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/play/records/PlayerProfile.h"

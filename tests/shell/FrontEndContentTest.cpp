@@ -8,7 +8,7 @@
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFEffect.h"
 #include "engine/core/TextUtils.h"
-#include "game/play/CDuelOptions.h"
+#include "game/play/dialogs/CDuelOptions.h"
 #include "game/shell/CMainMenu.h"
 #include "tests/shell/ShellFixture.h"
 

@@ -8,7 +8,7 @@
 #include "engine/assets/CFAnimation.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/CBoardMessage.h"
+#include "game/play/board/CBoardMessage.h"
 #include "tests/shell/FrontEndPlayerFixture.h"
 
 namespace {

@@ -1,0 +1,43 @@
+// The hint blinking: timed highlights of a candidate chain's cells.
+#include "game/play/board/CCellBlink.h"
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFAnimationLayer.h"
+#include "game/play/scene/PlayServices.h"
+#include "game/play/board/TimedSweep.h"
+
+CCellBlink::CCellBlink() : m_layer(new CFAnimationLayer()) {}
+
+CCellBlink::~CCellBlink() {
+    for (Entry& entry : m_entries) {
+        delete entry.blink;
+    }
+    m_entries.clear();
+    delete m_layer;
+}
+
+void CCellBlink::Add(float x, float y, float delay) {
+    Entry entry;
+    entry.delay = delay;
+    entry.blink = new CFAnimation(m_layer, x, y);
+    if (CFResource* resources = PlayServices::Resources()) {
+        entry.blink->Load(resources, MODULE, EFFECT);
+    }
+    entry.blink->SetPosition(x, y, true);
+    entry.blink->SetVisible(false, true);
+    entry.blink->Stop(true);
+    m_entries.push_back(entry);
+}
+
+void CCellBlink::Update(float dt) {
+    TimedSweep::Advance(
+        m_entries, m_timer, PAUSE_SECONDS, dt, [](const Entry& entry) { return !entry.blink->IsPlaying(); },
+        [](Entry& entry) { delete entry.blink; },
+        [](Entry& entry) {
+            entry.blink->SetVisible(true, true);
+            entry.blink->Play(false);
+        });
+    m_layer->Update(dt);
+}
+
+void CCellBlink::Render() { m_layer->Render(); }

@@ -1,0 +1,580 @@
+// The bonus boards' frame: states, the tutorial with its arrows, the statistics window and the result.
+#include "game/play/bonus/CBonusBoard.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFAnimationLayer.h"
+#include "engine/assets/CFResource.h"
+#include "engine/core/CFEngine.h"
+#include "engine/core/CFMouse.h"
+#include "engine/core/CScreenQueue.h"
+#include "engine/core/ScreenSpace.h"
+#include "game/play/board/CBoardCell.h"
+#include "game/play/board/CBoardMessage.h"
+#include "game/play/board/CChip.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/hud/CGiggle.h"
+#include "game/play/hud/CItemScrolls.h"
+#include "game/play/records/CLevelStore.h"
+#include "game/play/records/LevelRecord.h"
+#include "game/play/hud/CManaIndicator.h"
+#include "game/play/hud/CMover.h"
+#include "game/play/board/CMoveIndicator.h"
+#include "game/play/hud/CPotion.h"
+#include "game/play/board/CScoreKeeper.h"
+#include "game/play/scene/PlayServices.h"
+#include "game/play/records/PlayerProfile.h"
+
+namespace {
+
+constexpr int MOUSE_PRESSED = 2;
+constexpr int LEFT_BUTTON = 1;
+constexpr int HINT_STATE_CHEER = 16;
+constexpr int MESSAGE_ROUND = 1;
+constexpr int MAX_TUTORIAL_ROWS = 4;
+// The games whose clock is the potion, filled at the start; their tutorial pauses it.
+bool RunsAgainstClock(int bonusKind) { return bonusKind >= 2 && bonusKind <= 4; }
+
+CItemScrolls* Scrolls() {
+    CGameProcess* game = CGameProcess::GetInstance();
+    return game != nullptr ? game->GetItemScrolls() : nullptr;
+}
+
+} // namespace
+
+CBonusBoard::CBonusBoard(int bonusKind, const char* statisticsKey, const char* textPrefix, int lastTutorialStep)
+    : m_bonusKind(bonusKind), m_statisticsKey(statisticsKey), m_textPrefix(textPrefix),
+      m_lastTutorialStep(lastTutorialStep), m_arrowLayer(new CFAnimationLayer()) {
+    // The field of a bonus game comes into view without the mana marks of the chain game.
+    SetManaRunners(false);
+    // The statistics window's module and the arrows' (loading one already loaded changes nothing).
+    if (CFResource* resources = PlayServices::Resources()) {
+        resources->LoadModule(statisticsKey, -1);
+        resources->LoadModule(CGiggle::WINDOW_GROUP, -1);
+    }
+    BuildCells();
+    // The screen's move counter would otherwise run on from wherever its animation stands.
+    m_moveIndicator = new CMoveIndicator(nullptr);
+    if (static_cast<int>(m_cells.size()) != CELL_COUNT) {
+        m_usable = 0;
+        if (CFEngine* engine = CFEngine::GetExisting()) {
+            if (Hge* host = engine->GetHge()) {
+                host->Log("[E] Bonus board: the field layout has %d cells, the bonus games need %d; level refused",
+                          static_cast<int>(m_cells.size()), CELL_COUNT);
+            }
+        }
+    }
+}
+
+CBonusBoard::~CBonusBoard() {
+    delete m_arrow;
+    m_arrow = nullptr;
+    for (CFAnimation* animation : m_showItems) {
+        delete animation;
+    }
+    for (CFAnimation* animation : m_killItems) {
+        delete animation;
+    }
+    m_showItems.clear();
+    m_killItems.clear();
+    delete m_moveIndicator;
+    delete m_arrowLayer;
+}
+
+void CBonusBoard::CreateCellAnimations(CFAnimationLayer* layer, bool kill) {
+    CFResource* resources = PlayServices::Resources();
+    for (CBoardCell* cell : m_cells) {
+        for (const char* effect : {"show_item", "kill_item"}) {
+            bool isKill = effect[0] == 'k';
+            if (isKill && !kill) {
+                continue;
+            }
+            auto* animation = new CFAnimation(layer, cell->GetX(), cell->GetY());
+            if (resources != nullptr) {
+                animation->Load(resources, "Field", effect);
+            }
+            animation->SetVisible(false, true);
+            (isKill ? m_killItems : m_showItems).push_back(animation);
+        }
+    }
+}
+
+void CBonusBoard::PlayOnce(CFAnimation* animation) {
+    if (animation != nullptr) {
+        animation->SetVisible(true, true);
+        animation->Play(false);
+    }
+}
+
+void CBonusBoard::LayChip(CBoardCell* cell, CChip* chip) {
+    chip->SetPos(cell->GetX(), cell->GetY());
+    delete cell->GetChip();
+    cell->SetChip(chip);
+    cell->SetInChain(false);
+    cell->SetMarked(false);
+    cell->SetVisible(true);
+    PlayOnce(GetShowItem(cell->GetNumber()));
+}
+
+void CBonusBoard::UpdateCellChips(float dt) {
+    for (CBoardCell* cell : m_cells) {
+        if (cell->IsVisible() && cell->GetChip() != nullptr) {
+            cell->GetChip()->Update(dt);
+        }
+    }
+}
+
+void CBonusBoard::RenderCellChips() {
+    for (CBoardCell* cell : m_cells) {
+        if (cell->IsVisible() && cell->GetChip() != nullptr) {
+            cell->GetChip()->Render();
+        }
+    }
+}
+
+void CBonusBoard::RequireClearCells(const int* cells, int count) {
+    if (m_usable == 0) {
+        return;
+    }
+    CLevelStore* store = CLevelStore::GetInstance();
+    for (int i = 0; i < count; ++i) {
+        bool exists = GetCell(cells[i]) != nullptr;
+        if (exists && (store == nullptr || store->GetRecord().GetCellCode(cells[i]) == -1)) {
+            continue;
+        }
+        m_usable = 0;
+        if (CFEngine* engine = CFEngine::GetExisting()) {
+            if (Hge* host = engine->GetHge()) {
+                host->Log("[E] Bonus board: cell %d, where bonus kind %d starts its pieces, is %s; level refused",
+                          cells[i], m_bonusKind, exists ? "not left clear" : "missing");
+            }
+        }
+        return;
+    }
+}
+
+CFAnimation* CBonusBoard::MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
+                                      const char* part, bool loop) {
+    auto* animation = new CFAnimation(layer, 0.0f, 0.0f);
+    animation->Load(PlayServices::Resources(), module, effect);
+    animation->SetVisible(true, true);
+    if (part != nullptr) {
+        animation->PlayPart(part, loop);
+    } else {
+        animation->Play(loop);
+    }
+    return animation;
+}
+
+void CBonusBoard::AddScore(int points) {
+    CGameProcess* game = CGameProcess::GetInstance();
+    if (game != nullptr && game->GetScoreKeeper() != nullptr) {
+        game->GetScoreKeeper()->AddPoints(points, 0);
+    }
+}
+
+CFAnimation* CBonusBoard::BonusIcon() {
+    CItemScrolls* scrolls = Scrolls();
+    return scrolls != nullptr ? scrolls->GetBonusIcon() : nullptr;
+}
+
+void CBonusBoard::LayColourChip(CBoardCell* cell, int code) {
+    CLevelStore* store = CLevelStore::GetInstance();
+    int colours = store != nullptr ? store->GetColourCount() : CItemScrolls::COLOURS;
+    colours = std::max(1, std::min(colours, CItemScrolls::COLOURS));
+    int colour = code;
+    // A chip of no colour of the level would have no picture at all.
+    if (code < -1 || code >= colours) {
+        if (m_colourWarned == 0) {
+            m_colourWarned = 1;
+            CFEngine* engine = CFEngine::GetExisting();
+            if (engine != nullptr && engine->GetHge() != nullptr) {
+                engine->GetHge()->Log("[W] Bonus board: cell %d has colour code %d, the level has colours 0..%d; "
+                                      "a random colour instead",
+                                      cell->GetNumber(), code, colours - 1);
+            }
+        }
+        colour = -1;
+    }
+    if (colour == -1) {
+        colour = PlayServices::RandomInt(0, colours - 1);
+    }
+    auto* chip = new CChip();
+    chip->SetType(CChip::TYPE_PLAIN, false);
+    chip->SetColour(colour);
+    LayChip(cell, chip);
+}
+
+void CBonusBoard::CreateFigure(WalkingFigure& figure, CBoardCell* cell, const char* part, float speed) {
+    figure.cell = cell;
+    figure.direction = -1;
+    figure.animation = MakePicture(m_layer, "Field", "item_giggles", part, true);
+    figure.animation->SetPosition(cell->GetX(), cell->GetY(), true);
+    figure.arrow = MakePicture(m_layer, "Field", "arrow_big", part, true);
+    figure.arrow->SetPosition(cell->GetX(), cell->GetY(), true);
+    figure.arrow->SetVisible(false, true);
+    figure.mover = new CMover();
+    figure.mover->SetSpeed(speed, 0.0f);
+    figure.mover->SetPos(cell->GetX(), cell->GetY());
+}
+
+void CBonusBoard::DeleteFigure(WalkingFigure& figure) {
+    delete figure.animation;
+    delete figure.arrow;
+    delete figure.mover;
+    figure = WalkingFigure();
+}
+
+void CBonusBoard::AdvanceFigure(WalkingFigure& figure, float dt) {
+    figure.mover->Update(dt);
+    CFVector at = figure.mover->GetPos();
+    figure.animation->SetPosition(at.x, at.y, true);
+    figure.arrow->SetPosition(at.x, at.y, true);
+}
+
+CBoardCell* CBonusBoard::PointedNeighbour(const WalkingFigure& figure, int* quarter) const {
+    CFMouse* mouse = CFMouse::GetInstance();
+    if (mouse == nullptr || m_cellUnderMouse == figure.cell) {
+        return nullptr;
+    }
+    *quarter = Quarter(figure.cell, mouse->m_x, mouse->m_y);
+    return figure.cell->NeighbourAt(*quarter);
+}
+
+void CBonusBoard::StepFigure(WalkingFigure& figure, CBoardCell* next, int direction) {
+    figure.direction = direction;
+    figure.cell = next;
+    figure.mover->SetTarget(next->GetX(), next->GetY(), false);
+    figure.arrow->SetVisible(true, true);
+}
+
+int CBonusBoard::Quarter(const CBoardCell* cell, float x, float y) {
+    if (x >= cell->GetX()) {
+        return y < cell->GetY() ? 0 : 1;
+    }
+    return y >= cell->GetY() ? 2 : 3;
+}
+
+void CBonusBoard::SetMarks(int gold, int red) {
+    CItemScrolls* scrolls = Scrolls();
+    CFAnimation* marks = scrolls != nullptr ? scrolls->GetBonusIcon() : nullptr;
+    if (marks == nullptr) {
+        return;
+    }
+    for (int i = 0; i < MARK_SLOTS; ++i) {
+        if (marks->CountSubstituted(i) < 1) {
+            continue;
+        }
+        CFAnimation* slot = marks->GetSubstituted(i, 0);
+        if (i < gold + red) {
+            int frame = i < gold ? 0 : 1;
+            slot->SetVisible(true, true);
+            slot->PlayFrames(frame, frame, false);
+        } else {
+            slot->SetVisible(false, true);
+        }
+    }
+}
+
+bool CBonusBoard::IsPlayHeld() const {
+    CGameProcess* game = CGameProcess::GetInstance();
+    CGiggle* giggle = Giggle();
+    return (game != nullptr && game->IsRestartRequested()) || IsScreenRequestPending() ||
+           (giggle != nullptr && !giggle->IsActive());
+}
+
+CFAnimation* CBonusBoard::GetShowItem(int cell) const {
+    return cell >= 0 && cell < static_cast<int>(m_showItems.size()) ? m_showItems[static_cast<std::size_t>(cell)]
+                                                                     : nullptr;
+}
+
+CFAnimation* CBonusBoard::GetKillItem(int cell) const {
+    return cell >= 0 && cell < static_cast<int>(m_killItems.size()) ? m_killItems[static_cast<std::size_t>(cell)]
+                                                                     : nullptr;
+}
+
+void CBonusBoard::Begin() {
+    CLevelStore* store = CLevelStore::GetInstance();
+    int event = store != nullptr ? store->GetRecord().GetEventNumber() : 0;
+    SetState(event != 0 ? STATE_EVENT : STATE_WAIT_CHARACTER);
+    if (RunsAgainstClock(m_bonusKind)) {
+        if (CPotion* potion = Potion()) {
+            potion->SetFull(m_bonusKind);
+        }
+    }
+}
+
+CGiggle* CBonusBoard::Giggle() { return CGameProcess::GetCurrentGiggle(); }
+
+int CBonusBoard::SecondsLeft() {
+    CPotion* potion = Potion();
+    return potion != nullptr ? potion->StepsLeft() : 0;
+}
+
+int CBonusBoard::ButtonState() {
+    CFMouse* mouse = CFMouse::GetInstance();
+    return mouse != nullptr ? mouse->GetButtonState() : 0;
+}
+
+bool CBonusBoard::IsScreenRequestPending() {
+    CFEngine* engine = CFEngine::GetExisting();
+    return engine != nullptr && engine->GetScreenQueue() != nullptr && !engine->GetScreenQueue()->IsEmpty();
+}
+
+// ---- states ----
+
+void CBonusBoard::SetState(int state) {
+    CLevelBase::SetState(state);
+    switch (state) {
+    case STATE_FIELD_SHOWN:
+        if (CItemScrolls* scrolls = Scrolls()) {
+            scrolls->ShowScrolls();
+        }
+        break;
+    case STATE_STATISTICS: {
+        OpenLevelMessage(m_statisticsKey, "main");
+        BeginStatistics();
+        if (CItemScrolls* scrolls = Scrolls()) {
+            scrolls->HideScrolls();
+        }
+        for (CBoardCell* cell : m_cells) {
+            if (cell->GetAnimation() != nullptr) {
+                cell->GetAnimation()->SetVisible(false, true);
+            }
+        }
+        break;
+    }
+    case STATE_LEVEL_END:
+        PlayServices::PlaySound(SOUND_LEVEL_END);
+        RestartSpiral();
+        m_stepTimer = DISAPPEAR_DELAY;
+        break;
+    case STATE_EVENT: {
+        char module[32];
+        CLevelStore* store = CLevelStore::GetInstance();
+        std::snprintf(module, sizeof(module), "Event_Before_%d",
+                      store != nullptr ? static_cast<int>(store->GetRecord().GetEventNumber()) : 0);
+        OpenLevelMessage(module, "main");
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CBonusBoard::UpdateState(float dt) {
+    switch (m_state) {
+    case STATE_INTRO:
+        PlayFieldAppear(dt);
+        if (IsAppearSoundOwed()) {
+            PlayServices::PlaySound(SOUND_FIELD_APPEARS);
+            SetAppearSoundOwed(false);
+        }
+        if (m_stepsLeft == 0 && m_phase == SPIRAL_PHASES) {
+            SetState(STATE_FIELD_SHOWN);
+        }
+        break;
+    case STATE_FIELD_SHOWN: {
+        CItemScrolls* scrolls = Scrolls();
+        if (scrolls == nullptr || scrolls->IsScrollAtRest()) {
+            SetState(STATE_PLAY);
+            StartGame();
+        }
+        break;
+    }
+    case STATE_PLAY: {
+        // Under the time-out window (the character inactive) the game stands still, so it cannot be
+        // finished behind the offer to restart.
+        if (IsPlayHeld()) {
+            break;
+        }
+        // The press that closes a tutorial window is spent on it, not on the game.
+        bool closed = UpdateTutorial(dt);
+        if (m_tutorialStep == 0 && !closed) {
+            UpdateGame(dt);
+        }
+        break;
+    }
+    case STATE_STATISTICS:
+        if (m_message == nullptr) {
+            // No window could be opened (logged when it was asked for): the level goes on as if the
+            // player had closed it.
+            SetState(STATE_AFTER_LEVEL);
+            break;
+        }
+        UpdateAfterMessage(dt);
+        if (m_state == STATE_STATISTICS) {
+            UpdateStatistics(dt);
+        }
+        break;
+    case STATE_LEVEL_END: {
+        PlayFieldDisappear(dt);
+        CFAnimation* tile = TileOf(m_runners[0].cell);
+        if (m_stepsLeft == 0 && (tile == nullptr || !tile->IsPlaying())) {
+            SetState(STATE_STATISTICS);
+        }
+        break;
+    }
+    case STATE_WAIT_CHARACTER: {
+        CGiggle* giggle = Giggle();
+        if (giggle == nullptr || giggle->IsReady()) {
+            SetState(STATE_INTRO);
+        }
+        break;
+    }
+    case STATE_EVENT:
+        if (m_message != nullptr) {
+            m_message->Update(dt);
+        }
+        if (m_message == nullptr || m_message->IsClosed()) {
+            CloseLevelMessage();
+            SetState(STATE_WAIT_CHARACTER);
+        }
+        break;
+    case STATE_AFTER_LEVEL:
+        UpdateAfterLevel(dt);
+        break;
+    default:
+        UpdateOwnState(dt);
+        break;
+    }
+}
+
+void CBonusBoard::UpdateOwnState(float) {}
+
+// ---- frame ----
+
+void CBonusBoard::Update(float dt) {
+    UpdateHover();
+    UpdateState(dt);
+    UpdateLayers(dt);
+}
+
+void CBonusBoard::UpdateLayers(float dt) {
+    m_layoutLayer->Update(dt);
+    m_layer->Update(dt);
+    m_arrowLayer->Update(dt);
+}
+
+void CBonusBoard::Render() {
+    m_layoutLayer->Render();
+    RenderPieces();
+    if (m_message != nullptr) {
+        m_message->Render();
+    }
+    m_arrowLayer->Render();
+}
+
+// ---- tutorial ----
+
+bool CBonusBoard::UpdateTutorial(float) {
+    CGiggle* giggle = Giggle();
+    PlayerProfile* profile = PlayServices::CurrentProfile();
+    if (giggle == nullptr || profile == nullptr) {
+        return false;
+    }
+    CFMouse* mouse = CFMouse::GetInstance();
+    if (m_tutorialStep != 0) {
+        if (mouse == nullptr || mouse->GetButton() != LEFT_BUTTON || mouse->GetButtonState() != MOUSE_PRESSED ||
+            !(mouse->m_x > HINT_LEFT && mouse->m_x < HINT_RIGHT && mouse->m_y > HINT_TOP &&
+              mouse->m_y < HINT_BOTTOM)) {
+            return false;
+        }
+        giggle->CloseWindow();
+        if (RunsAgainstClock(m_bonusKind)) {
+            if (CGameProcess* game = CGameProcess::GetInstance()) {
+                game->SetPotionPaused(false);
+            }
+        }
+        delete m_arrow;
+        m_arrow = nullptr;
+        if (m_tutorialStep == m_lastTutorialStep) {
+            giggle->SetState(HINT_STATE_CHEER);
+            giggle->ShowMessage(MESSAGE_ROUND, false);
+        }
+        m_tutorialStep = 0;
+        return true;
+    }
+
+    TutorialRow rows[MAX_TUTORIAL_ROWS];
+    int count = 0;
+    GetTutorialRows(rows, &count);
+    for (int i = 0; i < count && i < MAX_TUTORIAL_ROWS; ++i) {
+        const TutorialRow& row = rows[i];
+        if (profile->GetOneTimeFlag(row.profileByte) || !row.due) {
+            continue;
+        }
+        // The character may refuse the window (it does while stuck in its potion-low state): the step
+        // then opens once the window is really shown, asked for again in a later frame.
+        bool queued = false;
+        for (int id : giggle->GetQueue()) {
+            queued = queued || id == row.message;
+        }
+        if (!queued && giggle->GetMessageId() != row.message) {
+            giggle->ShowMessage(row.message, true);
+        }
+        if (giggle->GetMessageId() != row.message) {
+            return false;
+        }
+        m_tutorialStep = i + 1;
+        profile->SetOneTimeFlag(row.profileByte, true);
+        if (RunsAgainstClock(m_bonusKind)) {
+            if (CGameProcess* game = CGameProcess::GetInstance()) {
+                game->SetPotionPaused(true);
+            }
+        }
+        CBoardCell* cell = GetCell(row.arrowCell);
+        if (row.arrow != nullptr && (cell != nullptr || row.arrowCell == ARROW_AT_DEFAULT)) {
+            m_arrow = new CFAnimation(m_arrowLayer, cell != nullptr ? cell->GetX() : 0.0f,
+                                      cell != nullptr ? cell->GetY() : 0.0f);
+            m_arrow->Load(PlayServices::Resources(), CGiggle::WINDOW_GROUP, row.arrow);
+            m_arrow->SetVisible(true, true);
+            m_arrow->Play(true);
+        }
+        return false;
+    }
+    return false;
+}
+
+// ---- statistics ----
+
+void CBonusBoard::SetRow(int i, float countTime, int target, bool asTime) {
+    if (i < 0 || i >= MAX_ROWS) {
+        return;
+    }
+    m_rows[i] = StatisticsRow::Make(ROW_START_FRAMES[i], countTime, target);
+    m_rowAsTime[i] = asTime ? 1 : 0;
+    if (i >= m_rowCount) {
+        m_rowCount = i + 1;
+    }
+}
+
+void CBonusBoard::BeginStatistics() {
+    int result = FillStatistics();
+    if (result < 0) {
+        result = 0;
+    }
+    if (CManaIndicator* mana = ManaIndicator()) {
+        mana->Add(0.0f, 0.0f, 0, result, false);
+    }
+}
+
+void CBonusBoard::UpdateStatistics(float dt) {
+    if (m_message == nullptr) {
+        return;
+    }
+    CFAnimation* window = m_message->GetAnimation();
+    float step = dt;
+    if (ButtonState() == MOUSE_PRESSED) {
+        window->SetSpeed(ROW_PRESS_SPEED);
+        step = ROW_PRESS_SECONDS;
+    }
+    char key[64];
+    for (int i = 0; i < m_rowCount; ++i) {
+        m_rows[i].Advance(step, window->GetCurrentFrame());
+        std::snprintf(key, sizeof(key), "%s%d_00", m_textPrefix, i + 1);
+        PlayServices::SetText(key, m_rows[i].Text(m_rowAsTime[i] != 0).c_str());
+    }
+}

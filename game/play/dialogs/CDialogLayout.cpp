@@ -1,0 +1,87 @@
+// The common frame of the dialogs over the play.
+#include "game/play/dialogs/CDialogLayout.h"
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFAnimationLayer.h"
+#include "engine/assets/CFResource.h"
+#include "engine/core/CFEngine.h"
+#include "engine/core/ScreenSpace.h"
+#include "engine/gui/CFObject.h"
+#include "engine/gui/CFObjectController.h"
+#include "game/play/scene/PlayServices.h"
+
+CDialogLayout::CDialogLayout(const char* module, const char* effect, bool childrenFollow)
+    : m_layer(new CFAnimationLayer()) {
+    CFEngine* engine = CFEngine::GetExisting();
+    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
+    m_layout = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+    if (CFResource* resources = PlayServices::Resources()) {
+        // Loading a module that is loaded already changes nothing.
+        resources->LoadModule(module, -1);
+        m_layout->Load(resources, module, effect);
+    }
+    m_layout->SetVisible(true, true);
+    m_layout->SetChildrenFollow(childrenFollow);
+    m_layout->PlayPart("show", false);
+}
+
+CDialogLayout::~CDialogLayout() {
+    m_controller->RemoveAll();
+    for (CFObject* widget : m_widgets) {
+        delete widget;
+    }
+    m_widgets.clear();
+    delete m_layout;
+    delete m_controller;
+    delete m_layer;
+}
+
+bool CDialogLayout::Step() {
+    if (m_layout->IsPlaying()) {
+        return false;
+    }
+    if (m_phase == PHASE_SHOWING) {
+        m_phase = PHASE_RUNNING;
+        return true;
+    }
+    if (m_phase == PHASE_CLOSING) {
+        m_finished = 1;
+    }
+    return false;
+}
+
+void CDialogLayout::Close() {
+    m_controller->Disable();
+    m_layout->SetChildrenFollow(false);
+    m_layout->PlayPart("hide", false);
+    m_phase = PHASE_CLOSING;
+}
+
+void CDialogLayout::UpdateLayer(float dt) { m_layer->Update(dt); }
+
+void CDialogLayout::UpdateWidgets(float dt) { m_controller->Update(dt); }
+
+void CDialogLayout::Render(bool widgets) {
+    m_layer->Render();
+    if (widgets) {
+        m_controller->Render();
+    }
+}
+
+CFAnimation* CDialogLayout::Child(int object, int index, CFAnimation* parent) const {
+    CFAnimation* from = parent != nullptr ? parent : m_layout;
+    return from->GetSubstituted(object, index);
+}
+
+void CDialogLayout::StopAll(std::initializer_list<CFAnimation*> visuals) {
+    for (CFAnimation* visual : visuals) {
+        if (visual != nullptr) {
+            visual->Stop(false);
+        }
+    }
+}
+
+void CDialogLayout::Keep(CFObject* widget) {
+    m_widgets.push_back(widget);
+    m_controller->AddObject(widget);
+}

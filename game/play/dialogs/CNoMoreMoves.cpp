@@ -1,0 +1,53 @@
+// The no-more-moves dialog.
+#include "game/play/dialogs/CNoMoreMoves.h"
+
+#include "engine/gui/CFButton.h"
+#include "game/play/dialogs/CDuelOptions.h"
+#include "game/play/CGameProcess.h"
+
+CNoMoreMoves::CNoMoreMoves()
+    : m_dialog(MODULE, EFFECT, false), m_duelVisual(m_dialog.Child(BUTTONS_OBJECT, TAG_DUEL)),
+      m_restartVisual(m_dialog.Child(BUTTONS_OBJECT, TAG_RESTART)) {
+    CDialogLayout::StopAll({m_duelVisual, m_restartVisual});
+}
+
+CNoMoreMoves::~CNoMoreMoves() { delete m_duelOptions; }
+
+void CNoMoreMoves::Update(float dt) {
+    if (m_dialog.Step()) {
+        m_duelButton = m_dialog.Add<CFButton>(m_duelVisual, TAG_DUEL, MakeDelegate(this, &CNoMoreMoves::OnClick));
+        m_restartButton =
+            m_dialog.Add<CFButton>(m_restartVisual, TAG_RESTART, MakeDelegate(this, &CNoMoreMoves::OnClick));
+    }
+    m_dialog.UpdateLayer(dt);
+    if (m_duelOptions != nullptr) {
+        m_duelOptions->Update(dt);
+        if (m_duelOptions->IsClosed()) {
+            delete m_duelOptions;
+            m_duelOptions = nullptr;
+        }
+        return;
+    }
+    m_dialog.UpdateWidgets(dt);
+}
+
+void CNoMoreMoves::Render() {
+    m_dialog.Render(false);
+    if (m_duelOptions != nullptr) {
+        m_duelOptions->Render();
+    }
+}
+
+void CNoMoreMoves::OnClick(CFObject* sender, int) {
+    if (sender != nullptr && sender->GetTag() == TAG_DUEL) {
+        if (m_duelOptions == nullptr) {
+            m_duelOptions = new CDuelOptions();
+        }
+        CGameProcess::SetDuelFromNoMoves(true);
+        return;
+    }
+    m_dialog.Close();
+    if (CGameProcess* game = CGameProcess::GetInstance()) {
+        game->RequestRestart();
+    }
+}

@@ -1,0 +1,32 @@
+// The tutorial screen.
+#include "game/play/dialogs/CTutorialScreen.h"
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/core/CFEngine.h"
+#include "engine/gui/CFButton.h"
+
+CTutorialScreen::CTutorialScreen() : m_dialog(MODULE, EFFECT, true), m_closeVisual(m_dialog.Child(CLOSE_OBJECT, 0)) {
+    if (CFAnimation* hidden = m_dialog.Child(HIDDEN_OBJECT, 0)) {
+        hidden->SetVisible(false, true);
+    }
+    CDialogLayout::StopAll({m_closeVisual});
+}
+
+void CTutorialScreen::Update(float dt) {
+    if (m_dialog.Step()) {
+        m_closeButton = m_dialog.Add<CFButton>(m_closeVisual, 0, MakeDelegate(this, &CTutorialScreen::OnClick));
+    }
+    m_dialog.UpdateLayer(dt);
+    m_dialog.UpdateWidgets(dt);
+}
+
+void CTutorialScreen::Render() {
+    CFEngine* engine = CFEngine::GetExisting();
+    if (engine != nullptr && engine->GetHge() != nullptr) {
+        engine->GetHge()->SetClipping(0, 0, 0, 0);
+        engine->GetHge()->Clear(0);
+    }
+    m_dialog.Render(false);
+}
+
+void CTutorialScreen::OnClick(CFObject*, int) { m_dialog.Close(); }

@@ -1,0 +1,95 @@
+// The yes/no question.
+#include "game/play/dialogs/CYesNo.h"
+
+#include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFAnimationLayer.h"
+#include "engine/core/CFEngine.h"
+#include "engine/gui/CFButton.h"
+#include "engine/gui/CFObjectController.h"
+#include "game/play/scene/PlayServices.h"
+
+namespace {
+
+constexpr int YES_OBJECT = 2;
+constexpr int NO_OBJECT = 3;
+constexpr int YES_TAG = 0;
+constexpr int NO_TAG = 1;
+
+} // namespace
+
+CYesNo::CYesNo() : m_layer(new CFAnimationLayer()) {
+    CFEngine* engine = CFEngine::GetExisting();
+    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
+    m_layout = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+    m_layout->Load(PlayServices::Resources(), "Profile", "delete_player");
+    m_layout->SetVisible(true, true);
+    m_layout->SetChildrenFollow(false);
+    // A missing child is logged by the lookup; the question then simply lacks that button.
+    m_yesVisual = m_layout->GetSubstituted(YES_OBJECT, 0);
+    m_noVisual = m_layout->GetSubstituted(NO_OBJECT, 0);
+    m_layout->PlayPart("show", false);
+    for (CFAnimation* visual : {m_yesVisual, m_noVisual}) {
+        if (visual != nullptr) {
+            visual->Stop(false);
+        }
+    }
+}
+
+CYesNo::~CYesNo() {
+    m_controller->RemoveAll();
+    delete m_yesButton;
+    delete m_noButton;
+    delete m_layout;
+    delete m_controller;
+    delete m_layer;
+}
+
+CFButton* CYesNo::MakeButton(CFAnimation* visual, int tag) {
+    if (visual == nullptr) {
+        return nullptr;
+    }
+    auto* button = new CFButton();
+    button->AttachAnimation(visual);
+    button->AddClickSound();
+    button->SetTag(tag);
+    button->m_clickEvent += MakeDelegate(this, &CYesNo::OnClick);
+    m_controller->AddObject(button);
+    return button;
+}
+
+void CYesNo::Update(float dt) {
+    if (!m_layout->IsPlaying()) {
+        if (m_phase == PHASE_SHOWING) {
+            m_yesButton = MakeButton(m_yesVisual, YES_TAG);
+            m_noButton = MakeButton(m_noVisual, NO_TAG);
+            m_phase = PHASE_WAITING;
+            if (m_yesButton == nullptr && m_noButton == nullptr) {
+                // Nothing could ever answer: the owner would wait for ever. No is the answer that
+                // changes nothing.
+                CFEngine* engine = CFEngine::GetExisting();
+                if (Hge* host = engine != nullptr ? engine->GetHge() : nullptr) {
+                    host->Log("[E] Yes/no question: \"Profile\"/\"delete_player\" has no buttons; answered no");
+                }
+                m_answer = ANSWER_NO;
+                m_phase = PHASE_CLOSING;
+                m_finished = 1;
+            }
+        } else if (m_phase == PHASE_CLOSING) {
+            m_finished = 1;
+        }
+    }
+    m_layer->Update(dt);
+    m_controller->Update(dt);
+}
+
+void CYesNo::Render() {
+    m_layer->Render();
+    m_controller->Render();
+}
+
+void CYesNo::OnClick(CFObject* sender, int) {
+    m_controller->Disable();
+    m_layout->PlayPart("hide", false);
+    m_phase = PHASE_CLOSING;
+    m_answer = sender != nullptr && sender->GetTag() == YES_TAG ? ANSWER_YES : ANSWER_NO;
+}
