@@ -105,14 +105,14 @@ public:
     // From the bonus selector: back to the main menu. Otherwise the level is torn down and built again.
     void Restart();
     void DeleteBoard();
-    void RequestRestart() { m_restartRequested = 1; }
+    void RequestRestart() override { m_restartRequested = 1; }
     // Picks the stage's music from "Music_<stage>" ("Random1".."Random6"; index 0 when none is on) and
     // starts it and the stage's ambience, each unless it already plays (a track this screen left, still
     // fading out, starts again).
     void StartMusic();
     // The next track enabled by "Select1".."Select7" after the current one (index 0 when none is on);
     // plays it and returns it.
-    int NextMusicTrack();
+    int NextMusicTrack() override;
     // Gives the item-scroll panel the chip set's item pictures and the bonus icon of the bonus kind.
     void SetBonusIcons(int bonusKind);
     // The cheat keys of this frame's key.
@@ -120,35 +120,35 @@ public:
     // The cheat key `key` (a host key code; 0 for none).
     void CheckCheatKey(int key);
 
-    CLevelBase* GetBoard() const { return m_board; }
+    CLevelBase* GetBoard() override { return m_board; }
     // The board when it is the regular one, else null.
     CGameField* GetField() const;
-    CGiggle* GetGiggle() const { return m_giggle; }
+    CGiggle* GetGiggle() override { return m_giggle; }
     // The hint character of the in-game screen that is running, or null when none is: the one way the
     // board, the bonus boards and the panels reach it.
     static CGiggle* GetCurrentGiggle() { return s_instance != nullptr ? s_instance->m_giggle : nullptr; }
-    CItemScrolls* GetItemScrolls() const { return m_itemScrolls; }
-    CFAnimation* GetBackground() const { return m_background; }
+    CItemScrolls* GetItemScrolls() override { return m_itemScrolls; }
+    CFAnimation* GetBackground() override { return m_background; }
     CFAnimation* GetStagePart() const { return m_stagePart; }
     CFButton* GetMenuButton() const { return m_menuButton; }
     CFButton* GetRulesButton() const { return m_rulesButton; }
     CFButton* GetHintButton() const { return m_hintButton; }
     // The screen's widget root (boards add their own buttons to it).
-    CFObjectController* GetWidgets() const { return m_widgets; }
-    IInGameParts* GetParts() const { return m_parts; }
+    CFObjectController* GetWidgets() override { return m_widgets; }
+    IInGameParts* GetParts() override { return m_parts; }
     // The spell cursor that follows the pointer while a spell is chosen.
-    CFAnimation* GetMouseParticle() const { return m_mouseParticle; }
-    int GetMusicTrack() const { return m_musicTrack; }
+    CFAnimation* GetMouseParticle() override { return m_mouseParticle; }
+    int GetMusicTrack() override { return m_musicTrack; }
     int GetStageNumber() const { return m_stageNumber; }
     int GetBonusKind() const { return m_bonusKind; }
-    bool IsDuel() const { return m_isDuel != 0; }
+    bool IsDuel() override { return m_isDuel != 0; }
     bool IsPlayable() const { return m_playable != 0; }
     bool IsRestartRequested() const { return m_restartRequested != 0; }
 
     // The parts' seam, skipped when the game has no parts builder.
-    void SetPotionPaused(bool paused);
-    int GetMana(int side);
-    void OpenNoMoreMoves();
+    void SetPotionPaused(bool paused) override;
+    int GetMana(int side) override;
+    void OpenNoMoreMoves() override;
 
     // ---- CPlayScene ----
     CFAnimation* GetBackgroundMain() override { return m_backgroundMain; }
@@ -169,6 +169,12 @@ public:
     void ShowHintMessage(int message) override;
     void CloseHintWindow() override;
     bool IsRelaxedMode() override { return IsRelaxedModeOn(); }
+    int GetLevelNumber() override { return s_currentLevel; }
+    void SetLevelNumber(int level) override { SetCurrentLevel(level); }
+    void MoveToNextLevel() override { NextLevelNumber(); }
+    bool StartedFromBonusSelector() override { return s_fromBonusSelector != 0; }
+    bool DuelStartedFromNoMoves() override { return s_duelFromNoMoves != 0; }
+    void SetDuelStartedFromNoMoves(bool on) override { s_duelFromNoMoves = on ? 1 : 0; }
 
 private:
     void Update(float dt);

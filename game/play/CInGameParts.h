@@ -45,7 +45,7 @@ public:
     void UpdateDialog(float dt) override;
     void RenderDialog() override;
 
-    CPotion* GetPotion() const { return m_potion; }
+    CPotion* GetPotion() override { return m_potion; }
     CManaIndicator* GetManaIndicator() const { return m_mana; }
     CIngameMenu* GetMenu() const { return m_menu; }
     CRules* GetRules() const { return m_rules; }

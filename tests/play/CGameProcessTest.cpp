@@ -44,6 +44,7 @@ struct CFakeParts : IInGameParts {
     void RenderPotion() override {}
     void RenderPanels() override {}
     void RenderCursor() override {}
+    CPotion* GetPotion() override { return nullptr; }
     bool IsPotionEmpty() override { return empty; }
     void SetPotionPaused(bool p) override { paused = p; }
     void TogglePotionPause() override { paused = !paused; }

@@ -9,7 +9,12 @@
 
 class CBoardCell;
 class CFAnimation;
+class CFObjectController;
+class CGiggle;
+class CItemScrolls;
+class CLevelBase;
 class CScoreKeeper;
+class IInGameParts;
 
 class CPlayScene {
 public:
@@ -50,6 +55,45 @@ public:
 
     // Relaxed mode: the potion neither drains nor refills.
     virtual bool IsRelaxedMode() = 0;
+
+    // ---- The level being played. A scene that is not the in-game screen answers these neutrally. ----
+    // The current level number: 1..50 regular, 51..55 bonus, 56..58 duels.
+    virtual int GetLevelNumber() { return 1; }
+    // Sets the current level number (a duel chosen over the play).
+    virtual void SetLevelNumber(int /*level*/) {}
+    // Moves the current level number on in play order.
+    virtual void MoveToNextLevel() {}
+    virtual bool IsDuel() { return false; }
+    // The level was started from the bonus selector.
+    virtual bool StartedFromBonusSelector() { return false; }
+    // A duel started from the no-more-moves dialog (it returns to the map, not the main menu).
+    virtual bool DuelStartedFromNoMoves() { return false; }
+    virtual void SetDuelStartedFromNoMoves(bool /*on*/) {}
+    // The level is torn down and built again at the end of this frame.
+    virtual void RequestRestart() {}
+
+    // ---- The pieces of the screen (null when the scene has none). ----
+    // The board of the level.
+    virtual CLevelBase* GetBoard() { return nullptr; }
+    virtual CGiggle* GetGiggle() { return nullptr; }
+    virtual IInGameParts* GetParts() { return nullptr; }
+    virtual CItemScrolls* GetItemScrolls() { return nullptr; }
+    // The in-game background (its sounds are muted while the hint character talks).
+    virtual CFAnimation* GetBackground() { return nullptr; }
+    // The screen's widget root: boards add their own buttons to it.
+    virtual CFObjectController* GetWidgets() { return nullptr; }
+    // The spell cursor that follows the pointer while a spell is chosen.
+    virtual CFAnimation* GetMouseParticle() { return nullptr; }
+
+    // ---- The parts' seam, skipped without parts. ----
+    // Mana of side 0 (the player) or 1 (the computer).
+    virtual int GetMana(int /*side*/) { return 0; }
+    virtual void SetPotionPaused(bool /*paused*/) {}
+    virtual void OpenNoMoreMoves() {}
+
+    // ---- Music: the track playing, and the next enabled track started (returned). ----
+    virtual int GetMusicTrack() { return 0; }
+    virtual int NextMusicTrack() { return 0; }
 
 private:
     static CPlayScene* s_current;

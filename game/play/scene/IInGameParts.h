@@ -5,6 +5,8 @@
 // scrolls, score keeper, hint character, buttons) and every call below is simply skipped.
 #pragma once
 
+class CPotion;
+
 class IInGameParts {
 public:
     virtual ~IInGameParts() = default;
@@ -25,6 +27,8 @@ public:
     // The computer's cursor, drawn last while no dialog is open.
     virtual void RenderCursor() = 0;
 
+    // The potion, or null before a level is set up.
+    virtual CPotion* GetPotion() = 0;
     virtual bool IsPotionEmpty() = 0;
     virtual void SetPotionPaused(bool paused) = 0;
     virtual void TogglePotionPause() = 0;
