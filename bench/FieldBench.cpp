@@ -11,6 +11,7 @@
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
 #include "game/play/records/CLevelStore.h"
+#include "game/play/scene/CPlayScene.h"
 #include "platform/host/headless/CHeadlessHost.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct BoardBench {
     BenchFolder folder;
     CFEngine* engine = nullptr;
     CLevelStore* levels = nullptr;
+    CPlayScene scene;
     CGameField* field = nullptr;
 
     BoardBench() {
@@ -35,7 +37,7 @@ struct BoardBench {
         }
         levels = new CLevelStore();
         levels->Select(0);
-        field = new CGameField(false, 0);
+        field = new CGameField(scene, false, 0);
         Fill();
         field->SetState(CLevelBase::STATE_PLAY);
     }

@@ -14,6 +14,7 @@
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
 #include "game/play/records/CLevelStore.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/board/CMoveIndicator.h"
 
 namespace {
@@ -25,6 +26,7 @@ struct FinderBench {
     BenchFolder folder;
     CFEngine* engine = nullptr;
     CLevelStore* levels = nullptr;
+    CPlayScene scene;
     CGameField* field = nullptr;
 
     FinderBench() {
@@ -46,7 +48,7 @@ struct FinderBench {
         delete field;
         levels->Select(level - 1);
         engine->GetHge()->SetRandomSeed(seed);
-        field = new CGameField(false, 0);
+        field = new CGameField(scene, false, 0);
         field->FillFromLevel(true);
         for (CBoardCell* cell : field->GetCells()) {
             cell->SetVisible(true);

@@ -205,27 +205,27 @@ std::string CGameProcess::CheckLevel() {
     return std::string();
 }
 
-CLevelBase* CGameProcess::CreateBoard(int bonusKind, bool isDuel, int aiLevel) {
+CLevelBase* CGameProcess::CreateBoard(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel) {
     if (bonusKind == 0) {
-        return CGameField::Create(bonusKind, isDuel, aiLevel);
+        return CGameField::Create(scene, bonusKind, isDuel, aiLevel);
     }
     CBonusBoard* board = nullptr;
     // Classes are named after their statistics window, not their kind.
     switch (bonusKind) {
     case CBonusLevel3::BONUS_KIND:
-        board = new CBonusLevel3();
+        board = new CBonusLevel3(scene);
         break;
     case CBonusLevel1::BONUS_KIND:
-        board = new CBonusLevel1();
+        board = new CBonusLevel1(scene);
         break;
     case CBonusLevel2::BONUS_KIND:
-        board = new CBonusLevel2();
+        board = new CBonusLevel2(scene);
         break;
     case CBonusLevel4::BONUS_KIND:
-        board = new CBonusLevel4();
+        board = new CBonusLevel4(scene);
         break;
     case CBonusLevel5::BONUS_KIND:
-        board = new CBonusLevel5();
+        board = new CBonusLevel5(scene);
         break;
     default:
         return nullptr;
@@ -432,7 +432,7 @@ void CGameProcess::SetupLevel() {
     }
     m_itemScrolls = new CItemScrolls(IsDuel());
 
-    m_board = s_boardFactory != nullptr ? s_boardFactory(m_bonusKind, IsDuel(), m_aiLevel) : nullptr;
+    m_board = s_boardFactory != nullptr ? s_boardFactory(*this, m_bonusKind, IsDuel(), m_aiLevel) : nullptr;
     if (m_board == nullptr && bonus && s_boardFactory != nullptr) {
         // A bonus level without its game would wait for ever behind a paused potion.
         std::snprintf(text, sizeof(text), "no board for bonus kind %d", m_bonusKind);

@@ -50,7 +50,7 @@ public:
     static constexpr const char* FONT = "DATA/FONTS/font1.hmchst11";
 
     // A board of bonus kind 0 (regular or duel) or 1..5; null when the game has none for the kind.
-    using BoardFactory = CLevelBase* (*)(int bonusKind, bool isDuel, int aiLevel);
+    using BoardFactory = CLevelBase* (*)(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel);
     using PartsFactory = IInGameParts* (*)();
 
     // Builds the screen and the level of the current level number. A level that cannot be played (no
@@ -87,7 +87,7 @@ public:
     static void SetCheatKeyFilter(CheatKeyFilter filter) { s_cheatKeyFilter = filter; }
     // The game's own boards by bonus kind: 0 the regular board, 1 and 2 the bonus games built so far;
     // null for a kind without a board, or a bonus board whose field cannot carry its game (logged).
-    static CLevelBase* CreateBoard(int bonusKind, bool isDuel, int aiLevel);
+    static CLevelBase* CreateBoard(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel);
     // The board builder (the start: CreateBoard; null: none) and the parts builder (the start: the
     // game's own parts; null: none).
     static void SetBoardFactory(BoardFactory factory) { s_boardFactory = factory; }

@@ -65,9 +65,9 @@ public:
             g_takedown = Takedown{true, game->GetParts(), game->GetScoreKeeper()};
         }
     }
-    static CLevelBase* Create(int bonusKind, bool isDuel, int aiLevel) {
-        return bonusKind == 0 ? new CTakedownField(isDuel, aiLevel)
-                              : CGameProcess::CreateBoard(bonusKind, isDuel, aiLevel);
+    static CLevelBase* Create(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel) {
+        return bonusKind == 0 ? new CTakedownField(scene, isDuel, aiLevel)
+                              : CGameProcess::CreateBoard(scene, bonusKind, isDuel, aiLevel);
     }
 };
 

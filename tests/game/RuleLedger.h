@@ -136,9 +136,9 @@ private:
     }
 
     // The real boards, each counted as it is made.
-    static CLevelBase* MakeBoard(int bonusKind, bool isDuel, int aiLevel) {
+    static CLevelBase* MakeBoard(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel) {
         ++s_boardsMade;
-        return CGameProcess::CreateBoard(bonusKind, isDuel, aiLevel);
+        return CGameProcess::CreateBoard(scene, bonusKind, isDuel, aiLevel);
     }
 
     void Observe() {

@@ -65,7 +65,7 @@ CFakeParts* CFakeParts::s_last = nullptr;
 struct CFakeBoard : CLevelBase {
     static CFakeBoard* s_last;
     std::vector<int> replaced;
-    CFakeBoard() {
+    explicit CFakeBoard(CPlayScene& scene) : CLevelBase(scene) {
         BuildCells();
         s_last = this;
     }
@@ -262,7 +262,7 @@ TEST_F(GameProcessTest, MusicChoiceFollowsTheSettingsAndAlwaysEnds) {
 
 TEST_F(GameProcessTest, CheatKeysMoveLevelsChangeChipsAndFeedTheParts) {
     CGameProcess::SetPartsFactory([]() -> IInGameParts* { return new CFakeParts(); });
-    CGameProcess::SetBoardFactory([](int, bool, int) -> CLevelBase* { return new CFakeBoard(); });
+    CGameProcess::SetBoardFactory([](CPlayScene& scene, int, bool, int) -> CLevelBase* { return new CFakeBoard(scene); });
     CGameProcess game(false, 0);
     CFakeParts* parts = CFakeParts::s_last;
     ASSERT_NE(parts, nullptr);

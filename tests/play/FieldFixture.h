@@ -43,7 +43,7 @@ protected:
     // A board over the record as the test set it, drawing from the scripted numbers (then their minimum).
     CGameField* Build(bool duel = false) {
         Levels()->SelectRecord(m_record);
-        m_field = std::make_unique<CGameField>(duel, 0);
+        m_field = std::make_unique<CGameField>(m_scene, duel, 0);
         m_field->SetRandomSource([this](int min, int max) {
             if (m_numbers.empty()) {
                 return min;

@@ -308,7 +308,7 @@ TEST_F(LevelDesignTest, CapsAgreeWithChances) {
 // The tutorial lets only cell 10 start the first chain: a chain of three of one fixed colour must run
 // from it through the board's real neighbours.
 TEST_F(LevelDesignTest, FirstLessonChainStartsAtCellTen) {
-    CTestBoard board;
+    CTestBoard board(m_scene);
     const LevelRecord& r = SelectLevel(1);
     int colour = CodeColour(r.GetCellCode(TUTORIAL_CELL));
     ASSERT_GE(colour, 0);
@@ -336,7 +336,7 @@ TEST_F(LevelDesignTest, FirstLessonChainStartsAtCellTen) {
 // Each figure level hides its special figure: some set of cells fixed to one colour, exactly the figure's
 // length, that the game's own figure test accepts as a chain on the real board.
 TEST_F(LevelDesignTest, FigureLevelsHideTheirFigure) {
-    CTestBoard board;
+    CTestBoard board(m_scene);
     for (int level = 1; level <= REGULAR_LEVELS; ++level) {
         int figure = SpecialFigures::FigureOfLevel(level);
         if (figure < 0) {
@@ -367,7 +367,7 @@ TEST_F(LevelDesignTest, FigureLevelsHideTheirFigure) {
 // Walls never move, so every other cell must stay reachable from every other: chains, sliding gems and
 // spreading ice all travel between neighbours.
 TEST_F(LevelDesignTest, WallsNeverCutTheBoard) {
-    CTestBoard board;
+    CTestBoard board(m_scene);
     for (int level = 1; level <= REGULAR_LEVELS; ++level) {
         const LevelRecord& r = SelectLevel(level);
         std::set<int> open;

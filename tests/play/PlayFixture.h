@@ -64,7 +64,7 @@ public:
 // A level of the test's own on the real board layout: the cells with their neighbours, nothing played.
 class CTestBoard : public CLevelBase {
 public:
-    CTestBoard() { BuildCells(); }
+    explicit CTestBoard(CPlayScene& scene) : CLevelBase(scene) { BuildCells(); }
     void Update(float) override {}
     void Render() override {}
 };

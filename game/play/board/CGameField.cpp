@@ -104,8 +104,8 @@ void LogError(const char* text) {
 
 // ---- construction ----
 
-CGameField::CGameField(bool isDuel, int aiLevel)
-    : m_duel(isDuel ? 1 : 0), m_boardLayer(new CFAnimationLayer()), m_random(&PlayServices::RandomInt),
+CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
+    : CLevelBase(scene), m_duel(isDuel ? 1 : 0), m_boardLayer(new CFAnimationLayer()), m_random(&PlayServices::RandomInt),
       m_spells(std::make_unique<CSpellCaster>(*this)), m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
     SetAiLevel(aiLevel);
     CLevelStore* store = CLevelStore::GetInstance();
@@ -153,8 +153,8 @@ CGameField::~CGameField() {
     delete m_boardLayer;
 }
 
-CLevelBase* CGameField::Create(int bonusKind, bool isDuel, int aiLevel) {
-    return bonusKind == 0 ? new CGameField(isDuel, aiLevel) : nullptr;
+CLevelBase* CGameField::Create(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel) {
+    return bonusKind == 0 ? new CGameField(scene, isDuel, aiLevel) : nullptr;
 }
 
 void CGameField::SetRandomSource(RandomSource source) {

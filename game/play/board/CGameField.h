@@ -145,12 +145,12 @@ public:
     // The board of the current level record: cells with their nine animations, counters cleared; it
     // starts with the event window when the record names one, else waits for the hint character (single
     // game) or opens the duel window (duel).
-    CGameField(bool isDuel, int aiLevel);
+    CGameField(CPlayScene& scene, bool isDuel, int aiLevel);
     // Deletes the moving chips, the per-cell animations, the open message and the layer; then the base.
     ~CGameField() override;
 
     // The in-game screen's board factory: a regular board for bonus kind 0, none for the others.
-    static CLevelBase* Create(int bonusKind, bool isDuel, int aiLevel);
+    static CLevelBase* Create(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel);
 
     void Update(float dt) override;
     void Render() override;

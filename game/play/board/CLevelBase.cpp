@@ -60,8 +60,8 @@ void SetPotionPaused(bool paused) {
 
 } // namespace
 
-CLevelBase::CLevelBase()
-    : m_engine(CFEngine::GetExisting()), m_layer(new CFAnimationLayer()), m_layoutLayer(new CFAnimationLayer()),
+CLevelBase::CLevelBase(CPlayScene& scene)
+    : m_scene(scene), m_engine(CFEngine::GetExisting()), m_layer(new CFAnimationLayer()), m_layoutLayer(new CFAnimationLayer()),
       m_layout(new CFAnimation(m_layoutLayer, NO_POSITION, NO_POSITION)) {
     if (CFResource* resources = PlayServices::Resources()) {
         m_layout->Load(resources, "Field", "cell");

@@ -11,6 +11,7 @@
 
 #include "game/play/records/PlayerProfile.h"
 
+class CPlayScene;
 class CBoardCell;
 class CBoardMessage;
 class CFAnimation;
@@ -46,7 +47,8 @@ public:
 
     // Two layers and the layout (shown, on the second layer); the current player's per-level records
     // (highest combo, longest chain, potion filled) are cleared. BuildCells makes the cells.
-    CLevelBase();
+    // `scene` is the screen the level is played on; it outlives the board.
+    explicit CLevelBase(CPlayScene& scene);
     // Stops every sound effect (not the music or the ambience), deletes every cell with its chip, the open
     // message, then the layout and both layers.
     virtual ~CLevelBase();
@@ -147,7 +149,10 @@ protected:
     static CManaIndicator* ManaIndicator();
     // The tile of a cell: the first child of its layout part, or null.
     static CFAnimation* TileOf(const CBoardCell* cell);
+    // The screen the level is played on.
+    CPlayScene& Scene() const { return m_scene; }
 
+    CPlayScene& m_scene;
     std::vector<CBoardCell*> m_cells;
     CFAnimation* m_frameAnimation = nullptr;
     CBoardCell* m_cellUnderMouse = nullptr;

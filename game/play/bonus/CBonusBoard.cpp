@@ -44,8 +44,9 @@ CItemScrolls* Scrolls() {
 
 } // namespace
 
-CBonusBoard::CBonusBoard(int bonusKind, const char* statisticsKey, const char* textPrefix, int lastTutorialStep)
-    : m_bonusKind(bonusKind), m_statisticsKey(statisticsKey), m_textPrefix(textPrefix),
+CBonusBoard::CBonusBoard(CPlayScene& scene, int bonusKind, const char* statisticsKey, const char* textPrefix,
+                         int lastTutorialStep)
+    : CLevelBase(scene), m_bonusKind(bonusKind), m_statisticsKey(statisticsKey), m_textPrefix(textPrefix),
       m_lastTutorialStep(lastTutorialStep), m_arrowLayer(new CFAnimationLayer()) {
     // The field of a bonus game comes into view without the mana marks of the chain game.
     SetManaRunners(false);

@@ -31,8 +31,8 @@ constexpr int LAST_LESSON = 2;
 
 bool CellYGreater::operator()(const CBoardCell* a, const CBoardCell* b) const { return a->GetY() > b->GetY(); }
 
-CBonusLevel1::CBonusLevel1()
-    : CBonusBoard(BONUS_KIND, "Bonus_Level_1_statistics", "REGULAR_LEVELS_STATISTICS_1_", LAST_LESSON) {
+CBonusLevel1::CBonusLevel1(CPlayScene& scene)
+    : CBonusBoard(scene, BONUS_KIND, "Bonus_Level_1_statistics", "REGULAR_LEVELS_STATISTICS_1_", LAST_LESSON) {
     CLevelStore* store = CLevelStore::GetInstance();
     m_colourCount = store != nullptr ? store->GetColourCount() : CItemScrolls::COLOURS;
     m_colourCount = std::max(1, std::min(m_colourCount, CItemScrolls::COLOURS));

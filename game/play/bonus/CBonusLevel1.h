@@ -36,7 +36,7 @@ public:
 
     // The frame, a "show_item" and "kill_item" per cell on the board's first layer, then the event
     // window or the wait for the character; the potion is filled as the game's clock.
-    CBonusLevel1();
+    explicit CBonusLevel1(CPlayScene& scene);
     // Deletes the chips still falling (the cells' chips go with the cells).
     ~CBonusLevel1() override;
 

@@ -35,8 +35,8 @@ constexpr int NO_CHEER = 0;
 
 } // namespace
 
-CBonusLevel2::CBonusLevel2()
-    : CBonusBoard(BONUS_KIND, "Bonus_Level_2_statistics", "REGULAR_LEVELS_STATISTICS_2_", NO_CHEER),
+CBonusLevel2::CBonusLevel2(CPlayScene& scene)
+    : CBonusBoard(scene, BONUS_KIND, "Bonus_Level_2_statistics", "REGULAR_LEVELS_STATISTICS_2_", NO_CHEER),
       m_itemLayer(new CFAnimationLayer()) {
     if (CFResource* resources = PlayServices::Resources()) {
         resources->LoadModule(MODULE, -1);

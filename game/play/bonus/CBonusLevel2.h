@@ -63,7 +63,7 @@ public:
     // The frame, the per-cell animations on the game's own layer, the marks hidden, the potion filled
     // as the clock; then the event window or the wait for the character. Refused (not usable) when cell
     // 0 or its neighbour down and right, where the figure starts, is missing or not left clear.
-    CBonusLevel2();
+    explicit CBonusLevel2(CPlayScene& scene);
     // Deletes the train, the waiting, finishing and flying items' pictures, then the game's layer.
     ~CBonusLevel2() override;
 

@@ -27,8 +27,8 @@ constexpr int LAST_LESSON = 2;
 
 } // namespace
 
-CBonusLevel3::CBonusLevel3()
-    : CBonusBoard(BONUS_KIND, "Bonus_Level_3_statistics", "REGULAR_LEVELS_STATISTICS_3_", LAST_LESSON),
+CBonusLevel3::CBonusLevel3(CPlayScene& scene)
+    : CBonusBoard(scene, BONUS_KIND, "Bonus_Level_3_statistics", "REGULAR_LEVELS_STATISTICS_3_", LAST_LESSON),
       m_itemLayer(new CFAnimationLayer()) {
     if (CFResource* resources = PlayServices::Resources()) {
         resources->LoadModule(MODULE, -1);

@@ -38,7 +38,7 @@ public:
 
     // The frame, the per-cell animations on the game's own layer, the marks all hidden; then the event
     // window or the wait for the character.
-    CBonusLevel3();
+    explicit CBonusLevel3(CPlayScene& scene);
     // Deletes every item's animation, then the game's layer.
     ~CBonusLevel3() override;
 

@@ -36,8 +36,8 @@ bool IsWall(const CBoardCell* cell) {
 
 } // namespace
 
-CBonusLevel4::CBonusLevel4()
-    : CBonusBoard(BONUS_KIND, "Bonus_Level_4_statistics", "REGULAR_LEVELS_STATISTICS_4_", LAST_LESSON) {
+CBonusLevel4::CBonusLevel4(CPlayScene& scene)
+    : CBonusBoard(scene, BONUS_KIND, "Bonus_Level_4_statistics", "REGULAR_LEVELS_STATISTICS_4_", LAST_LESSON) {
     if (CFResource* resources = PlayServices::Resources()) {
         resources->LoadModule(MODULE, -1);
     }

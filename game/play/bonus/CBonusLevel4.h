@@ -41,7 +41,7 @@ public:
     // The frame with the per-cell animations on the level base's first layer, the counter hidden, the
     // potion filled as the clock; then the event window or the wait for the character. Refused (not
     // usable) when cell 9, cells 0 and 19 or the ghosts' first cells are missing or not left clear.
-    CBonusLevel4();
+    explicit CBonusLevel4(CPlayScene& scene);
     // Deletes the figure and the ghosts.
     ~CBonusLevel4() override;
 

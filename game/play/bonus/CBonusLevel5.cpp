@@ -44,8 +44,8 @@ bool Near(CFVector a, CFVector b, float distance) {
 
 } // namespace
 
-CBonusLevel5::CBonusLevel5()
-    : CBonusBoard(BONUS_KIND, "Bonus_Level_5_statistics", "REGULAR_LEVELS_STATISTICS_5_", NO_CHEER) {
+CBonusLevel5::CBonusLevel5(CPlayScene& scene)
+    : CBonusBoard(scene, BONUS_KIND, "Bonus_Level_5_statistics", "REGULAR_LEVELS_STATISTICS_5_", NO_CHEER) {
     if (CFResource* resources = PlayServices::Resources()) {
         resources->LoadModule(MODULE, -1);
         resources->LoadModule(ITEM_MODULE, -1);

@@ -74,7 +74,7 @@ public:
     // The frame with the per-cell animations on the level base's first layer and the counter hidden;
     // then the event window or the wait for the character. Refused (not usable) when a cell of the
     // track or the entry cell is missing or not left clear.
-    CBonusLevel5();
+    explicit CBonusLevel5(CPlayScene& scene);
     // Deletes the figure, the ghosts, the shots, the flying and the fading pictures.
     ~CBonusLevel5() override;
 

@@ -1,8 +1,9 @@
-// What the pieces of a level (chips, score keeper, panels, potion) need from the screen the level is
-// played on: the in-game background whose parts the panels live on, the board's chain and cells, the
-// side in turn, the hint character and the relaxed-mode flag. The in-game screen derives from it and
-// registers itself while it lives; tests register a small fixture. Every piece works without a current
-// scene (nothing to reach is simply skipped), so a piece can be built and drawn on its own.
+// What the pieces of a level (boards, chips, panels, dialogs) need from the screen the level is played
+// on: the in-game background whose parts the panels live on, the board's chain and cells, the side in
+// turn, the hint character, the level being played and the screen's other pieces. The in-game screen
+// derives from it and hands itself to the pieces it builds; tests use a small fixture. The base answers
+// every question neutrally (nothing to reach is simply skipped), so a piece can be built and drawn with
+// a plain scene.
 #pragma once
 
 #include <vector>
@@ -30,33 +31,33 @@ public:
 
     // The in-game background's child "main" whose parts hold the panels (mana indicator, item scrolls),
     // or null when there is none.
-    virtual CFAnimation* GetBackgroundMain() = 0;
+    virtual CFAnimation* GetBackgroundMain() { return nullptr; }
     // The level's score keeper, or null.
-    virtual CScoreKeeper* GetScoreKeeper() = 0;
+    virtual CScoreKeeper* GetScoreKeeper() { return nullptr; }
     // 0 the player, 1 the computer in a duel.
-    virtual int GetSideInTurn() = 0;
+    virtual int GetSideInTurn() { return 0; }
 
     // The board: the colour of the chain being resolved (-1 when it has none), the chain's last cell
     // (null without a chain), the chain's cells in order, and every cell of the board.
-    virtual int GetChainColour() = 0;
-    virtual CBoardCell* GetChainEnd() = 0;
-    virtual const std::vector<CBoardCell*>& GetChain() = 0;
-    virtual const std::vector<CBoardCell*>& GetCells() = 0;
+    virtual int GetChainColour() { return -1; }
+    virtual CBoardCell* GetChainEnd() { return nullptr; }
+    virtual const std::vector<CBoardCell*>& GetChain() { return s_noCells; }
+    virtual const std::vector<CBoardCell*>& GetCells() { return s_noCells; }
     // True while the board has something pending that keeps the hint character's window open.
-    virtual bool IsHintHeldByBoard() = 0;
+    virtual bool IsHintHeldByBoard() { return false; }
 
     // The hint character: its state, a new state, a message queued behind the current one, a message
     // shown at once, and closing its window.
-    virtual int GetHintState() = 0;
-    virtual void SetHintState(int state) = 0;
-    virtual void QueueHintMessage(int message) = 0;
-    virtual void ShowHintMessage(int message) = 0;
-    virtual void CloseHintWindow() = 0;
+    virtual int GetHintState() { return 0; }
+    virtual void SetHintState(int /*state*/) {}
+    virtual void QueueHintMessage(int /*message*/) {}
+    virtual void ShowHintMessage(int /*message*/) {}
+    virtual void CloseHintWindow() {}
 
     // Relaxed mode: the potion neither drains nor refills.
-    virtual bool IsRelaxedMode() = 0;
+    virtual bool IsRelaxedMode() { return false; }
 
-    // ---- The level being played. A scene that is not the in-game screen answers these neutrally. ----
+    // ---- The level being played. ----
     // The current level number: 1..50 regular, 51..55 bonus, 56..58 duels.
     virtual int GetLevelNumber() { return 1; }
     // Sets the current level number (a duel chosen over the play).
@@ -96,5 +97,6 @@ public:
     virtual int NextMusicTrack() { return 0; }
 
 private:
+    static const std::vector<CBoardCell*> s_noCells;
     static CPlayScene* s_current;
 };

@@ -35,7 +35,7 @@ protected:
 // mode's track along the bottom-right edge, the recolour spell's 2x2 blocks, the fourth bonus mode's
 // ghost starts, the tutorial's first cell.
 TEST_F(LevelBaseTest, RealLayoutFollowsTheNumberingTheRulesName) {
-    CTestBoard board;
+    CTestBoard board(m_scene);
     ASSERT_EQ(board.GetCells().size(), 100u);
     EXPECT_EQ(Number(board.GetLeftCell()), 0);
     EXPECT_EQ(Number(board.GetBottomCell()), 9);
@@ -98,7 +98,7 @@ TEST_F(LevelBaseTest, RealLayoutFollowsTheNumberingTheRulesName) {
 // The packed levels keep the cells the rules need: level 1's first chain from cell 10 through cells of
 // colour 0, and no wall or grave on the fourth mode's starts or the fifth mode's track and entry.
 TEST_F(LevelBaseTest, PackedLevelsFollowTheNumbering) {
-    CTestBoard board;
+    CTestBoard board(m_scene);
     Levels()->Select(0);
     const LevelRecord& first = Levels()->GetRecord();
     EXPECT_EQ(first.GetCellCode(10), 0);
@@ -123,7 +123,7 @@ TEST_F(LevelBaseTest, PackedLevelsFollowTheNumbering) {
 // The field's spiral: four runners from the corners, one step each per 0.05 s, reach every cell exactly
 // once in 25 steps; the mana runners follow two turns behind; the disappearing walk hides them again.
 TEST_F(LevelBaseTest, SpiralShowsEveryCellOnceAndHidesThemAgain) {
-    CTestBoard board;
+    CTestBoard board(m_scene);
     auto shown = [&] {
         int count = 0;
         for (CBoardCell* cell : board.GetCells()) {
@@ -169,7 +169,7 @@ TEST_F(LevelBaseTest, SpiralShowsEveryCellOnceAndHidesThemAgain) {
 // a direction; equal extremes: the first top, the last bottom and right, the first left.
 TEST_F(LevelBaseTest, LinksDirectionsAndExtremesOnSmallLayouts) {
     UseLayout({{0, 0}, {27, -27}, {27, 27}, {-27, 27}, {-27, -27}, {35, 0}, {3, 30}, {62, -27}});
-    CTestBoard board;
+    CTestBoard board(m_scene);
     ASSERT_EQ(board.GetCells().size(), 8u);
     CBoardCell* centre = board.GetCell(0);
     struct Case {

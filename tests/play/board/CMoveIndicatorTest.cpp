@@ -210,7 +210,7 @@ TEST_F(MoveIndicatorTest, RealLevelsStayWithinTheBound) {
         SCOPED_TRACE(level + 1);
         for (int seed = 1; seed <= 3; ++seed) {
             Host()->SetRandomSeed(static_cast<unsigned>(seed * 7919 + level));
-            m_field = std::make_unique<CGameField>(false, 0);
+            m_field = std::make_unique<CGameField>(m_scene, false, 0);
             m_field->FillFromLevel(true);
             m_field->GetMoveIndicator()->FindMoves();
             EXPECT_EQ(m_field->GetMoveIndicator()->GetBudgetStops(), 0);

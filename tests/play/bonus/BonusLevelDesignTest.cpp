@@ -24,7 +24,7 @@ class BonusLevelDesignTest : public PlayFixture {
 protected:
     void SetUp() override {
         PlayFixture::SetUp();
-        m_board = std::make_unique<CTestBoard>(); // the layout comes from the resources loaded above
+        m_board = std::make_unique<CTestBoard>(m_scene); // the layout comes from the resources loaded above
         ASSERT_EQ(static_cast<int>(m_board->GetCells().size()), LevelRecord::CELL_COUNT);
     }
     void TearDown() override {

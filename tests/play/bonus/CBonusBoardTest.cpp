@@ -68,12 +68,13 @@ TEST(StatisticsRow, WritesCountsAndTimes) {
 // The games are written for the 10 x 10 board; without the data set's layout the field has no cells.
 TEST(BonusBoardField, AFieldOfAnotherSizeIsRefused) {
     CTestEngine engine;
+    CPlayScene scene;
     engine.Host()->GetLog().ClearLines();
     for (int kind : {1, 2}) {
-        EXPECT_EQ(CGameProcess::CreateBoard(kind, false, 0), nullptr) << kind;
+        EXPECT_EQ(CGameProcess::CreateBoard(scene, kind, false, 0), nullptr) << kind;
     }
     EXPECT_EQ(engine.Host()->GetLog().Count("[E] Bonus board: the field layout has 0 cells"), 2);
-    CBonusLevel1 board;
+    CBonusLevel1 board(scene);
     EXPECT_FALSE(board.IsUsable());
     board.Update(0.1f);
     board.Render();
