@@ -46,7 +46,7 @@ public:
     void RenderDialog() override;
 
     CPotion* GetPotion() override { return m_potion; }
-    CManaIndicator* GetManaIndicator() const { return m_mana; }
+    CManaIndicator* GetManaIndicator() override { return m_mana; }
     CIngameMenu* GetMenu() const { return m_menu; }
     CRules* GetRules() const { return m_rules; }
     CNoMoreMoves* GetNoMoreMoves() const { return m_noMoreMoves; }

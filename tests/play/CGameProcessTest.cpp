@@ -45,6 +45,7 @@ struct CFakeParts : IInGameParts {
     void RenderPanels() override {}
     void RenderCursor() override {}
     CPotion* GetPotion() override { return nullptr; }
+    CManaIndicator* GetManaIndicator() override { return nullptr; }
     bool IsPotionEmpty() override { return empty; }
     void SetPotionPaused(bool p) override { paused = p; }
     void TogglePotionPause() override { paused = !paused; }

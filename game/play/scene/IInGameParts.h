@@ -5,6 +5,7 @@
 // scrolls, score keeper, hint character, buttons) and every call below is simply skipped.
 #pragma once
 
+class CManaIndicator;
 class CPotion;
 
 class IInGameParts {
@@ -27,8 +28,9 @@ public:
     // The computer's cursor, drawn last while no dialog is open.
     virtual void RenderCursor() = 0;
 
-    // The potion, or null before a level is set up.
+    // The potion and the mana indicator, or null before a level is set up.
     virtual CPotion* GetPotion() = 0;
+    virtual CManaIndicator* GetManaIndicator() = 0;
     virtual bool IsPotionEmpty() = 0;
     virtual void SetPotionPaused(bool paused) = 0;
     virtual void TogglePotionPause() = 0;
