@@ -603,6 +603,82 @@ TEST_F(SdlDrawTest, OpaquePicturesAreDrawnWithoutBlendingAndLookTheSame) {
     m_host->FreeTexture(blended);
 }
 
+// A quad that shows its texels one to one on whole pixels gives exactly the picture's texels; one placed
+// half a pixel off the grid, or stretched, still shows the filtering between texels. Texels alternate
+// between two far-apart colours along x, so any mix of neighbours is told from either texel.
+TEST_F(SdlDrawTest, TexelForPixelQuadsShowTheirTexelsAndOthersStillFilter) {
+    const int w = 37; // odd sizes: texel centres are not on simple fractions of the texture
+    const int h = 23;
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(w) * h * 4);
+    auto texel = [&](int x, int y) -> u32 {
+        const unsigned char* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+        return 0xFF000000u | (static_cast<u32>(p[0]) << 16) | (static_cast<u32>(p[1]) << 8) | p[2];
+    };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            unsigned char* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<unsigned char>(x % 2 == 0 ? 240 : 16);
+            p[1] = static_cast<unsigned char>((x * 53 + y * 17) & 0xFF);
+            p[2] = static_cast<unsigned char>(y * 11);
+            p[3] = 255;
+        }
+    }
+    ASSERT_NE(stbi_write_png(m_host.Folder().File("texels.png").c_str(), w, h, 4, rgba.data(), w * 4), 0);
+    HTEXTURE tex = m_host->LoadTexture(m_host.Folder().File("texels.png").c_str());
+    ASSERT_NE(tex, 0u);
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    OnScreenAndTarget([&] {
+        // The whole picture, then a part of it given as the engine gives parts (texel edges over the size).
+        struct ExactCase {
+            const char* name;
+            float x, y;
+            int s0, t0, s1, t1;
+        };
+        const ExactCase exact[] = {{"whole picture", 101.0f, 57.0f, 0, 0, w, h},
+                                   {"a part", 300.0f, 200.0f, 5, 3, 29, 20}};
+        for (const ExactCase& c : exact) {
+            SCOPED_TRACE(c.name);
+            m_host->Clear(0xFF000000u);
+            HostQuad quad = MakeQuad(c.x, c.y, static_cast<float>(c.s1 - c.s0), static_cast<float>(c.t1 - c.t0), tex,
+                                     0xFFFFFFFFu, HOST_BLEND_DEFAULT, c.s0 / fw, c.t0 / fh, c.s1 / fw, c.t1 / fh);
+            m_host->RenderQuad(&quad);
+            std::vector<u32> pixels;
+            ASSERT_TRUE(m_host->ReadScenePixels(static_cast<int>(c.x), static_cast<int>(c.y), c.s1 - c.s0,
+                                                c.t1 - c.t0, &pixels));
+            int wrong = 0;
+            for (int y = c.t0; y < c.t1; ++y) {
+                for (int x = c.s0; x < c.s1; ++x) {
+                    const u32 got = pixels[static_cast<std::size_t>(y - c.t0) * (c.s1 - c.s0) + (x - c.s0)];
+                    wrong += (got & 0xFFFFFFu) != (texel(x, y) & 0xFFFFFFu) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+        // Off the grid by half a pixel, and stretched twice along x: pixels between two texels mix them.
+        struct FilteredCase {
+            const char* name;
+            float x, width;
+        };
+        const FilteredCase filtered[] = {{"half a pixel off", 100.5f, fw}, {"stretched", 100.0f, 2.0f * fw}};
+        for (const FilteredCase& c : filtered) {
+            SCOPED_TRACE(c.name);
+            m_host->Clear(0xFF000000u);
+            HostQuad quad = MakeQuad(c.x, 300.0f, c.width, fh, tex, 0xFFFFFFFFu, HOST_BLEND_DEFAULT);
+            m_host->RenderQuad(&quad);
+            std::vector<u32> row;
+            ASSERT_TRUE(m_host->ReadScenePixels(104, 310, 40, 1, &row));
+            int mixed = 0;
+            for (u32 pixel : row) {
+                const u32 red = (pixel >> 16) & 0xFFu;
+                mixed += red > 40 && red < 216 ? 1 : 0;
+            }
+            EXPECT_GE(mixed, 10) << "the red channel only ever holds 16 or 240 in a texel";
+        }
+    });
+    m_host->FreeTexture(tex);
+}
+
 // A 256x512 picture whose top half is a frame 64 texels wide (two whole tiles of the search) of varying colour and alpha round a
 // transparent middle; the transparent texels have colour (magenta), so filtering that reached them from
 // a painted texel would show. The bottom half is transparent too, or, when asked, painted all over.

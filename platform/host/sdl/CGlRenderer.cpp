@@ -17,6 +17,13 @@ constexpr GLuint ATTRIB_TEXCOORD = 2;
 constexpr int BLEND_MODE_MASK = HOST_BLEND_COLORADD | HOST_BLEND_ALPHABLEND; // bit 2 (z write) is ignored
 // Our own mark on an alpha-blended quad that covers what lies below it: drawn with blending off.
 constexpr int BLEND_OPAQUE = 0x100;
+// Our own mark on a quad drawn texel for pixel: every pixel centre falls on a texel centre, where bilinear
+// filtering returns that texel alone, so nearest sampling gives the same pixels for far less work.
+constexpr int BLEND_NEAREST = 0x200;
+// How far (in texels) a quad may sit from texel-for-pixel and still count as it: the coordinates the
+// engine computes in float miss whole texels by about 1e-4, and bilinear weights below 1/256 of a texel
+// round to nothing in an 8-bit picture.
+constexpr double TEXEL_EXACT = 1e-3;
 constexpr u32 ALPHA_MASK = 0xFF000000u;
 constexpr float LINE_PIXEL_CENTRE = 0.5f;
 constexpr float BYTE_MAX = 255.0f;
@@ -352,6 +359,41 @@ void CGlRenderer::BindDrawTexture(GLuint id) {
     }
 }
 
+void CGlRenderer::ApplyFilter(GLuint id, bool nearest) {
+    bool& applied = m_nearestFilter[id];
+    if (applied != nearest) {
+        const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        applied = nearest;
+    }
+}
+
+bool CGlRenderer::IsTexelForPixel(const HostQuad& q, const Texture& texture) const {
+    if (m_viewport.width != m_sceneWidth || m_viewport.height != m_sceneHeight || !IsUpright(q)) {
+        return false;
+    }
+    const double s0 = static_cast<double>(q.v[0].tx) * texture.width;
+    const double s1 = static_cast<double>(q.v[1].tx) * texture.width;
+    const double t0 = static_cast<double>(q.v[0].ty) * texture.height;
+    const double t1 = static_cast<double>(q.v[3].ty) * texture.height;
+    const double width = static_cast<double>(q.v[1].x) - q.v[0].x;
+    const double height = static_cast<double>(q.v[3].y) - q.v[0].y;
+    auto whole = [](double v) { return std::fabs(v - std::round(v)) < TEXEL_EXACT; };
+    return std::fabs(width - (s1 - s0)) < TEXEL_EXACT && std::fabs(height - (t1 - t0)) < TEXEL_EXACT &&
+           whole(q.v[0].x - s0) && whole(q.v[0].y - t0);
+}
+
+void CGlRenderer::ForgetTextureId(GLuint id) {
+    if (m_boundTexture == id) {
+        m_boundTexture = 0;
+    }
+    if (m_batchTexture == id) {
+        m_batchTexture = 0;
+    }
+    m_nearestFilter.erase(id);
+}
+
 void CGlRenderer::ResetBlend() {
     glEnable(GL_BLEND);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -389,8 +431,9 @@ void CGlRenderer::Flush() {
     if (m_batch.empty()) {
         return;
     }
-    ApplyBlend(m_batchBlend);
+    ApplyBlend(m_batchBlend & ~BLEND_NEAREST);
     BindDrawTexture(m_batchTexture);
+    ApplyFilter(m_batchTexture, (m_batchBlend & BLEND_NEAREST) != 0);
     // Orphan the buffer each time so the driver never waits for the previous batch.
     GLsizeiptr bytes = static_cast<GLsizeiptr>(m_batch.size() * sizeof(HostVertex));
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
@@ -599,6 +642,9 @@ void CGlRenderer::DrawQuad(const HostQuad& quad) {
         blend |= BLEND_OPAQUE;
     }
     if (const Texture* t = quad.tex != 0 ? m_textures.Get(quad.tex) : nullptr) {
+        if (IsTexelForPixel(quad, *t)) {
+            blend |= BLEND_NEAREST;
+        }
         if (!t->painted.empty() && DrawPaintedParts(quad, *t, blend)) {
             return;
         }
@@ -822,12 +868,7 @@ void CGlRenderer::FreeTexture(HTEXTURE tex) {
     IssueScreen(); // quads recorded before may still sample it
     Flush();
     m_screenStale = true;
-    if (m_boundTexture == texture->id) {
-        m_boundTexture = 0;
-    }
-    if (m_batchTexture == texture->id) {
-        m_batchTexture = 0;
-    }
+    ForgetTextureId(texture->id);
     glDeleteTextures(1, &texture->id);
     m_textures.Remove(tex);
 }
@@ -954,12 +995,7 @@ void CGlRenderer::FreeTarget(HTARGET target) {
     m_screenStale = true;
     Texture* texture = m_textures.Get(t->texture);
     if (texture != nullptr) {
-        if (m_boundTexture == texture->id) {
-            m_boundTexture = 0;
-        }
-        if (m_batchTexture == texture->id) {
-            m_batchTexture = 0;
-        }
+        ForgetTextureId(texture->id);
         glDeleteTextures(1, &texture->id);
         m_textures.Remove(t->texture);
     }

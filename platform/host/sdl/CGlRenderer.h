@@ -20,6 +20,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host/Hge.h"
@@ -139,6 +140,13 @@ private:
     // Draws an upright quad of a picture with painted parts once per part, scissored to it; false (nothing
     // drawn) when the quad is not upright or too small to gain.
     bool DrawPaintedParts(const HostQuad& quad, const Texture& texture, int blend);
+    // True when the quad shows its texels one to one on whole pixels of the scene (upright, unscaled,
+    // on a whole-pixel offset, and the scene not scaled into the window).
+    bool IsTexelForPixel(const HostQuad& quad, const Texture& texture) const;
+    // Sets the bound texture's filtering (nearest or bilinear) when it differs from what it has.
+    void ApplyFilter(GLuint id, bool nearest);
+    // The texture `id` is deleted: it is no longer bound, batched or filtered.
+    void ForgetTextureId(GLuint id);
     // The framebuffer rectangle (x, y, w, h) of a logical rectangle: rounded to the nearest pixel edges
     // as the clip rectangle is, or outwards.
     std::array<int, 4> FramebufferRect(double x0, double y0, double x1, double y1, bool outwards) const;
@@ -170,6 +178,8 @@ private:
     int m_batchBlend = -1;
     int m_appliedBlend = -1;
     GLuint m_boundTexture = 0;
+    // Textures whose filtering is nearest at present (the others filter bilinearly).
+    std::unordered_map<GLuint, bool> m_nearestFilter;
     long long m_drawCalls = 0;
 
     std::vector<ScreenOp> m_screenOps;   // the open screen scene's calls
