@@ -20,10 +20,10 @@ constexpr int BLEND_OPAQUE = 0x100;
 // Our own mark on a quad drawn texel for pixel: every pixel centre falls on a texel centre, where bilinear
 // filtering returns that texel alone, so nearest sampling gives the same pixels for far less work.
 constexpr int BLEND_NEAREST = 0x200;
-// How far (in texels) a quad may sit from texel-for-pixel and still count as it: the coordinates the
-// engine computes in float miss whole texels by about 1e-4, and bilinear weights below 1/256 of a texel
-// round to nothing in an 8-bit picture.
-constexpr double TEXEL_EXACT = 1e-3;
+// How far (in texels) a quad may sit from texel-for-pixel and still count as it. Texture coordinates
+// the engine computes in float miss whole texels by under 1e-4 on a 2048-texel picture; a bilinear weight
+// this small moves an 8-bit texel by under a tenth of a level, which rounds away.
+constexpr double TEXEL_EXACT = 2.5e-4;
 constexpr u32 ALPHA_MASK = 0xFF000000u;
 constexpr float LINE_PIXEL_CENTRE = 0.5f;
 constexpr float BYTE_MAX = 255.0f;
