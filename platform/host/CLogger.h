@@ -14,8 +14,9 @@ public:
     // line without a name ("[E] Levels file not found"). The text is not copied: pass a literal.
     constexpr explicit CLogger(const char* component = nullptr) : m_component(component) {}
 
-    // One line through `host`'s log: the level mark, the component, then the text made from `format`
-    // with printf rules. A null host writes nothing (a part that runs before the host exists).
+    // One line through `host`'s log: the level mark ("[Fatal Error] ", "[E] ", "[W] ", "[I] "), the
+    // component, then the text made from `format` with printf rules (text formatted beforehand goes
+    // through "%s"). A null host writes nothing (a part that runs before the host exists).
     void Fatal(Hge* host, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     void Error(Hge* host, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     void Warning(Hge* host, const char* format, ...) const __attribute__((format(printf, 3, 4)));
