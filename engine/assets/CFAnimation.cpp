@@ -12,6 +12,10 @@
 #include "engine/core/CFParticleManager.h"
 #include "engine/core/CFParticleSystem.h"
 #include "engine/core/TextUtils.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("Animation");
+constexpr CLogger PLAIN_LOG;
 
 namespace {
 
@@ -102,9 +106,9 @@ bool CFAnimation::Load(CFResource* resource, const char* module, const char* eff
     }
     if (source == nullptr) {
         if (!moduleFound) {
-            m_hge->Log("[E] module %s not found", m_moduleName.c_str());
+            PLAIN_LOG.Error(m_hge, "module %s not found", m_moduleName.c_str());
         }
-        m_hge->Log("[E] effect %s not found in module %s", m_effectName.c_str(), m_moduleName.c_str());
+        PLAIN_LOG.Error(m_hge, "effect %s not found in module %s", m_effectName.c_str(), m_moduleName.c_str());
         return false;
     }
 
@@ -114,8 +118,8 @@ bool CFAnimation::Load(CFResource* resource, const char* module, const char* eff
     if (m_effect.frameCount <= 0 || m_effect.duration <= 0) {
         // Nothing to time: one still frame, which every play request reaches at once.
         if (report) {
-            m_hge->Log("[E] Animation: effect %s in module %s has %d frames over %d ms; shown as one still frame",
-                       m_effectName.c_str(), m_moduleName.c_str(), m_effect.frameCount, m_effect.duration);
+            LOG.Error(m_hge, "effect %s in module %s has %d frames over %d ms; shown as one still frame",
+                      m_effectName.c_str(), m_moduleName.c_str(), m_effect.frameCount, m_effect.duration);
             source->structureReported = true;
         }
         m_effect.frameCount = 1;
@@ -132,8 +136,8 @@ bool CFAnimation::Load(CFResource* resource, const char* module, const char* eff
     }
     if (keysMissing && report) {
         source->structureReported = true;
-        m_hge->Log("[E] Animation: effect %s in module %s has objects with fewer keys than its %d frames",
-                   m_effectName.c_str(), m_moduleName.c_str(), m_effect.frameCount);
+        LOG.Error(m_hge, "effect %s in module %s has objects with fewer keys than its %d frames",
+                  m_effectName.c_str(), m_moduleName.c_str(), m_effect.frameCount);
     }
 
     m_entries.assign(m_effect.objects.size(), CFRenderEntry());
@@ -183,14 +187,13 @@ bool CFAnimation::LeadsBackToItself(const char* module, const char* effect) cons
     for (const CFAnimation* a = m_parent; a != nullptr; a = a->m_parent) {
         ++depth;
         if (a->m_moduleName == module && a->m_effectName == effect) {
-            m_hge->Log("[E] Animation: effect %s in module %s substitutes itself (through %s); not built again",
-                       effect, module, m_parent->m_effectName.c_str());
+            LOG.Error(m_hge, "effect %s in module %s substitutes itself (through %s); not built again",
+                      effect, module, m_parent->m_effectName.c_str());
             return true;
         }
     }
     if (depth >= MAX_SUBSTITUTION_DEPTH) {
-        m_hge->Log("[E] Animation: effect %s in module %s is substituted %d levels deep; not built", effect, module,
-                   depth);
+        LOG.Error(m_hge, "effect %s in module %s is substituted %d levels deep; not built", effect, module, depth);
         return true;
     }
     return false;
@@ -278,7 +281,7 @@ void CFAnimation::PlayPart(const std::string& name, bool loop) {
     const u32 hash = ELFHash(name);
     if (std::find(m_warnedParts.begin(), m_warnedParts.end(), hash) == m_warnedParts.end()) {
         m_warnedParts.push_back(hash);
-        m_hge->Log("[E] Can't find named part [%s] in animation [%s]", name.c_str(), m_effectName.c_str());
+        PLAIN_LOG.Error(m_hge, "Can't find named part [%s] in animation [%s]", name.c_str(), m_effectName.c_str());
     }
 }
 
@@ -411,8 +414,8 @@ void CFAnimation::ResolveCommands() {
             state.part = PartOfPath(command.text);
             state.target = FindChildByPath(command.object, command.text.c_str());
             if (state.target == nullptr) {
-                m_hge->Log("[E] command to non-existing animation in object#%d: %s.%s", command.object,
-                           TargetOfPath(command.text).c_str(), state.part.c_str());
+                PLAIN_LOG.Error(m_hge, "command to non-existing animation in object#%d: %s.%s", command.object,
+                                TargetOfPath(command.text).c_str(), state.part.c_str());
             }
         } else {
             state.particleAction = command.action;
@@ -620,8 +623,8 @@ CFAnimation* CFAnimation::GetSubstituted(int object, int n) const {
             ++seen;
         }
     }
-    m_hge->Log("[E] Can't find substituted animation in [%s] with object [%d], index [%d]", m_effectName.c_str(),
-               object, n);
+    PLAIN_LOG.Error(m_hge, "Can't find substituted animation in [%s] with object [%d], index [%d]",
+                    m_effectName.c_str(), object, n);
     return nullptr;
 }
 
@@ -631,8 +634,8 @@ CFAnimation* CFAnimation::GetSubstitutedByName(int object, const std::string& ef
             return child;
         }
     }
-    m_hge->Log("[E] Can't find substituted animation in [%s] with object [%d], name [%s]", m_effectName.c_str(),
-               object, effect.c_str());
+    PLAIN_LOG.Error(m_hge, "Can't find substituted animation in [%s] with object [%d], name [%s]",
+                    m_effectName.c_str(), object, effect.c_str());
     return nullptr;
 }
 
@@ -714,8 +717,8 @@ void CFAnimation::PlayCommand(int object, const char* path, int loop) {
     const std::string text = path != nullptr ? path : "";
     CFAnimation* target = FindChildByPath(object, text.c_str());
     if (target == nullptr) {
-        m_hge->Log("[E] (%s).PlayCommand: part '%s' not found in object %d!", m_effectName.c_str(), text.c_str(),
-                   object);
+        PLAIN_LOG.Error(m_hge, "(%s).PlayCommand: part '%s' not found in object %d!", m_effectName.c_str(),
+                        text.c_str(), object);
         return;
     }
     target->PlayPart(PartOfPath(text), loop != LOOP_OFF && loop != LOOP_UNCHANGED);

@@ -13,6 +13,9 @@
 #include "engine/core/CFParticleManager.h"
 #include "engine/core/CFParticleSystem.h"
 #include "engine/core/CFSprite.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("Animation Renderer");
 
 namespace {
 
@@ -340,14 +343,14 @@ void CFAnimation::DrawSprite(const CFRenderEntry& entry, const CFFrameKey& key, 
         // The module was not loaded before it was shown: make the sprite now.
         if (!s_nullSpriteLogged) {
             s_nullSpriteLogged = true;
-            m_hge->Log("[E] Animation Renderer: NULL sprite in animation [%s] with name [%s]!", m_effectName.c_str(),
-                       spriteEntry->name.c_str());
+            LOG.Error(m_hge, "NULL sprite in animation [%s] with name [%s]!", m_effectName.c_str(),
+                      spriteEntry->name.c_str());
         }
         const std::string name = spriteEntry->name;
         sprite = m_resource->GetSprite(name.c_str());
         if (sprite == nullptr) {
-            m_hge->Log("[Fatal Error] Animation Renderer: Cannot create sprite in animation [%s] with name [%s]!",
-                       m_effectName.c_str(), name.c_str());
+            LOG.Fatal(m_hge, "Cannot create sprite in animation [%s] with name [%s]!", m_effectName.c_str(),
+                      name.c_str());
             return;
         }
     }

@@ -12,7 +12,10 @@
 #include "engine/assets/PathParts.h"
 #include "engine/core/CFSprite.h"
 #include "engine/core/TextUtils.h"
+#include "platform/host/CLogger.h"
 #include "platform/os/FileSystem.h"
+
+constexpr CLogger LOG("Font");
 
 namespace {
 
@@ -70,32 +73,32 @@ bool CFFont::Load(const char* file) {
     std::vector<std::uint8_t> data;
     std::string reason = "no file name";
     if (file == nullptr || !ReadWholeFile(file, data, MAX_FONT_FILE_BYTES, &reason)) {
-        m_hge->Log("[E] Font: Can't load data from file %s (%s)", name, reason.c_str());
+        LOG.Error(m_hge, "Can't load data from file %s (%s)", name, reason.c_str());
         return false;
     }
     if (data.size() < sizeof(FONT_FILE_ID) || std::memcmp(data.data(), FONT_FILE_ID, sizeof(FONT_FILE_ID)) != 0) {
-        m_hge->Log("[E] Font: File %s is not font", name);
+        LOG.Error(m_hge, "File %s is not font", name);
         return false;
     }
     if (data.size() < offsetof(FontFileHeader, lineTop)) {
-        m_hge->Log("[E] Font: File %s is truncated", name);
+        LOG.Error(m_hge, "File %s is truncated", name);
         return false;
     }
     if (data[offsetof(FontFileHeader, versionMajor)] != FONT_VERSION_MAJOR ||
         data[offsetof(FontFileHeader, versionMinor)] != FONT_VERSION_MINOR) {
-        m_hge->Log("[E] Font: File %s has wrong version number", name);
+        LOG.Error(m_hge, "File %s has wrong version number", name);
         return false;
     }
     FontFileHeader header;
     if (data.size() < sizeof(header)) {
-        m_hge->Log("[E] Font: File %s is truncated", name);
+        LOG.Error(m_hge, "File %s is truncated", name);
         return false;
     }
     std::memcpy(&header, data.data(), sizeof(header));
     std::size_t glyphCount = header.glyphCount;
     std::size_t pageCount = header.pageCount;
     if (data.size() < sizeof(header) + glyphCount * sizeof(FontFileGlyph)) {
-        m_hge->Log("[E] Font: File %s is truncated", name);
+        LOG.Error(m_hge, "File %s is truncated", name);
         return false;
     }
     std::vector<FontFileGlyph> records(glyphCount);
@@ -112,8 +115,8 @@ bool CFFont::Load(const char* file) {
         }
         taken[r.code] = true;
         if (r.page >= pageCount) {
-            m_hge->Log("[E] Font: File %s has glyph %u on page %u of %u pages", name, static_cast<unsigned>(r.code),
-                       static_cast<unsigned>(r.page), static_cast<unsigned>(pageCount));
+            LOG.Error(m_hge, "File %s has glyph %u on page %u of %u pages", name, static_cast<unsigned>(r.code),
+                      static_cast<unsigned>(r.page), static_cast<unsigned>(pageCount));
             return false;
         }
     }

@@ -8,6 +8,10 @@
 #include "engine/assets/ImageLoader.h"
 #include "engine/core/CFParticleManager.h"
 #include "engine/core/CFSprite.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("Resource");
+constexpr CLogger MODULE_LOG("CModule");
 
 std::vector<std::string> CFResource::s_preloadSkips;
 long long CFResource::s_statementBudget = CFResource::DEFAULT_STATEMENT_BUDGET;
@@ -111,7 +115,7 @@ bool CFResource::IsModuleLoaded(const char* name) {
             return m_modules[i].loadedObjects == m_modules[i].totalObjects;
         }
     }
-    m_hge->Log("[W] Resource: Can't load module %s", key.c_str());
+    LOG.Warning(m_hge, "Can't load module %s", key.c_str());
     return false;
 }
 
@@ -191,7 +195,7 @@ void CFResource::SetSubstitution(const char* module, const char* effect, const c
 void CFResource::CreateSprite(CFSpriteEntry& entry) {
     if (entry.texture == -1 || entry.texture < -1 || entry.texture >= static_cast<int>(m_textures.size())) {
         entry.sprite = new CFSprite(0, entry.x, entry.y, entry.width, entry.height);
-        m_hge->Log("[W] CModule: Sprite %s created without texture.", entry.name.c_str());
+        MODULE_LOG.Warning(m_hge, "Sprite %s created without texture.", entry.name.c_str());
     } else {
         CFTextureEntry& texture = m_textures[static_cast<std::size_t>(entry.texture)];
         if (texture.texture == 0) {

@@ -11,7 +11,10 @@
 #include "engine/assets/CFByteStream.h"
 #include "engine/assets/PathParts.h"
 #include "engine/assets/ScriptString.h"
+#include "platform/host/CLogger.h"
 #include "platform/os/FileSystem.h"
+
+constexpr CLogger LOG("Resource");
 
 using namespace AngelScript;
 
@@ -163,9 +166,9 @@ bool CFResource::LoadScript(const char* scriptName) {
     if (GetFileSize(marker) >= 0) {
         // The script library stops the program on some damaged byte code that passes every check of ours:
         // a marker left behind means the last start died inside the cache, so it is never trusted again.
-        m_hge->Log("[W] Resource: The last start ended while running the compiled script %s; it is deleted "
-                   "and the script is compiled again",
-                   cacheName.c_str());
+        LOG.Warning(m_hge, "The last start ended while running the compiled script %s; it is deleted "
+                    "and the script is compiled again",
+                    cacheName.c_str());
         if (RemoveFile(cacheName) || GetFileSize(cacheName) < 0) {
             RemoveFile(marker);
         }
@@ -174,7 +177,7 @@ bool CFResource::LoadScript(const char* scriptName) {
     }
     if (useCache && !ReplaceFileAtomic(marker, cacheName.data(), cacheName.size()) && haveScript) {
         // Without the marker a cache that kills the program would kill every start; the script is at hand.
-        m_hge->Log("[W] Resource: Can't write %s; the script is compiled instead of using its cache", marker.c_str());
+        LOG.Warning(m_hge, "Can't write %s; the script is compiled instead of using its cache", marker.c_str());
         useCache = false;
     }
     if (useCache) {
@@ -185,7 +188,7 @@ bool CFResource::LoadScript(const char* scriptName) {
         }
         // A cache the library refuses (damaged, or from another library version), or whose code does not
         // run to its end, is thrown away; whatever it declared before it stopped goes with it.
-        m_hge->Log("[W] Resource: Compiled script %s is unusable; the script is compiled again", cacheName.c_str());
+        LOG.Warning(m_hge, "Compiled script %s is unusable; the script is compiled again", cacheName.c_str());
         RemoveFile(cacheName);
         ClearDeclarations();
         if (!haveScript) {
@@ -237,7 +240,7 @@ bool CFResource::CompileScript(const char* scriptName, const std::string& cacheN
     CFByteStream stream;
     if (module->SaveByteCode(&stream) < 0 || !stream.SaveFile(cacheName.c_str()) ||
         !SetFileLastWriteTime(cacheName, scriptTime)) {
-        m_hge->Log("[W] Resource: Can't write the compiled script %s", cacheName.c_str());
+        LOG.Warning(m_hge, "Can't write the compiled script %s", cacheName.c_str());
         RemoveFile(cacheName);
     }
     return true;
@@ -329,7 +332,7 @@ void CFResource::AddSound(ScriptString* name, ScriptString* file) {
     entry.sample = m_hge->LoadEffect(entry.file.c_str(), 0);
     if (entry.sample == 0) {
         // Kept unloaded: later plays of this entry do nothing.
-        m_hge->Log("[W] Resource: Can't load sound %s from %s", entry.name.c_str(), entry.file.c_str());
+        LOG.Warning(m_hge, "Can't load sound %s from %s", entry.name.c_str(), entry.file.c_str());
     } else {
         entry.useCount = 1;
         entry.loaded = 1;

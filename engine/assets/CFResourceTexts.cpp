@@ -4,7 +4,10 @@
 
 #include "engine/assets/ScriptString.h"
 #include "engine/core/TextUtils.h"
+#include "platform/host/CLogger.h"
 #include "platform/os/FileSystem.h"
+
+constexpr CLogger LOG("Resource");
 
 namespace {
 
@@ -66,21 +69,21 @@ void CFResource::AddTextFile(ScriptString* file) {
 
 void CFResource::AddTextFileNamed(const std::string& file) {
     if (!m_textLines.empty()) {
-        m_hge->Log("[W] Resource: Text data already loaded");
+        LOG.Warning(m_hge, "Text data already loaded");
         return;
     }
     std::vector<std::uint8_t> data;
     std::string reason;
     if (!ReadWholeFile(file, data, MAX_TEXT_FILE_BYTES, &reason)) {
-        m_hge->Log("[E] Resource: Can't load data from file %s (%s)", file.c_str(), reason.c_str());
+        LOG.Error(m_hge, "Can't load data from file %s (%s)", file.c_str(), reason.c_str());
         return;
     }
     if (data.size() < 3) {
-        m_hge->Log("[W] Resource: File %s too small", file.c_str());
+        LOG.Warning(m_hge, "File %s too small", file.c_str());
         return;
     }
     if (static_cast<wchar_t>(data[0] | (data[1] << 8)) != BYTE_ORDER_MARK) {
-        m_hge->Log("[E] Resource: File %s is not in UTF-16 format", file.c_str());
+        LOG.Error(m_hge, "File %s is not in UTF-16 format", file.c_str());
         return;
     }
     std::wstring text;

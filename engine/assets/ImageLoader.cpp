@@ -8,7 +8,11 @@
 #include "engine/assets/PathParts.h"
 #include "platform/codec/CGifMask.h"
 #include "platform/codec/J2kCodec.h"
+#include "platform/host/CLogger.h"
 #include "platform/os/FileSystem.h"
+
+constexpr CLogger LOG("Image");
+constexpr CLogger PLAIN_LOG;
 
 namespace {
 
@@ -97,7 +101,7 @@ HTEXTURE LoadImageTexture(const char* file) {
         std::string name = ReplaceExtension(file, "jp2");
         CFJ2kImage image;
         if (image.Load(name.c_str(), nullptr) != J2K_OK) {
-            hge->Log("[I] Image {%s}, loaded with code {%s}", name.c_str(), J2K_getLastErrorStr());
+            PLAIN_LOG.Info(hge, "Image {%s}, loaded with code {%s}", name.c_str(), J2K_getLastErrorStr());
         } else {
             std::string maskName = parts.drive + parts.folder + MASK_PREFIX + parts.baseName + MASK_EXTENSION;
             std::string reason;
@@ -105,8 +109,8 @@ HTEXTURE LoadImageTexture(const char* file) {
                 ApplyMask(mask, image);
             } else if (GetFileSize(maskName) >= 0) {
                 // A missing mask is normal; one that is there but unusable is worth a line.
-                hge->Log("[W] Image: Mask %s can't be read (%s); %s keeps the codec's alpha", maskName.c_str(),
-                         reason.c_str(), name.c_str());
+                LOG.Warning(hge, "Mask %s can't be read (%s); %s keeps the codec's alpha", maskName.c_str(),
+                            reason.c_str(), name.c_str());
             }
             texture = MakeTexture(hge, image);
             image.Close();

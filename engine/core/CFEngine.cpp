@@ -7,6 +7,9 @@
 #include "engine/core/CFSound.h"
 #include "engine/core/CFSprite.h"
 #include "engine/core/CScreenQueue.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("Engine");
 
 namespace {
 
@@ -54,8 +57,8 @@ bool CFEngine::AcquireInstanceLock() {
     m_lockFailed = true;
     Hge* hge = hgeCreate(HOST_VERSION);
     if (hge != nullptr) {
-        hge->Log("[Fatal Error] Engine: the single-instance lock \"%s\" cannot be taken (%s); the game does not start",
-                 m_mutex.GetFailedPath().c_str(), m_mutex.GetFailureReason().c_str());
+        LOG.Fatal(hge, "the single-instance lock \"%s\" cannot be taken (%s); the game does not start",
+                  m_mutex.GetFailedPath().c_str(), m_mutex.GetFailureReason().c_str());
         hge->Release();
     }
     return false;
@@ -89,7 +92,7 @@ void CFEngine::Init() {
     if (!m_hge->Initiate()) {
         // Nothing below can work without a window; the entry sees the flag and ends the program.
         m_hostFailed = true;
-        m_hge->Log("[Fatal Error] Engine: the host could not start: %s", m_hge->GetErrorMessage());
+        LOG.Fatal(m_hge, "the host could not start: %s", m_hge->GetErrorMessage());
         return;
     }
     // Textures are always clamped at their edges by our hosts, so there is no device to take.

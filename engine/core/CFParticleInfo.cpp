@@ -7,7 +7,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/host/CLogger.h"
 #include "platform/os/FileSystem.h"
+
+constexpr CLogger LOG("Particles");
 
 namespace {
 
@@ -35,13 +38,13 @@ bool CFParticleInfo::LoadFile(const char* file, CFParticleInfo* info) {
     std::string reason = "no file name";
     if (file == nullptr || !ReadWholeFile(file, data, MAX_PARTICLE_FILE_BYTES, &reason)) {
         *info = CFParticleInfo();
-        hge->Log("[E] Particles: Can't load particle file %s (%s)", file != nullptr ? file : "(null)", reason.c_str());
+        LOG.Error(hge, "Can't load particle file %s (%s)", file != nullptr ? file : "(null)", reason.c_str());
         hge->Release();
         return false;
     }
     if (!ReadRecord(data.data(), data.size(), info)) {
-        hge->Log("[W] Particles: Particle file %s has %u of %u bytes; the rest count as 0", file,
-                 static_cast<unsigned>(data.size()), static_cast<unsigned>(PARTICLE_FILE_SIZE));
+        LOG.Warning(hge, "Particle file %s has %u of %u bytes; the rest count as 0", file,
+                    static_cast<unsigned>(data.size()), static_cast<unsigned>(PARTICLE_FILE_SIZE));
     }
     hge->Release();
     return true;

@@ -4,6 +4,9 @@
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/TextUtils.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("Edit");
 
 namespace {
 
@@ -36,7 +39,7 @@ CFResource* CFEdit::Resources() {
 void CFEdit::ReportMissingKey() {
     if (m_missingKeyLogged == 0) {
         m_missingKeyLogged = 1;
-        m_hge->Log("[E] Edit: no text entry %s; the edit box keeps its text but nothing shows it", m_key.c_str());
+        LOG.Error(m_hge, "no text entry %s; the edit box keeps its text but nothing shows it", m_key.c_str());
     }
 }
 

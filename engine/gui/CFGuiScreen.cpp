@@ -12,6 +12,9 @@
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("GuiScreen");
 
 namespace {
 
@@ -109,8 +112,8 @@ void CFGuiScreen::Build(const char* module, bool fromMain) {
                 if (child == nullptr) {
                     if (m_missingChildLogged == 0) {
                         m_missingChildLogged = 1;
-                        m_hge->Log("[E] GuiScreen: dialog %s lacks child %d of object %d; no widget for it",
-                                   GetName(), n, object);
+                        LOG.Error(m_hge, "dialog %s lacks child %d of object %d; no widget for it",
+                                  GetName(), n, object);
                     }
                     continue;
                 }
@@ -161,7 +164,7 @@ void CFGuiScreen::PlayMain(const char* part) {
     if (m_main == nullptr) {
         if (m_noBodyLogged == 0) {
             m_noBodyLogged = 1;
-            m_hge->Log("[E] GuiScreen: dialog %s has no body to play %s on; it was never built", GetName(), part);
+            LOG.Error(m_hge, "dialog %s has no body to play %s on; it was never built", GetName(), part);
         }
         return;
     }
@@ -231,9 +234,9 @@ void CFGuiScreen::SetupStandardButtons(int nextScreen, bool atOnce) {
         }
     }
     if (closing == 0) {
-        m_hge->Log("[E] GuiScreen: dialog %s has no bt_ok, bt_yes, bt_no or bt_cancel button and could never "
-                   "close; it finishes at once",
-                   GetName());
+        LOG.Error(m_hge, "dialog %s has no bt_ok, bt_yes, bt_no or bt_cancel button and could never "
+                  "close; it finishes at once",
+                  GetName());
         Finish();
     }
 }
@@ -250,7 +253,7 @@ void CFGuiScreen::SetTextVariable(const char* suffix, const wchar_t* text) {
     std::string key = std::string(GetName()) + suffix;
     CFResource* resources = Resources();
     if (resources == nullptr || !resources->SetTextW(key.c_str(), text)) {
-        m_hge->Log("[E] GuiScreen: no text entry %s for dialog %s", key.c_str(), GetName());
+        LOG.Error(m_hge, "no text entry %s for dialog %s", key.c_str(), GetName());
     }
 }
 

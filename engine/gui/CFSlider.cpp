@@ -7,6 +7,9 @@
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFMouse.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("Slider");
 
 namespace {
 
@@ -70,7 +73,7 @@ void CFSlider::AttachTrack(CFAnimation* track) {
     if (track == nullptr) {
         if (m_nullTrackLogged == 0) {
             m_nullTrackLogged = 1;
-            m_hge->Log("[E] Slider: no track animation to attach (a missing layout part); the slider stays empty");
+            LOG.Error(m_hge, "no track animation to attach (a missing layout part); the slider stays empty");
         }
         return;
     }
@@ -112,9 +115,9 @@ void CFSlider::Layout(bool withBody) {
     if (frames < 1 || track->GetObjectCount() < 2) {
         if (m_brokenTrackLogged == 0) {
             m_brokenTrackLogged = 1;
-            m_hge->Log("[E] Slider: track %s has %d objects and %d frames; a track needs the thumb, the body "
-                       "and a frame, so the slider stays empty",
-                       track->GetEffectName().c_str(), track->GetObjectCount(), frames);
+            LOG.Error(m_hge, "track %s has %d objects and %d frames; a track needs the thumb, the body "
+                      "and a frame, so the slider stays empty",
+                      track->GetEffectName().c_str(), track->GetObjectCount(), frames);
         }
         return;
     }
@@ -167,9 +170,9 @@ void CFSlider::StepDrag() {
         if (m_stillThumbLogged == 0) {
             m_stillThumbLogged = 1;
             CFAnimation* track = FirstTrack();
-            m_hge->Log("[W] Slider: the thumb of track %s sits at the same place on the first and the last "
-                       "frame; dragging it changes nothing",
-                       track != nullptr ? track->GetEffectName().c_str() : "");
+            LOG.Warning(m_hge, "the thumb of track %s sits at the same place on the first and the last "
+                        "frame; dragging it changes nothing",
+                        track != nullptr ? track->GetEffectName().c_str() : "");
         }
         m_dragDelta = 0.0f;
         return;

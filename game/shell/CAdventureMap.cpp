@@ -20,6 +20,9 @@
 #include "game/play/records/PlayerProfile.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/CSelectSong.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("AdventureMap");
 
 namespace {
 
@@ -61,7 +64,7 @@ CAdventureMap::CAdventureMap() {
     m_engine = CFEngine::GetInstance();
     m_profile = PlayServices::CurrentProfile();
     if (m_profile == nullptr) {
-        m_hge->Log("[E] AdventureMap: no current player; the map shows a new player's progress");
+        LOG.Error(m_hge, "no current player; the map shows a new player's progress");
         m_profile = NoPlayer();
     }
     m_frontLayer = new CFAnimationLayer();
@@ -258,7 +261,7 @@ CAdventureMap::~CAdventureMap() {
 void CAdventureMap::ReportMissing(const char* what, int index) {
     if (m_missingLogged == 0) {
         m_missingLogged = 1;
-        m_hge->Log("[E] AdventureMap: the map's layout lacks %s (object %d); it is left out", what, index);
+        LOG.Error(m_hge, "the map's layout lacks %s (object %d); it is left out", what, index);
     }
 }
 

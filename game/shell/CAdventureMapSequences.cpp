@@ -16,6 +16,9 @@
 #include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/shell/CAdventureMap.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("AdventureMap");
 
 namespace {
 
@@ -82,7 +85,7 @@ void CAdventureMap::OpenQuickTour() {
     m_quickTour = new CBoardMessage("Just_a_quick_tour", "main");
     if (m_quickTour->GetButtonPart(0) == nullptr && m_quickTour->GetButtonPart(1) == nullptr) {
         // A window without a button never closes, and the map would wait for it forever.
-        m_hge->Log("[E] AdventureMap: the quick tour window has no button; it is closed at once");
+        LOG.Error(m_hge, "the quick tour window has no button; it is closed at once");
         CloseQuickTour();
     }
 }

@@ -7,7 +7,10 @@
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "game/play/CGameProcess.h"
+#include "platform/host/CLogger.h"
 #include "platform/host/Hge.h"
+
+constexpr CLogger LOG("CCheatKey");
 
 namespace {
 
@@ -33,7 +36,7 @@ CCheatKey::CCheatKey() {
     m_font = resources != nullptr ? resources->GetFont(FONT) : nullptr;
     Hge* host = Host();
     if (m_font == nullptr && host != nullptr) {
-        host->Log("[E] CCheatKey: no font \"%s\"; the cheat mode notice is not shown", FONT);
+        LOG.Error(host, "no font \"%s\"; the cheat mode notice is not shown", FONT);
     }
     if (host != nullptr && host->GetKeyState(HOST_KEY_CTRL) && host->GetKeyState(HOST_KEY_ALT)) {
         CGameProcess::SetCheatMode(!CGameProcess::IsCheatMode());

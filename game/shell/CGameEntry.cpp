@@ -15,8 +15,11 @@
 #include "game/play/records/CProfileStore.h"
 #include "game/shell/CCheatKey.h"
 #include "game/shell/CScreenFactory.h"
+#include "platform/host/CLogger.h"
 #include "platform/host/Hge.h"
 #include "platform/os/FileSystem.h"
+
+constexpr CLogger LOG("Game");
 
 namespace {
 
@@ -58,8 +61,8 @@ void CGameEntry::RemoveLeftoverSaves() {
     std::string cache = CFResource::CacheNameFor(m_scriptFile.c_str());
     int removed = RemoveLeftoverTemps(cache);
     if (removed > 0 && m_engine->GetHge() != nullptr) {
-        m_engine->GetHge()->Log("[I] Game: %d temporary file(s) of an interrupted save beside \"%s\" removed",
-                                removed, cache.c_str());
+        LOG.Info(m_engine->GetHge(), "%d temporary file(s) of an interrupted save beside \"%s\" removed",
+                 removed, cache.c_str());
     }
 }
 
@@ -144,7 +147,7 @@ bool CGameEntry::CheckStartPictures() {
 }
 
 void CGameEntry::EndForDataSet(const std::string& problem) {
-    m_engine->GetHge()->Log("[Fatal Error] Game: the data set cannot be used: %s; the game ends", problem.c_str());
+    LOG.Fatal(m_engine->GetHge(), "the data set cannot be used: %s; the game ends", problem.c_str());
     m_status = EXIT_FAILED;
 }
 
@@ -152,7 +155,7 @@ bool CGameEntry::QuitRequested() {
     if (!m_engine->IsQuitRequested()) {
         return false;
     }
-    m_engine->GetHge()->Log("[I] Game: a quit was requested during start-up; the game shuts down");
+    LOG.Info(m_engine->GetHge(), "a quit was requested during start-up; the game shuts down");
     return true;
 }
 

@@ -11,6 +11,9 @@
 #include "engine/gui/CFObjectController.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/play/scene/PlayServices.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("New player");
 
 namespace {
 
@@ -130,8 +133,7 @@ void CNewPlayer::PlaceCursor(const std::string& name) {
     if (font == nullptr) {
         if (m_fontMissingLogged == 0 && resources != nullptr) {
             m_fontMissingLogged = 1;
-            CFEngine::GetExisting()->GetHge()->Log("[E] New player: no font %s; the caret stays where it is",
-                                                   NAME_FONT);
+            LOG.Error(CFEngine::GetExisting()->GetHge(), "no font %s; the caret stays where it is", NAME_FONT);
         }
         return;
     }

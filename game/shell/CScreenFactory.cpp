@@ -10,6 +10,9 @@
 #include "game/shell/CSongs.h"
 #include "game/shell/CSplashScreen.h"
 #include "game/shell/CTrophyRoom.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("Screen factory");
 
 CScreenFactory::CScreenFactory() {
     RequestScreen(SCREEN_SPLASH);
@@ -41,7 +44,7 @@ void CScreenFactory::CreateScreen(int id) {
     }
     // Never give up the current screen for one that cannot be built: the player would be left with none.
     if (!CanConstruct(id)) {
-        engine->GetHge()->Log("[E] Screen factory: screen %d cannot be built; the current screen stays", id);
+        LOG.Error(engine->GetHge(), "screen %d cannot be built; the current screen stays", id);
         return;
     }
     // The in-game screen loads its level and graphics in its constructor: the old screen is drawn into

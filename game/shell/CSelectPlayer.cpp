@@ -14,6 +14,9 @@
 #include "game/play/dialogs/CYesNo.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/shell/CNewPlayer.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("Select player");
 
 namespace {
 
@@ -102,7 +105,7 @@ void CSelectPlayer::Refresh() {
                 rank = text;
             } else if (m_rankMissingLogged == 0 && resources != nullptr) {
                 m_rankMissingLogged = 1;
-                CFEngine::GetExisting()->GetHge()->Log("[E] Select player: no text %s; the rank stays empty", key);
+                LOG.Error(CFEngine::GetExisting()->GetHge(), "no text %s; the rank stays empty", key);
             }
         }
         std::snprintf(key, sizeof(key), "select_player_%d", r);

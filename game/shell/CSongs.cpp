@@ -15,6 +15,9 @@
 #include "game/play/records/PlayerProfile.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/ShellServices.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("Songs");
 
 namespace {
 
@@ -39,7 +42,7 @@ CSongs::CSongs(int song) {
                                                              : CScreenFactory::SCREEN_MAP;
     CGameProcess::SetSongsReturnToTrophyRoom(false);
     if (song < 0 || song >= SONG_COUNT) {
-        m_hge->Log("[E] Songs: there is no song %d; the first one plays", song);
+        LOG.Error(m_hge, "there is no song %d; the first one plays", song);
         song = 0;
     }
     if (PlayerProfile* profile = PlayServices::CurrentProfile()) {
@@ -62,7 +65,7 @@ CSongs::CSongs(int song) {
     if (visual != nullptr) {
         m_skipButton->AttachAnimation(visual);
     } else {
-        m_hge->Log("[E] Songs: song %s has no skip button; it plays to its end", effect);
+        LOG.Error(m_hge, "song %s has no skip button; it plays to its end", effect);
     }
     m_skipButton->AddClickSound();
     m_skipButton->m_clickEvent += MakeDelegate(this, &CSongs::OnSkip);

@@ -10,6 +10,9 @@
 #include "engine/core/CFSprite.h"
 #include "engine/core/CScreenQueue.h"
 #include "game/shell/CScreenFactory.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("Splash");
 
 namespace {
 
@@ -53,7 +56,7 @@ bool CSplashScreen::ShowNextPicture() {
         HTEXTURE texture = LoadImageTexture(file.c_str());
         if (texture == 0) {
             // A picture that cannot be shown is passed over rather than flashing an empty white frame.
-            m_host->Log("[W] Splash: picture %s cannot be loaded and is skipped", file.c_str());
+            LOG.Warning(m_host, "picture %s cannot be loaded and is skipped", file.c_str());
             continue;
         }
         m_texture = texture;

@@ -17,6 +17,9 @@
 #include "game/play/scene/PlayServices.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/ShellServices.h"
+#include "platform/host/CLogger.h"
+
+constexpr CLogger LOG("Trophy room");
 
 namespace {
 
@@ -90,7 +93,7 @@ CTrophyRoom::~CTrophyRoom() {
 void CTrophyRoom::ReportMissing(const char* what) {
     if (m_missingLogged == 0) {
         m_missingLogged = 1;
-        m_hge->Log("[E] Trophy room: the hall lacks %s; it is left out", what);
+        LOG.Error(m_hge, "the hall lacks %s; it is left out", what);
     }
 }
 
@@ -170,7 +173,7 @@ void CTrophyRoom::Fill() {
     std::snprintf(key, sizeof(key), "16.%d After_level_Congratulation_window", rank + RANK_TEXT_OFFSET);
     const wchar_t* rankName = resources->GetText(key);
     if (rankName == nullptr) {
-        m_hge->Log("[E] Trophy room: no text %s; the rank stays unnamed", key);
+        LOG.Error(m_hge, "no text %s; the rank stays unnamed", key);
     }
     resources->SetTextW("You_rank_0000", rankName != nullptr ? rankName : L"");
 }

@@ -5,8 +5,12 @@
 #include <cstring>
 
 #include "game/play/records/RecordBytes.h"
+#include "platform/host/CLogger.h"
 #include "platform/host/Hge.h"
 #include "platform/os/FileSystem.h"
+
+constexpr CLogger LOG("Levels file");
+constexpr CLogger PLAIN_LOG;
 
 namespace {
 
@@ -50,23 +54,23 @@ bool CLevelStore::Read(Hge* hge) {
     std::string reason;
     if (!ReadWholeFile(LEVELS_FILE, m_file, MAX_LEVELS_FILE_BYTES, &reason)) {
         if (GetFileSize(LEVELS_FILE) < 0) {
-            hge->Log("[E] Levels file not found");
+            PLAIN_LOG.Error(hge, "Levels file not found");
         } else {
-            hge->Log("[E] Levels file %s can't be read (%s)", LEVELS_FILE, reason.c_str());
+            PLAIN_LOG.Error(hge, "Levels file %s can't be read (%s)", LEVELS_FILE, reason.c_str());
         }
         return false;
     }
     // The signature is checked before the version, so a foreign file is reported as such.
     if (m_file.size() < SIGNATURE_SIZE || std::memcmp(m_file.data(), SIGNATURE, SIGNATURE_SIZE) != 0) {
-        hge->Log("[E] Levels file incorrect");
+        PLAIN_LOG.Error(hge, "Levels file incorrect");
         return false;
     }
     if (m_file.size() < OFFSET_VERSION + 2 || RecordBytes::ReadU16(m_file.data(), OFFSET_VERSION) != FILE_VERSION) {
-        hge->Log("[E] Levels file has wrong version");
+        PLAIN_LOG.Error(hge, "Levels file has wrong version");
         return false;
     }
     if (m_file.size() < HEADER_SIZE) {
-        hge->Log("[E] Levels file incorrect");
+        PLAIN_LOG.Error(hge, "Levels file incorrect");
         return false;
     }
     m_levelCount = RecordBytes::ReadI32(m_file.data(), OFFSET_RECORD_COUNT);
@@ -74,8 +78,8 @@ bool CLevelStore::Read(Hge* hge) {
     // A header may announce more records than the file holds (a cut-off copy): only whole records count.
     long long wholeRecords = static_cast<long long>((m_file.size() - HEADER_SIZE) / LevelRecord::SIZE);
     if (m_levelCount < 0 || m_levelCount > wholeRecords) {
-        hge->Log("[W] Levels file announces %d records but holds %lld whole ones; only those are used",
-                 m_levelCount, wholeRecords);
+        PLAIN_LOG.Warning(hge, "Levels file announces %d records but holds %lld whole ones; only those are used",
+                          m_levelCount, wholeRecords);
         m_usableCount = m_levelCount < 0 ? 0 : static_cast<int>(wholeRecords);
     } else {
         m_usableCount = m_levelCount;
@@ -116,8 +120,8 @@ void CLevelStore::Derive() {
         std::int32_t clamped = lowMark < LevelRecord::MIN_POTION_LOW_MARK ? LevelRecord::MIN_POTION_LOW_MARK
                                                                            : LevelRecord::MAX_POTION_LOW_MARK;
         Hge* hge = hgeCreate(HOST_VERSION);
-        hge->Log("[W] Levels file: potion low mark %d of stage %d is outside %d..%d; %d is used", lowMark,
-                 m_record.GetStage(), LevelRecord::MIN_POTION_LOW_MARK, LevelRecord::MAX_POTION_LOW_MARK, clamped);
+        LOG.Warning(hge, "potion low mark %d of stage %d is outside %d..%d; %d is used", lowMark,
+                    m_record.GetStage(), LevelRecord::MIN_POTION_LOW_MARK, LevelRecord::MAX_POTION_LOW_MARK, clamped);
         hge->Release();
         m_record.SetPotionLowMark(clamped);
     }

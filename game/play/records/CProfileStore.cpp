@@ -11,8 +11,13 @@
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
+#include "platform/host/CLogger.h"
 #include "platform/host/Hge.h"
 #include "platform/os/FileSystem.h"
+
+constexpr CLogger LOG("Profiles");
+constexpr CLogger FILE_LOG("Profiles file");
+constexpr CLogger PLAIN_LOG;
 
 namespace {
 
@@ -33,8 +38,8 @@ CProfileStore::CProfileStore() {
         // Without a home the path would start at the root folder: nothing is read or written there.
         m_refusedReason = "there is no home folder";
         Reset();
-        m_hge->Log("[E] Profiles: there is no data folder (neither XDG_DATA_HOME nor a home folder is known); the "
-                   "game starts without players and saves nothing");
+        LOG.Error(m_hge, "there is no data folder (neither XDG_DATA_HOME nor a home folder is known); the "
+                  "game starts without players and saves nothing");
         return;
     }
     Load();
@@ -51,8 +56,8 @@ bool CProfileStore::CheckFolder() {
     }
     std::string reason;
     if (!ProbeWritableFolder(m_folder, ProfilesFileImage::SIZE, &reason)) {
-        m_hge->Log("[E] Profiles: the data folder \"%s\" cannot be written (%s); the players' progress will not "
-                   "be saved", m_folder.c_str(), reason.c_str());
+        LOG.Error(m_hge, "the data folder \"%s\" cannot be written (%s); the players' progress will not "
+                  "be saved", m_folder.c_str(), reason.c_str());
         return false;
     }
     return true;
@@ -180,14 +185,15 @@ void CProfileStore::Repair() {
         while (named < ProfilesFileImage::MAX_PROFILES && !m_image.profiles[named].GetName().empty()) {
             ++named;
         }
-        m_hge->Log("[W] Profiles file holds a profile count of %d; %d is used", count, named);
+        PLAIN_LOG.Warning(m_hge, "Profiles file holds a profile count of %d; %d is used", count, named);
         header.SetProfileCount(named);
         count = named;
         ++repairs;
     }
     int current = header.GetCurrentIndex();
     if (current != 0 && (current < 0 || current >= count)) {
-        m_hge->Log("[W] Profiles file names profile %d as current, which does not exist; profile 0 is used", current);
+        PLAIN_LOG.Warning(m_hge, "Profiles file names profile %d as current, which does not exist; profile 0 is used",
+                          current);
         header.SetCurrentIndex(0);
         ++repairs;
     }
@@ -196,8 +202,8 @@ void CProfileStore::Repair() {
         PlayerProfile& profile = m_image.profiles[i];
         if (!profile.HasTerminatedName()) {
             profile.bytes[PlayerProfile::OFFSET_NAME + PlayerProfile::MAX_NAME_LENGTH] = 0;
-            m_hge->Log("[W] Profiles file: the name of profile %d has no end; it is cut at %d characters", i,
-                       static_cast<int>(PlayerProfile::MAX_NAME_LENGTH));
+            FILE_LOG.Warning(m_hge, "the name of profile %d has no end; it is cut at %d characters", i,
+                             static_cast<int>(PlayerProfile::MAX_NAME_LENGTH));
             ++repairs;
         }
         // The records past the count are no players: a new player's record is written afresh.
@@ -277,8 +283,8 @@ int CProfileStore::RepairProfile(int index, PlayerProfile& profile) {
         std::int32_t value = RecordBytes::ReadI32(profile.bytes, field.offset);
         if (value < field.low || value > field.high) {
             std::int32_t repaired = std::clamp(value, field.low, field.high);
-            m_hge->Log("[W] Profiles file: profile %d's %s (byte %d) is %d; %d is used", index, field.name,
-                       static_cast<int>(field.offset), value, repaired);
+            FILE_LOG.Warning(m_hge, "profile %d's %s (byte %d) is %d; %d is used", index, field.name,
+                             static_cast<int>(field.offset), value, repaired);
             RecordBytes::WriteI32(profile.bytes, field.offset, repaired);
             ++repairs;
         }
@@ -290,9 +296,9 @@ int CProfileStore::RepairProfile(int index, PlayerProfile& profile) {
     float position = profile.GetMapPosition();
     if (!std::isfinite(position) || position < 0.0f || position > PlayerProfile::MAX_MAP_POSITION) {
         float repaired = std::isfinite(position) ? std::clamp(position, 0.0f, PlayerProfile::MAX_MAP_POSITION) : 0.0f;
-        m_hge->Log("[W] Profiles file: profile %d's map position (byte %d) is %g; %g is used", index,
-                   static_cast<int>(PlayerProfile::OFFSET_MAP_POSITION), static_cast<double>(position),
-                   static_cast<double>(repaired));
+        FILE_LOG.Warning(m_hge, "profile %d's map position (byte %d) is %g; %g is used", index,
+                         static_cast<int>(PlayerProfile::OFFSET_MAP_POSITION), static_cast<double>(position),
+                         static_cast<double>(repaired));
         profile.SetMapPosition(repaired);
         ++repairs;
     }
@@ -306,11 +312,11 @@ int CProfileStore::RepairFlags(int index, std::uint8_t* bytes, std::size_t offse
         std::uint8_t& flag = bytes[offset + static_cast<std::size_t>(i)];
         if (flag > 1) {
             if (index < 0) {
-                m_hge->Log("[W] Profiles file: the %s (byte %d) hold %d; 1 is used", name,
-                           static_cast<int>(offset) + i, flag);
+                FILE_LOG.Warning(m_hge, "the %s (byte %d) hold %d; 1 is used", name,
+                                 static_cast<int>(offset) + i, flag);
             } else {
-                m_hge->Log("[W] Profiles file: profile %d's %s (byte %d) hold %d; 1 is used", index, name,
-                           static_cast<int>(offset) + i, flag);
+                FILE_LOG.Warning(m_hge, "profile %d's %s (byte %d) hold %d; 1 is used", index, name,
+                                 static_cast<int>(offset) + i, flag);
             }
             flag = 1;
             ++repairs;
@@ -323,15 +329,15 @@ int CProfileStore::RepairFlags(int index, std::uint8_t* bytes, std::size_t offse
 // instance refused at start) leaves it where it is.
 void CProfileStore::KeepBadFile(const std::string& path, const char* reason) {
     m_badFileReason = reason;
-    m_hge->Log("[W] Profiles file \"%s\" is unusable (%s); a new one is started and the old one will be kept "
-               "as \"%s%s\"", path.c_str(), reason, path.c_str(), BAD_FILE_SUFFIX);
+    PLAIN_LOG.Warning(m_hge, "Profiles file \"%s\" is unusable (%s); a new one is started and the old one will be "
+                      "kept as \"%s%s\"", path.c_str(), reason, path.c_str(), BAD_FILE_SUFFIX);
 }
 
 void CProfileStore::RefuseFile(const std::string& path, const std::string& reason) {
     m_refusedReason = reason;
     Reset();
-    m_hge->Log("[E] Profiles file \"%s\" cannot be used (%s); the game starts without players and will not "
-               "save over it", path.c_str(), reason.c_str());
+    PLAIN_LOG.Error(m_hge, "Profiles file \"%s\" cannot be used (%s); the game starts without players and will "
+                    "not save over it", path.c_str(), reason.c_str());
 }
 
 // Every set-aside file is kept: a name already taken gets the next number instead.
@@ -340,8 +346,8 @@ bool CProfileStore::SetBadFileAside(const std::string& path) {
     for (int i = 1; i <= MAX_BAD_FILES; ++i) {
         std::string badPath = file + BAD_FILE_SUFFIX + (i == 1 ? std::string() : "." + std::to_string(i));
         if (RenameFileNoReplace(file, badPath)) {
-            m_hge->Log("[W] Profiles file \"%s\" (%s) is kept as \"%s\"", path.c_str(), m_badFileReason.c_str(),
-                       badPath.c_str());
+            PLAIN_LOG.Warning(m_hge, "Profiles file \"%s\" (%s) is kept as \"%s\"", path.c_str(),
+                              m_badFileReason.c_str(), badPath.c_str());
             m_badFileReason.clear();
             return true;
         }
@@ -350,8 +356,8 @@ bool CProfileStore::SetBadFileAside(const std::string& path) {
         }
     }
     std::string error = LastErrorText();
-    m_hge->Log("[E] Profiles file \"%s\" could not be set aside (%s); it is left untouched", path.c_str(),
-               error.c_str());
+    PLAIN_LOG.Error(m_hge, "Profiles file \"%s\" could not be set aside (%s); it is left untouched", path.c_str(),
+                    error.c_str());
     return false;
 }
 
@@ -365,8 +371,8 @@ bool CProfileStore::Save() {
     }
     if (!ReplaceFileAtomic(path, m_image.Bytes(), ProfilesFileImage::SIZE)) {
         std::string error = LastErrorText();
-        m_hge->Log("[E] Profiles file \"%s\" could not be written (%s); the previous file is kept", path.c_str(),
-                   error.c_str());
+        PLAIN_LOG.Error(m_hge, "Profiles file \"%s\" could not be written (%s); the previous file is kept",
+                        path.c_str(), error.c_str());
         return false;
     }
     return true;
@@ -379,8 +385,7 @@ int CProfileStore::RemoveLeftoverSaves() {
     std::string path = GetFilePath(PROFILES_FILE);
     int removed = RemoveLeftoverTemps(path);
     if (removed > 0) {
-        m_hge->Log("[I] Profiles: %d temporary file(s) of an interrupted save beside \"%s\" removed", removed,
-                   path.c_str());
+        LOG.Info(m_hge, "%d temporary file(s) of an interrupted save beside \"%s\" removed", removed, path.c_str());
     }
     return removed;
 }

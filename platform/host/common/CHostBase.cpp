@@ -7,7 +7,10 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/host/CLogger.h"
 #include "platform/os/FileSystem.h"
+
+constexpr CLogger LOG("Host");
 
 CHostBase::CHostBase() {
     m_ints[HOST_INT_WIDTH] = 800;
@@ -58,7 +61,7 @@ bool CHostBase::CheckKind(int state, Kind kind, const char* setter) {
     if (KindOf(state) == kind) {
         return true;
     }
-    Log("[W] Host: %s ignores state %d, which is not of its kind", setter, state);
+    LOG.Warning(this, "%s ignores state %d, which is not of its kind", setter, state);
     return false;
 }
 
@@ -166,14 +169,14 @@ void CHostBase::OpenServices() {
     std::string reason;
     if (!m_settings.Load(settings, &reason) && !settings.empty()) {
         if (GetFileSize(settings) < 0) {
-            Log("[W] Host: settings file \"%s\" not found, defaults are used", settings.c_str());
+            LOG.Warning(this, "settings file \"%s\" not found, defaults are used", settings.c_str());
         } else {
-            Log("[W] Host: settings file \"%s\" can't be read (%s), defaults are used", settings.c_str(),
-                reason.c_str());
+            LOG.Warning(this, "settings file \"%s\" can't be read (%s), defaults are used", settings.c_str(),
+                        reason.c_str());
         }
     } else if (m_settings.GetErrorLine() > 0) {
-        Log("[W] Host: settings file \"%s\" does not parse at line %d; lines that do not parse are skipped",
-            settings.c_str(), m_settings.GetErrorLine());
+        LOG.Warning(this, "settings file \"%s\" does not parse at line %d; lines that do not parse are skipped",
+                    settings.c_str(), m_settings.GetErrorLine());
     }
     m_random.Seed(static_cast<u32>(std::time(nullptr)));
     m_delta = 0.0f;

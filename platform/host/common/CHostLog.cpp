@@ -1,6 +1,7 @@
 // The host's log file and its copy in memory.
 #include "platform/host/common/CHostLog.h"
 
+#include "platform/host/CLogger.h"
 #include "platform/os/FileSystem.h"
 
 bool CHostLog::Open(const std::string& file) {
@@ -36,23 +37,7 @@ void CHostLog::Close() {
 }
 
 void CHostLog::Write(const char* format, va_list args) {
-    char buffer[1024];
-    va_list copy;
-    va_copy(copy, args);
-    int n = std::vsnprintf(buffer, sizeof(buffer), format, copy);
-    va_end(copy);
-    if (n < 0) {
-        WriteLine(std::string());
-        return;
-    }
-    if (static_cast<std::size_t>(n) < sizeof(buffer)) {
-        WriteLine(std::string(buffer, static_cast<std::size_t>(n)));
-        return;
-    }
-    std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    std::vsnprintf(&big[0], big.size(), format, args);
-    big.resize(static_cast<std::size_t>(n));
-    WriteLine(big);
+    WriteLine(CLogger::FormatText(format, args));
 }
 
 void CHostLog::WriteLine(const std::string& line) {

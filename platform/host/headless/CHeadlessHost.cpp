@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include "platform/host/CLogger.h"
 #include "platform/host/common/HostMedia.h"
+
+constexpr CLogger LOG("Host");
 
 namespace {
 
@@ -60,7 +63,7 @@ bool CHeadlessHost::Initiate() {
     OpenServices();
     if (!m_initFailure.empty()) {
         m_error = m_initFailure;
-        Log("[Fatal Error] Host: %s", m_error.c_str());
+        LOG.Fatal(this, "%s", m_error.c_str());
         return false;
     }
     m_error.clear();
@@ -371,7 +374,7 @@ HTEXTURE CHeadlessHost::LoadTexture(const char* file) {
         return 0;
     }
     if (!m_failingLoads.empty() && std::string(file).find(m_failingLoads) != std::string::npos) {
-        Log("[W] Host: cannot load texture \"%s\": load failure requested", file);
+        LOG.Warning(this, "cannot load texture \"%s\": load failure requested", file);
         return 0;
     }
     const std::string key = CTextureFiles::Key(file);
@@ -381,7 +384,7 @@ HTEXTURE CHeadlessHost::LoadTexture(const char* file) {
     Texture texture;
     std::string error;
     if (!DecodeImageFile(file, &texture.width, &texture.height, &texture.pixels, &error)) {
-        Log("[W] Host: cannot load texture \"%s\": %s", file, error.c_str());
+        LOG.Warning(this, "cannot load texture \"%s\": %s", file, error.c_str());
         return 0;
     }
     HTEXTURE tex = m_textures.Add(std::move(texture));
@@ -452,9 +455,9 @@ u32 CHeadlessHost::LoadSample(CHandleTable<Sample>& table, const char* op, const
         sample.file = name;
         std::string error;
         if (!m_failingLoads.empty() && name.find(m_failingLoads) != std::string::npos) {
-            Log("[W] Host: cannot load sound \"%s\": load failure requested", file);
+            LOG.Warning(this, "cannot load sound \"%s\": load failure requested", file);
         } else if (!ProbeSoundFile(name, &sample.length, &error)) {
-            Log("[W] Host: cannot load sound \"%s\": %s", file, error.c_str());
+            LOG.Warning(this, "cannot load sound \"%s\": %s", file, error.c_str());
         } else {
             handle = table.Add(sample);
         }

@@ -9,9 +9,12 @@
 
 #include <malloc.h>
 
+#include "platform/host/CLogger.h"
 #include "platform/host/common/HostMedia.h"
 #include "platform/host/sdl/CSdlKeyMap.h"
 #include "platform/os/FileSystem.h"
+
+constexpr CLogger LOG("Host");
 
 namespace {
 
@@ -142,7 +145,7 @@ int CSdlHost::ScreenHeight() {
 
 bool CSdlHost::Fail(const char* what, const char* reason) {
     m_error = std::string(what) + ": " + (reason != nullptr && reason[0] != '\0' ? reason : "unknown reason");
-    Log("[Fatal Error] Host: %s", m_error.c_str());
+    LOG.Fatal(this, "%s", m_error.c_str());
     ReleaseHangUp();
     CloseWindow();
     CloseServices();
@@ -199,7 +202,7 @@ bool CSdlHost::Initiate() {
     // Taken with SDL's own SIGTERM and SIGINT handling, before the first line that says the host runs.
     CatchHangUp();
     const char* driver = SDL_GetCurrentVideoDriver();
-    Log("[I] Host: video driver %s", driver != nullptr ? driver : "(none)");
+    LOG.Info(this, "video driver %s", driver != nullptr ? driver : "(none)");
     if (!ShowsWindow(driver)) {
         // Running on would draw into memory at 60 frames a second with nothing on the screen.
         std::string reason = std::string("the video system fell back to the \"") + (driver != nullptr ? driver : "") +
@@ -244,13 +247,13 @@ bool CSdlHost::Initiate() {
     m_vsync = SDL_GL_SetSwapInterval(1) == 0;
     m_pacedFrames = 0;
     m_pacedTime = 0.0;
-    Log("[I] Host: OpenGL %s on %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-        reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    LOG.Info(this, "OpenGL %s on %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     std::string note;
     m_audio.Open(EnvironmentFlag("RW2_NO_AUDIO"), &note);
     if (m_audio.IsSilent()) {
-        Log("[W] Host: %s, sounds play silently", note.c_str());
+        LOG.Warning(this, "%s, sounds play silently", note.c_str());
     }
 
     m_initiated = true;
@@ -271,8 +274,8 @@ bool CSdlHost::Initiate() {
 bool CSdlHost::WaitUntilShown() {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt > 0) {
-            Log("[W] Host: the window is not on the screen after %u ms; it is shown again",
-                static_cast<unsigned>(WINDOW_SHOW_WAIT_MS));
+            LOG.Warning(this, "the window is not on the screen after %u ms; it is shown again",
+                        static_cast<unsigned>(WINDOW_SHOW_WAIT_MS));
             SDL_ShowWindow(m_window);
             SDL_RaiseWindow(m_window);
         }
@@ -329,7 +332,7 @@ void CSdlHost::ApplyWindowMode() {
     // Desktop full screen keeps the GL context, so textures and targets survive the switch; the
     // picture is scaled into the middle of the desktop.
     if (SDL_SetWindowFullscreen(m_window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        Log("[W] Host: cannot switch to %s: %s", windowed ? "a window" : "full screen", SDL_GetError());
+        LOG.Warning(this, "cannot switch to %s: %s", windowed ? "a window" : "full screen", SDL_GetError());
         return;
     }
     if (windowed) {
@@ -367,8 +370,8 @@ void CSdlHost::WarnIfFullScreenRefused() {
     }
     // Nothing else to do: the picture is letterboxed into whatever window there is.
     m_fullScreenWarned = true;
-    Log("[W] Host: full screen is not available (no window manager to grant it), playing in a %dx%d window",
-        m_windowWidth, m_windowHeight);
+    LOG.Warning(this, "full screen is not available (no window manager to grant it), playing in a %dx%d window",
+                m_windowWidth, m_windowHeight);
 }
 
 void CSdlHost::ApplyCursorVisibility() {
@@ -393,13 +396,13 @@ void CSdlHost::ApplyIcon() {
     std::vector<u32> pixels;
     std::string error;
     if (!DecodeImageFile(file, &width, &height, &pixels, &error)) {
-        Log("[W] Host: cannot load the window icon \"%s\": %s", file.c_str(), error.c_str());
+        LOG.Warning(this, "cannot load the window icon \"%s\": %s", file.c_str(), error.c_str());
         return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
                                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) {
-        Log("[W] Host: cannot use the window icon \"%s\": %s", file.c_str(), SDL_GetError());
+        LOG.Warning(this, "cannot use the window icon \"%s\": %s", file.c_str(), SDL_GetError());
         return;
     }
     SDL_SetWindowIcon(m_window, surface);
@@ -494,7 +497,7 @@ void CSdlHost::PaceFrame(Uint64 frameStart) {
         }
         m_vsync = false;
         SDL_GL_SetSwapInterval(0);
-        Log("[I] Host: the display does not hold frames to 60 per second, they are capped instead");
+        LOG.Info(this, "the display does not hold frames to 60 per second, they are capped instead");
     }
     double wait = FRAME_CAP_PERIOD - elapsed;
     if (wait > 0.0) {
@@ -655,7 +658,7 @@ bool CSdlHost::PumpEvents() {
     if (s_hangUp != 0) {
         // One request per hang-up, as for a close: the game quits through its frame function.
         s_hangUp = 0;
-        Log("[I] Host: the terminal hung up (SIGHUP); the game quits");
+        LOG.Info(this, "the terminal hung up (SIGHUP); the game quits");
         closeRequested = true;
     }
     // A click on the window's close box brings a window close and a quit together: one request.
@@ -756,7 +759,7 @@ HTARGET CSdlHost::CreateTarget(int width, int height, bool zbuffer) {
     }
     HTARGET target = m_renderer.CreateTarget(width, height);
     if (target == 0) {
-        Log("[W] Host: cannot create a %dx%d render target", width, height);
+        LOG.Warning(this, "cannot create a %dx%d render target", width, height);
     }
     return target;
 }
@@ -777,7 +780,7 @@ HTEXTURE CSdlHost::CreateTexture(int width, int height) {
     }
     HTEXTURE tex = m_renderer.CreateTexture(width, height, nullptr);
     if (tex == 0) {
-        Log("[W] Host: cannot create a %dx%d texture", width, height);
+        LOG.Warning(this, "cannot create a %dx%d texture", width, height);
     }
     return tex;
 }
@@ -799,13 +802,13 @@ HTEXTURE CSdlHost::LoadTexture(const char* file) {
         decoded = DecodeImageFile(file, &width, &height, &pixels, &error);
     }
     if (!decoded) {
-        Log("[W] Host: cannot load texture \"%s\": %s", file, error.c_str());
+        LOG.Warning(this, "cannot load texture \"%s\": %s", file, error.c_str());
         return 0;
     }
     HTEXTURE tex = m_renderer.CreateTexture(width, height, pixels.data());
     if (tex == 0) {
-        Log("[W] Host: cannot load texture \"%s\": the graphics driver cannot hold %dx%d pixels", file, width,
-            height);
+        LOG.Warning(this, "cannot load texture \"%s\": the graphics driver cannot hold %dx%d pixels", file, width,
+                    height);
     }
     m_textureFiles.Add(key, tex);
     return tex;
@@ -854,7 +857,7 @@ HEFFECT CSdlHost::LoadEffect(const char* file, u32 size) {
     std::string error;
     HEFFECT effect = m_audio.LoadEffect(file, &error);
     if (effect == 0) {
-        Log("[W] Host: cannot load sound \"%s\": %s", file, error.c_str());
+        LOG.Warning(this, "cannot load sound \"%s\": %s", file, error.c_str());
     }
     return effect;
 }
@@ -877,7 +880,7 @@ HSTREAM CSdlHost::LoadStream(const char* file, u32 size) {
     std::string error;
     HSTREAM stream = m_audio.LoadStream(file, &error);
     if (stream == 0) {
-        Log("[W] Host: cannot load sound \"%s\": %s", file, error.c_str());
+        LOG.Warning(this, "cannot load sound \"%s\": %s", file, error.c_str());
     }
     return stream;
 }
