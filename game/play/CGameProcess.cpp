@@ -26,6 +26,7 @@
 #include "game/play/CInGameParts.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/board/CLevelBase.h"
+#include "game/play/board/CMoveIndicator.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/board/CScoreKeeper.h"
 #include "game/play/scene/IInGameParts.h"
@@ -43,9 +44,6 @@ constexpr int GIGGLE_OWNER_OBJECT = 11;
 constexpr int HINT_BUTTON_OBJECT = 2;
 constexpr int BONUS_ICON_OBJECT = 19;
 constexpr int ITEM_KINDS = 6;
-constexpr int BONUS_LEVELS = 5;
-// Regular levels after which a bonus level comes, in bonus-level order.
-constexpr int BONUS_AFTER[BONUS_LEVELS] = {4, 14, 24, 34, 44};
 constexpr int CHEAT_LEVELS[CGameProcess::STAGE_COUNT] = {1, 11, 21, 31, 41};
 constexpr int LAST_ITEM_BEFORE_WRAP = 8;
 // A chip type the cheat key leaves alone: the cracked grave has no kind after it.
@@ -102,52 +100,10 @@ int NextCheatType(int type) {
 } // namespace
 
 CGameProcess* CGameProcess::s_instance = nullptr;
-int CGameProcess::s_currentLevel = CGameProcess::FIRST_LEVEL;
-std::uint8_t CGameProcess::s_relaxed = 0;
-std::uint8_t CGameProcess::s_fromBonusSelector = 0;
-std::uint8_t CGameProcess::s_duelFromNoMoves = 0;
-std::uint8_t CGameProcess::s_cheatMode = 0;
 CGameProcess::CheatKeyFilter CGameProcess::s_cheatKeyFilter = nullptr;
-std::uint8_t CGameProcess::s_songsToTrophyRoom = 0;
 CGameProcess::BoardFactory CGameProcess::s_boardFactory = &CGameProcess::CreateBoard;
 CGameProcess::PartsFactory CGameProcess::s_partsFactory = &CInGameParts::Create;
 const std::vector<CBoardCell*> CGameProcess::s_noCells;
-
-// ---- level order ----
-
-void CGameProcess::NextLevelNumber() {
-    for (int i = 0; i < BONUS_LEVELS; ++i) {
-        if (s_currentLevel == BONUS_AFTER[i]) {
-            s_currentLevel = FIRST_BONUS_LEVEL + i;
-            return;
-        }
-        if (s_currentLevel == FIRST_BONUS_LEVEL + i) {
-            s_currentLevel = BONUS_AFTER[i] + 1;
-            return;
-        }
-    }
-    ++s_currentLevel;
-    if (s_currentLevel == FIRST_BONUS_LEVEL) {
-        s_currentLevel = FIRST_LEVEL;
-    }
-}
-
-void CGameProcess::PrevLevelNumber() {
-    for (int i = 0; i < BONUS_LEVELS; ++i) {
-        if (s_currentLevel == BONUS_AFTER[i] + 1) {
-            s_currentLevel = FIRST_BONUS_LEVEL + i;
-            return;
-        }
-        if (s_currentLevel == FIRST_BONUS_LEVEL + i) {
-            s_currentLevel = BONUS_AFTER[i];
-            return;
-        }
-    }
-    --s_currentLevel;
-    if (s_currentLevel == 0) {
-        s_currentLevel = LAST_REGULAR_LEVEL;
-    }
-}
 
 int CGameProcess::GetBonusNumber(int bonusKind) {
     switch (bonusKind) {
@@ -173,11 +129,11 @@ std::string CGameProcess::CheckLevel() {
     if (store == nullptr) {
         return "no level store";
     }
-    if (s_currentLevel < FIRST_LEVEL || s_currentLevel > store->GetUsableCount()) {
+    if (GetCurrentLevel() < FIRST_LEVEL || GetCurrentLevel() > store->GetUsableCount()) {
         std::snprintf(reason, sizeof(reason), "the levels file holds %d usable records", store->GetUsableCount());
         return reason;
     }
-    store->Select(s_currentLevel - 1);
+    store->Select(GetCurrentLevel() - 1);
     const LevelRecord& record = store->GetRecord();
     int kind = record.GetBonusKind();
     if (kind < 0 || kind > BONUS_KIND_COUNT) {
@@ -254,10 +210,10 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
     }
     m_mouseParticle->SetVisible(false, false);
     if (s_partsFactory != nullptr) {
-        m_parts = s_partsFactory();
+        m_parts = s_partsFactory(*this);
     }
     if (isDuel) {
-        s_fromBonusSelector = 0;
+        SetFromBonusSelector(false);
     }
 
     std::string reason = CheckLevel();
@@ -297,7 +253,7 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
     CFAnimation* owner = scene != nullptr && scene->CountSubstituted(GIGGLE_OWNER_OBJECT) > 0
                              ? scene->GetSubstituted(GIGGLE_OWNER_OBJECT, 0)
                              : nullptr;
-    m_giggle = new CGiggle(owner);
+    m_giggle = new CGiggle(*this, owner);
 
     m_widgets = new CFObjectController(CFMouse::GetInstance());
     m_menuButton = new CFButton();
@@ -348,7 +304,7 @@ CGameProcess::~CGameProcess() {
 void CGameProcess::RefuseLevel(const std::string& reason) {
     m_playable = 0;
     if (Hge* host = Host()) {
-        host->Log("[E] In-game screen: level %d cannot be played (%s); back to the main menu", s_currentLevel,
+        host->Log("[E] In-game screen: level %d cannot be played (%s); back to the main menu", GetCurrentLevel(),
                   reason.c_str());
     }
     if (m_engine != nullptr && m_engine->GetScreenQueue() != nullptr) {
@@ -407,7 +363,7 @@ void CGameProcess::SetupLevel() {
     if (bonus) {
         std::snprintf(text, sizeof(text), "bonus %d", m_stageNumber);
     } else {
-        std::snprintf(text, sizeof(text), "%d", s_currentLevel);
+        std::snprintf(text, sizeof(text), "%d", GetCurrentLevel());
     }
     PlayServices::SetText("Level_00", text);
     StartMusic();
@@ -430,7 +386,7 @@ void CGameProcess::SetupLevel() {
         m_backgroundMain->ReloadSubstituted("item_scroll_1s", -1);
         m_backgroundMain->ReloadSubstituted("item_scroll_2s", -1);
     }
-    m_itemScrolls = new CItemScrolls(IsDuel());
+    m_itemScrolls = new CItemScrolls(*this, IsDuel());
 
     m_board = s_boardFactory != nullptr ? s_boardFactory(*this, m_bonusKind, IsDuel(), m_aiLevel) : nullptr;
     if (m_board == nullptr && bonus && s_boardFactory != nullptr) {
@@ -442,7 +398,7 @@ void CGameProcess::SetupLevel() {
     if (m_parts != nullptr) {
         m_parts->BuildSpellPanel(IsDuel());
     }
-    m_scoreKeeper = new CScoreKeeper(IsDuel());
+    m_scoreKeeper = new CScoreKeeper(*this, IsDuel());
     if (m_board != nullptr) {
         m_board->SetFrameAnimation(m_background);
     }
@@ -452,7 +408,7 @@ void CGameProcess::SetupLevel() {
     } else {
         SetTextFrom("level", IsDuel() ? "Duel_string" : "tooltips_Level");
     }
-    std::snprintf(text, sizeof(text), "%d", bonus ? m_stageNumber : s_currentLevel);
+    std::snprintf(text, sizeof(text), "%d", bonus ? m_stageNumber : GetCurrentLevel());
     PlayServices::SetText("level_N", IsDuel() ? "" : text);
     if (m_stagePart != nullptr) {
         m_stagePart->SetVisible(!IsDuel(), true);
@@ -466,7 +422,7 @@ void CGameProcess::DeleteBoard() {
 }
 
 void CGameProcess::Restart() {
-    if (s_fromBonusSelector != 0) {
+    if (IsFromBonusSelector()) {
         if (m_engine != nullptr && m_engine->GetScreenQueue() != nullptr) {
             m_engine->GetScreenQueue()->RequestScreen(SCREEN_MAIN_MENU);
         }
@@ -727,7 +683,7 @@ void CGameProcess::CheckCheatKeys() {
 
 void CGameProcess::CheckCheatKey(int key) {
     if (key >= HOST_KEY_0 + 1 && key <= HOST_KEY_0 + STAGE_COUNT) {
-        s_currentLevel = CHEAT_LEVELS[key - HOST_KEY_0 - 1];
+        SetCurrentLevel(CHEAT_LEVELS[key - HOST_KEY_0 - 1]);
         m_restartRequested = 1;
         return;
     }
@@ -804,6 +760,29 @@ int CGameProcess::GetSideInTurn() {
     CGameField* field = GetField();
     return field != nullptr ? field->GetSide() : 0;
 }
+
+int CGameProcess::GetTutorialStep() {
+    CGameField* field = GetField();
+    return field != nullptr ? field->GetTutorialStep() : 0;
+}
+
+void CGameProcess::SetTutorialStep(int step) {
+    if (CGameField* field = GetField()) {
+        field->SetTutorialStep(step);
+    }
+}
+
+bool CGameProcess::IsPlayersTurn() {
+    CGameField* field = GetField();
+    return field != nullptr && field->IsPlayersTurn();
+}
+
+bool CGameProcess::IsAnyMoveLeft() {
+    CGameField* field = GetField();
+    return field == nullptr || !field->GetMoveIndicator()->GetCandidates().empty();
+}
+
+int CGameProcess::GetDuelOutcome() { return m_board != nullptr ? m_board->GetDuelOutcome() : 0; }
 
 bool CGameProcess::IsHintHeldByBoard() {
     return GetField() != nullptr && m_giggle != nullptr && m_giggle->GetWindow() != nullptr &&

@@ -1,10 +1,10 @@
 // The in-game screen (screens 4 to 7): it builds the level named by the current level number from the
 // level store with its stage's background and music, the board of the level's kind, the panels, the hint
 // character and the menu and rules buttons, drives them every frame, rebuilds the level on request, and
-// serves the cheat keys in cheat mode. It also owns the process-wide play values: the current level
-// number with its next/previous order (bonus levels after levels 4, 14, 24, 34, 44), relaxed mode, the
-// two "started from" flags and the cheat flag. There is one in-game screen at a time; it is the current
-// play scene while it lives.
+// serves the cheat keys in cheat mode. It also answers for the process-wide play values under their
+// old names: the current level number with its next/previous order, relaxed mode, the two "started
+// from" flags and the cheat flag, which live below the play in PlayProgress. There is one in-game
+// screen at a time; it is the current play scene while it lives.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/CFScreen.h"
+#include "game/play/records/PlayProgress.h"
 #include "game/play/scene/CPlayScene.h"
 
 class CBoardCell;
@@ -30,9 +31,9 @@ class IInGameParts;
 
 class CGameProcess : public CFScreen, public CPlayScene {
 public:
-    static constexpr int FIRST_LEVEL = 1;
-    static constexpr int LAST_REGULAR_LEVEL = 50;
-    static constexpr int FIRST_BONUS_LEVEL = 51;
+    static constexpr int FIRST_LEVEL = PlayProgress::FIRST_LEVEL;
+    static constexpr int LAST_REGULAR_LEVEL = PlayProgress::LAST_REGULAR_LEVEL;
+    static constexpr int FIRST_BONUS_LEVEL = PlayProgress::FIRST_BONUS_LEVEL;
     static constexpr int LAST_BONUS_LEVEL = 55;
     static constexpr int LAST_LEVEL = 58;
     static constexpr int STAGE_COUNT = 5;
@@ -51,7 +52,7 @@ public:
 
     // A board of bonus kind 0 (regular or duel) or 1..5; null when the game has none for the kind.
     using BoardFactory = CLevelBase* (*)(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel);
-    using PartsFactory = IInGameParts* (*)();
+    using PartsFactory = IInGameParts* (*)(CPlayScene& scene);
 
     // Builds the screen and the level of the current level number. A level that cannot be played (no
     // record, a stage outside 1..5, an unknown bonus kind) is refused with one "[E] " line and the main
@@ -64,23 +65,23 @@ public:
     // The in-game screen, or null.
     static CGameProcess* GetInstance() { return s_instance; }
 
-    // ---- process-wide play values ----
-    static int GetCurrentLevel() { return s_currentLevel; }
-    static void SetCurrentLevel(int level) { s_currentLevel = level; }
+    // ---- process-wide play values (kept below the play, see PlayProgress) ----
+    static int GetCurrentLevel() { return PlayProgress::CurrentLevel(); }
+    static void SetCurrentLevel(int level) { PlayProgress::SetCurrentLevel(level); }
     // Play order: 4 -> 51 -> 5, 14 -> 52 -> 15, ... 44 -> 55 -> 45, 50 -> 1; and back.
-    static void NextLevelNumber();
-    static void PrevLevelNumber();
-    static bool IsRelaxedModeOn() { return s_relaxed != 0; }
-    static void SetRelaxedMode(bool on) { s_relaxed = on ? 1 : 0; }
-    static bool IsFromBonusSelector() { return s_fromBonusSelector != 0; }
-    static void SetFromBonusSelector(bool on) { s_fromBonusSelector = on ? 1 : 0; }
-    static bool IsDuelFromNoMoves() { return s_duelFromNoMoves != 0; }
-    static void SetDuelFromNoMoves(bool on) { s_duelFromNoMoves = on ? 1 : 0; }
+    static void NextLevelNumber() { PlayProgress::NextLevel(); }
+    static void PrevLevelNumber() { PlayProgress::PrevLevel(); }
+    static bool IsRelaxedModeOn() { return PlayProgress::IsRelaxed(); }
+    static void SetRelaxedMode(bool on) { PlayProgress::SetRelaxed(on); }
+    static bool IsFromBonusSelector() { return PlayProgress::IsFromBonusSelector(); }
+    static void SetFromBonusSelector(bool on) { PlayProgress::SetFromBonusSelector(on); }
+    static bool IsDuelFromNoMoves() { return PlayProgress::IsDuelFromNoMoves(); }
+    static void SetDuelFromNoMoves(bool on) { PlayProgress::SetDuelFromNoMoves(on); }
     // Where the songs screen returns: the trophy room (something was won before it) or the adventure map.
-    static bool DoSongsReturnToTrophyRoom() { return s_songsToTrophyRoom != 0; }
-    static void SetSongsReturnToTrophyRoom(bool on) { s_songsToTrophyRoom = on ? 1 : 0; }
-    static bool IsCheatMode() { return s_cheatMode != 0; }
-    static void SetCheatMode(bool on) { s_cheatMode = on ? 1 : 0; }
+    static bool DoSongsReturnToTrophyRoom() { return PlayProgress::DoSongsReturnToTrophyRoom(); }
+    static void SetSongsReturnToTrophyRoom(bool on) { PlayProgress::SetSongsReturnToTrophyRoom(on); }
+    static bool IsCheatMode() { return PlayProgress::IsCheatMode(); }
+    static void SetCheatMode(bool on) { PlayProgress::SetCheatMode(on); }
     // A test of this frame's key that holds it back from the cheat keys (the cheat-code watcher: a key
     // that continues the code being typed); null: none.
     using CheatKeyFilter = bool (*)(int key);
@@ -169,12 +170,18 @@ public:
     void ShowHintMessage(int message) override;
     void CloseHintWindow() override;
     bool IsRelaxedMode() override { return IsRelaxedModeOn(); }
-    int GetLevelNumber() override { return s_currentLevel; }
+    // The regular board answers for the spell panel's turn; other boards have none.
+    int GetTutorialStep() override;
+    void SetTutorialStep(int step) override;
+    bool IsPlayersTurn() override;
+    bool IsAnyMoveLeft() override;
+    int GetDuelOutcome() override;
+    int GetLevelNumber() override { return GetCurrentLevel(); }
     void SetLevelNumber(int level) override { SetCurrentLevel(level); }
     void MoveToNextLevel() override { NextLevelNumber(); }
-    bool StartedFromBonusSelector() override { return s_fromBonusSelector != 0; }
-    bool DuelStartedFromNoMoves() override { return s_duelFromNoMoves != 0; }
-    void SetDuelStartedFromNoMoves(bool on) override { s_duelFromNoMoves = on ? 1 : 0; }
+    bool StartedFromBonusSelector() override { return IsFromBonusSelector(); }
+    bool DuelStartedFromNoMoves() override { return IsDuelFromNoMoves(); }
+    void SetDuelStartedFromNoMoves(bool on) override { SetDuelFromNoMoves(on); }
 
 private:
     void Update(float dt);
@@ -188,13 +195,7 @@ private:
     void ClearGoals();
 
     static CGameProcess* s_instance;
-    static int s_currentLevel;
-    static std::uint8_t s_relaxed;
-    static std::uint8_t s_fromBonusSelector;
-    static std::uint8_t s_duelFromNoMoves;
-    static std::uint8_t s_cheatMode;
     static CheatKeyFilter s_cheatKeyFilter;
-    static std::uint8_t s_songsToTrophyRoom;
     static BoardFactory s_boardFactory;
     static PartsFactory s_partsFactory;
     static const std::vector<CBoardCell*> s_noCells;

@@ -2,7 +2,6 @@
 #include "game/play/CInGameParts.h"
 
 #include "game/play/hud/CCpuMouse.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/dialogs/CIngameMenu.h"
 #include "game/play/hud/CMagicScroll.h"
@@ -10,8 +9,9 @@
 #include "game/play/dialogs/CRules.h"
 #include "game/play/hud/CManaIndicator.h"
 #include "game/play/hud/CPotion.h"
+#include "game/play/scene/CPlayScene.h"
 
-CInGameParts::CInGameParts() : m_cursor(new CCpuMouse()) {}
+CInGameParts::CInGameParts(CPlayScene& scene) : m_scene(scene), m_cursor(new CCpuMouse()) {}
 
 CInGameParts::~CInGameParts() {
     delete m_menu;
@@ -21,18 +21,17 @@ CInGameParts::~CInGameParts() {
     delete m_cursor;
 }
 
-IInGameParts* CInGameParts::Create() { return new CInGameParts(); }
+IInGameParts* CInGameParts::Create(CPlayScene& scene) { return new CInGameParts(scene); }
 
 void CInGameParts::BuildPotionAndMana(bool isDuel) {
     DeleteLevelParts();
-    m_potion = new CPotion(isDuel);
-    m_mana = new CManaIndicator(isDuel);
+    m_potion = new CPotion(m_scene, isDuel);
+    m_mana = new CManaIndicator(m_scene, isDuel);
 }
 
 void CInGameParts::BuildSpellPanel(bool) {
     delete m_scroll;
-    CGameProcess* game = CGameProcess::GetInstance();
-    m_scroll = new CMagicScroll(m_mana, game != nullptr ? game->GetField() : nullptr);
+    m_scroll = new CMagicScroll(m_scene, m_mana);
 }
 
 void CInGameParts::DeleteLevelParts() {
@@ -106,7 +105,7 @@ bool CInGameParts::IsDialogOpen() { return m_menu != nullptr || m_rules != nullp
 
 void CInGameParts::OpenMenu() {
     if (!IsDialogOpen()) {
-        m_menu = new CIngameMenu();
+        m_menu = new CIngameMenu(m_scene);
     }
 }
 
@@ -121,10 +120,10 @@ void CInGameParts::OpenNoMoreMoves() {
     if (m_noMoreMoves != nullptr) {
         return;
     }
-    m_noMoreMoves = new CNoMoreMoves();
+    m_noMoreMoves = new CNoMoreMoves(m_scene);
     // Requests for it that still wait would open it again after the restart (setting up a level
     // deletes the hint window, not the queue).
-    if (CGiggle* giggle = CGameProcess::GetCurrentGiggle()) {
+    if (CGiggle* giggle = m_scene.GetGiggle()) {
         giggle->DropWaiting(CGiggle::MESSAGE_NO_MOVES);
     }
 }

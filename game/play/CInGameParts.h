@@ -11,18 +11,20 @@ class CMagicScroll;
 class CNoMoreMoves;
 class CRules;
 class CManaIndicator;
+class CPlayScene;
 class CPotion;
 
 class CInGameParts : public IInGameParts {
 public:
-    // The computer's cursor lives as long as the parts; potion and mana indicator per level.
-    CInGameParts();
+    // The computer's cursor lives as long as the parts; potion and mana indicator per level. Every part
+    // is built on `scene`, the in-game screen that holds these parts.
+    explicit CInGameParts(CPlayScene& scene);
     ~CInGameParts() override;
     CInGameParts(const CInGameParts&) = delete;
     CInGameParts& operator=(const CInGameParts&) = delete;
 
-    // A new set for the in-game screen (its parts factory).
-    static IInGameParts* Create();
+    // A new set for the in-game screen `scene` (its parts factory).
+    static IInGameParts* Create(CPlayScene& scene);
 
     void BuildPotionAndMana(bool isDuel) override;
     void BuildSpellPanel(bool isDuel) override;
@@ -53,6 +55,7 @@ public:
     CMagicScroll* GetMagicScroll() const { return m_scroll; }
 
 private:
+    CPlayScene& m_scene;
     CPotion* m_potion = nullptr;
     CManaIndicator* m_mana = nullptr;
     CMagicScroll* m_scroll = nullptr;

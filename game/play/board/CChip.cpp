@@ -54,7 +54,7 @@ namespace {
 std::uint64_t s_chipsMade = 0;
 } // namespace
 
-CChip::CChip() : m_serial(++s_chipsMade), m_layer(new CFAnimationLayer()) {}
+CChip::CChip(CPlayScene& scene) : m_scene(scene), m_serial(++s_chipsMade), m_layer(new CFAnimationLayer()) {}
 
 CChip::~CChip() {
     DeletePicture(m_main);
@@ -207,15 +207,14 @@ bool CChip::PlayKill(bool force, bool award) {
         return false;
     }
     m_hittable = 0;
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    CScoreKeeper* keeper = scene != nullptr ? scene->GetScoreKeeper() : nullptr;
+    CScoreKeeper* keeper = m_scene.GetScoreKeeper();
     switch (m_type) {
     case TYPE_WOODEN_SHIELD:
         if (m_woodenShield != nullptr) {
             m_woodenShield->Play(false);
         }
         if (award && keeper != nullptr) {
-            keeper->AddShieldPoints(TYPE_WOODEN_SHIELD, scene->GetSideInTurn());
+            keeper->AddShieldPoints(TYPE_WOODEN_SHIELD, m_scene.GetSideInTurn());
         }
         SetType(TYPE_PLAIN, true);
         PlayServices::PlaySound(SOUND_WOODEN_SHIELD_BREAKS);
@@ -232,7 +231,7 @@ bool CChip::PlayKill(bool force, bool award) {
             m_metalShield->PlayPart("kill", false);
         }
         if (award && keeper != nullptr) {
-            keeper->AddShieldPoints(TYPE_METAL_SHIELD, scene->GetSideInTurn());
+            keeper->AddShieldPoints(TYPE_METAL_SHIELD, m_scene.GetSideInTurn());
         }
         SetType(TYPE_PLAIN, true);
         PlayServices::PlaySound(SOUND_SHIELD_BREAKS);

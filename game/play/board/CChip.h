@@ -9,6 +9,8 @@
 class CFAnimation;
 class CFAnimationLayer;
 
+class CPlayScene;
+
 class CChip {
 public:
     // Item types.
@@ -53,8 +55,9 @@ public:
     static constexpr int SOUND_FREEZER_MELTS = 19;
     static constexpr int SOUND_PHANTOM_CHANGES = 20;
 
-    // A plain chip (type 0) of no colour (-1) at (0, 0) with no pictures; it can be hit.
-    CChip();
+    // A plain chip (type 0) of no colour (-1) at (0, 0) with no pictures; it can be hit. `scene` (it
+    // outlives the chip) keeps the score of the shields it breaks.
+    explicit CChip(CPlayScene& scene);
     // Deletes its pictures, then its layer.
     ~CChip();
     CChip(const CChip&) = delete;
@@ -159,6 +162,7 @@ private:
     float m_directionY = 0.0f;
     int m_type = TYPE_PLAIN;
     int m_colour = -1;
+    CPlayScene& m_scene;
     std::uint64_t m_serial;
     std::uint8_t m_hittable = 1;
     CFAnimation* m_main = nullptr;

@@ -61,7 +61,8 @@ bool IsBonusLevel() {
 
 } // namespace
 
-CScoreKeeper::CScoreKeeper(bool isDuel) : m_isDuel(isDuel ? 1 : 0), m_layer(new CFAnimationLayer()) {
+CScoreKeeper::CScoreKeeper(CPlayScene& scene, bool isDuel)
+    : m_scene(scene), m_isDuel(isDuel ? 1 : 0), m_layer(new CFAnimationLayer()) {
     SetStartScore(0);
 }
 
@@ -86,17 +87,14 @@ void CScoreKeeper::SetStartScore(int side) {
 void CScoreKeeper::ScoreCluster(bool fromMarks, int side) {
     m_cluster.clear();
     m_items.clear();
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    if (scene != nullptr) {
-        if (fromMarks) {
-            for (CBoardCell* cell : scene->GetCells()) {
-                if (cell->GetChip() != nullptr && cell->IsMarked()) {
-                    m_cluster.push_back(cell);
-                }
+    if (fromMarks) {
+        for (CBoardCell* cell : m_scene.GetCells()) {
+            if (cell->GetChip() != nullptr && cell->IsMarked()) {
+                m_cluster.push_back(cell);
             }
-        } else {
-            m_cluster = scene->GetChain();
         }
+    } else {
+        m_cluster = m_scene.GetChain();
     }
     int n = static_cast<int>(m_cluster.size());
     SideRecord& record = Side(side);
@@ -151,17 +149,16 @@ void CScoreKeeper::ShowCombo(int side) {
     if (record.comboEnabled == 0) {
         return;
     }
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    int colour = scene != nullptr ? scene->GetChainColour() : NO_COLOUR;
+    int colour = m_scene.GetChainColour();
     // A blast's chain has had its colour cleared: it neither continues a combo nor starts one that the
     // next chain could continue.
     if (colour != NO_COLOUR && colour == record.lastColour) {
         ++record.combo;
-        if (scene != nullptr && record.combo > 3) {
-            scene->SetHintState(PlayServices::RandomInt(HINT_CHEER_STATE_A, HINT_CHEER_STATE_B));
+        if (record.combo > 3) {
+            m_scene.SetHintState(PlayServices::RandomInt(HINT_CHEER_STATE_A, HINT_CHEER_STATE_B));
         }
-        if (scene != nullptr && record.combo > 2) {
-            scene->QueueHintMessage(record.combo < MEGA_COMBO ? record.combo + COMBO_MESSAGE_OFFSET
+        if (record.combo > 2) {
+            m_scene.QueueHintMessage(record.combo < MEGA_COMBO ? record.combo + COMBO_MESSAGE_OFFSET
                                                               : MEGA_COMBO_MESSAGE);
         }
         if (side == 0) {
@@ -176,7 +173,7 @@ void CScoreKeeper::ShowCombo(int side) {
         auto* popup = new CFAnimation(m_layer, 0.0f, 0.0f);
         popup->Load(PlayServices::Resources(), "Field", "combo");
         popup->SetVisible(true, true);
-        CBoardCell* end = scene != nullptr ? scene->GetChainEnd() : nullptr;
+        CBoardCell* end = m_scene.GetChainEnd();
         if (end != nullptr) {
             popup->SetPosition(static_cast<float>(static_cast<int>(end->GetX())),
                                static_cast<float>(static_cast<int>(end->GetY())), true);

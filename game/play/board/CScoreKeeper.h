@@ -12,6 +12,8 @@ class CBoardCell;
 class CFAnimation;
 class CFAnimationLayer;
 
+class CPlayScene;
+
 class CScoreKeeper {
 public:
     static constexpr int SIDES = 2;
@@ -19,7 +21,8 @@ public:
     static constexpr int NO_COLOUR = -1;
 
     // Both sides at 0 with no colour yet; side 0 starts from the current player's total score.
-    explicit CScoreKeeper(bool isDuel);
+    // `scene` (it outlives the keeper) gives the chain scored and hears the combos.
+    CScoreKeeper(CPlayScene& scene, bool isDuel);
     // Deletes the combo popups, then their layer.
     ~CScoreKeeper();
     CScoreKeeper(const CScoreKeeper&) = delete;
@@ -64,6 +67,7 @@ public:
     void SetComboEnabled(int side, bool enabled) { Side(side).comboEnabled = enabled ? 1 : 0; }
 
 private:
+    CPlayScene& m_scene;
     struct SideRecord {
         int total = 0;
         std::uint8_t comboEnabled = 1;

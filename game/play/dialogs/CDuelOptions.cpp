@@ -10,7 +10,7 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/CGameProcess.h"
+#include "game/play/records/PlayProgress.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -155,7 +155,7 @@ void CDuelOptions::OnClick(CFObject* sender, int) {
         return;
     }
     const Step& step = StepOfValue(m_slider != nullptr ? m_slider->GetValue() : OPENING_VALUE);
-    CGameProcess::SetCurrentLevel(step.levelNumber);
+    PlayProgress::SetCurrentLevel(step.levelNumber);
     CFEngine* engine = CFEngine::GetExisting();
     if (engine == nullptr) {
         return;

@@ -8,7 +8,7 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/CGameProcess.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/dialogs/CYesNo.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
@@ -27,13 +27,13 @@ constexpr int FIRST_TRACK_VISUAL = 7;
 
 } // namespace
 
-CIngameMenu::CIngameMenu() : m_dialog(MODULE, EFFECT, true), m_profilesAtOpen(SettingsControls::TakeProfilesSnapshot()) {
+CIngameMenu::CIngameMenu(CPlayScene& scene)
+    : m_scene(scene), m_dialog(MODULE, EFFECT, true), m_profilesAtOpen(SettingsControls::TakeProfilesSnapshot()) {
     for (int i = 0; i < VISUAL_COUNT; ++i) {
         m_visuals[i] = m_dialog.Child(VISUAL_OBJECTS[i], 0);
     }
     m_trackDisplay = m_dialog.Child(TRACK_DISPLAY_OBJECT, 0);
-    CGameProcess* game = CGameProcess::GetInstance();
-    ShowTrack(game != nullptr ? game->GetMusicTrack() : 0);
+    ShowTrack(m_scene.GetMusicTrack());
     for (CFAnimation* visual : m_visuals) {
         if (visual != nullptr) {
             visual->Stop(false);
@@ -157,9 +157,7 @@ void CIngameMenu::OnClick(CFObject* sender, int) {
         }
         break;
     case TAG_NEXT_TRACK:
-        if (CGameProcess* game = CGameProcess::GetInstance()) {
-            ShowTrack(game->NextMusicTrack());
-        }
+        ShowTrack(m_scene.NextMusicTrack());
         break;
     default:
         m_dialog.Close();

@@ -15,6 +15,7 @@ class CFButton;
 class CFCheckBox;
 class CFObject;
 class CFSlider;
+class CPlayScene;
 class CYesNo;
 
 class CIngameMenu {
@@ -35,8 +36,9 @@ public:
     static constexpr int SCREEN_MAIN_MENU = 2;
 
     // Shows ("Ingame_Menu", "main") at the screen centre, starts "show", shows the music track now
-    // playing and puts the volume tracks on the sound manager's volumes.
-    CIngameMenu();
+    // playing on `scene` (it lives longer than the menu) and puts the volume tracks on the sound
+    // manager's volumes.
+    explicit CIngameMenu(CPlayScene& scene);
     // Deletes the question, the widgets, the layout, the widget root and the layer; touches nothing
     // else (the game may be shutting down around it).
     ~CIngameMenu();
@@ -77,6 +79,7 @@ private:
     void ShowTrack(int track);
     void Answered(int answer);
 
+    CPlayScene& m_scene;
     CDialogLayout m_dialog;
     std::uint8_t m_quitGame = 0;
     CFButton* m_buttons[BUTTON_COUNT] = {};

@@ -3,10 +3,10 @@
 
 #include "engine/gui/CFButton.h"
 #include "game/play/dialogs/CDuelOptions.h"
-#include "game/play/CGameProcess.h"
+#include "game/play/scene/CPlayScene.h"
 
-CNoMoreMoves::CNoMoreMoves()
-    : m_dialog(MODULE, EFFECT, false), m_duelVisual(m_dialog.Child(BUTTONS_OBJECT, TAG_DUEL)),
+CNoMoreMoves::CNoMoreMoves(CPlayScene& scene)
+    : m_scene(scene), m_dialog(MODULE, EFFECT, false), m_duelVisual(m_dialog.Child(BUTTONS_OBJECT, TAG_DUEL)),
       m_restartVisual(m_dialog.Child(BUTTONS_OBJECT, TAG_RESTART)) {
     CDialogLayout::StopAll({m_duelVisual, m_restartVisual});
 }
@@ -43,11 +43,9 @@ void CNoMoreMoves::OnClick(CFObject* sender, int) {
         if (m_duelOptions == nullptr) {
             m_duelOptions = new CDuelOptions();
         }
-        CGameProcess::SetDuelFromNoMoves(true);
+        m_scene.SetDuelStartedFromNoMoves(true);
         return;
     }
     m_dialog.Close();
-    if (CGameProcess* game = CGameProcess::GetInstance()) {
-        game->RequestRestart();
-    }
+    m_scene.RequestRestart();
 }

@@ -8,9 +8,8 @@
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/core/CFMouse.h"
 #include "engine/core/ScreenSpace.h"
-#include "game/play/CGameProcess.h"
-#include "game/play/board/CLevelBase.h"
 #include "game/play/records/CLevelStore.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
 
@@ -49,17 +48,13 @@ const char* FixedWindow(int id) {
 }
 
 // Message 0: no move is left on the board.
-std::string NoMovesWindow() {
+std::string NoMovesWindow(CPlayScene& scene) {
     CLevelStore* store = CLevelStore::GetInstance();
     if (store == nullptr || store->GetRecord().GetBonusKind() != 0) {
         return std::string();
     }
-    CGameProcess* game = CGameProcess::GetInstance();
-    int mana = game != nullptr ? game->GetMana(0) : 0;
-    if (store->GetRecord().GetSpellCost(0) > mana) {
-        if (game != nullptr) {
-            game->OpenNoMoreMoves();
-        }
+    if (store->GetRecord().GetSpellCost(0) > scene.GetMana(0)) {
+        scene.OpenNoMoreMoves();
         return Numbered("giggle_wnd_%d", PlayServices::RandomInt(33, 36));
     }
     PlayerProfile* profile = PlayServices::CurrentProfile();
@@ -73,12 +68,10 @@ std::string NoMovesWindow() {
 }
 
 // Message 11: the end of a round.
-std::string RoundEndWindow() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    if (game != nullptr && game->IsDuel()) {
+std::string RoundEndWindow(CPlayScene& scene) {
+    if (scene.IsDuel()) {
         int r = PlayServices::RandomInt(0, 4);
-        CLevelBase* board = game->GetBoard();
-        int outcome = board != nullptr ? board->GetDuelOutcome() : 0;
+        int outcome = scene.GetDuelOutcome();
         return Numbered("giggle_10_%d", (outcome == 0 || outcome == 1) ? r + 12 : r + 17);
     }
     static const int NUMBERS[] = {10, 13, 17, 18};
@@ -89,7 +82,7 @@ std::string RoundEndWindow() {
 
 int CGiggle::s_windowsOpened = 0;
 
-CGiggle::CGiggle(CFAnimation* owner) : m_owner(owner), m_layer(new CFAnimationLayer()) {
+CGiggle::CGiggle(CPlayScene& scene, CFAnimation* owner) : m_scene(scene), m_owner(owner), m_layer(new CFAnimationLayer()) {
     BuildParts();
     ApplyNextState(STATE_OPENING);
 }
@@ -109,9 +102,8 @@ void CGiggle::BuildParts() {
         }
     }
     // The background was loaded silent so that its parts do not all sound at once.
-    CGameProcess* game = CGameProcess::GetInstance();
-    if (game != nullptr && game->GetBackground() != nullptr) {
-        game->GetBackground()->UnmuteSound(true);
+    if (CFAnimation* background = m_scene.GetBackground()) {
+        background->UnmuteSound(true);
     }
 }
 
@@ -225,24 +217,22 @@ void CGiggle::DeleteWindow() {
 
 void CGiggle::SetActive(bool active) {
     m_active = active ? 1 : 0;
-    if (CGameProcess* game = CGameProcess::GetInstance()) {
-        game->SetPotionPaused(!active);
-    }
+    m_scene.SetPotionPaused(!active);
 }
 
-std::string CGiggle::WindowEffect(int id) {
+std::string CGiggle::WindowEffect(CPlayScene& scene, int id) {
     if (const char* fixed = FixedWindow(id)) {
         return fixed;
     }
     switch (id) {
     case MESSAGE_NO_MOVES:
-        return NoMovesWindow();
+        return NoMovesWindow(scene);
     case 1:
         return Numbered("giggle_wnd_%d", PlayServices::RandomInt(1, 4));
     case 10:
         return Numbered("giggle_wnd_%d", PlayServices::RandomInt(15, 16));
     case 11:
-        return RoundEndWindow();
+        return RoundEndWindow(scene);
     case 12: {
         static const int NUMBERS[] = {8, 9, 11, 17, 18, 19};
         return PickWindow(NUMBERS, 6);
@@ -271,7 +261,7 @@ void CGiggle::OpenMessageWindow() {
     m_window = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
     ++s_windowsOpened;
     m_messageId = m_messages.front();
-    std::string effect = WindowEffect(m_messageId);
+    std::string effect = WindowEffect(m_scene, m_messageId);
     CFResource* resources = PlayServices::Resources();
     if (!effect.empty() && resources != nullptr) {
         m_window->Load(resources, WINDOW_GROUP, effect.c_str());

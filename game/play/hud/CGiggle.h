@@ -2,7 +2,7 @@
 // animations that stand in for object 0 of its owner), reacts to clicks, and comments on play in small
 // windows of the resource group "DoviveZezuv" chosen by message id 0..56: praise, remarks at the end of a
 // round, tutorial and information windows, and the offer to restart when the potion has run dry. Boards
-// and panels reach it through the in-game screen and ask for a state or a message.
+// and panels reach it through their scene and ask for a state or a message.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 class CFAnimation;
 class CFAnimationLayer;
+class CPlayScene;
 
 class CGiggle {
 public:
@@ -39,8 +40,9 @@ public:
     static constexpr const char* WINDOW_GROUP = "DoviveZezuv";
 
     // Collects the state animations of `owner` (not owned; may be null: the character then shows
-    // nothing but still handles its messages) and enters the opening state 0.
-    explicit CGiggle(CFAnimation* owner);
+    // nothing but still handles its messages) and enters the opening state 0. `scene` (it outlives the
+    // character) is asked about the duel, the mana and the background, and told to pause the potion.
+    CGiggle(CPlayScene& scene, CFAnimation* owner);
     // Deletes the window and its layer.
     ~CGiggle();
     CGiggle(const CGiggle&) = delete;
@@ -85,9 +87,9 @@ public:
     // lets go of them; an empty handler clears it.
     void SetWindowGoneHandler(std::function<void()> handler) { m_windowGone = std::move(handler); }
 
-    // The effect of "DoviveZezuv" that window `id` loads (random picks drawn from the host); empty for
-    // message 0 on a bonus board and for ids outside 0..56.
-    static std::string WindowEffect(int id);
+    // The effect of "DoviveZezuv" that window `id` loads on `scene` (random picks drawn from the host);
+    // empty for message 0 on a bonus board and for ids outside 0..56.
+    static std::string WindowEffect(CPlayScene& scene, int id);
 
 private:
     void BuildParts();
@@ -95,6 +97,7 @@ private:
     void OpenMessageWindow();
     void HandleClick();
 
+    CPlayScene& m_scene;
     CFAnimation* m_window = nullptr;
     float m_closeTimer = 0.0f;
     std::uint8_t m_closing = 0;

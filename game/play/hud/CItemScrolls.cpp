@@ -29,11 +29,12 @@ int BonusKind() {
 
 } // namespace
 
-CItemScrolls::CItemScrolls(bool isDuel) : m_isDuel(isDuel ? 1 : 0), m_layer(new CFAnimationLayer()) {
+CItemScrolls::CItemScrolls(CPlayScene& scene, bool isDuel)
+    : m_scene(scene), m_isDuel(isDuel ? 1 : 0), m_layer(new CFAnimationLayer()) {
     const char* names[SIDES] = {"item_scroll_1s", "item_scroll_2s"};
     for (int side = 0; side < SIDES; ++side) {
         SideRecord& record = m_sides[side];
-        record.part = PlayServices::BackgroundPart(names[side]);
+        record.part = PlayServices::BackgroundPart(scene, names[side]);
         if (record.part == nullptr) {
             continue;
         }
@@ -146,14 +147,13 @@ bool CItemScrolls::Collected(int colour, int side) {
         for (int remaining : record.remaining) {
             left += remaining > 0 ? 1 : 0;
         }
-        CPlayScene* scene = CPlayScene::GetCurrent();
-        if (Index(side) == 0 && left > 0 && scene != nullptr) {
+        if (Index(side) == 0 && left > 0) {
             PlayerProfile* profile = PlayServices::CurrentProfile();
             if (profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_ITEM_SCROLL_NOTICE)) {
                 profile->SetOneTimeFlag(PlayerProfile::FLAG_ITEM_SCROLL_NOTICE, true);
-                scene->QueueHintMessage(MESSAGE_FIRST_GOAL);
+                m_scene.QueueHintMessage(MESSAGE_FIRST_GOAL);
             } else {
-                scene->QueueHintMessage(left + MESSAGE_GOALS_LEFT_BASE);
+                m_scene.QueueHintMessage(left + MESSAGE_GOALS_LEFT_BASE);
             }
         }
     }

@@ -8,6 +8,7 @@
 
 class CFAnimation;
 class CFAnimationLayer;
+class CPlayScene;
 
 class CItemScrolls {
 public:
@@ -18,8 +19,9 @@ public:
     static constexpr int SOUND_SCROLLS = 23;
 
     // Takes its parts from the scene's background ("item_scroll_1s" single, "item_scroll_2s" duel) and
-    // starts both sides from the current level record's goals.
-    explicit CItemScrolls(bool isDuel);
+    // starts both sides from the current level record's goals; `scene` (it outlives the panel) hears of
+    // the goals met.
+    CItemScrolls(CPlayScene& scene, bool isDuel);
     // Deletes the particle animation, then the layer (the parts belong to the background).
     ~CItemScrolls();
     CItemScrolls(const CItemScrolls&) = delete;
@@ -69,6 +71,7 @@ private:
     static int Clamp(int colour) { return colour < 0 ? 0 : (colour >= COLOURS ? COLOURS - 1 : colour); }
     void WriteTexts();
 
+    CPlayScene& m_scene;
     SideRecord m_sides[SIDES];
     CFAnimation* m_bonusIcon = nullptr;
     std::uint8_t m_isDuel = 0;

@@ -9,14 +9,11 @@
 #include "engine/core/CFMouse.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
-#include "game/play/CInGameParts.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/hud/CManaIndicator.h"
-#include "game/play/board/CMoveIndicator.h"
 #include "game/play/scene/CPlayScene.h"
+#include "game/play/scene/IInGameParts.h"
 #include "game/play/hud/CPotion.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
@@ -30,9 +27,8 @@ constexpr int BUTTON_OBJECT = 2;
 constexpr int RAISED_AT[CMagicScroll::SPELLS][2] = {{3, 23}, {13, 33}, {42, 48}};
 constexpr const char* COST_TEXTS[CMagicScroll::SPELLS] = {"mana_cost_1", "mana_cost_2", "mana_cost_3"};
 
-CPotion* Potion() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    auto* parts = game != nullptr ? dynamic_cast<CInGameParts*>(game->GetParts()) : nullptr;
+CPotion* Potion(CPlayScene& scene) {
+    IInGameParts* parts = scene.GetParts();
     return parts != nullptr ? parts->GetPotion() : nullptr;
 }
 
@@ -59,14 +55,14 @@ int CMagicScroll::GetCost(int spell) {
     return store->GetRecord().GetSpellCost(spell);
 }
 
-CMagicScroll::CMagicScroll(CManaIndicator* mana, CGameField* field)
-    : m_layer(new CFAnimationLayer()), m_controller(new CFObjectController(CFMouse::GetInstance())), m_mana(mana),
-      m_field(field) {
+CMagicScroll::CMagicScroll(CPlayScene& scene, CManaIndicator* mana)
+    : m_scene(scene), m_layer(new CFAnimationLayer()), m_controller(new CFObjectController(CFMouse::GetInstance())),
+      m_mana(mana) {
     s_instance = this;
     for (int spell = 0; spell < SPELLS; ++spell) {
-        m_spellLevel[spell] = SpellLevelAt(spell, CGameProcess::GetCurrentLevel());
+        m_spellLevel[spell] = SpellLevelAt(spell, m_scene.GetLevelNumber());
     }
-    m_scroll = PlayServices::BackgroundPart("magic_scroll");
+    m_scroll = PlayServices::BackgroundPart(m_scene, "magic_scroll");
     if (m_scroll != nullptr) {
         m_scroll->SetVisible(true, true);
         m_scroll->Stop(false);
@@ -162,10 +158,7 @@ void CMagicScroll::Reset() {
     ClearSelection();
 }
 
-CFAnimation* CMagicScroll::SpellCursor() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetMouseParticle() : nullptr;
-}
+CFAnimation* CMagicScroll::SpellCursor() const { return m_scene.GetMouseParticle(); }
 
 void CMagicScroll::ClearSelection() {
     if (CFAnimation* cursor = SpellCursor()) {
@@ -191,12 +184,12 @@ void CMagicScroll::GetButtonCentre(int spell, float& x, float& y) const {
 int CMagicScroll::PlayerMana() const { return m_mana != nullptr ? m_mana->GetMana(0) : 0; }
 
 void CMagicScroll::OnSpellClick(CFObject* sender, int button) {
-    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
-    if (m_selected != -1 || m_field == nullptr || m_field->GetTutorialStep() != 0 ||
-        (giggle != nullptr && !giggle->IsActive()) || !m_field->IsPlayersTurn()) {
+    CGiggle* giggle = m_scene.GetGiggle();
+    if (m_selected != -1 || m_scene.GetTutorialStep() != 0 || (giggle != nullptr && !giggle->IsActive()) ||
+        !m_scene.IsPlayersTurn()) {
         return;
     }
-    if (m_field->GetMoveIndicator()->GetCandidates().empty() && PlayerMana() < GetCost(SPELL_SWAP)) {
+    if (!m_scene.IsAnyMoveLeft() && PlayerMana() < GetCost(SPELL_SWAP)) {
         return;
     }
     if (button != LEFT_BUTTON) {
@@ -212,24 +205,23 @@ void CMagicScroll::OnSpellClick(CFObject* sender, int button) {
         return;
     }
     m_selected = spell;
-    CPlayScene* scene = CPlayScene::GetCurrent();
     PlayerProfile* profile = PlayServices::CurrentProfile();
     // A character stuck on the no-moves offer ignores every other message: the notice keeps its flag for
     // a later choice instead of being spent unseen.
     if (spell == SPELL_RECOLOUR && profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_SPELL_PANEL_NOTICE) &&
-        scene != nullptr && scene->GetHintState() != HINT_STATE_STUCK) {
-        scene->ShowHintMessage(MESSAGE_RECOLOUR_NOTICE);
-        m_field->SetTutorialStep(TUTORIAL_RECOLOUR_NOTICE);
+        m_scene.GetHintState() != HINT_STATE_STUCK) {
+        m_scene.ShowHintMessage(MESSAGE_RECOLOUR_NOTICE);
+        m_scene.SetTutorialStep(TUTORIAL_RECOLOUR_NOTICE);
         profile->SetOneTimeFlag(PlayerProfile::FLAG_SPELL_PANEL_NOTICE, true);
     }
     PlayServices::PlaySound(SOUND_SELECT);
-    CPotion* potion = Potion();
+    CPotion* potion = Potion(m_scene);
     bool low = potion != nullptr && potion->IsLow();
-    if (!low && scene != nullptr && scene->GetHintState() == HINT_STATE_STUCK) {
-        scene->SetHintState(HINT_STATE_BEFORE_END);
+    if (!low && m_scene.GetHintState() == HINT_STATE_STUCK) {
+        m_scene.SetHintState(HINT_STATE_BEFORE_END);
     }
-    if (m_field->GetTutorialStep() == 0 && scene != nullptr) {
-        scene->CloseHintWindow();
+    if (m_scene.GetTutorialStep() == 0) {
+        m_scene.CloseHintWindow();
     }
     for (int i = 0; i < SPELLS; ++i) {
         m_buttons[i]->SetState(i == spell ? "over" : "normal", false, true);

@@ -17,9 +17,9 @@ constexpr const char* TEXT_KEYS[CManaIndicator::SIDES] = {"mana_indicator", "man
 
 } // namespace
 
-CManaIndicator::CManaIndicator(bool isDuel) : m_layer(new CFAnimationLayer()), m_isDuel(isDuel ? 1 : 0) {
-    CFAnimation* single = PlayServices::BackgroundPart(SINGLE_PANEL);
-    CFAnimation* duel = PlayServices::BackgroundPart(DUEL_PANEL);
+CManaIndicator::CManaIndicator(CPlayScene& scene, bool isDuel) : m_layer(new CFAnimationLayer()), m_isDuel(isDuel ? 1 : 0) {
+    CFAnimation* single = PlayServices::BackgroundPart(scene, SINGLE_PANEL);
+    CFAnimation* duel = PlayServices::BackgroundPart(scene, DUEL_PANEL);
     m_indicator = isDuel ? duel : single;
     CFAnimation* other = isDuel ? single : duel;
     if (other != nullptr) {

@@ -9,6 +9,7 @@
 class CFAnimation;
 class CFAnimationLayer;
 class CManaFly;
+class CPlayScene;
 
 class CManaIndicator {
 public:
@@ -16,7 +17,7 @@ public:
 
     // Takes its panel from the scene's background ("mana_indicator" single, "mana_indicator_2" duel,
     // the other one hidden), plays "normal" on it, and starts both sides at 0.
-    explicit CManaIndicator(bool isDuel);
+    CManaIndicator(CPlayScene& scene, bool isDuel);
     // Deletes the flies in flight, then the layer (the panels belong to the background).
     ~CManaIndicator();
     CManaIndicator(const CManaIndicator&) = delete;

@@ -32,7 +32,7 @@ const LevelRecord& Record() {
 
 } // namespace
 
-CPotion::CPotion(bool isDuel) : m_layer(new CFAnimationLayer()), m_isDuel(isDuel ? 1 : 0) {
+CPotion::CPotion(CPlayScene& scene, bool isDuel) : m_scene(scene), m_layer(new CFAnimationLayer()), m_isDuel(isDuel ? 1 : 0) {
     m_bottle = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
     m_bottle->Load(PlayServices::Resources(), "Potion", "main");
     m_bottle->SetVisible(true, true);
@@ -60,10 +60,7 @@ CPotion::~CPotion() {
     delete m_layer;
 }
 
-bool CPotion::IsRelaxed() {
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    return scene != nullptr && scene->IsRelaxedMode();
-}
+bool CPotion::IsRelaxed() const { return m_scene.IsRelaxedMode(); }
 
 void CPotion::PlayOnFlashes(const char* part) {
     for (CFAnimation* flash : m_flashes) {
@@ -166,21 +163,20 @@ void CPotion::IncreaseDrain() {
 }
 
 bool CPotion::IsLow() {
-    CPlayScene* scene = CPlayScene::GetCurrent();
     if (m_level <= static_cast<float>(m_lowMark)) {
         // Asked every frame: the warning is raised once, not restarted while it shows.
-        if (scene != nullptr && scene->GetHintState() != HINT_STATE_LOW) {
-            scene->SetHintState(HINT_STATE_LOW);
-            scene->ShowHintMessage(HINT_MESSAGE_LOW);
+        if (m_scene.GetHintState() != HINT_STATE_LOW) {
+            m_scene.SetHintState(HINT_STATE_LOW);
+            m_scene.ShowHintMessage(HINT_MESSAGE_LOW);
         }
         m_lowReached = 1;
         return true;
     }
-    if (scene != nullptr && scene->GetHintState() == HINT_STATE_LOW) {
+    if (m_scene.GetHintState() == HINT_STATE_LOW) {
         bool regular = Record().GetBonusKind() == 0;
-        if (!regular || !scene->IsHintHeldByBoard()) {
-            scene->SetHintState(HINT_STATE_CLOSE);
-            scene->CloseHintWindow();
+        if (!regular || !m_scene.IsHintHeldByBoard()) {
+            m_scene.SetHintState(HINT_STATE_CLOSE);
+            m_scene.CloseHintWindow();
         }
     }
     return false;

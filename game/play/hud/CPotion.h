@@ -9,6 +9,7 @@
 
 class CFAnimation;
 class CFAnimationLayer;
+class CPlayScene;
 
 class CPotion {
 public:
@@ -24,8 +25,9 @@ public:
     static constexpr int HINT_MESSAGE_LOW = 20;
 
     // The bottle ("Potion", "main") on its own layer, shown, with the timing of the current level record;
-    // paused until the level starts.
-    explicit CPotion(bool isDuel);
+    // paused until the level starts. `scene` (it outlives the potion) says whether relaxed mode is on and
+    // takes the hint character's warning.
+    CPotion(CPlayScene& scene, bool isDuel);
     // Deletes the bottle, then its layer.
     ~CPotion();
     CPotion(const CPotion&) = delete;
@@ -67,9 +69,10 @@ public:
     CFAnimation* GetAlert() const { return m_alert; }
 
 private:
-    static bool IsRelaxed();
+    bool IsRelaxed() const;
     void PlayOnFlashes(const char* part);
 
+    CPlayScene& m_scene;
     std::uint8_t m_lowReached = 0;
     float m_runTime = 0.0f;
     CFAnimation* m_bottle = nullptr;
