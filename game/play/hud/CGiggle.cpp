@@ -82,14 +82,16 @@ std::string RoundEndWindow(CPlayScene& scene) {
 
 int CGiggle::s_windowsOpened = 0;
 
-CGiggle::CGiggle(CPlayScene& scene, CFAnimation* owner) : m_scene(scene), m_owner(owner), m_layer(new CFAnimationLayer()) {
+CGiggle::CGiggle(CPlayScene& scene, CFAnimation* owner) : m_scene(scene), m_owner(owner),
+      m_layer(std::make_unique<CFAnimationLayer>()) {
     BuildParts();
     ApplyNextState(STATE_OPENING);
 }
 
 CGiggle::~CGiggle() {
-    delete m_window;
-    delete m_layer;
+    // The window lives on the layer.
+    m_window.reset();
+    m_layer.reset();
 }
 
 void CGiggle::BuildParts() {
@@ -118,7 +120,7 @@ void CGiggle::ApplyNextState(int state) {
     // Boards wait for the opening to end; an opening cut short (the potion ran low at once) must not
     // leave them waiting for ever.
     if (m_state == STATE_OPENING && state != STATE_OPENING) {
-        m_ready = 1;
+        m_ready = true;
     }
     m_state = state;
     if (state != STATE_REST) {
@@ -199,7 +201,7 @@ void CGiggle::CloseWindow() {
         return;
     }
     m_window->PlayPart("hide", false);
-    m_closing = 1;
+    m_closing = true;
     m_messageId = -1;
 }
 
@@ -208,15 +210,18 @@ void CGiggle::DeleteWindow() {
         return;
     }
     m_messageId = -1;
+    DiscardWindow();
+}
+
+void CGiggle::DiscardWindow() {
     if (m_windowGone) {
         m_windowGone();
     }
-    delete m_window;
-    m_window = nullptr;
+    m_window.reset();
 }
 
 void CGiggle::SetActive(bool active) {
-    m_active = active ? 1 : 0;
+    m_active = active;
     m_scene.SetPotionPaused(!active);
 }
 
@@ -249,16 +254,12 @@ void CGiggle::OpenMessageWindow() {
         if (m_messageId >= MESSAGE_FIRST_INFO) {
             return;
         }
-        if (m_windowGone) {
-            m_windowGone();
-        }
-        delete m_window;
-        m_window = nullptr;
+        DiscardWindow();
     }
     if (m_messages.empty()) {
         return;
     }
-    m_window = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+    m_window = std::make_unique<CFAnimation>(m_layer.get(), NO_POSITION, NO_POSITION);
     ++s_windowsOpened;
     m_messageId = m_messages.front();
     std::string effect = WindowEffect(m_scene, m_messageId);
@@ -276,7 +277,7 @@ void CGiggle::OpenMessageWindow() {
     if (m_window->GetFrameCount() > 0) {
         m_window->PlayPart("show", false);
     }
-    m_closing = 0;
+    m_closing = false;
 }
 
 void CGiggle::HandleClick() {
@@ -305,10 +306,10 @@ void CGiggle::Update(float dt) {
                 CloseWindow();
             }
         }
-        if (m_closing != 0 && m_active != 0 && !m_window->IsPlaying()) {
+        if (m_closing && m_active && !m_window->IsPlaying()) {
             OpenMessageWindow();
         }
-        if (m_active != 0 && !m_messages.empty()) {
+        if (m_active && !m_messages.empty()) {
             OpenMessageWindow();
         }
     }
@@ -320,7 +321,7 @@ void CGiggle::Update(float dt) {
     HandleClick();
     if (m_state != STATE_STUCK && (m_currentPart == nullptr || !m_currentPart->IsPlaying()) && m_idleTimer == 0.0f) {
         if (m_state == STATE_OPENING) {
-            m_ready = 1;
+            m_ready = true;
         }
         int next = STATE_REST;
         if (m_state == STATE_REST) {

@@ -5,9 +5,9 @@
 // and panels reach it through their scene and ask for a state or a message.
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CFAnimation;
@@ -70,15 +70,15 @@ public:
     // Deletes the window at once.
     void DeleteWindow();
     // The window now shown (owned here), or null; callers attach buttons to its parts.
-    CFAnimation* GetWindow() const { return m_window; }
+    CFAnimation* GetWindow() const { return m_window.get(); }
     int GetMessageId() const { return m_messageId; }
     // How many hint windows have been opened in this run: tells a new window from the last one, whatever
     // memory it (or a new character) happens to take.
     static int GetWindowsOpened() { return s_windowsOpened; }
     const std::deque<int>& GetQueue() const { return m_messages; }
     // True once the opening is over: boards wait for it before play starts.
-    bool IsReady() const { return m_ready != 0; }
-    bool IsActive() const { return m_active != 0; }
+    bool IsReady() const { return m_ready; }
+    bool IsActive() const { return m_active; }
     // An inactive character pauses the potion and keeps its window until it is active again.
     void SetActive(bool active);
     float GetIdleTimer() const { return m_idleTimer; }
@@ -96,21 +96,23 @@ private:
     void ApplyNextState(int state);
     void OpenMessageWindow();
     void HandleClick();
+    // Tells the window's users it goes, then deletes it.
+    void DiscardWindow();
 
     CPlayScene& m_scene;
-    CFAnimation* m_window = nullptr;
+    std::unique_ptr<CFAnimation> m_window;
     float m_closeTimer = 0.0f;
-    std::uint8_t m_closing = 0;
+    bool m_closing = false;
     int m_messageId = -1;
     static int s_windowsOpened;
     std::deque<int> m_messages;
     int m_state = -1;
-    std::uint8_t m_ready = 0;
-    std::uint8_t m_active = 1;
+    bool m_ready = false;
+    bool m_active = true;
     float m_idleTimer = 0.0f;
     CFAnimation* m_stateParts[STATE_COUNT] = {};
     CFAnimation* m_currentPart = nullptr;
     CFAnimation* m_owner;
-    CFAnimationLayer* m_layer;
+    std::unique_ptr<CFAnimationLayer> m_layer;
     std::function<void()> m_windowGone;
 };

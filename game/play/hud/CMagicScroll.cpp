@@ -56,7 +56,8 @@ int CMagicScroll::GetCost(int spell) {
 }
 
 CMagicScroll::CMagicScroll(CPlayScene& scene, CManaIndicator* mana)
-    : m_scene(scene), m_layer(new CFAnimationLayer()), m_controller(new CFObjectController(CFMouse::GetInstance())),
+    : m_scene(scene), m_layer(std::make_unique<CFAnimationLayer>()),
+      m_controller(std::make_unique<CFObjectController>(CFMouse::GetInstance())),
       m_mana(mana) {
     s_instance = this;
     for (int spell = 0; spell < SPELLS; ++spell) {
@@ -74,12 +75,12 @@ CMagicScroll::CMagicScroll(CPlayScene& scene, CManaIndicator* mana)
     }
     int parts = m_scroll != nullptr ? m_scroll->CountSubstituted(BUTTON_OBJECT) : 0;
     for (int spell = 0; spell < SPELLS; ++spell) {
-        m_buttons[spell] = new CFButton();
+        m_buttons[spell] = std::make_unique<CFButton>();
         if (spell < parts) {
             m_buttons[spell]->AttachAnimation(m_scroll->GetSubstituted(BUTTON_OBJECT, spell));
         }
         m_buttons[spell]->m_clickEvent += MakeDelegate(this, &CMagicScroll::OnSpellClick);
-        m_controller->AddObject(m_buttons[spell]);
+        m_controller->AddObject(m_buttons[spell].get());
         if (spell + SPELLS < parts) {
             m_rubies[spell] = m_scroll->GetSubstituted(BUTTON_OBJECT, spell + SPELLS);
             char part[24];
@@ -102,12 +103,12 @@ CMagicScroll::CMagicScroll(CPlayScene& scene, CManaIndicator* mana)
 }
 
 CMagicScroll::~CMagicScroll() {
-    for (CFButton*& button : m_buttons) {
-        delete button;
-        button = nullptr;
+    // The buttons go before the controller that lists them, the layer last.
+    for (std::unique_ptr<CFButton>& button : m_buttons) {
+        button.reset();
     }
-    delete m_controller;
-    delete m_layer;
+    m_controller.reset();
+    m_layer.reset();
     if (s_instance == this) {
         s_instance = nullptr;
     }
@@ -116,7 +117,7 @@ CMagicScroll::~CMagicScroll() {
 void CMagicScroll::Update(float dt) {
     m_layer->Update(dt);
     m_controller->Update(dt);
-    if (m_open != 0 && !m_controller->IsEnabled() && IsIdle()) {
+    if (m_open && !m_controller->IsEnabled() && IsIdle()) {
         m_controller->Enable();
     }
 }
@@ -131,7 +132,7 @@ void CMagicScroll::Open() {
     if (m_scroll != nullptr) {
         m_scroll->PlayPart("show", false);
     }
-    m_open = 1;
+    m_open = true;
 }
 
 void CMagicScroll::Close() {
@@ -141,7 +142,7 @@ void CMagicScroll::Close() {
     if (m_scroll != nullptr) {
         m_scroll->PlayPart("hide", false);
     }
-    m_open = 0;
+    m_open = false;
     m_controller->Disable();
 }
 
@@ -153,7 +154,7 @@ void CMagicScroll::Reset() {
         m_scroll->SetFrame(0.0f, true, false);
         m_scroll->Stop(false);
     }
-    m_open = 0;
+    m_open = false;
     m_controller->Disable();
     ClearSelection();
 }
@@ -166,7 +167,7 @@ void CMagicScroll::ClearSelection() {
         cursor->Stop(true);
     }
     m_selected = -1;
-    for (CFButton* button : m_buttons) {
+    for (const std::unique_ptr<CFButton>& button : m_buttons) {
         button->ResetState(true);
     }
 }
@@ -197,7 +198,7 @@ void CMagicScroll::OnSpellClick(CFObject* sender, int button) {
     }
     int spell = -1;
     for (int i = 0; i < SPELLS; ++i) {
-        if (sender == m_buttons[i]) {
+        if (sender == m_buttons[i].get()) {
             spell = i;
         }
     }

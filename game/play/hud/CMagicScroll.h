@@ -5,7 +5,7 @@
 // level while the in-game screen builds its parts; it is the process-wide spell panel while it lives.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
 class CFAnimation;
 class CFAnimationLayer;
@@ -54,7 +54,7 @@ public:
     // Drops the chosen spell: the spell cursor hides and every button shows its normal look again.
     void ClearSelection();
 
-    bool IsOpen() const { return m_open != 0; }
+    bool IsOpen() const { return m_open; }
     // True while the scroll does not move.
     bool IsIdle() const;
     // The chosen spell index, -1 for none.
@@ -67,11 +67,11 @@ public:
     int GetSpellLevel(int spell) const { return m_spellLevel[Clamp(spell)]; }
 
     // What the board and tests reach.
-    CFButton* GetButton(int spell) const { return m_buttons[Clamp(spell)]; }
+    CFButton* GetButton(int spell) const { return m_buttons[Clamp(spell)].get(); }
     CFAnimation* GetRuby(int spell) const { return m_rubies[Clamp(spell)]; }
     CFAnimation* GetScroll() const { return m_scroll; }
     CFAnimation* GetIndicator() const { return m_indicator; }
-    CFObjectController* GetController() const { return m_controller; }
+    CFObjectController* GetController() const { return m_controller.get(); }
     CManaIndicator* GetManaIndicator() const { return m_mana; }
 
 private:
@@ -85,13 +85,13 @@ private:
     CPlayScene& m_scene;
 
     int m_spellLevel[SPELLS] = {0, 0, 0};
-    CFAnimationLayer* m_layer;
+    std::unique_ptr<CFAnimationLayer> m_layer;
     CFAnimation* m_scroll = nullptr;
     CFAnimation* m_rubies[SPELLS] = {};
     CFAnimation* m_indicator = nullptr;
-    std::uint8_t m_open = 0;
-    CFObjectController* m_controller;
-    CFButton* m_buttons[SPELLS] = {};
+    bool m_open = false;
+    std::unique_ptr<CFObjectController> m_controller;
+    std::unique_ptr<CFButton> m_buttons[SPELLS];
     int m_selected = -1;
     CManaIndicator* m_mana;
 };

@@ -3,7 +3,7 @@
 // carried from level to level through the profile.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 class CFAnimation;
@@ -22,7 +22,7 @@ public:
     ~CManaIndicator();
     CManaIndicator(const CManaIndicator&) = delete;
     // True when it shows both sides of a duel.
-    bool IsDuel() const { return m_isDuel != 0; }
+    bool IsDuel() const { return m_isDuel; }
     CManaIndicator& operator=(const CManaIndicator&) = delete;
 
     // Sets a side's mana; the mana still in flight is dropped.
@@ -42,7 +42,7 @@ public:
     void Render();
 
     CFAnimation* GetIndicator() const { return m_indicator; }
-    const std::vector<CManaFly*>& GetFlies() const { return m_flies; }
+    const std::vector<std::unique_ptr<CManaFly>>& GetFlies() const { return m_flies; }
 
 private:
     static int Index(int side) { return side == 1 ? 1 : 0; }
@@ -50,8 +50,8 @@ private:
     void UpdateTexts();
 
     CFAnimation* m_indicator = nullptr;
-    CFAnimationLayer* m_layer = nullptr;
+    std::unique_ptr<CFAnimationLayer> m_layer;
     int m_mana[SIDES] = {0, 0};
-    std::uint8_t m_isDuel = 0;
-    std::vector<CManaFly*> m_flies;
+    bool m_isDuel = false;
+    std::vector<std::unique_ptr<CManaFly>> m_flies;
 };

@@ -32,8 +32,8 @@ const LevelRecord& Record() {
 
 } // namespace
 
-CPotion::CPotion(CPlayScene& scene, bool isDuel) : m_scene(scene), m_layer(new CFAnimationLayer()), m_isDuel(isDuel ? 1 : 0) {
-    m_bottle = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+CPotion::CPotion(CPlayScene& scene, bool isDuel) : m_scene(scene), m_layer(std::make_unique<CFAnimationLayer>()), m_isDuel(isDuel) {
+    m_bottle = std::make_unique<CFAnimation>(m_layer.get(), NO_POSITION, NO_POSITION);
     m_bottle->Load(PlayServices::Resources(), "Potion", "main");
     m_bottle->SetVisible(true, true);
     if (m_bottle->GetObjectCount() > FLASH_OBJECTS[0]) {
@@ -56,8 +56,9 @@ CPotion::CPotion(CPlayScene& scene, bool isDuel) : m_scene(scene), m_layer(new C
 }
 
 CPotion::~CPotion() {
-    delete m_bottle;
-    delete m_layer;
+    // The bottle lives on the layer.
+    m_bottle.reset();
+    m_layer.reset();
 }
 
 bool CPotion::IsRelaxed() const { return m_scene.IsRelaxedMode(); }
@@ -72,11 +73,11 @@ void CPotion::PlayOnFlashes(const char* part) {
 
 void CPotion::Update(float dt) {
     m_layer->Update(dt);
-    m_isLow = m_level <= static_cast<float>(m_lowMark) ? 1 : 0;
+    m_isLow = m_level <= static_cast<float>(m_lowMark);
     const LevelRecord& record = Record();
-    if (m_paused == 0) {
-        if (m_isDuel == 0 && !IsRelaxed()) {
-            if (m_isLow != 0) {
+    if (!m_paused) {
+        if (!m_isDuel && !IsRelaxed()) {
+            if (m_isLow) {
                 // The divisor grows from 1 at the low mark to the slow-down value at empty, so the last
                 // stretch of a level lasts longer. The level store keeps the mark within 1..149.
                 float mark = static_cast<float>(std::max(m_lowMark, 1));
@@ -99,7 +100,7 @@ void CPotion::Update(float dt) {
     }
 
     if (IsLow()) {
-        if (m_paused == 0) {
+        if (!m_paused) {
             PlayServices::PlaySound(SOUND_ALERT, true);
         }
         if (m_alert != nullptr && !m_alert->IsPlaying()) {
@@ -126,13 +127,13 @@ void CPotion::Update(float dt) {
 }
 
 void CPotion::Render() {
-    if (m_isDuel == 0) {
+    if (!m_isDuel) {
         m_layer->Render();
     }
 }
 
 void CPotion::SetPaused(bool paused) {
-    m_paused = paused ? 1 : 0;
+    m_paused = paused;
     if (paused) {
         PlayServices::StopSound(SOUND_ALERT);
     }
@@ -169,7 +170,7 @@ bool CPotion::IsLow() {
             m_scene.SetHintState(HINT_STATE_LOW);
             m_scene.ShowHintMessage(HINT_MESSAGE_LOW);
         }
-        m_lowReached = 1;
+        m_lowReached = true;
         return true;
     }
     if (m_scene.GetHintState() == HINT_STATE_LOW) {
