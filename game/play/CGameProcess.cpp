@@ -196,21 +196,21 @@ CLevelBase* CGameProcess::CreateBoard(CPlayScene& scene, int bonusKind, bool isD
 // ---- construction ----
 
 CGameProcess::CGameProcess(bool isDuel, int aiLevel)
-    : m_isDuel(isDuel ? 1 : 0), m_engine(CFEngine::GetExisting()), m_backgroundLayer(new CFAnimationLayer()),
-      m_interfaceLayer(new CFAnimationLayer()) {
+    : m_isDuel(isDuel), m_engine(CFEngine::GetExisting()), m_backgroundLayer(std::make_unique<CFAnimationLayer>()),
+      m_interfaceLayer(std::make_unique<CFAnimationLayer>()) {
     s_instance = this;
     SetName("CGameProcess");
     m_updateEvent += MakeDelegate(this, &CGameProcess::Update);
     m_renderEvent += MakeDelegate(this, &CGameProcess::Render);
     CFResource* resources = PlayServices::Resources();
 
-    m_mouseParticle = new CFAnimation(m_interfaceLayer, NO_POSITION, NO_POSITION);
+    m_mouseParticle = std::make_unique<CFAnimation>(m_interfaceLayer.get(), NO_POSITION, NO_POSITION);
     if (resources != nullptr) {
         m_mouseParticle->Load(resources, "Interface", "mouse_particle");
     }
     m_mouseParticle->SetVisible(false, false);
     if (s_partsFactory != nullptr) {
-        m_parts = s_partsFactory(*this);
+        m_parts.reset(s_partsFactory(*this));
     }
     if (isDuel) {
         SetFromBonusSelector(false);
@@ -240,69 +240,65 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
             resources->LoadModule(name, -1);
         }
     }
-    m_background = new CFAnimation(m_backgroundLayer, NO_POSITION, NO_POSITION);
+    m_background = std::make_unique<CFAnimation>(m_backgroundLayer.get(), NO_POSITION, NO_POSITION);
     if (resources != nullptr) {
         m_background->Load(resources, module, "main");
     }
     m_background->MuteSound(true);
     m_background->SetVisible(true, true);
     m_background->Play(false);
-    m_backgroundMain = PlayServices::FindChild(m_background, "main");
-    m_stagePart = PlayServices::FindChild(m_background, "stage");
+    m_backgroundMain = PlayServices::FindChild(m_background.get(), "main");
+    m_stagePart = PlayServices::FindChild(m_background.get(), "stage");
     CFAnimation* scene = m_background->CountSubstituted(0) > 0 ? m_background->GetSubstituted(0, 0) : nullptr;
     CFAnimation* owner = scene != nullptr && scene->CountSubstituted(GIGGLE_OWNER_OBJECT) > 0
                              ? scene->GetSubstituted(GIGGLE_OWNER_OBJECT, 0)
                              : nullptr;
-    m_giggle = new CGiggle(*this, owner);
+    m_giggle = std::make_unique<CGiggle>(*this, owner);
 
-    m_widgets = new CFObjectController(CFMouse::GetInstance());
-    m_menuButton = new CFButton();
+    m_widgets = std::make_unique<CFObjectController>(CFMouse::GetInstance());
+    m_menuButton = std::make_unique<CFButton>();
     m_menuButton->AddAnimation("Interface", "bt_menu");
     m_menuButton->AddClickSound();
-    PlaceButton(m_menuButton, BUTTON_X, MENU_BUTTON_Y);
+    PlaceButton(m_menuButton.get(), BUTTON_X, MENU_BUTTON_Y);
     m_menuButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnMenuClick);
-    m_widgets->AddObject(m_menuButton);
-    m_rulesButton = new CFButton();
+    m_widgets->AddObject(m_menuButton.get());
+    m_rulesButton = std::make_unique<CFButton>();
     m_rulesButton->AddAnimation("Interface", "bt_rules");
     m_rulesButton->AddClickSound();
-    PlaceButton(m_rulesButton, BUTTON_X, RULES_BUTTON_Y);
+    PlaceButton(m_rulesButton.get(), BUTTON_X, RULES_BUTTON_Y);
     m_rulesButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnRulesClick);
-    m_widgets->AddObject(m_rulesButton);
+    m_widgets->AddObject(m_rulesButton.get());
 
     m_font = resources != nullptr ? resources->GetFont(FONT) : nullptr;
     SetupLevel();
 }
 
 CGameProcess::~CGameProcess() {
-    // Each pointer is cleared with what it points to: the board's own destructor still reaches the
-    // screen through GetInstance and must find what is gone as gone.
+    // In this order, each one cleared as it goes: the board's own destructor still reaches the screen
+    // and must find what is gone as gone; the animations go before their layers.
     if (m_parts != nullptr) {
         m_parts->DeleteLevelParts();
     }
-    delete m_parts;
-    m_parts = nullptr;
-    delete m_scoreKeeper;
-    m_scoreKeeper = nullptr;
+    m_parts.reset();
+    m_scoreKeeper.reset();
     DeleteBoard();
-    delete m_itemScrolls;
-    m_itemScrolls = nullptr;
-    delete m_giggle;
-    m_giggle = nullptr;
+    m_itemScrolls.reset();
+    m_giggle.reset();
     DeleteHintButton();
-    delete m_menuButton;
-    delete m_rulesButton;
-    delete m_widgets;
-    delete m_mouseParticle;
-    delete m_background;
-    delete m_backgroundLayer;
-    delete m_interfaceLayer;
+    m_menuButton.reset();
+    m_rulesButton.reset();
+    m_widgets.reset();
+    m_mouseParticle.reset();
+    m_background.reset();
+    m_backgroundLayer.reset();
+    m_interfaceLayer.reset();
     if (s_instance == this) {
         s_instance = nullptr;
     }
 }
 
 void CGameProcess::RefuseLevel(const std::string& reason) {
-    m_playable = 0;
+    m_playable = false;
     if (Hge* host = Host()) {
         host->Log("[E] In-game screen: level %d cannot be played (%s); back to the main menu", GetCurrentLevel(),
                   reason.c_str());
@@ -327,14 +323,13 @@ void CGameProcess::DeleteHintButton() {
         return;
     }
     if (m_widgets != nullptr) {
-        m_widgets->RemoveObject(m_hintButton);
+        m_widgets->RemoveObject(m_hintButton.get());
     }
-    delete m_hintButton;
-    m_hintButton = nullptr;
+    m_hintButton.reset();
 }
 
 void CGameProcess::SetupLevel() {
-    CFAnimation* frame = CLevelBase::FramePart(m_background);
+    CFAnimation* frame = CLevelBase::FramePart(m_background.get());
     if (frame != nullptr) {
         frame->SetVisible(true, true);
     }
@@ -386,9 +381,9 @@ void CGameProcess::SetupLevel() {
         m_backgroundMain->ReloadSubstituted("item_scroll_1s", -1);
         m_backgroundMain->ReloadSubstituted("item_scroll_2s", -1);
     }
-    m_itemScrolls = new CItemScrolls(*this, IsDuel());
+    m_itemScrolls = std::make_unique<CItemScrolls>(*this, IsDuel());
 
-    m_board = s_boardFactory != nullptr ? s_boardFactory(*this, m_bonusKind, IsDuel(), m_aiLevel) : nullptr;
+    m_board.reset(s_boardFactory != nullptr ? s_boardFactory(*this, m_bonusKind, IsDuel(), m_aiLevel) : nullptr);
     if (m_board == nullptr && bonus && s_boardFactory != nullptr) {
         // A bonus level without its game would wait for ever behind a paused potion.
         std::snprintf(text, sizeof(text), "no board for bonus kind %d", m_bonusKind);
@@ -398,9 +393,9 @@ void CGameProcess::SetupLevel() {
     if (m_parts != nullptr) {
         m_parts->BuildSpellPanel(IsDuel());
     }
-    m_scoreKeeper = new CScoreKeeper(*this, IsDuel());
+    m_scoreKeeper = std::make_unique<CScoreKeeper>(*this, IsDuel());
     if (m_board != nullptr) {
-        m_board->SetFrameAnimation(m_background);
+        m_board->SetFrameAnimation(m_background.get());
     }
 
     if (bonus) {
@@ -417,8 +412,7 @@ void CGameProcess::SetupLevel() {
 
 void CGameProcess::DeleteBoard() {
     // Each board's own destructor runs through the virtual one of the base.
-    delete m_board;
-    m_board = nullptr;
+    m_board.reset();
 }
 
 void CGameProcess::Restart() {
@@ -428,14 +422,12 @@ void CGameProcess::Restart() {
         }
         return;
     }
-    delete m_scoreKeeper;
-    m_scoreKeeper = nullptr;
+    m_scoreKeeper.reset();
     DeleteBoard();
     if (m_parts != nullptr) {
         m_parts->DeleteLevelParts();
     }
-    delete m_itemScrolls;
-    m_itemScrolls = nullptr;
+    m_itemScrolls.reset();
     SetupLevel();
 }
 
@@ -446,7 +438,7 @@ void CGameProcess::StartMusic() {
     std::snprintf(section, sizeof(section), "Music_%d", m_stageNumber);
     // A track this screen has moved away from still fades out for a while, and the host reports it
     // playing until it stops: drawn again in that time, it must start again rather than fade to silence.
-    const int previous = m_musicStarted != 0 ? m_musicTrack : -1;
+    const int previous = m_musicStarted ? m_musicTrack : -1;
     m_musicTrack = 0;
     if (AnyTrackEnabled(section, "Random", MUSIC_CHOICES)) {
         do {
@@ -463,7 +455,7 @@ void CGameProcess::StartMusic() {
         sound->StopMusic(-1, MUSIC_FADE_SECONDS);
         sound->PlayMusic(m_musicTrack, true, 0, MUSIC_FADE_SECONDS);
     }
-    m_musicStarted = 1;
+    m_musicStarted = true;
     int ambience = m_stageNumber - 1;
     if (!sound->IsAmbiencePlaying(ambience)) {
         sound->StopAmbience(-1, MUSIC_FADE_SECONDS);
@@ -484,7 +476,7 @@ int CGameProcess::NextMusicTrack() {
     if (CFSound* sound = Sound()) {
         sound->StopMusic(-1, MUSIC_FADE_SECONDS);
         sound->PlayMusic(m_musicTrack, true, 0, MUSIC_FADE_SECONDS);
-        m_musicStarted = 1;
+        m_musicStarted = true;
     }
     return m_musicTrack;
 }
@@ -533,7 +525,7 @@ void CGameProcess::SetBonusIcons(int bonusKind) {
 // ---- the frame ----
 
 void CGameProcess::Update(float dt) {
-    if (m_playable == 0) {
+    if (!m_playable) {
         return;
     }
     if (m_parts != nullptr && m_parts->IsDialogOpen()) {
@@ -557,10 +549,10 @@ void CGameProcess::Update(float dt) {
     if (IsCheatMode()) {
         CheckCheatKeys();
     }
-    if (m_restartRequested != 0) {
-        m_restartRequested = 0;
+    if (m_restartRequested) {
+        m_restartRequested = false;
         Restart();
-        if (m_playable == 0) {
+        if (!m_playable) {
             return;
         }
     }
@@ -574,11 +566,11 @@ void CGameProcess::Update(float dt) {
                                 ? window->GetSubstituted(HINT_BUTTON_OBJECT, 0)
                                 : nullptr;
         if (part != nullptr) {
-            m_hintButton = new CFButton();
+            m_hintButton = std::make_unique<CFButton>();
             m_hintButton->AttachAnimation(part);
             m_hintButton->SetTag(MESSAGE_RESTART);
             m_hintButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnHintClick);
-            m_widgets->AddObject(m_hintButton);
+            m_widgets->AddObject(m_hintButton.get());
         }
     }
     m_backgroundLayer->Update(dt);
@@ -595,7 +587,7 @@ void CGameProcess::Update(float dt) {
 }
 
 void CGameProcess::Render() {
-    if (m_playable == 0) {
+    if (!m_playable) {
         return;
     }
     m_backgroundLayer->Render();
@@ -647,7 +639,7 @@ void CGameProcess::OnRulesClick(CFObject*, int) {
 }
 
 void CGameProcess::OnHintClick(CFObject*, int) {
-    m_restartRequested = 1;
+    m_restartRequested = true;
     // The button is drawn by a part of the character's window and still plays its states on that part
     // after this handler returns: the window goes with the level's set-up at the restart, not here.
     if (m_giggle != nullptr) {
@@ -684,7 +676,7 @@ void CGameProcess::CheckCheatKeys() {
 void CGameProcess::CheckCheatKey(int key) {
     if (key >= HOST_KEY_0 + 1 && key <= HOST_KEY_0 + STAGE_COUNT) {
         SetCurrentLevel(CHEAT_LEVELS[key - HOST_KEY_0 - 1]);
-        m_restartRequested = 1;
+        m_restartRequested = true;
         return;
     }
     CFMouse* mouse = CFMouse::GetInstance();
@@ -727,11 +719,11 @@ void CGameProcess::CheckCheatKey(int key) {
         break;
     case HOST_KEY_COMMA:
         PrevLevelNumber();
-        m_restartRequested = 1;
+        m_restartRequested = true;
         break;
     case HOST_KEY_PERIOD:
         NextLevelNumber();
-        m_restartRequested = 1;
+        m_restartRequested = true;
         break;
     default:
         break;
@@ -754,7 +746,7 @@ void CGameProcess::OpenNoMoreMoves() {
     }
 }
 
-CGameField* CGameProcess::GetField() const { return dynamic_cast<CGameField*>(m_board); }
+CGameField* CGameProcess::GetField() const { return dynamic_cast<CGameField*>(m_board.get()); }
 
 int CGameProcess::GetSideInTurn() {
     CGameField* field = GetField();

@@ -7,7 +7,7 @@
 // screen at a time; it is the current play scene while it lives.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,7 +106,7 @@ public:
     // From the bonus selector: back to the main menu. Otherwise the level is torn down and built again.
     void Restart();
     void DeleteBoard();
-    void RequestRestart() override { m_restartRequested = 1; }
+    void RequestRestart() override { m_restartRequested = true; }
     // Picks the stage's music from "Music_<stage>" ("Random1".."Random6"; index 0 when none is on) and
     // starts it and the stage's ambience, each unless it already plays (a track this screen left, still
     // fading out, starts again).
@@ -121,30 +121,30 @@ public:
     // The cheat key `key` (a host key code; 0 for none).
     void CheckCheatKey(int key);
 
-    CLevelBase* GetBoard() override { return m_board; }
+    CLevelBase* GetBoard() override { return m_board.get(); }
     // The board when it is the regular one, else null.
     CGameField* GetField() const;
-    CGiggle* GetGiggle() override { return m_giggle; }
+    CGiggle* GetGiggle() override { return m_giggle.get(); }
     // The hint character of the in-game screen that is running, or null when none is: the one way the
     // board, the bonus boards and the panels reach it.
-    static CGiggle* GetCurrentGiggle() { return s_instance != nullptr ? s_instance->m_giggle : nullptr; }
-    CItemScrolls* GetItemScrolls() override { return m_itemScrolls; }
-    CFAnimation* GetBackground() override { return m_background; }
+    static CGiggle* GetCurrentGiggle() { return s_instance != nullptr ? s_instance->m_giggle.get() : nullptr; }
+    CItemScrolls* GetItemScrolls() override { return m_itemScrolls.get(); }
+    CFAnimation* GetBackground() override { return m_background.get(); }
     CFAnimation* GetStagePart() const { return m_stagePart; }
-    CFButton* GetMenuButton() const { return m_menuButton; }
-    CFButton* GetRulesButton() const { return m_rulesButton; }
-    CFButton* GetHintButton() const { return m_hintButton; }
+    CFButton* GetMenuButton() const { return m_menuButton.get(); }
+    CFButton* GetRulesButton() const { return m_rulesButton.get(); }
+    CFButton* GetHintButton() const { return m_hintButton.get(); }
     // The screen's widget root (boards add their own buttons to it).
-    CFObjectController* GetWidgets() override { return m_widgets; }
-    IInGameParts* GetParts() override { return m_parts; }
+    CFObjectController* GetWidgets() override { return m_widgets.get(); }
+    IInGameParts* GetParts() override { return m_parts.get(); }
     // The spell cursor that follows the pointer while a spell is chosen.
-    CFAnimation* GetMouseParticle() override { return m_mouseParticle; }
+    CFAnimation* GetMouseParticle() override { return m_mouseParticle.get(); }
     int GetMusicTrack() override { return m_musicTrack; }
     int GetStageNumber() const { return m_stageNumber; }
     int GetBonusKind() const { return m_bonusKind; }
-    bool IsDuel() override { return m_isDuel != 0; }
-    bool IsPlayable() const { return m_playable != 0; }
-    bool IsRestartRequested() const { return m_restartRequested != 0; }
+    bool IsDuel() override { return m_isDuel; }
+    bool IsPlayable() const { return m_playable; }
+    bool IsRestartRequested() const { return m_restartRequested; }
 
     // The parts' seam, skipped when the game has no parts builder.
     void SetPotionPaused(bool paused) override;
@@ -153,7 +153,7 @@ public:
 
     // ---- CPlayScene ----
     CFAnimation* GetBackgroundMain() override { return m_backgroundMain; }
-    CScoreKeeper* GetScoreKeeper() override { return m_scoreKeeper; }
+    CScoreKeeper* GetScoreKeeper() override { return m_scoreKeeper.get(); }
     // The regular board answers for the side in turn and the chain; other boards have neither.
     int GetSideInTurn() override;
     int GetChainColour() override;
@@ -200,29 +200,29 @@ private:
     static PartsFactory s_partsFactory;
     static const std::vector<CBoardCell*> s_noCells;
 
-    CLevelBase* m_board = nullptr;
-    CItemScrolls* m_itemScrolls = nullptr;
-    CScoreKeeper* m_scoreKeeper = nullptr;
-    IInGameParts* m_parts = nullptr;
-    CFAnimation* m_background = nullptr;
+    std::unique_ptr<CLevelBase> m_board;
+    std::unique_ptr<CItemScrolls> m_itemScrolls;
+    std::unique_ptr<CScoreKeeper> m_scoreKeeper;
+    std::unique_ptr<IInGameParts> m_parts;
+    std::unique_ptr<CFAnimation> m_background;
     CFAnimation* m_backgroundMain = nullptr;
     CFAnimation* m_stagePart = nullptr;
-    CFAnimation* m_mouseParticle = nullptr;
-    std::uint8_t m_restartRequested = 0;
-    std::uint8_t m_isDuel = 0;
-    std::uint8_t m_playable = 1;
-    CGiggle* m_giggle = nullptr;
-    CFObjectController* m_widgets = nullptr;
+    std::unique_ptr<CFAnimation> m_mouseParticle;
+    bool m_restartRequested = false;
+    bool m_isDuel = false;
+    bool m_playable = true;
+    std::unique_ptr<CGiggle> m_giggle;
+    std::unique_ptr<CFObjectController> m_widgets;
     CFEngine* m_engine;
-    CFAnimationLayer* m_backgroundLayer;
-    CFAnimationLayer* m_interfaceLayer;
-    CFButton* m_menuButton = nullptr;
-    CFButton* m_rulesButton = nullptr;
+    std::unique_ptr<CFAnimationLayer> m_backgroundLayer;
+    std::unique_ptr<CFAnimationLayer> m_interfaceLayer;
+    std::unique_ptr<CFButton> m_menuButton;
+    std::unique_ptr<CFButton> m_rulesButton;
     CFFont* m_font = nullptr;
     int m_aiLevel = 0;
     int m_bonusKind = 0;
     int m_musicTrack = 0;
-    std::uint8_t m_musicStarted = 0; // m_musicTrack is the track this screen last started
+    bool m_musicStarted = false; // m_musicTrack is the track this screen last started
     int m_stageNumber = 0;
-    CFButton* m_hintButton = nullptr;
+    std::unique_ptr<CFButton> m_hintButton;
 };

@@ -11,36 +11,35 @@
 #include "game/play/hud/CPotion.h"
 #include "game/play/scene/CPlayScene.h"
 
-CInGameParts::CInGameParts(CPlayScene& scene) : m_scene(scene), m_cursor(new CCpuMouse()) {}
+CInGameParts::CInGameParts(CPlayScene& scene) : m_scene(scene), m_cursor(std::make_unique<CCpuMouse>()) {}
 
 CInGameParts::~CInGameParts() {
-    delete m_menu;
-    delete m_rules;
-    delete m_noMoreMoves;
+    // The dialogs, then the level's parts, the cursor last.
+    m_menu.reset();
+    m_rules.reset();
+    m_noMoreMoves.reset();
     DeleteLevelParts();
-    delete m_cursor;
+    m_cursor.reset();
 }
 
 IInGameParts* CInGameParts::Create(CPlayScene& scene) { return new CInGameParts(scene); }
 
 void CInGameParts::BuildPotionAndMana(bool isDuel) {
     DeleteLevelParts();
-    m_potion = new CPotion(m_scene, isDuel);
-    m_mana = new CManaIndicator(m_scene, isDuel);
+    m_potion = std::make_unique<CPotion>(m_scene, isDuel);
+    m_mana = std::make_unique<CManaIndicator>(m_scene, isDuel);
 }
 
 void CInGameParts::BuildSpellPanel(bool) {
-    delete m_scroll;
-    m_scroll = new CMagicScroll(m_scene, m_mana);
+    m_scroll.reset();
+    m_scroll = std::make_unique<CMagicScroll>(m_scene, m_mana.get());
 }
 
 void CInGameParts::DeleteLevelParts() {
-    delete m_scroll;
-    m_scroll = nullptr;
-    delete m_potion;
-    m_potion = nullptr;
-    delete m_mana;
-    m_mana = nullptr;
+    // The spell panel reads the mana indicator: it goes first.
+    m_scroll.reset();
+    m_potion.reset();
+    m_mana.reset();
 }
 
 void CInGameParts::Update(float dt) {
@@ -105,13 +104,13 @@ bool CInGameParts::IsDialogOpen() { return m_menu != nullptr || m_rules != nullp
 
 void CInGameParts::OpenMenu() {
     if (!IsDialogOpen()) {
-        m_menu = new CIngameMenu(m_scene);
+        m_menu = std::make_unique<CIngameMenu>(m_scene);
     }
 }
 
 void CInGameParts::OpenRules() {
     if (!IsDialogOpen()) {
-        m_rules = new CRules();
+        m_rules = std::make_unique<CRules>();
     }
 }
 
@@ -120,7 +119,7 @@ void CInGameParts::OpenNoMoreMoves() {
     if (m_noMoreMoves != nullptr) {
         return;
     }
-    m_noMoreMoves = new CNoMoreMoves(m_scene);
+    m_noMoreMoves = std::make_unique<CNoMoreMoves>(m_scene);
     // Requests for it that still wait would open it again after the restart (setting up a level
     // deletes the hint window, not the queue).
     if (CGiggle* giggle = m_scene.GetGiggle()) {
@@ -128,27 +127,13 @@ void CInGameParts::OpenNoMoreMoves() {
     }
 }
 
-namespace {
-
-// Runs an open dialog; deletes it once it has finished.
-template <typename Dialog>
-void RunDialog(Dialog*& dialog, float dt) {
-    dialog->Update(dt);
-    if (dialog->IsFinished()) {
-        delete dialog;
-        dialog = nullptr;
-    }
-}
-
-} // namespace
-
 void CInGameParts::UpdateDialog(float dt) {
     if (m_menu != nullptr) {
-        RunDialog(m_menu, dt);
+        RunChildDialog(m_menu, dt);
     } else if (m_rules != nullptr) {
-        RunDialog(m_rules, dt);
+        RunChildDialog(m_rules, dt);
     } else if (m_noMoreMoves != nullptr) {
-        RunDialog(m_noMoreMoves, dt);
+        RunChildDialog(m_noMoreMoves, dt);
     }
 }
 

@@ -44,7 +44,10 @@ CIngameMenu::CIngameMenu(CPlayScene& scene)
     }
 }
 
-CIngameMenu::~CIngameMenu() { delete m_confirm; }
+CIngameMenu::~CIngameMenu() {
+    // The question stands over the menu's own layout: it goes first.
+    m_confirm.reset();
+}
 
 CFSlider* CIngameMenu::GetSlider(int i) const {
     return i >= 0 && i < SettingsControls::VOLUME_COUNT ? m_sliders[i] : nullptr;
@@ -86,10 +89,10 @@ void CIngameMenu::BuildWidgets() {
         if (track == nullptr) {
             continue;
         }
-        m_sliders[i] = new CFSlider();
-        m_sliders[i]->AttachTrack(track);
-        m_sliders[i]->SetValue(SettingsControls::SliderValue(i));
-        m_dialog.Keep(m_sliders[i]);
+        auto slider = std::make_unique<CFSlider>();
+        slider->AttachTrack(track);
+        slider->SetValue(SettingsControls::SliderValue(i));
+        m_sliders[i] = m_dialog.Keep(std::move(slider));
     }
 }
 
@@ -105,7 +108,7 @@ void CIngameMenu::Answered(int answer) {
         sound->StopMusic(-1, QUIT_FADE_SECONDS);
         sound->StopAmbience(-1, QUIT_FADE_SECONDS);
     }
-    if (m_quitGame != 0) {
+    if (m_quitGame) {
         engine->Quit();
     } else if (engine->GetScreenQueue() != nullptr) {
         engine->GetScreenQueue()->RequestScreen(SCREEN_MAIN_MENU);
@@ -117,8 +120,7 @@ void CIngameMenu::Update(float dt) {
         m_confirm->Update(dt);
         if (m_confirm->IsFinished()) {
             int answer = m_confirm->GetAnswer();
-            delete m_confirm;
-            m_confirm = nullptr;
+            m_confirm.reset();
             Answered(answer);
         }
         return;
@@ -151,9 +153,9 @@ void CIngameMenu::OnClick(CFObject* sender, int) {
         break;
     case TAG_QUIT_GAME:
     case TAG_MAIN_MENU:
-        m_quitGame = tag == TAG_QUIT_GAME ? 1 : 0;
+        m_quitGame = tag == TAG_QUIT_GAME;
         if (m_confirm == nullptr) {
-            m_confirm = new CYesNo();
+            m_confirm = std::make_unique<CYesNo>();
         }
         break;
     case TAG_NEXT_TRACK:

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/play/dialogs/CDialogLayout.h"
@@ -62,7 +63,7 @@ public:
     void OnHints(CFObject* sender, int button);
 
     int GetPhase() const { return m_dialog.GetPhase(); }
-    bool IsQuitGame() const { return m_quitGame != 0; }
+    bool IsQuitGame() const { return m_quitGame; }
     // Buttons in the order next track, back, quit game, main menu.
     CFButton* GetButton(int i) const { return i >= 0 && i < BUTTON_COUNT ? m_buttons[i] : nullptr; }
     CFCheckBox* GetCursorBox() const { return m_cursorBox; }
@@ -71,7 +72,7 @@ public:
     CFSlider* GetSlider(int i) const;
     CFAnimation* GetVolumeTrack(int i) const;
     CFAnimation* GetTrackDisplay() const { return m_trackDisplay; }
-    CYesNo* GetConfirm() const { return m_confirm; }
+    CYesNo* GetConfirm() const { return m_confirm.get(); }
     CDialogLayout& GetDialog() { return m_dialog; }
 
 private:
@@ -81,7 +82,7 @@ private:
 
     CPlayScene& m_scene;
     CDialogLayout m_dialog;
-    std::uint8_t m_quitGame = 0;
+    bool m_quitGame = false;
     CFButton* m_buttons[BUTTON_COUNT] = {};
     CFCheckBox* m_cursorBox = nullptr;
     CFCheckBox* m_fullScreenBox = nullptr;
@@ -92,5 +93,5 @@ private:
     // The value each slider was given when it was built: a slider still on it was not moved, and
     // applying it would round the volume down (53 -> 0.53 -> 52).
     std::vector<std::uint8_t> m_profilesAtOpen; // the profiles file image as the menu opened
-    CYesNo* m_confirm = nullptr;
+    std::unique_ptr<CYesNo> m_confirm;
 };

@@ -11,7 +11,10 @@ CNoMoreMoves::CNoMoreMoves(CPlayScene& scene)
     CDialogLayout::StopAll({m_duelVisual, m_restartVisual});
 }
 
-CNoMoreMoves::~CNoMoreMoves() { delete m_duelOptions; }
+CNoMoreMoves::~CNoMoreMoves() {
+    // The duel options stand over the dialog's own layout: they go first.
+    m_duelOptions.reset();
+}
 
 void CNoMoreMoves::Update(float dt) {
     if (m_dialog.Step()) {
@@ -23,8 +26,7 @@ void CNoMoreMoves::Update(float dt) {
     if (m_duelOptions != nullptr) {
         m_duelOptions->Update(dt);
         if (m_duelOptions->IsClosed()) {
-            delete m_duelOptions;
-            m_duelOptions = nullptr;
+            m_duelOptions.reset();
         }
         return;
     }
@@ -41,7 +43,7 @@ void CNoMoreMoves::Render() {
 void CNoMoreMoves::OnClick(CFObject* sender, int) {
     if (sender != nullptr && sender->GetTag() == TAG_DUEL) {
         if (m_duelOptions == nullptr) {
-            m_duelOptions = new CDuelOptions();
+            m_duelOptions = std::make_unique<CDuelOptions>();
         }
         m_scene.SetDuelStartedFromNoMoves(true);
         return;

@@ -4,6 +4,8 @@
 // hint character and this dialog only, polls IsFinished, deletes it, and then serves the restart.
 #pragma once
 
+#include <memory>
+
 #include "game/play/dialogs/CDialogLayout.h"
 
 class CDuelOptions;
@@ -41,7 +43,7 @@ public:
     int GetPhase() const { return m_dialog.GetPhase(); }
     CFButton* GetDuelButton() const { return m_duelButton; }
     CFButton* GetRestartButton() const { return m_restartButton; }
-    CDuelOptions* GetDuelOptions() const { return m_duelOptions; }
+    CDuelOptions* GetDuelOptions() const { return m_duelOptions.get(); }
     CDialogLayout& GetDialog() { return m_dialog; }
 
 private:
@@ -51,5 +53,5 @@ private:
     CFButton* m_restartButton = nullptr;
     CFAnimation* m_duelVisual;
     CFAnimation* m_restartVisual;
-    CDuelOptions* m_duelOptions = nullptr;
+    std::unique_ptr<CDuelOptions> m_duelOptions;
 };
