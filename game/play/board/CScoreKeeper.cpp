@@ -62,16 +62,14 @@ bool IsBonusLevel() {
 } // namespace
 
 CScoreKeeper::CScoreKeeper(CPlayScene& scene, bool isDuel)
-    : m_scene(scene), m_isDuel(isDuel ? 1 : 0), m_layer(new CFAnimationLayer()) {
+    : m_scene(scene), m_isDuel(isDuel), m_layer(std::make_unique<CFAnimationLayer>()) {
     SetStartScore(0);
 }
 
 CScoreKeeper::~CScoreKeeper() {
-    for (CFAnimation* popup : m_popups) {
-        delete popup;
-    }
+    // The popups live on the layer.
     m_popups.clear();
-    delete m_layer;
+    m_layer.reset();
 }
 
 void CScoreKeeper::SetStartScore(int side) {
@@ -146,7 +144,7 @@ void CScoreKeeper::AddShieldPoints(int kind, int side) {
 
 void CScoreKeeper::ShowCombo(int side) {
     SideRecord& record = Side(side);
-    if (record.comboEnabled == 0) {
+    if (!record.comboEnabled) {
         return;
     }
     int colour = m_scene.GetChainColour();
@@ -170,7 +168,7 @@ void CScoreKeeper::ShowCombo(int side) {
             m_computerHighestCombo = std::max(m_computerHighestCombo, record.combo);
         }
         PlayServices::PlaySound(SOUND_COMBO);
-        auto* popup = new CFAnimation(m_layer, 0.0f, 0.0f);
+        auto popup = std::make_unique<CFAnimation>(m_layer.get(), 0.0f, 0.0f);
         popup->Load(PlayServices::Resources(), "Field", "combo");
         popup->SetVisible(true, true);
         CBoardCell* end = m_scene.GetChainEnd();
@@ -180,7 +178,7 @@ void CScoreKeeper::ShowCombo(int side) {
         }
         std::string part = record.combo <= MEGA_COMBO ? "combo_" + std::to_string(record.combo) : "mega_combo";
         popup->PlayPart(part, false);
-        m_popups.push_back(popup);
+        m_popups.push_back(std::move(popup));
     } else {
         record.combo = 1;
     }
@@ -211,10 +209,9 @@ void CScoreKeeper::Update(float dt, int sideInTurn) {
         record.total = record.runningTotal;
     }
     m_layer->Update(dt);
-    for (CFAnimation*& popup : m_popups) {
+    for (std::unique_ptr<CFAnimation>& popup : m_popups) {
         if (!popup->IsPlaying()) {
-            delete popup;
-            popup = nullptr;
+            popup.reset();
         }
     }
     m_popups.erase(std::remove(m_popups.begin(), m_popups.end(), nullptr), m_popups.end());
