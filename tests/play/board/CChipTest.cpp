@@ -104,6 +104,25 @@ TEST_F(ChipTest, HitSequencesWearShieldsAndRipsDownOneHitAFrame) {
     }
 }
 
+// A broken shield scores on the keeper of the chip's own scene, for the side in turn there, even when
+// another scene was made after it.
+TEST_F(ChipTest, ShieldPointsGoToTheKeeperOfTheChipsScene) {
+    CScoreKeeper keeper(m_scene, false);
+    m_scene.keeper = &keeper;
+    m_scene.side = 0;
+    CChip chip(m_scene);
+    CTestScene later;
+    CScoreKeeper otherKeeper(later, false);
+    later.keeper = &otherKeeper;
+    later.side = 1;
+    chip.SetType(CChip::TYPE_WOODEN_SHIELD, true);
+    EXPECT_TRUE(chip.PlayKill(false, true));
+    EXPECT_EQ(keeper.GetPending(0), 10);
+    EXPECT_EQ(keeper.GetPending(1), 0);
+    EXPECT_EQ(otherKeeper.GetPending(0) + otherKeeper.GetPending(1), 0);
+    m_scene.keeper = nullptr;
+}
+
 TEST_F(ChipTest, ShieldLoopOfABlastEndsWhenTheChipRefusesItsHit) {
     // The board hits a shield marked by a blast as long as it is a shield; the refused second hit in the
     // same frame must end that loop.

@@ -109,6 +109,15 @@ TEST_F(ScoreKeeperTest, RewardsOfAClusterArePaidOnce) {
     EXPECT_EQ(keeper.GetTotal(0), 10 + 50 + 75 + 10 + 7);
 }
 
+// The chain and its colour come from the keeper's own scene, even with another scene made after it.
+TEST_F(ScoreKeeperTest, ScoresTheChainOfItsOwnScene) {
+    CScoreKeeper keeper(m_scene, false);
+    CTestScene later;
+    EXPECT_EQ(Resolve(keeper, 3, 2), 10);
+    EXPECT_EQ(Resolve(keeper, 3, 2), 25) << "the colour repeats: a combo";
+    EXPECT_TRUE(later.queued.empty());
+}
+
 TEST_F(ScoreKeeperTest, CombosOfOneColourInARow) {
     Levels()->Select(0);
     ASSERT_EQ(Levels()->GetRecord().GetBonusKind(), 0);

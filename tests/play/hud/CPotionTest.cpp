@@ -176,6 +176,22 @@ TEST_F(PotionTest, WarningFollowsTheLevel) {
     EXPECT_EQ(CountLog("[E]"), 0);
 }
 
+// Two screens may stand at once (one being built while the last goes): the potion reads relaxed mode
+// from, and warns, the scene it was built on, never the one made last.
+TEST_F(PotionTest, WarnsAndAsksTheSceneItWasBuiltOn) {
+    UseRecord(60.0f, 100, 11.0f);
+    CPotion potion(m_scene, false);
+    CTestScene later;
+    later.relaxed = true;
+    potion.SetPaused(false);
+    potion.Update(1.0f);
+    EXPECT_LT(potion.GetLevel(), CPotion::START_LEVEL) << "relaxed mode of another scene does not hold it";
+    EXPECT_TRUE(potion.IsLow());
+    EXPECT_EQ(m_scene.shown, std::vector<int>({CPotion::HINT_MESSAGE_LOW}));
+    EXPECT_TRUE(later.shown.empty());
+    EXPECT_TRUE(later.hintStates.empty());
+}
+
 TEST_F(PotionTest, DuelPotionNeverDrains) {
     UseRecord(60.0f, 100, 11.0f);
     CPotion potion(m_scene, true);
