@@ -165,32 +165,29 @@ CLevelBase* CGameProcess::CreateBoard(CPlayScene& scene, int bonusKind, bool isD
     if (bonusKind == 0) {
         return CGameField::Create(scene, bonusKind, isDuel, aiLevel);
     }
-    CBonusBoard* board = nullptr;
+    std::unique_ptr<CBonusBoard> board;
     // Classes are named after their statistics window, not their kind.
     switch (bonusKind) {
     case CBonusLevel3::BONUS_KIND:
-        board = new CBonusLevel3(scene);
+        board = std::make_unique<CBonusLevel3>(scene);
         break;
     case CBonusLevel1::BONUS_KIND:
-        board = new CBonusLevel1(scene);
+        board = std::make_unique<CBonusLevel1>(scene);
         break;
     case CBonusLevel2::BONUS_KIND:
-        board = new CBonusLevel2(scene);
+        board = std::make_unique<CBonusLevel2>(scene);
         break;
     case CBonusLevel4::BONUS_KIND:
-        board = new CBonusLevel4(scene);
+        board = std::make_unique<CBonusLevel4>(scene);
         break;
     case CBonusLevel5::BONUS_KIND:
-        board = new CBonusLevel5(scene);
+        board = std::make_unique<CBonusLevel5>(scene);
         break;
     default:
         return nullptr;
     }
-    if (!board->IsUsable()) {
-        delete board;
-        return nullptr;
-    }
-    return board;
+    // The caller takes the board it is handed.
+    return board->IsUsable() ? board.release() : nullptr;
 }
 
 // ---- construction ----
