@@ -26,6 +26,7 @@
 #include "game/play/CInGameParts.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/board/CLevelBase.h"
+#include "game/play/board/CMoveIndicator.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/board/CScoreKeeper.h"
 #include "game/play/scene/IInGameParts.h"
@@ -43,9 +44,6 @@ constexpr int GIGGLE_OWNER_OBJECT = 11;
 constexpr int HINT_BUTTON_OBJECT = 2;
 constexpr int BONUS_ICON_OBJECT = 19;
 constexpr int ITEM_KINDS = 6;
-constexpr int BONUS_LEVELS = 5;
-// Regular levels after which a bonus level comes, in bonus-level order.
-constexpr int BONUS_AFTER[BONUS_LEVELS] = {4, 14, 24, 34, 44};
 constexpr int CHEAT_LEVELS[CGameProcess::STAGE_COUNT] = {1, 11, 21, 31, 41};
 constexpr int LAST_ITEM_BEFORE_WRAP = 8;
 // A chip type the cheat key leaves alone: the cracked grave has no kind after it.
@@ -102,52 +100,10 @@ int NextCheatType(int type) {
 } // namespace
 
 CGameProcess* CGameProcess::s_instance = nullptr;
-int CGameProcess::s_currentLevel = CGameProcess::FIRST_LEVEL;
-std::uint8_t CGameProcess::s_relaxed = 0;
-std::uint8_t CGameProcess::s_fromBonusSelector = 0;
-std::uint8_t CGameProcess::s_duelFromNoMoves = 0;
-std::uint8_t CGameProcess::s_cheatMode = 0;
 CGameProcess::CheatKeyFilter CGameProcess::s_cheatKeyFilter = nullptr;
-std::uint8_t CGameProcess::s_songsToTrophyRoom = 0;
 CGameProcess::BoardFactory CGameProcess::s_boardFactory = &CGameProcess::CreateBoard;
 CGameProcess::PartsFactory CGameProcess::s_partsFactory = &CInGameParts::Create;
 const std::vector<CBoardCell*> CGameProcess::s_noCells;
-
-// ---- level order ----
-
-void CGameProcess::NextLevelNumber() {
-    for (int i = 0; i < BONUS_LEVELS; ++i) {
-        if (s_currentLevel == BONUS_AFTER[i]) {
-            s_currentLevel = FIRST_BONUS_LEVEL + i;
-            return;
-        }
-        if (s_currentLevel == FIRST_BONUS_LEVEL + i) {
-            s_currentLevel = BONUS_AFTER[i] + 1;
-            return;
-        }
-    }
-    ++s_currentLevel;
-    if (s_currentLevel == FIRST_BONUS_LEVEL) {
-        s_currentLevel = FIRST_LEVEL;
-    }
-}
-
-void CGameProcess::PrevLevelNumber() {
-    for (int i = 0; i < BONUS_LEVELS; ++i) {
-        if (s_currentLevel == BONUS_AFTER[i] + 1) {
-            s_currentLevel = FIRST_BONUS_LEVEL + i;
-            return;
-        }
-        if (s_currentLevel == FIRST_BONUS_LEVEL + i) {
-            s_currentLevel = BONUS_AFTER[i];
-            return;
-        }
-    }
-    --s_currentLevel;
-    if (s_currentLevel == 0) {
-        s_currentLevel = LAST_REGULAR_LEVEL;
-    }
-}
 
 int CGameProcess::GetBonusNumber(int bonusKind) {
     switch (bonusKind) {
@@ -173,11 +129,11 @@ std::string CGameProcess::CheckLevel() {
     if (store == nullptr) {
         return "no level store";
     }
-    if (s_currentLevel < FIRST_LEVEL || s_currentLevel > store->GetUsableCount()) {
+    if (GetCurrentLevel() < FIRST_LEVEL || GetCurrentLevel() > store->GetUsableCount()) {
         std::snprintf(reason, sizeof(reason), "the levels file holds %d usable records", store->GetUsableCount());
         return reason;
     }
-    store->Select(s_currentLevel - 1);
+    store->Select(GetCurrentLevel() - 1);
     const LevelRecord& record = store->GetRecord();
     int kind = record.GetBonusKind();
     if (kind < 0 || kind > BONUS_KIND_COUNT) {
@@ -209,55 +165,52 @@ CLevelBase* CGameProcess::CreateBoard(CPlayScene& scene, int bonusKind, bool isD
     if (bonusKind == 0) {
         return CGameField::Create(scene, bonusKind, isDuel, aiLevel);
     }
-    CBonusBoard* board = nullptr;
+    std::unique_ptr<CBonusBoard> board;
     // Classes are named after their statistics window, not their kind.
     switch (bonusKind) {
     case CBonusLevel3::BONUS_KIND:
-        board = new CBonusLevel3(scene);
+        board = std::make_unique<CBonusLevel3>(scene);
         break;
     case CBonusLevel1::BONUS_KIND:
-        board = new CBonusLevel1(scene);
+        board = std::make_unique<CBonusLevel1>(scene);
         break;
     case CBonusLevel2::BONUS_KIND:
-        board = new CBonusLevel2(scene);
+        board = std::make_unique<CBonusLevel2>(scene);
         break;
     case CBonusLevel4::BONUS_KIND:
-        board = new CBonusLevel4(scene);
+        board = std::make_unique<CBonusLevel4>(scene);
         break;
     case CBonusLevel5::BONUS_KIND:
-        board = new CBonusLevel5(scene);
+        board = std::make_unique<CBonusLevel5>(scene);
         break;
     default:
         return nullptr;
     }
-    if (!board->IsUsable()) {
-        delete board;
-        return nullptr;
-    }
-    return board;
+    // The caller takes the board it is handed.
+    return board->IsUsable() ? board.release() : nullptr;
 }
 
 // ---- construction ----
 
 CGameProcess::CGameProcess(bool isDuel, int aiLevel)
-    : m_isDuel(isDuel ? 1 : 0), m_engine(CFEngine::GetExisting()), m_backgroundLayer(new CFAnimationLayer()),
-      m_interfaceLayer(new CFAnimationLayer()) {
+    : m_isDuel(isDuel), m_engine(CFEngine::GetExisting()), m_backgroundLayer(std::make_unique<CFAnimationLayer>()),
+      m_interfaceLayer(std::make_unique<CFAnimationLayer>()) {
     s_instance = this;
     SetName("CGameProcess");
     m_updateEvent += MakeDelegate(this, &CGameProcess::Update);
     m_renderEvent += MakeDelegate(this, &CGameProcess::Render);
     CFResource* resources = PlayServices::Resources();
 
-    m_mouseParticle = new CFAnimation(m_interfaceLayer, NO_POSITION, NO_POSITION);
+    m_mouseParticle = std::make_unique<CFAnimation>(m_interfaceLayer.get(), NO_POSITION, NO_POSITION);
     if (resources != nullptr) {
         m_mouseParticle->Load(resources, "Interface", "mouse_particle");
     }
     m_mouseParticle->SetVisible(false, false);
     if (s_partsFactory != nullptr) {
-        m_parts = s_partsFactory();
+        m_parts.reset(s_partsFactory(*this));
     }
     if (isDuel) {
-        s_fromBonusSelector = 0;
+        SetFromBonusSelector(false);
     }
 
     std::string reason = CheckLevel();
@@ -284,71 +237,67 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
             resources->LoadModule(name, -1);
         }
     }
-    m_background = new CFAnimation(m_backgroundLayer, NO_POSITION, NO_POSITION);
+    m_background = std::make_unique<CFAnimation>(m_backgroundLayer.get(), NO_POSITION, NO_POSITION);
     if (resources != nullptr) {
         m_background->Load(resources, module, "main");
     }
     m_background->MuteSound(true);
     m_background->SetVisible(true, true);
     m_background->Play(false);
-    m_backgroundMain = PlayServices::FindChild(m_background, "main");
-    m_stagePart = PlayServices::FindChild(m_background, "stage");
+    m_backgroundMain = PlayServices::FindChild(m_background.get(), "main");
+    m_stagePart = PlayServices::FindChild(m_background.get(), "stage");
     CFAnimation* scene = m_background->CountSubstituted(0) > 0 ? m_background->GetSubstituted(0, 0) : nullptr;
     CFAnimation* owner = scene != nullptr && scene->CountSubstituted(GIGGLE_OWNER_OBJECT) > 0
                              ? scene->GetSubstituted(GIGGLE_OWNER_OBJECT, 0)
                              : nullptr;
-    m_giggle = new CGiggle(owner);
+    m_giggle = std::make_unique<CGiggle>(*this, owner);
 
-    m_widgets = new CFObjectController(CFMouse::GetInstance());
-    m_menuButton = new CFButton();
+    m_widgets = std::make_unique<CFObjectController>(CFMouse::GetInstance());
+    m_menuButton = std::make_unique<CFButton>();
     m_menuButton->AddAnimation("Interface", "bt_menu");
     m_menuButton->AddClickSound();
-    PlaceButton(m_menuButton, BUTTON_X, MENU_BUTTON_Y);
+    PlaceButton(m_menuButton.get(), BUTTON_X, MENU_BUTTON_Y);
     m_menuButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnMenuClick);
-    m_widgets->AddObject(m_menuButton);
-    m_rulesButton = new CFButton();
+    m_widgets->AddObject(m_menuButton.get());
+    m_rulesButton = std::make_unique<CFButton>();
     m_rulesButton->AddAnimation("Interface", "bt_rules");
     m_rulesButton->AddClickSound();
-    PlaceButton(m_rulesButton, BUTTON_X, RULES_BUTTON_Y);
+    PlaceButton(m_rulesButton.get(), BUTTON_X, RULES_BUTTON_Y);
     m_rulesButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnRulesClick);
-    m_widgets->AddObject(m_rulesButton);
+    m_widgets->AddObject(m_rulesButton.get());
 
     m_font = resources != nullptr ? resources->GetFont(FONT) : nullptr;
     SetupLevel();
 }
 
 CGameProcess::~CGameProcess() {
-    // Each pointer is cleared with what it points to: the board's own destructor still reaches the
-    // screen through GetInstance and must find what is gone as gone.
+    // In this order, each one cleared as it goes: the board's own destructor still reaches the screen
+    // and must find what is gone as gone; the animations go before their layers.
     if (m_parts != nullptr) {
         m_parts->DeleteLevelParts();
     }
-    delete m_parts;
-    m_parts = nullptr;
-    delete m_scoreKeeper;
-    m_scoreKeeper = nullptr;
+    m_parts.reset();
+    m_scoreKeeper.reset();
     DeleteBoard();
-    delete m_itemScrolls;
-    m_itemScrolls = nullptr;
-    delete m_giggle;
-    m_giggle = nullptr;
+    m_itemScrolls.reset();
+    m_giggle.reset();
     DeleteHintButton();
-    delete m_menuButton;
-    delete m_rulesButton;
-    delete m_widgets;
-    delete m_mouseParticle;
-    delete m_background;
-    delete m_backgroundLayer;
-    delete m_interfaceLayer;
+    m_menuButton.reset();
+    m_rulesButton.reset();
+    m_widgets.reset();
+    m_mouseParticle.reset();
+    m_background.reset();
+    m_backgroundLayer.reset();
+    m_interfaceLayer.reset();
     if (s_instance == this) {
         s_instance = nullptr;
     }
 }
 
 void CGameProcess::RefuseLevel(const std::string& reason) {
-    m_playable = 0;
+    m_playable = false;
     if (Hge* host = Host()) {
-        host->Log("[E] In-game screen: level %d cannot be played (%s); back to the main menu", s_currentLevel,
+        host->Log("[E] In-game screen: level %d cannot be played (%s); back to the main menu", GetCurrentLevel(),
                   reason.c_str());
     }
     if (m_engine != nullptr && m_engine->GetScreenQueue() != nullptr) {
@@ -371,14 +320,13 @@ void CGameProcess::DeleteHintButton() {
         return;
     }
     if (m_widgets != nullptr) {
-        m_widgets->RemoveObject(m_hintButton);
+        m_widgets->RemoveObject(m_hintButton.get());
     }
-    delete m_hintButton;
-    m_hintButton = nullptr;
+    m_hintButton.reset();
 }
 
 void CGameProcess::SetupLevel() {
-    CFAnimation* frame = CLevelBase::FramePart(m_background);
+    CFAnimation* frame = CLevelBase::FramePart(m_background.get());
     if (frame != nullptr) {
         frame->SetVisible(true, true);
     }
@@ -407,7 +355,7 @@ void CGameProcess::SetupLevel() {
     if (bonus) {
         std::snprintf(text, sizeof(text), "bonus %d", m_stageNumber);
     } else {
-        std::snprintf(text, sizeof(text), "%d", s_currentLevel);
+        std::snprintf(text, sizeof(text), "%d", GetCurrentLevel());
     }
     PlayServices::SetText("Level_00", text);
     StartMusic();
@@ -430,9 +378,9 @@ void CGameProcess::SetupLevel() {
         m_backgroundMain->ReloadSubstituted("item_scroll_1s", -1);
         m_backgroundMain->ReloadSubstituted("item_scroll_2s", -1);
     }
-    m_itemScrolls = new CItemScrolls(IsDuel());
+    m_itemScrolls = std::make_unique<CItemScrolls>(*this, IsDuel());
 
-    m_board = s_boardFactory != nullptr ? s_boardFactory(*this, m_bonusKind, IsDuel(), m_aiLevel) : nullptr;
+    m_board.reset(s_boardFactory != nullptr ? s_boardFactory(*this, m_bonusKind, IsDuel(), m_aiLevel) : nullptr);
     if (m_board == nullptr && bonus && s_boardFactory != nullptr) {
         // A bonus level without its game would wait for ever behind a paused potion.
         std::snprintf(text, sizeof(text), "no board for bonus kind %d", m_bonusKind);
@@ -442,9 +390,9 @@ void CGameProcess::SetupLevel() {
     if (m_parts != nullptr) {
         m_parts->BuildSpellPanel(IsDuel());
     }
-    m_scoreKeeper = new CScoreKeeper(IsDuel());
+    m_scoreKeeper = std::make_unique<CScoreKeeper>(*this, IsDuel());
     if (m_board != nullptr) {
-        m_board->SetFrameAnimation(m_background);
+        m_board->SetFrameAnimation(m_background.get());
     }
 
     if (bonus) {
@@ -452,7 +400,7 @@ void CGameProcess::SetupLevel() {
     } else {
         SetTextFrom("level", IsDuel() ? "Duel_string" : "tooltips_Level");
     }
-    std::snprintf(text, sizeof(text), "%d", bonus ? m_stageNumber : s_currentLevel);
+    std::snprintf(text, sizeof(text), "%d", bonus ? m_stageNumber : GetCurrentLevel());
     PlayServices::SetText("level_N", IsDuel() ? "" : text);
     if (m_stagePart != nullptr) {
         m_stagePart->SetVisible(!IsDuel(), true);
@@ -461,25 +409,22 @@ void CGameProcess::SetupLevel() {
 
 void CGameProcess::DeleteBoard() {
     // Each board's own destructor runs through the virtual one of the base.
-    delete m_board;
-    m_board = nullptr;
+    m_board.reset();
 }
 
 void CGameProcess::Restart() {
-    if (s_fromBonusSelector != 0) {
+    if (IsFromBonusSelector()) {
         if (m_engine != nullptr && m_engine->GetScreenQueue() != nullptr) {
             m_engine->GetScreenQueue()->RequestScreen(SCREEN_MAIN_MENU);
         }
         return;
     }
-    delete m_scoreKeeper;
-    m_scoreKeeper = nullptr;
+    m_scoreKeeper.reset();
     DeleteBoard();
     if (m_parts != nullptr) {
         m_parts->DeleteLevelParts();
     }
-    delete m_itemScrolls;
-    m_itemScrolls = nullptr;
+    m_itemScrolls.reset();
     SetupLevel();
 }
 
@@ -490,7 +435,7 @@ void CGameProcess::StartMusic() {
     std::snprintf(section, sizeof(section), "Music_%d", m_stageNumber);
     // A track this screen has moved away from still fades out for a while, and the host reports it
     // playing until it stops: drawn again in that time, it must start again rather than fade to silence.
-    const int previous = m_musicStarted != 0 ? m_musicTrack : -1;
+    const int previous = m_musicStarted ? m_musicTrack : -1;
     m_musicTrack = 0;
     if (AnyTrackEnabled(section, "Random", MUSIC_CHOICES)) {
         do {
@@ -507,7 +452,7 @@ void CGameProcess::StartMusic() {
         sound->StopMusic(-1, MUSIC_FADE_SECONDS);
         sound->PlayMusic(m_musicTrack, true, 0, MUSIC_FADE_SECONDS);
     }
-    m_musicStarted = 1;
+    m_musicStarted = true;
     int ambience = m_stageNumber - 1;
     if (!sound->IsAmbiencePlaying(ambience)) {
         sound->StopAmbience(-1, MUSIC_FADE_SECONDS);
@@ -528,7 +473,7 @@ int CGameProcess::NextMusicTrack() {
     if (CFSound* sound = Sound()) {
         sound->StopMusic(-1, MUSIC_FADE_SECONDS);
         sound->PlayMusic(m_musicTrack, true, 0, MUSIC_FADE_SECONDS);
-        m_musicStarted = 1;
+        m_musicStarted = true;
     }
     return m_musicTrack;
 }
@@ -577,7 +522,7 @@ void CGameProcess::SetBonusIcons(int bonusKind) {
 // ---- the frame ----
 
 void CGameProcess::Update(float dt) {
-    if (m_playable == 0) {
+    if (!m_playable) {
         return;
     }
     if (m_parts != nullptr && m_parts->IsDialogOpen()) {
@@ -601,10 +546,10 @@ void CGameProcess::Update(float dt) {
     if (IsCheatMode()) {
         CheckCheatKeys();
     }
-    if (m_restartRequested != 0) {
-        m_restartRequested = 0;
+    if (m_restartRequested) {
+        m_restartRequested = false;
         Restart();
-        if (m_playable == 0) {
+        if (!m_playable) {
             return;
         }
     }
@@ -618,11 +563,11 @@ void CGameProcess::Update(float dt) {
                                 ? window->GetSubstituted(HINT_BUTTON_OBJECT, 0)
                                 : nullptr;
         if (part != nullptr) {
-            m_hintButton = new CFButton();
+            m_hintButton = std::make_unique<CFButton>();
             m_hintButton->AttachAnimation(part);
             m_hintButton->SetTag(MESSAGE_RESTART);
             m_hintButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnHintClick);
-            m_widgets->AddObject(m_hintButton);
+            m_widgets->AddObject(m_hintButton.get());
         }
     }
     m_backgroundLayer->Update(dt);
@@ -639,7 +584,7 @@ void CGameProcess::Update(float dt) {
 }
 
 void CGameProcess::Render() {
-    if (m_playable == 0) {
+    if (!m_playable) {
         return;
     }
     m_backgroundLayer->Render();
@@ -691,7 +636,7 @@ void CGameProcess::OnRulesClick(CFObject*, int) {
 }
 
 void CGameProcess::OnHintClick(CFObject*, int) {
-    m_restartRequested = 1;
+    m_restartRequested = true;
     // The button is drawn by a part of the character's window and still plays its states on that part
     // after this handler returns: the window goes with the level's set-up at the restart, not here.
     if (m_giggle != nullptr) {
@@ -727,8 +672,8 @@ void CGameProcess::CheckCheatKeys() {
 
 void CGameProcess::CheckCheatKey(int key) {
     if (key >= HOST_KEY_0 + 1 && key <= HOST_KEY_0 + STAGE_COUNT) {
-        s_currentLevel = CHEAT_LEVELS[key - HOST_KEY_0 - 1];
-        m_restartRequested = 1;
+        SetCurrentLevel(CHEAT_LEVELS[key - HOST_KEY_0 - 1]);
+        m_restartRequested = true;
         return;
     }
     CFMouse* mouse = CFMouse::GetInstance();
@@ -771,11 +716,11 @@ void CGameProcess::CheckCheatKey(int key) {
         break;
     case HOST_KEY_COMMA:
         PrevLevelNumber();
-        m_restartRequested = 1;
+        m_restartRequested = true;
         break;
     case HOST_KEY_PERIOD:
         NextLevelNumber();
-        m_restartRequested = 1;
+        m_restartRequested = true;
         break;
     default:
         break;
@@ -798,12 +743,35 @@ void CGameProcess::OpenNoMoreMoves() {
     }
 }
 
-CGameField* CGameProcess::GetField() const { return dynamic_cast<CGameField*>(m_board); }
+CGameField* CGameProcess::GetField() const { return dynamic_cast<CGameField*>(m_board.get()); }
 
 int CGameProcess::GetSideInTurn() {
     CGameField* field = GetField();
     return field != nullptr ? field->GetSide() : 0;
 }
+
+int CGameProcess::GetTutorialStep() {
+    CGameField* field = GetField();
+    return field != nullptr ? field->GetTutorialStep() : 0;
+}
+
+void CGameProcess::SetTutorialStep(int step) {
+    if (CGameField* field = GetField()) {
+        field->SetTutorialStep(step);
+    }
+}
+
+bool CGameProcess::IsPlayersTurn() {
+    CGameField* field = GetField();
+    return field != nullptr && field->IsPlayersTurn();
+}
+
+bool CGameProcess::IsAnyMoveLeft() {
+    CGameField* field = GetField();
+    return field == nullptr || !field->GetMoveIndicator()->GetCandidates().empty();
+}
+
+int CGameProcess::GetDuelOutcome() { return m_board != nullptr ? m_board->GetDuelOutcome() : 0; }
 
 bool CGameProcess::IsHintHeldByBoard() {
     return GetField() != nullptr && m_giggle != nullptr && m_giggle->GetWindow() != nullptr &&

@@ -1,17 +1,18 @@
 // The in-game screen (screens 4 to 7): it builds the level named by the current level number from the
 // level store with its stage's background and music, the board of the level's kind, the panels, the hint
 // character and the menu and rules buttons, drives them every frame, rebuilds the level on request, and
-// serves the cheat keys in cheat mode. It also owns the process-wide play values: the current level
-// number with its next/previous order (bonus levels after levels 4, 14, 24, 34, 44), relaxed mode, the
-// two "started from" flags and the cheat flag. There is one in-game screen at a time; it is the current
-// play scene while it lives.
+// serves the cheat keys in cheat mode. It also answers for the process-wide play values under their
+// old names: the current level number with its next/previous order, relaxed mode, the two "started
+// from" flags and the cheat flag, which live below the play in PlayProgress. There is one in-game
+// screen at a time; it is the current play scene while it lives.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/CFScreen.h"
+#include "game/play/records/PlayProgress.h"
 #include "game/play/scene/CPlayScene.h"
 
 class CBoardCell;
@@ -30,9 +31,9 @@ class IInGameParts;
 
 class CGameProcess : public CFScreen, public CPlayScene {
 public:
-    static constexpr int FIRST_LEVEL = 1;
-    static constexpr int LAST_REGULAR_LEVEL = 50;
-    static constexpr int FIRST_BONUS_LEVEL = 51;
+    static constexpr int FIRST_LEVEL = PlayProgress::FIRST_LEVEL;
+    static constexpr int LAST_REGULAR_LEVEL = PlayProgress::LAST_REGULAR_LEVEL;
+    static constexpr int FIRST_BONUS_LEVEL = PlayProgress::FIRST_BONUS_LEVEL;
     static constexpr int LAST_BONUS_LEVEL = 55;
     static constexpr int LAST_LEVEL = 58;
     static constexpr int STAGE_COUNT = 5;
@@ -51,7 +52,7 @@ public:
 
     // A board of bonus kind 0 (regular or duel) or 1..5; null when the game has none for the kind.
     using BoardFactory = CLevelBase* (*)(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel);
-    using PartsFactory = IInGameParts* (*)();
+    using PartsFactory = IInGameParts* (*)(CPlayScene& scene);
 
     // Builds the screen and the level of the current level number. A level that cannot be played (no
     // record, a stage outside 1..5, an unknown bonus kind) is refused with one "[E] " line and the main
@@ -64,23 +65,23 @@ public:
     // The in-game screen, or null.
     static CGameProcess* GetInstance() { return s_instance; }
 
-    // ---- process-wide play values ----
-    static int GetCurrentLevel() { return s_currentLevel; }
-    static void SetCurrentLevel(int level) { s_currentLevel = level; }
+    // ---- process-wide play values (kept below the play, see PlayProgress) ----
+    static int GetCurrentLevel() { return PlayProgress::CurrentLevel(); }
+    static void SetCurrentLevel(int level) { PlayProgress::SetCurrentLevel(level); }
     // Play order: 4 -> 51 -> 5, 14 -> 52 -> 15, ... 44 -> 55 -> 45, 50 -> 1; and back.
-    static void NextLevelNumber();
-    static void PrevLevelNumber();
-    static bool IsRelaxedModeOn() { return s_relaxed != 0; }
-    static void SetRelaxedMode(bool on) { s_relaxed = on ? 1 : 0; }
-    static bool IsFromBonusSelector() { return s_fromBonusSelector != 0; }
-    static void SetFromBonusSelector(bool on) { s_fromBonusSelector = on ? 1 : 0; }
-    static bool IsDuelFromNoMoves() { return s_duelFromNoMoves != 0; }
-    static void SetDuelFromNoMoves(bool on) { s_duelFromNoMoves = on ? 1 : 0; }
+    static void NextLevelNumber() { PlayProgress::NextLevel(); }
+    static void PrevLevelNumber() { PlayProgress::PrevLevel(); }
+    static bool IsRelaxedModeOn() { return PlayProgress::IsRelaxed(); }
+    static void SetRelaxedMode(bool on) { PlayProgress::SetRelaxed(on); }
+    static bool IsFromBonusSelector() { return PlayProgress::IsFromBonusSelector(); }
+    static void SetFromBonusSelector(bool on) { PlayProgress::SetFromBonusSelector(on); }
+    static bool IsDuelFromNoMoves() { return PlayProgress::IsDuelFromNoMoves(); }
+    static void SetDuelFromNoMoves(bool on) { PlayProgress::SetDuelFromNoMoves(on); }
     // Where the songs screen returns: the trophy room (something was won before it) or the adventure map.
-    static bool DoSongsReturnToTrophyRoom() { return s_songsToTrophyRoom != 0; }
-    static void SetSongsReturnToTrophyRoom(bool on) { s_songsToTrophyRoom = on ? 1 : 0; }
-    static bool IsCheatMode() { return s_cheatMode != 0; }
-    static void SetCheatMode(bool on) { s_cheatMode = on ? 1 : 0; }
+    static bool DoSongsReturnToTrophyRoom() { return PlayProgress::DoSongsReturnToTrophyRoom(); }
+    static void SetSongsReturnToTrophyRoom(bool on) { PlayProgress::SetSongsReturnToTrophyRoom(on); }
+    static bool IsCheatMode() { return PlayProgress::IsCheatMode(); }
+    static void SetCheatMode(bool on) { PlayProgress::SetCheatMode(on); }
     // A test of this frame's key that holds it back from the cheat keys (the cheat-code watcher: a key
     // that continues the code being typed); null: none.
     using CheatKeyFilter = bool (*)(int key);
@@ -105,7 +106,7 @@ public:
     // From the bonus selector: back to the main menu. Otherwise the level is torn down and built again.
     void Restart();
     void DeleteBoard();
-    void RequestRestart() override { m_restartRequested = 1; }
+    void RequestRestart() override { m_restartRequested = true; }
     // Picks the stage's music from "Music_<stage>" ("Random1".."Random6"; index 0 when none is on) and
     // starts it and the stage's ambience, each unless it already plays (a track this screen left, still
     // fading out, starts again).
@@ -120,30 +121,30 @@ public:
     // The cheat key `key` (a host key code; 0 for none).
     void CheckCheatKey(int key);
 
-    CLevelBase* GetBoard() override { return m_board; }
+    CLevelBase* GetBoard() override { return m_board.get(); }
     // The board when it is the regular one, else null.
     CGameField* GetField() const;
-    CGiggle* GetGiggle() override { return m_giggle; }
-    // The hint character of the in-game screen that is running, or null when none is: the one way the
-    // board, the bonus boards and the panels reach it.
-    static CGiggle* GetCurrentGiggle() { return s_instance != nullptr ? s_instance->m_giggle : nullptr; }
-    CItemScrolls* GetItemScrolls() override { return m_itemScrolls; }
-    CFAnimation* GetBackground() override { return m_background; }
+    CGiggle* GetGiggle() override { return m_giggle.get(); }
+    // The hint character of the in-game screen that is running, or null when none is (for whatever
+    // was not given its scene).
+    static CGiggle* GetCurrentGiggle() { return s_instance != nullptr ? s_instance->m_giggle.get() : nullptr; }
+    CItemScrolls* GetItemScrolls() override { return m_itemScrolls.get(); }
+    CFAnimation* GetBackground() override { return m_background.get(); }
     CFAnimation* GetStagePart() const { return m_stagePart; }
-    CFButton* GetMenuButton() const { return m_menuButton; }
-    CFButton* GetRulesButton() const { return m_rulesButton; }
-    CFButton* GetHintButton() const { return m_hintButton; }
+    CFButton* GetMenuButton() const { return m_menuButton.get(); }
+    CFButton* GetRulesButton() const { return m_rulesButton.get(); }
+    CFButton* GetHintButton() const { return m_hintButton.get(); }
     // The screen's widget root (boards add their own buttons to it).
-    CFObjectController* GetWidgets() override { return m_widgets; }
-    IInGameParts* GetParts() override { return m_parts; }
+    CFObjectController* GetWidgets() override { return m_widgets.get(); }
+    IInGameParts* GetParts() override { return m_parts.get(); }
     // The spell cursor that follows the pointer while a spell is chosen.
-    CFAnimation* GetMouseParticle() override { return m_mouseParticle; }
+    CFAnimation* GetMouseParticle() override { return m_mouseParticle.get(); }
     int GetMusicTrack() override { return m_musicTrack; }
     int GetStageNumber() const { return m_stageNumber; }
     int GetBonusKind() const { return m_bonusKind; }
-    bool IsDuel() override { return m_isDuel != 0; }
-    bool IsPlayable() const { return m_playable != 0; }
-    bool IsRestartRequested() const { return m_restartRequested != 0; }
+    bool IsDuel() override { return m_isDuel; }
+    bool IsPlayable() const { return m_playable; }
+    bool IsRestartRequested() const { return m_restartRequested; }
 
     // The parts' seam, skipped when the game has no parts builder.
     void SetPotionPaused(bool paused) override;
@@ -152,7 +153,7 @@ public:
 
     // ---- CPlayScene ----
     CFAnimation* GetBackgroundMain() override { return m_backgroundMain; }
-    CScoreKeeper* GetScoreKeeper() override { return m_scoreKeeper; }
+    CScoreKeeper* GetScoreKeeper() override { return m_scoreKeeper.get(); }
     // The regular board answers for the side in turn and the chain; other boards have neither.
     int GetSideInTurn() override;
     int GetChainColour() override;
@@ -169,12 +170,18 @@ public:
     void ShowHintMessage(int message) override;
     void CloseHintWindow() override;
     bool IsRelaxedMode() override { return IsRelaxedModeOn(); }
-    int GetLevelNumber() override { return s_currentLevel; }
+    // The regular board answers for the spell panel's turn; other boards have none.
+    int GetTutorialStep() override;
+    void SetTutorialStep(int step) override;
+    bool IsPlayersTurn() override;
+    bool IsAnyMoveLeft() override;
+    int GetDuelOutcome() override;
+    int GetLevelNumber() override { return GetCurrentLevel(); }
     void SetLevelNumber(int level) override { SetCurrentLevel(level); }
     void MoveToNextLevel() override { NextLevelNumber(); }
-    bool StartedFromBonusSelector() override { return s_fromBonusSelector != 0; }
-    bool DuelStartedFromNoMoves() override { return s_duelFromNoMoves != 0; }
-    void SetDuelStartedFromNoMoves(bool on) override { s_duelFromNoMoves = on ? 1 : 0; }
+    bool StartedFromBonusSelector() override { return IsFromBonusSelector(); }
+    bool DuelStartedFromNoMoves() override { return IsDuelFromNoMoves(); }
+    void SetDuelStartedFromNoMoves(bool on) override { SetDuelFromNoMoves(on); }
 
 private:
     void Update(float dt);
@@ -188,40 +195,34 @@ private:
     void ClearGoals();
 
     static CGameProcess* s_instance;
-    static int s_currentLevel;
-    static std::uint8_t s_relaxed;
-    static std::uint8_t s_fromBonusSelector;
-    static std::uint8_t s_duelFromNoMoves;
-    static std::uint8_t s_cheatMode;
     static CheatKeyFilter s_cheatKeyFilter;
-    static std::uint8_t s_songsToTrophyRoom;
     static BoardFactory s_boardFactory;
     static PartsFactory s_partsFactory;
     static const std::vector<CBoardCell*> s_noCells;
 
-    CLevelBase* m_board = nullptr;
-    CItemScrolls* m_itemScrolls = nullptr;
-    CScoreKeeper* m_scoreKeeper = nullptr;
-    IInGameParts* m_parts = nullptr;
-    CFAnimation* m_background = nullptr;
+    std::unique_ptr<CLevelBase> m_board;
+    std::unique_ptr<CItemScrolls> m_itemScrolls;
+    std::unique_ptr<CScoreKeeper> m_scoreKeeper;
+    std::unique_ptr<IInGameParts> m_parts;
+    std::unique_ptr<CFAnimation> m_background;
     CFAnimation* m_backgroundMain = nullptr;
     CFAnimation* m_stagePart = nullptr;
-    CFAnimation* m_mouseParticle = nullptr;
-    std::uint8_t m_restartRequested = 0;
-    std::uint8_t m_isDuel = 0;
-    std::uint8_t m_playable = 1;
-    CGiggle* m_giggle = nullptr;
-    CFObjectController* m_widgets = nullptr;
+    std::unique_ptr<CFAnimation> m_mouseParticle;
+    bool m_restartRequested = false;
+    bool m_isDuel = false;
+    bool m_playable = true;
+    std::unique_ptr<CGiggle> m_giggle;
+    std::unique_ptr<CFObjectController> m_widgets;
     CFEngine* m_engine;
-    CFAnimationLayer* m_backgroundLayer;
-    CFAnimationLayer* m_interfaceLayer;
-    CFButton* m_menuButton = nullptr;
-    CFButton* m_rulesButton = nullptr;
+    std::unique_ptr<CFAnimationLayer> m_backgroundLayer;
+    std::unique_ptr<CFAnimationLayer> m_interfaceLayer;
+    std::unique_ptr<CFButton> m_menuButton;
+    std::unique_ptr<CFButton> m_rulesButton;
     CFFont* m_font = nullptr;
     int m_aiLevel = 0;
     int m_bonusKind = 0;
     int m_musicTrack = 0;
-    std::uint8_t m_musicStarted = 0; // m_musicTrack is the track this screen last started
+    bool m_musicStarted = false; // m_musicTrack is the track this screen last started
     int m_stageNumber = 0;
-    CFButton* m_hintButton = nullptr;
+    std::unique_ptr<CFButton> m_hintButton;
 };

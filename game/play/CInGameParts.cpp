@@ -2,7 +2,6 @@
 #include "game/play/CInGameParts.h"
 
 #include "game/play/hud/CCpuMouse.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/dialogs/CIngameMenu.h"
 #include "game/play/hud/CMagicScroll.h"
@@ -10,38 +9,37 @@
 #include "game/play/dialogs/CRules.h"
 #include "game/play/hud/CManaIndicator.h"
 #include "game/play/hud/CPotion.h"
+#include "game/play/scene/CPlayScene.h"
 
-CInGameParts::CInGameParts() : m_cursor(new CCpuMouse()) {}
+CInGameParts::CInGameParts(CPlayScene& scene) : m_scene(scene), m_cursor(std::make_unique<CCpuMouse>()) {}
 
 CInGameParts::~CInGameParts() {
-    delete m_menu;
-    delete m_rules;
-    delete m_noMoreMoves;
+    // The dialogs, then the level's parts, the cursor last.
+    m_menu.reset();
+    m_rules.reset();
+    m_noMoreMoves.reset();
     DeleteLevelParts();
-    delete m_cursor;
+    m_cursor.reset();
 }
 
-IInGameParts* CInGameParts::Create() { return new CInGameParts(); }
+IInGameParts* CInGameParts::Create(CPlayScene& scene) { return new CInGameParts(scene); }
 
 void CInGameParts::BuildPotionAndMana(bool isDuel) {
     DeleteLevelParts();
-    m_potion = new CPotion(isDuel);
-    m_mana = new CManaIndicator(isDuel);
+    m_potion = std::make_unique<CPotion>(m_scene, isDuel);
+    m_mana = std::make_unique<CManaIndicator>(m_scene, isDuel);
 }
 
 void CInGameParts::BuildSpellPanel(bool) {
-    delete m_scroll;
-    CGameProcess* game = CGameProcess::GetInstance();
-    m_scroll = new CMagicScroll(m_mana, game != nullptr ? game->GetField() : nullptr);
+    m_scroll.reset();
+    m_scroll = std::make_unique<CMagicScroll>(m_scene, m_mana.get());
 }
 
 void CInGameParts::DeleteLevelParts() {
-    delete m_scroll;
-    m_scroll = nullptr;
-    delete m_potion;
-    m_potion = nullptr;
-    delete m_mana;
-    m_mana = nullptr;
+    // The spell panel reads the mana indicator: it goes first.
+    m_scroll.reset();
+    m_potion.reset();
+    m_mana.reset();
 }
 
 void CInGameParts::Update(float dt) {
@@ -106,13 +104,13 @@ bool CInGameParts::IsDialogOpen() { return m_menu != nullptr || m_rules != nullp
 
 void CInGameParts::OpenMenu() {
     if (!IsDialogOpen()) {
-        m_menu = new CIngameMenu();
+        m_menu = std::make_unique<CIngameMenu>(m_scene);
     }
 }
 
 void CInGameParts::OpenRules() {
     if (!IsDialogOpen()) {
-        m_rules = new CRules();
+        m_rules = std::make_unique<CRules>();
     }
 }
 
@@ -121,35 +119,21 @@ void CInGameParts::OpenNoMoreMoves() {
     if (m_noMoreMoves != nullptr) {
         return;
     }
-    m_noMoreMoves = new CNoMoreMoves();
+    m_noMoreMoves = std::make_unique<CNoMoreMoves>(m_scene);
     // Requests for it that still wait would open it again after the restart (setting up a level
     // deletes the hint window, not the queue).
-    if (CGiggle* giggle = CGameProcess::GetCurrentGiggle()) {
+    if (CGiggle* giggle = m_scene.GetGiggle()) {
         giggle->DropWaiting(CGiggle::MESSAGE_NO_MOVES);
     }
 }
 
-namespace {
-
-// Runs an open dialog; deletes it once it has finished.
-template <typename Dialog>
-void RunDialog(Dialog*& dialog, float dt) {
-    dialog->Update(dt);
-    if (dialog->IsFinished()) {
-        delete dialog;
-        dialog = nullptr;
-    }
-}
-
-} // namespace
-
 void CInGameParts::UpdateDialog(float dt) {
     if (m_menu != nullptr) {
-        RunDialog(m_menu, dt);
+        RunChildDialog(m_menu, dt);
     } else if (m_rules != nullptr) {
-        RunDialog(m_rules, dt);
+        RunChildDialog(m_rules, dt);
     } else if (m_noMoreMoves != nullptr) {
-        RunDialog(m_noMoreMoves, dt);
+        RunChildDialog(m_noMoreMoves, dt);
     }
 }
 

@@ -3,6 +3,8 @@
 // rules, no-more-moves; one at a time).
 #pragma once
 
+#include <memory>
+
 #include "game/play/scene/IInGameParts.h"
 
 class CCpuMouse;
@@ -11,18 +13,20 @@ class CMagicScroll;
 class CNoMoreMoves;
 class CRules;
 class CManaIndicator;
+class CPlayScene;
 class CPotion;
 
 class CInGameParts : public IInGameParts {
 public:
-    // The computer's cursor lives as long as the parts; potion and mana indicator per level.
-    CInGameParts();
+    // The computer's cursor lives as long as the parts; potion and mana indicator per level. Every part
+    // is built on `scene`, the in-game screen that holds these parts.
+    explicit CInGameParts(CPlayScene& scene);
     ~CInGameParts() override;
     CInGameParts(const CInGameParts&) = delete;
     CInGameParts& operator=(const CInGameParts&) = delete;
 
-    // A new set for the in-game screen (its parts factory).
-    static IInGameParts* Create();
+    // A new set for the in-game screen `scene` (its parts factory).
+    static IInGameParts* Create(CPlayScene& scene);
 
     void BuildPotionAndMana(bool isDuel) override;
     void BuildSpellPanel(bool isDuel) override;
@@ -45,19 +49,20 @@ public:
     void UpdateDialog(float dt) override;
     void RenderDialog() override;
 
-    CPotion* GetPotion() override { return m_potion; }
-    CManaIndicator* GetManaIndicator() override { return m_mana; }
-    CIngameMenu* GetMenu() const { return m_menu; }
-    CRules* GetRules() const { return m_rules; }
-    CNoMoreMoves* GetNoMoreMoves() const { return m_noMoreMoves; }
-    CMagicScroll* GetMagicScroll() const { return m_scroll; }
+    CPotion* GetPotion() override { return m_potion.get(); }
+    CManaIndicator* GetManaIndicator() override { return m_mana.get(); }
+    CIngameMenu* GetMenu() const { return m_menu.get(); }
+    CRules* GetRules() const { return m_rules.get(); }
+    CNoMoreMoves* GetNoMoreMoves() const { return m_noMoreMoves.get(); }
+    CMagicScroll* GetMagicScroll() const { return m_scroll.get(); }
 
 private:
-    CPotion* m_potion = nullptr;
-    CManaIndicator* m_mana = nullptr;
-    CMagicScroll* m_scroll = nullptr;
-    CCpuMouse* m_cursor;
-    CIngameMenu* m_menu = nullptr;
-    CRules* m_rules = nullptr;
-    CNoMoreMoves* m_noMoreMoves = nullptr;
+    CPlayScene& m_scene;
+    std::unique_ptr<CPotion> m_potion;
+    std::unique_ptr<CManaIndicator> m_mana;
+    std::unique_ptr<CMagicScroll> m_scroll;
+    std::unique_ptr<CCpuMouse> m_cursor;
+    std::unique_ptr<CIngameMenu> m_menu;
+    std::unique_ptr<CRules> m_rules;
+    std::unique_ptr<CNoMoreMoves> m_noMoreMoves;
 };

@@ -239,7 +239,7 @@ TEST_F(BonusGameTest, ABotPlaysAllFiveBonusLevelsInOrderToTheirEndsAndWinsTheTro
 TEST_F(BonusGameTest, TheMoveCounterStandsAtZeroThroughABonusGame) {
     OpenLevel(51);
     ASSERT_NE(Bonus(), nullptr);
-    CFAnimation* counter = PlayServices::BackgroundPart("move_indicator");
+    CFAnimation* counter = PlayServices::BackgroundPart(*Game(), "move_indicator");
     ASSERT_NE(counter, nullptr);
     std::set<int> frames;
     for (int frame = 0; frame < 600; ++frame) {

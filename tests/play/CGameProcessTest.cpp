@@ -262,7 +262,7 @@ TEST_F(GameProcessTest, MusicChoiceFollowsTheSettingsAndAlwaysEnds) {
 }
 
 TEST_F(GameProcessTest, CheatKeysMoveLevelsChangeChipsAndFeedTheParts) {
-    CGameProcess::SetPartsFactory([]() -> IInGameParts* { return new CFakeParts(); });
+    CGameProcess::SetPartsFactory([](CPlayScene&) -> IInGameParts* { return new CFakeParts(); });
     CGameProcess::SetBoardFactory([](CPlayScene& scene, int, bool, int) -> CLevelBase* { return new CFakeBoard(scene); });
     CGameProcess game(false, 0);
     CFakeParts* parts = CFakeParts::s_last;
@@ -299,7 +299,7 @@ TEST_F(GameProcessTest, CheatKeysMoveLevelsChangeChipsAndFeedTheParts) {
     ASSERT_EQ(board->GetCellUnderMouse(), cell);
     for (int type : {8, 3, 17}) {
         delete cell->GetChip();
-        CChip* chip = new CChip();
+        CChip* chip = new CChip(game);
         chip->SetType(type, false);
         cell->SetChip(chip);
         game.CheckCheatKey(HOST_KEY_A + ('B' - 'A'));
@@ -310,7 +310,7 @@ TEST_F(GameProcessTest, CheatKeysMoveLevelsChangeChipsAndFeedTheParts) {
 // The potion runs dry: the character offers the restart in window 56 and stops; its button asks for the
 // restart, which builds the level again and lets the character go on.
 TEST_F(GameProcessTest, EmptyPotionOffersTheRestart) {
-    CGameProcess::SetPartsFactory([]() -> IInGameParts* { return new CFakeParts(); });
+    CGameProcess::SetPartsFactory([](CPlayScene&) -> IInGameParts* { return new CFakeParts(); });
     CGameProcess game(false, 0);
     CFakeParts* parts = CFakeParts::s_last;
     game.GetGiggle()->ShowMessage(3, true);

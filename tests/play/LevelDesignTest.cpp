@@ -188,7 +188,7 @@ protected:
     // the result errs on the short side. The level at the end, or -1 once the potion has run out.
     float PlayPotion(const StageDesign& design, int chains) {
         constexpr float FRAME = 0.05f;
-        CPotion potion(false);
+        CPotion potion(m_scene, false);
         potion.SetPaused(false);
         int frames = static_cast<int>(std::lround(design.secondsPerChain / FRAME));
         for (int chain = 0; chain < chains; ++chain) {

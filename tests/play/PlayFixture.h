@@ -19,10 +19,13 @@
 #include "engine/core/CFSound.h"
 #include "engine/core/TextUtils.h"
 #include "game/play/board/CBoardCell.h"
+#include "game/play/board/CGameField.h"
 #include "game/play/board/CLevelBase.h"
+#include "game/play/board/CMoveIndicator.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/records/CProfileStore.h"
+#include "game/play/records/PlayProgress.h"
 #include "tests/support/TestSupport.h"
 
 class CTestScene : public CPlayScene {
@@ -36,6 +39,8 @@ public:
     std::vector<CBoardCell*> cells;
     bool hintHeld = false;
     bool relaxed = false;
+    // The regular board whose turn the spell panel serves, as the in-game screen answers from its board.
+    CGameField* field = nullptr;
     int hintState = 0;
     std::vector<int> hintStates;
     std::vector<int> queued;
@@ -59,6 +64,17 @@ public:
     void ShowHintMessage(int message) override { shown.push_back(message); }
     void CloseHintWindow() override { ++closed; }
     bool IsRelaxedMode() override { return relaxed; }
+    int GetLevelNumber() override { return PlayProgress::CurrentLevel(); }
+    int GetTutorialStep() override { return field != nullptr ? field->GetTutorialStep() : 0; }
+    void SetTutorialStep(int step) override {
+        if (field != nullptr) {
+            field->SetTutorialStep(step);
+        }
+    }
+    bool IsPlayersTurn() override { return field != nullptr && field->IsPlayersTurn(); }
+    bool IsAnyMoveLeft() override {
+        return field == nullptr || !field->GetMoveIndicator()->GetCandidates().empty();
+    }
 };
 
 // A level of the test's own on the real board layout: the cells with their neighbours, nothing played.

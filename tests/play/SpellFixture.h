@@ -40,6 +40,7 @@ protected:
         m_scroll.reset();
         m_cursor.reset();
         m_mana.reset();
+        m_scene.field = nullptr;
         GameFieldTest::TearDown();
         m_scene.background = nullptr;
         m_panels.reset();
@@ -61,10 +62,11 @@ protected:
     // The mana indicator, the spell panel over the built board (unrolled, input on) with both sides'
     // mana, and the computer's pointer.
     CMagicScroll* AddPanel(int mana0, int mana1 = 0) {
-        m_mana = std::make_unique<CManaIndicator>(m_field != nullptr && m_field->IsDuel());
+        m_mana = std::make_unique<CManaIndicator>(m_scene, m_field != nullptr && m_field->IsDuel());
         m_mana->SetMana(mana0, 0);
         m_mana->SetMana(mana1, 1);
-        m_scroll = std::make_unique<CMagicScroll>(m_mana.get(), m_field.get());
+        m_scene.field = m_field.get();
+        m_scroll = std::make_unique<CMagicScroll>(m_scene, m_mana.get());
         m_cursor = std::make_unique<CCpuMouse>();
         m_scroll->Open();
         for (int i = 0; i < 120 && !m_scroll->GetController()->IsEnabled(); ++i) {

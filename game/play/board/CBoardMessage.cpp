@@ -16,10 +16,11 @@ constexpr int CANCEL_OBJECT = 3;
 
 } // namespace
 
-CBoardMessage::CBoardMessage(const char* module, const char* effect) : m_layer(new CFAnimationLayer()) {
+CBoardMessage::CBoardMessage(const char* module, const char* effect)
+    : m_layer(std::make_unique<CFAnimationLayer>()) {
     CFEngine* engine = CFEngine::GetExisting();
-    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
-    m_animation = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+    m_controller = std::make_unique<CFObjectController>(engine != nullptr ? engine->GetMouse() : nullptr);
+    m_animation = std::make_unique<CFAnimation>(m_layer.get(), NO_POSITION, NO_POSITION);
     m_animation->Load(PlayServices::Resources(), module, effect);
     m_animation->SetVisible(true, true);
 
@@ -59,14 +60,14 @@ CBoardMessage::CBoardMessage(const char* module, const char* effect) : m_layer(n
 }
 
 CBoardMessage::~CBoardMessage() {
+    // The widget root lets go of the buttons and goes first; the window before its layer.
     m_controller->RemoveAll();
-    delete m_controller;
-    for (CFButton*& button : m_buttons) {
-        delete button;
-        button = nullptr;
+    m_controller.reset();
+    for (std::unique_ptr<CFButton>& button : m_buttons) {
+        button.reset();
     }
-    delete m_animation;
-    delete m_layer;
+    m_animation.reset();
+    m_layer.reset();
 }
 
 CFAnimation* CBoardMessage::FindButtonPart(int object, const char* name) const {
@@ -83,7 +84,7 @@ void CBoardMessage::Update(float dt) {
     if (!m_animation->IsPlaying()) {
         switch (m_phase) {
         case PHASE_NO_BUTTONS:
-            m_closed = 1;
+            m_closed = true;
             break;
         case PHASE_SHOWING:
             m_animation->SetSpeed(1.0f);
@@ -92,17 +93,17 @@ void CBoardMessage::Update(float dt) {
                 if (m_buttonParts[n] == nullptr || m_buttons[n] != nullptr) {
                     continue;
                 }
-                auto* button = new CFButton();
+                auto button = std::make_unique<CFButton>();
                 button->AttachAnimation(m_buttonParts[n]);
                 button->AddClickSound();
                 button->m_clickEvent += MakeDelegate(this, &CBoardMessage::OnClick);
-                m_controller->AddObject(button);
-                m_buttons[n] = button;
+                m_controller->AddObject(button.get());
+                m_buttons[n] = std::move(button);
             }
             break;
         case PHASE_HIDING:
             m_animation->SetSpeed(1.0f);
-            m_closed = 1;
+            m_closed = true;
             break;
         default:
             break;
@@ -121,5 +122,5 @@ void CBoardMessage::OnClick(CFObject* sender, int) {
     m_controller->Disable();
     m_animation->PlayPart("hide", false);
     m_phase = PHASE_HIDING;
-    m_result = sender == m_buttons[1] && m_buttons[1] != nullptr ? RESULT_SECOND : RESULT_FIRST;
+    m_result = sender == m_buttons[1].get() && m_buttons[1] != nullptr ? RESULT_SECOND : RESULT_FIRST;
 }

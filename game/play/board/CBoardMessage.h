@@ -5,7 +5,7 @@
 // deletes it then.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
 class CFAnimation;
 class CFAnimationLayer;
@@ -37,27 +37,27 @@ public:
     // The window, then the buttons.
     void Render();
 
-    bool IsClosed() const { return m_closed != 0; }
+    bool IsClosed() const { return m_closed; }
     // RESULT_FIRST for the first button (and when the window closed by itself), RESULT_SECOND for the
     // second.
     int GetResult() const { return m_result; }
     int GetPhase() const { return m_phase; }
     // The window's animation (owned by the message).
-    CFAnimation* GetAnimation() const { return m_animation; }
+    CFAnimation* GetAnimation() const { return m_animation.get(); }
     // The parts the buttons stand on (0 first, 1 second), or null; the buttons, once built.
     CFAnimation* GetButtonPart(int n) const { return m_buttonParts[n == 1 ? 1 : 0]; }
-    CFButton* GetButton(int n) const { return m_buttons[n == 1 ? 1 : 0]; }
+    CFButton* GetButton(int n) const { return m_buttons[n == 1 ? 1 : 0].get(); }
 
 private:
     CFAnimation* FindButtonPart(int object, const char* name) const;
     void OnClick(CFObject* sender, int button);
 
-    std::uint8_t m_closed = 0;
+    bool m_closed = false;
     int m_phase = PHASE_NO_BUTTONS;
     int m_result = RESULT_FIRST;
     CFAnimation* m_buttonParts[2] = {};
-    CFButton* m_buttons[2] = {};
-    CFAnimationLayer* m_layer = nullptr;
-    CFAnimation* m_animation = nullptr;
-    CFObjectController* m_controller = nullptr;
+    std::unique_ptr<CFButton> m_buttons[2];
+    std::unique_ptr<CFAnimationLayer> m_layer;
+    std::unique_ptr<CFAnimation> m_animation;
+    std::unique_ptr<CFObjectController> m_controller;
 };

@@ -6,33 +6,31 @@
 #include "game/play/scene/PlayServices.h"
 #include "game/play/board/TimedSweep.h"
 
-CCellBlink::CCellBlink() : m_layer(new CFAnimationLayer()) {}
+CCellBlink::CCellBlink() : m_layer(std::make_unique<CFAnimationLayer>()) {}
 
 CCellBlink::~CCellBlink() {
-    for (Entry& entry : m_entries) {
-        delete entry.blink;
-    }
+    // The highlights live on the layer.
     m_entries.clear();
-    delete m_layer;
+    m_layer.reset();
 }
 
 void CCellBlink::Add(float x, float y, float delay) {
     Entry entry;
     entry.delay = delay;
-    entry.blink = new CFAnimation(m_layer, x, y);
+    entry.blink = std::make_unique<CFAnimation>(m_layer.get(), x, y);
     if (CFResource* resources = PlayServices::Resources()) {
         entry.blink->Load(resources, MODULE, EFFECT);
     }
     entry.blink->SetPosition(x, y, true);
     entry.blink->SetVisible(false, true);
     entry.blink->Stop(true);
-    m_entries.push_back(entry);
+    m_entries.push_back(std::move(entry));
 }
 
 void CCellBlink::Update(float dt) {
     TimedSweep::Advance(
         m_entries, m_timer, PAUSE_SECONDS, dt, [](const Entry& entry) { return !entry.blink->IsPlaying(); },
-        [](Entry& entry) { delete entry.blink; },
+        [](Entry& entry) { entry.blink.reset(); },
         [](Entry& entry) {
             entry.blink->SetVisible(true, true);
             entry.blink->Play(false);

@@ -4,7 +4,7 @@
 // next one.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 class CFAnimation;
@@ -18,8 +18,8 @@ public:
 
     struct Entry {
         float delay = 0.0f;
-        std::uint8_t started = 0;
-        CFAnimation* blink = nullptr; // owned
+        bool started = false;
+        std::unique_ptr<CFAnimation> blink;
     };
 
     // An empty list with its own layer; idle at once (the timer starts at 0).
@@ -44,7 +44,7 @@ public:
     float GetTimer() const { return m_timer; }
 
 private:
-    CFAnimationLayer* m_layer;
+    std::unique_ptr<CFAnimationLayer> m_layer;
     std::vector<Entry> m_entries;
     float m_timer = 0.0f;
 };

@@ -43,28 +43,25 @@ const char* MainItemEffect(int type) {
     }
 }
 
-void DeletePicture(CFAnimation*& picture) {
-    delete picture;
-    picture = nullptr;
-}
-
 } // namespace
 
 namespace {
 std::uint64_t s_chipsMade = 0;
 } // namespace
 
-CChip::CChip() : m_serial(++s_chipsMade), m_layer(new CFAnimationLayer()) {}
+CChip::CChip(CPlayScene& scene) : m_scene(scene), m_serial(++s_chipsMade),
+      m_layer(std::make_unique<CFAnimationLayer>()) {}
 
 CChip::~CChip() {
-    DeletePicture(m_main);
-    DeletePicture(m_woodenShield);
-    DeletePicture(m_metalShield);
-    DeletePicture(m_freezer);
-    DeletePicture(m_rip);
-    DeletePicture(m_phantomPicture);
-    DeletePicture(m_collectedStar);
-    delete m_layer;
+    // The pictures live on the layer.
+    for (std::unique_ptr<CFAnimation>* picture : PictureSlots()) {
+        picture->reset();
+    }
+    m_layer.reset();
+}
+
+std::array<std::unique_ptr<CFAnimation>*, 7> CChip::PictureSlots() {
+    return {&m_main, &m_woodenShield, &m_metalShield, &m_freezer, &m_rip, &m_phantomPicture, &m_collectedStar};
 }
 
 bool CChip::TableRule(int type, int rule) {
@@ -74,44 +71,45 @@ bool CChip::TableRule(int type, int rule) {
     return RULES[type][rule] != 0;
 }
 
-bool CChip::GetRule(int rule) const { return rule >= 0 && rule < RULE_COUNT && m_rules[rule] != 0; }
+bool CChip::GetRule(int rule) const { return rule >= 0 && rule < RULE_COUNT && m_rules[rule]; }
 
 void CChip::SetRule(int rule, bool on) {
     if (rule >= 0 && rule < RULE_COUNT) {
-        m_rules[rule] = on ? 1 : 0;
+        m_rules[rule] = on;
     }
 }
 
-CFAnimation* CChip::MakePicture(const char* module, const char* effect) {
-    auto* picture = new CFAnimation(m_layer, GetDrawX(), GetDrawY());
+std::unique_ptr<CFAnimation> CChip::MakePicture(const char* module, const char* effect) {
+    auto picture = std::make_unique<CFAnimation>(m_layer.get(), GetDrawX(), GetDrawY());
     picture->Load(PlayServices::Resources(), module, effect);
     picture->SetVisible(true, true);
     return picture;
 }
 
-CFAnimation* CChip::EnsurePicture(CFAnimation*& picture, const char* effect) {
+CFAnimation* CChip::EnsurePicture(std::unique_ptr<CFAnimation>& picture, const char* effect) {
     if (picture == nullptr) {
         picture = MakePicture(FIELD_MODULE, effect);
     }
     picture->SetVisible(true, true);
-    return picture;
+    return picture.get();
 }
 
 void CChip::ReplaceMain(const char* module, const char* effect) {
-    DeletePicture(m_main);
+    // The old picture goes before the new one takes its place on the layer.
+    m_main.reset();
     m_main = MakePicture(module, effect);
 }
 
 void CChip::SetType(int type, bool flag) {
     int previous = m_type;
     m_type = type;
-    m_typeFlag = flag ? 1 : 0;
+    m_typeFlag = flag;
     for (int rule = 0; rule < RULE_COUNT; ++rule) {
-        m_rules[rule] = TableRule(type, rule) ? 1 : 0;
+        m_rules[rule] = TableRule(type, rule);
     }
     // Every chip may slide when it is first given its type; the board applies the table's rule at the
     // start of each turn.
-    m_rules[RULE_SLIDE] = 1;
+    m_rules[RULE_SLIDE] = true;
 
     if (const char* effect = MainItemEffect(type)) {
         ReplaceMain(FIELD_MODULE, effect);
@@ -154,22 +152,21 @@ void CChip::SetColour(int colour) {
 void CChip::SetPos(float x, float y) {
     m_x = x;
     m_y = y;
-    if (m_wobbling == 0) {
+    if (!m_wobbling) {
         ApplyPosition(x, y);
     }
 }
 
 void CChip::ApplyPosition(float x, float y) {
-    for (CFAnimation* picture :
-         {m_main, m_woodenShield, m_metalShield, m_freezer, m_rip, m_phantomPicture, m_collectedStar}) {
-        if (picture != nullptr) {
-            picture->SetPosition(x, y, true);
+    for (std::unique_ptr<CFAnimation>* picture : PictureSlots()) {
+        if (*picture != nullptr) {
+            (*picture)->SetPosition(x, y, true);
         }
     }
 }
 
 void CChip::Update(float dt) {
-    if (m_wobbling != 0) {
+    if (m_wobbling) {
         m_wobbleX += WOBBLE_SPEED * dt * m_directionX;
         m_wobbleY += WOBBLE_SPEED * dt * m_directionY;
         float dx = m_wobbleX - m_restX;
@@ -178,7 +175,7 @@ void CChip::Update(float dt) {
         bool backX = m_directionX == 0.0f || (dx < 0.0f && m_directionX > 0.0f) || (dx > 0.0f && m_directionX < 0.0f);
         bool backY = m_directionY == 0.0f || (dy < 0.0f && m_directionY > 0.0f) || (dy > 0.0f && m_directionY < 0.0f);
         if (std::sqrt(dx * dx + dy * dy) >= m_amplitude && !(backX && backY)) {
-            if (m_wobbleKeep == 0) {
+            if (!m_wobbleKeep) {
                 m_amplitude -= 1.0f;
             }
             m_angle += PI;
@@ -188,7 +185,7 @@ void CChip::Update(float dt) {
             AimWobble();
         }
         if (m_amplitude <= 0.0f) {
-            m_wobbling = 0;
+            m_wobbling = false;
             ApplyPosition(m_x, m_y);
         } else {
             ApplyPosition(m_wobbleX, m_wobbleY);
@@ -197,25 +194,24 @@ void CChip::Update(float dt) {
         ApplyPosition(m_x, m_y);
     }
     m_layer->Update(dt);
-    m_hittable = 1;
+    m_hittable = true;
 }
 
 void CChip::Render() { m_layer->Render(); }
 
 bool CChip::PlayKill(bool force, bool award) {
-    if (m_hittable == 0 && !force) {
+    if (!m_hittable && !force) {
         return false;
     }
-    m_hittable = 0;
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    CScoreKeeper* keeper = scene != nullptr ? scene->GetScoreKeeper() : nullptr;
+    m_hittable = false;
+    CScoreKeeper* keeper = m_scene.GetScoreKeeper();
     switch (m_type) {
     case TYPE_WOODEN_SHIELD:
         if (m_woodenShield != nullptr) {
             m_woodenShield->Play(false);
         }
         if (award && keeper != nullptr) {
-            keeper->AddShieldPoints(TYPE_WOODEN_SHIELD, scene->GetSideInTurn());
+            keeper->AddShieldPoints(TYPE_WOODEN_SHIELD, m_scene.GetSideInTurn());
         }
         SetType(TYPE_PLAIN, true);
         PlayServices::PlaySound(SOUND_WOODEN_SHIELD_BREAKS);
@@ -232,7 +228,7 @@ bool CChip::PlayKill(bool force, bool award) {
             m_metalShield->PlayPart("kill", false);
         }
         if (award && keeper != nullptr) {
-            keeper->AddShieldPoints(TYPE_METAL_SHIELD, scene->GetSideInTurn());
+            keeper->AddShieldPoints(TYPE_METAL_SHIELD, m_scene.GetSideInTurn());
         }
         SetType(TYPE_PLAIN, true);
         PlayServices::PlaySound(SOUND_SHIELD_BREAKS);
@@ -270,7 +266,7 @@ void CChip::PlayFreezerKill() {
 }
 
 void CChip::MakePhantom() {
-    m_phantom = 1;
+    m_phantom = true;
     if (m_phantomPicture == nullptr) {
         m_phantomPicture = MakePicture(FIELD_MODULE, "item_phantom");
         m_phantomPicture->Play(true);
@@ -311,8 +307,8 @@ void CChip::AimWobble() {
 }
 
 void CChip::StartWobbleAt(float distance, float angle) {
-    m_wobbling = 1;
-    m_wobbleKeep = 0;
+    m_wobbling = true;
+    m_wobbleKeep = false;
     m_amplitude = (WOBBLE_REACH - distance) / WOBBLE_DIVISOR;
     m_angle = angle;
     m_wobbleX = m_x;
@@ -332,17 +328,17 @@ void CChip::StartWobble(float px, float py) {
 }
 
 void CChip::StartRandomWobble(bool keep) {
-    if (m_wobbling != 0) {
+    if (m_wobbling) {
         return;
     }
     StartWobbleAt(std::sqrt(RANDOM_WOBBLE_DISTANCE_SQUARED), PlayServices::RandomFloat(0.0f, TWO_PI));
-    m_wobbleKeep = keep ? 1 : 0;
+    m_wobbleKeep = keep;
     if (keep) {
         m_amplitude = KEPT_WOBBLE_AMPLITUDE;
     }
 }
 
 void CChip::StopWobble() {
-    m_wobbling = 0;
+    m_wobbling = false;
     ApplyPosition(m_x, m_y);
 }

@@ -4,10 +4,14 @@
 // wobble with which chips shake when something lands near them.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 class CFAnimation;
 class CFAnimationLayer;
+
+class CPlayScene;
 
 class CChip {
 public:
@@ -53,8 +57,9 @@ public:
     static constexpr int SOUND_FREEZER_MELTS = 19;
     static constexpr int SOUND_PHANTOM_CHANGES = 20;
 
-    // A plain chip (type 0) of no colour (-1) at (0, 0) with no pictures; it can be hit.
-    CChip();
+    // A plain chip (type 0) of no colour (-1) at (0, 0) with no pictures; it can be hit. `scene` (it
+    // outlives the chip) keeps the score of the shields it breaks.
+    explicit CChip(CPlayScene& scene);
     // Deletes its pictures, then its layer.
     ~CChip();
     CChip(const CChip&) = delete;
@@ -82,7 +87,7 @@ public:
     bool IsBlastItem() const { return m_type >= TYPE_EXPLODE && m_type <= TYPE_RUNEWEAVE; }
     bool IsMoverItem() const { return m_type >= TYPE_ROLLER && m_type <= TYPE_TORNADO; }
     bool IsActiveItem() const { return m_type >= TYPE_EXPLODE && m_type <= TYPE_TORNADO; }
-    bool IsPhantom() const { return m_phantom != 0; }
+    bool IsPhantom() const { return m_phantom; }
 
     // The rest position in logical pixels; every picture moves there (a wobble moves them around it).
     void SetPos(float x, float y);
@@ -115,40 +120,42 @@ public:
     void StartRandomWobble(bool keep);
     // Ends a wobble; the chip goes back to its rest position.
     void StopWobble();
-    bool IsWobbling() const { return m_wobbling != 0; }
+    bool IsWobbling() const { return m_wobbling; }
     float GetAmplitude() const { return m_amplitude; }
     // Where the chip is drawn now (the rest position unless it wobbles).
-    float GetDrawX() const { return m_wobbling != 0 ? m_wobbleX : m_x; }
-    float GetDrawY() const { return m_wobbling != 0 ? m_wobbleY : m_y; }
+    float GetDrawX() const { return m_wobbling ? m_wobbleX : m_x; }
+    float GetDrawY() const { return m_wobbling ? m_wobbleY : m_y; }
 
-    CFAnimationLayer* GetLayer() const { return m_layer; }
-    CFAnimation* GetMainPicture() const { return m_main; }
-    CFAnimation* GetWoodenShieldPicture() const { return m_woodenShield; }
-    CFAnimation* GetMetalShieldPicture() const { return m_metalShield; }
-    CFAnimation* GetFreezerPicture() const { return m_freezer; }
-    CFAnimation* GetRipPicture() const { return m_rip; }
-    CFAnimation* GetPhantomPicture() const { return m_phantomPicture; }
-    CFAnimation* GetCollectedStarPicture() const { return m_collectedStar; }
+    CFAnimationLayer* GetLayer() const { return m_layer.get(); }
+    CFAnimation* GetMainPicture() const { return m_main.get(); }
+    CFAnimation* GetWoodenShieldPicture() const { return m_woodenShield.get(); }
+    CFAnimation* GetMetalShieldPicture() const { return m_metalShield.get(); }
+    CFAnimation* GetFreezerPicture() const { return m_freezer.get(); }
+    CFAnimation* GetRipPicture() const { return m_rip.get(); }
+    CFAnimation* GetPhantomPicture() const { return m_phantomPicture.get(); }
+    CFAnimation* GetCollectedStarPicture() const { return m_collectedStar.get(); }
 
 private:
     // A new picture of (module, effect) on the chip's layer, shown, at the chip's drawn position.
-    CFAnimation* MakePicture(const char* module, const char* effect);
-    // Makes *picture from module "Field" when it is missing.
-    CFAnimation* EnsurePicture(CFAnimation*& picture, const char* effect);
+    std::unique_ptr<CFAnimation> MakePicture(const char* module, const char* effect);
+    // Makes `picture` from module "Field" when it is missing.
+    CFAnimation* EnsurePicture(std::unique_ptr<CFAnimation>& picture, const char* effect);
+    // Every picture slot of the chip, in the order they are let go.
+    std::array<std::unique_ptr<CFAnimation>*, 7> PictureSlots();
     void ReplaceMain(const char* module, const char* effect);
     void ApplyPosition(float x, float y);
     void AimWobble();
     void StartWobbleAt(float distance, float angle);
 
-    std::uint8_t m_rules[RULE_COUNT] = {1, 1, 1, 1};
+    bool m_rules[RULE_COUNT] = {true, true, true, true};
     float m_x = 0.0f;
     float m_y = 0.0f;
-    std::uint8_t m_typeFlag = 0;
-    std::uint8_t m_phantom = 0;
-    CFAnimation* m_metalShield = nullptr;
-    CFAnimation* m_rip = nullptr;
-    std::uint8_t m_wobbling = 0;
-    std::uint8_t m_wobbleKeep = 0;
+    bool m_typeFlag = false;
+    bool m_phantom = false;
+    std::unique_ptr<CFAnimation> m_metalShield;
+    std::unique_ptr<CFAnimation> m_rip;
+    bool m_wobbling = false;
+    bool m_wobbleKeep = false;
     float m_amplitude = 0.0f;
     float m_angle = 0.0f;
     float m_wobbleX = 0.0f;
@@ -159,12 +166,13 @@ private:
     float m_directionY = 0.0f;
     int m_type = TYPE_PLAIN;
     int m_colour = -1;
+    CPlayScene& m_scene;
     std::uint64_t m_serial;
-    std::uint8_t m_hittable = 1;
-    CFAnimation* m_main = nullptr;
-    CFAnimation* m_woodenShield = nullptr;
-    CFAnimation* m_freezer = nullptr;
-    CFAnimation* m_phantomPicture = nullptr;
-    CFAnimation* m_collectedStar = nullptr;
-    CFAnimationLayer* m_layer = nullptr;
+    bool m_hittable = true;
+    std::unique_ptr<CFAnimation> m_main;
+    std::unique_ptr<CFAnimation> m_woodenShield;
+    std::unique_ptr<CFAnimation> m_freezer;
+    std::unique_ptr<CFAnimation> m_phantomPicture;
+    std::unique_ptr<CFAnimation> m_collectedStar;
+    std::unique_ptr<CFAnimationLayer> m_layer;
 };

@@ -115,7 +115,7 @@ CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
     }
     BuildCells();
     BuildCellAnimations();
-    m_moveIndicator = new CMoveIndicator(this);
+    m_moveIndicator = new CMoveIndicator(Scene(), this);
     int event = store != nullptr ? store->GetRecord().GetEventNumber() : 0;
     if (event != 0) {
         SetState(STATE_EVENT);
@@ -365,7 +365,7 @@ void CGameField::CreateChip(CBoardCell* cell, bool noRandomItems, int type, int 
             }
         }
     }
-    auto* chip = new CChip();
+    auto* chip = new CChip(Scene());
     chip->SetType(type, true);
     if (!IsDuel() && store != nullptr) {
         int r2 = Random(0, 99);

@@ -9,7 +9,6 @@
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/scene/CPlayScene.h"
@@ -26,8 +25,8 @@ bool HasColour(const CChip* chip) { return chip != nullptr && chip->GetColour() 
 
 } // namespace
 
-CMoveIndicator::CMoveIndicator(CGameField* field) : m_field(field) {
-    m_indicator = PlayServices::BackgroundPart("move_indicator");
+CMoveIndicator::CMoveIndicator(CPlayScene& scene, CGameField* field) : m_scene(scene), m_field(field) {
+    m_indicator = PlayServices::BackgroundPart(m_scene, "move_indicator");
     if (m_indicator != nullptr) {
         m_indicator->SetVisible(true, true);
         m_indicator->SetFrame(0.0f, true, false);
@@ -186,9 +185,8 @@ void CMoveIndicator::ShowCount(int count) {
 
 void CMoveIndicator::ReportNoMoves() {
     if (m_field->IsDuel()) {
-        CGameProcess* game = CGameProcess::GetInstance();
         CLevelStore* store = CLevelStore::GetInstance();
-        int mana = game != nullptr ? game->GetMana(0) : 0;
+        int mana = m_scene.GetMana(0);
         int cost = store != nullptr ? store->GetRecord().GetSpellCost(0) : 0;
         if (mana < cost) {
             m_field->DecideDuelOutcome();
@@ -197,8 +195,6 @@ void CMoveIndicator::ReportNoMoves() {
             return;
         }
     }
-    if (CPlayScene* scene = CPlayScene::GetCurrent()) {
-        scene->SetHintState(CGiggle::STATE_STUCK);
-        scene->ShowHintMessage(MESSAGE_NO_MORE_MOVES);
-    }
+    m_scene.SetHintState(CGiggle::STATE_STUCK);
+    m_scene.ShowHintMessage(MESSAGE_NO_MORE_MOVES);
 }

@@ -10,6 +10,7 @@
 class CBoardCell;
 class CFAnimation;
 class CGameField;
+class CPlayScene;
 
 // One chain the finder found, with the figures its score was made of.
 struct MoveRecord {
@@ -33,9 +34,10 @@ public:
     // reaches it the walks stop there and the best chain found so far stands for the group.
     static constexpr long GROUP_STEP_BUDGET = 200000;
 
-    // The finder of `field` (null for a board that only shows the counter). The counter is the child
-    // "move_indicator" of the in-game panels, shown at frame 0; none without an in-game screen.
-    explicit CMoveIndicator(CGameField* field);
+    // The finder of `field` (null for a board that only shows the counter) played on `scene` (it
+    // outlives the finder). The counter is the child "move_indicator" of the scene's panels, shown at
+    // frame 0; none without them.
+    CMoveIndicator(CPlayScene& scene, CGameField* field);
     CMoveIndicator(const CMoveIndicator&) = delete;
     CMoveIndicator& operator=(const CMoveIndicator&) = delete;
 
@@ -66,6 +68,7 @@ private:
     void ShowCount(int count);
     void ReportNoMoves();
 
+    CPlayScene& m_scene;
     CGameField* m_field;
     std::vector<MoveRecord> m_candidates;
     CFAnimation* m_indicator = nullptr;

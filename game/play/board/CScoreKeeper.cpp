@@ -61,16 +61,15 @@ bool IsBonusLevel() {
 
 } // namespace
 
-CScoreKeeper::CScoreKeeper(bool isDuel) : m_isDuel(isDuel ? 1 : 0), m_layer(new CFAnimationLayer()) {
+CScoreKeeper::CScoreKeeper(CPlayScene& scene, bool isDuel)
+    : m_scene(scene), m_isDuel(isDuel), m_layer(std::make_unique<CFAnimationLayer>()) {
     SetStartScore(0);
 }
 
 CScoreKeeper::~CScoreKeeper() {
-    for (CFAnimation* popup : m_popups) {
-        delete popup;
-    }
+    // The popups live on the layer.
     m_popups.clear();
-    delete m_layer;
+    m_layer.reset();
 }
 
 void CScoreKeeper::SetStartScore(int side) {
@@ -86,17 +85,14 @@ void CScoreKeeper::SetStartScore(int side) {
 void CScoreKeeper::ScoreCluster(bool fromMarks, int side) {
     m_cluster.clear();
     m_items.clear();
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    if (scene != nullptr) {
-        if (fromMarks) {
-            for (CBoardCell* cell : scene->GetCells()) {
-                if (cell->GetChip() != nullptr && cell->IsMarked()) {
-                    m_cluster.push_back(cell);
-                }
+    if (fromMarks) {
+        for (CBoardCell* cell : m_scene.GetCells()) {
+            if (cell->GetChip() != nullptr && cell->IsMarked()) {
+                m_cluster.push_back(cell);
             }
-        } else {
-            m_cluster = scene->GetChain();
         }
+    } else {
+        m_cluster = m_scene.GetChain();
     }
     int n = static_cast<int>(m_cluster.size());
     SideRecord& record = Side(side);
@@ -148,20 +144,19 @@ void CScoreKeeper::AddShieldPoints(int kind, int side) {
 
 void CScoreKeeper::ShowCombo(int side) {
     SideRecord& record = Side(side);
-    if (record.comboEnabled == 0) {
+    if (!record.comboEnabled) {
         return;
     }
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    int colour = scene != nullptr ? scene->GetChainColour() : NO_COLOUR;
+    int colour = m_scene.GetChainColour();
     // A blast's chain has had its colour cleared: it neither continues a combo nor starts one that the
     // next chain could continue.
     if (colour != NO_COLOUR && colour == record.lastColour) {
         ++record.combo;
-        if (scene != nullptr && record.combo > 3) {
-            scene->SetHintState(PlayServices::RandomInt(HINT_CHEER_STATE_A, HINT_CHEER_STATE_B));
+        if (record.combo > 3) {
+            m_scene.SetHintState(PlayServices::RandomInt(HINT_CHEER_STATE_A, HINT_CHEER_STATE_B));
         }
-        if (scene != nullptr && record.combo > 2) {
-            scene->QueueHintMessage(record.combo < MEGA_COMBO ? record.combo + COMBO_MESSAGE_OFFSET
+        if (record.combo > 2) {
+            m_scene.QueueHintMessage(record.combo < MEGA_COMBO ? record.combo + COMBO_MESSAGE_OFFSET
                                                               : MEGA_COMBO_MESSAGE);
         }
         if (side == 0) {
@@ -173,17 +168,17 @@ void CScoreKeeper::ShowCombo(int side) {
             m_computerHighestCombo = std::max(m_computerHighestCombo, record.combo);
         }
         PlayServices::PlaySound(SOUND_COMBO);
-        auto* popup = new CFAnimation(m_layer, 0.0f, 0.0f);
+        auto popup = std::make_unique<CFAnimation>(m_layer.get(), 0.0f, 0.0f);
         popup->Load(PlayServices::Resources(), "Field", "combo");
         popup->SetVisible(true, true);
-        CBoardCell* end = scene != nullptr ? scene->GetChainEnd() : nullptr;
+        CBoardCell* end = m_scene.GetChainEnd();
         if (end != nullptr) {
             popup->SetPosition(static_cast<float>(static_cast<int>(end->GetX())),
                                static_cast<float>(static_cast<int>(end->GetY())), true);
         }
         std::string part = record.combo <= MEGA_COMBO ? "combo_" + std::to_string(record.combo) : "mega_combo";
         popup->PlayPart(part, false);
-        m_popups.push_back(popup);
+        m_popups.push_back(std::move(popup));
     } else {
         record.combo = 1;
     }
@@ -214,10 +209,9 @@ void CScoreKeeper::Update(float dt, int sideInTurn) {
         record.total = record.runningTotal;
     }
     m_layer->Update(dt);
-    for (CFAnimation*& popup : m_popups) {
+    for (std::unique_ptr<CFAnimation>& popup : m_popups) {
         if (!popup->IsPlaying()) {
-            delete popup;
-            popup = nullptr;
+            popup.reset();
         }
     }
     m_popups.erase(std::remove(m_popups.begin(), m_popups.end(), nullptr), m_popups.end());

@@ -5,12 +5,14 @@
 // player's total, so the score runs on over all levels.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 class CBoardCell;
 class CFAnimation;
 class CFAnimationLayer;
+
+class CPlayScene;
 
 class CScoreKeeper {
 public:
@@ -19,14 +21,15 @@ public:
     static constexpr int NO_COLOUR = -1;
 
     // Both sides at 0 with no colour yet; side 0 starts from the current player's total score.
-    explicit CScoreKeeper(bool isDuel);
+    // `scene` (it outlives the keeper) gives the chain scored and hears the combos.
+    CScoreKeeper(CPlayScene& scene, bool isDuel);
     // Deletes the combo popups, then their layer.
     ~CScoreKeeper();
     CScoreKeeper(const CScoreKeeper&) = delete;
     CScoreKeeper& operator=(const CScoreKeeper&) = delete;
 
     // True when the keeper counts a duel (side 1 is the computer).
-    bool IsDuel() const { return m_isDuel != 0; }
+    bool IsDuel() const { return m_isDuel; }
     // Side 0's running total and shown score := the current player's total score (0 without a player).
     void SetStartScore(int side);
     // The points of one removed cluster for `side`: with fromMarks every board cell with a chip that is
@@ -60,13 +63,14 @@ public:
     int GetComputerHighestCombo() const { return m_computerHighestCombo; }
     // The item types of the last cluster, in its order.
     const std::vector<int>& GetItems() const { return m_items; }
-    const std::vector<CFAnimation*>& GetPopups() const { return m_popups; }
-    void SetComboEnabled(int side, bool enabled) { Side(side).comboEnabled = enabled ? 1 : 0; }
+    const std::vector<std::unique_ptr<CFAnimation>>& GetPopups() const { return m_popups; }
+    void SetComboEnabled(int side, bool enabled) { Side(side).comboEnabled = enabled; }
 
 private:
+    CPlayScene& m_scene;
     struct SideRecord {
         int total = 0;
-        std::uint8_t comboEnabled = 1;
+        bool comboEnabled = true;
         int runningTotal = 0;
         int pending = 0;
         int lastColour = NO_COLOUR;
@@ -77,11 +81,11 @@ private:
 
     SideRecord m_sides[SIDES];
     int m_computerHighestCombo = 0;
-    std::uint8_t m_isDuel = 0;
+    bool m_isDuel = false;
     float m_shownScore = 0.0f;
     int m_countSpeed = 0;
     std::vector<CBoardCell*> m_cluster;
     std::vector<int> m_items;
-    CFAnimationLayer* m_layer = nullptr;
-    std::vector<CFAnimation*> m_popups;
+    std::unique_ptr<CFAnimationLayer> m_layer;
+    std::vector<std::unique_ptr<CFAnimation>> m_popups;
 };

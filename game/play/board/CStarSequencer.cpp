@@ -25,7 +25,7 @@ std::vector<SweepStep> CStarSequencer::SweepByColumns(std::vector<CBoardCell*> c
 }
 
 void CStarSequencer::Start(const std::vector<CBoardCell*>& cells) {
-    m_start = 0;
+    m_start = false;
     for (const SweepStep& step : SweepByColumns(cells)) {
         Entry entry;
         entry.delay = step.delay;

@@ -3,7 +3,6 @@
 // left to right, each new column 0.1 s after the one before it, the first at 0.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 class CBoardCell;
@@ -21,7 +20,7 @@ public:
 
     struct Entry {
         float delay = 0.0f;
-        std::uint8_t started = 0; // its star has shown
+        bool started = false; // its star has shown
         CBoardCell* cell = nullptr; // not owned
     };
 
@@ -37,11 +36,11 @@ public:
     // Counts the delays down; a cell whose delay has run out shows its chip's star once (dt in seconds).
     void Update(float dt);
     // True until the sweep has been started.
-    bool IsPending() const { return m_start != 0; }
+    bool IsPending() const { return m_start; }
     const std::vector<Entry>& GetEntries() const { return m_entries; }
 
 private:
     std::vector<Entry> m_entries;
     float m_timer = 0.0f;
-    std::uint8_t m_start = 1;
+    bool m_start = true;
 };

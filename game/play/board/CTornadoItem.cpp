@@ -9,31 +9,26 @@
 CTornadoItem* CTornadoItem::s_current = nullptr;
 
 CTornadoItem::CTornadoItem(float x, float y) {
-    m_animation = new CFAnimation(GetLayer(), x, y);
+    CFAnimation* whirl = AttachPicture(x, y);
     if (CFResource* resources = PlayServices::Resources()) {
-        m_animation->Load(resources, MODULE, EFFECT);
+        whirl->Load(resources, MODULE, EFFECT);
     }
-    m_animation->SetVisible(true, true);
-    m_animation->Play(true);
+    whirl->SetVisible(true, true);
+    whirl->Play(true);
     SetSpeed(SPEED, DWELL);
     SetPos(x, y);
     s_current = this;
 }
 
 CTornadoItem::~CTornadoItem() {
-    delete m_animation;
     if (s_current == this) {
         s_current = nullptr;
     }
 }
 
-void CTornadoItem::SetPos(float x, float y) {
-    CMover::SetPos(x, y);
-    m_animation->SetPosition(x, y, true);
-}
-
 CFVector CTornadoItem::GetTouchPoint() const {
-    return m_animation->GetObjectTopLeft(0, m_animation->GetCurrentFrame());
+    CFAnimation* whirl = GetAnimation();
+    return whirl->GetObjectTopLeft(0, whirl->GetCurrentFrame());
 }
 
 void CTornadoItem::HitChipUnder(const std::vector<CBoardCell*>& cells) {

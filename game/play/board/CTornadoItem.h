@@ -8,7 +8,6 @@
 #include "game/play/hud/CMover.h"
 
 class CBoardCell;
-class CFAnimation;
 
 class CTornadoItem : public CMover {
 public:
@@ -17,25 +16,21 @@ public:
     static constexpr const char* MODULE = "Field";
     static constexpr const char* EFFECT = "item_tornado_big";
 
-    // The whirl ("Field", "item_tornado_big"), looping on the mover's layer at (x, y); the current
+    // The whirl ("Field", "item_tornado_big"), looping as the mover's picture at (x, y); the current
     // tornado from now on.
     CTornadoItem(float x, float y);
-    // Deletes the whirl; no current tornado any more (when it was this one).
+    // No current tornado any more (when it was this one).
     ~CTornadoItem() override;
 
     // The tornado now on the board, or null.
     static CTornadoItem* GetCurrent() { return s_current; }
 
-    // Moves the mover and its whirl.
-    void SetPos(float x, float y) override;
     // The point that touches the board: the top-left of the whirl's first object.
     CFVector GetTouchPoint() const;
     // The chip of the cell among `cells` whose outline holds the touch point starts a random wobble;
     // nothing when no cell or no chip is there.
     void HitChipUnder(const std::vector<CBoardCell*>& cells);
-    CFAnimation* GetAnimation() const { return m_animation; }
 
 private:
     static CTornadoItem* s_current;
-    CFAnimation* m_animation = nullptr;
 };

@@ -57,7 +57,7 @@ CBonusBoard::CBonusBoard(CPlayScene& scene, int bonusKind, const char* statistic
     }
     BuildCells();
     // The screen's move counter would otherwise run on from wherever its animation stands.
-    m_moveIndicator = new CMoveIndicator(nullptr);
+    m_moveIndicator = new CMoveIndicator(Scene(), nullptr);
     if (static_cast<int>(m_cells.size()) != CELL_COUNT) {
         m_usable = 0;
         if (CFEngine* engine = CFEngine::GetExisting()) {
@@ -202,7 +202,7 @@ void CBonusBoard::LayColourChip(CBoardCell* cell, int code) {
     if (colour == -1) {
         colour = PlayServices::RandomInt(0, colours - 1);
     }
-    auto* chip = new CChip();
+    auto* chip = new CChip(Scene());
     chip->SetType(CChip::TYPE_PLAIN, false);
     chip->SetColour(colour);
     LayChip(cell, chip);

@@ -122,7 +122,7 @@ void CBonusLevel2::StartGame() {
     for (CBoardCell* cell : m_cells) {
         if (cell->GetChip() == nullptr && store != nullptr &&
             store->GetRecord().GetCellCode(cell->GetNumber()) != -1) {
-            auto* wall = new CChip();
+            auto* wall = new CChip(Scene());
             wall->SetType(CChip::TYPE_WALL, false);
             LayChip(cell, wall);
         }

@@ -85,7 +85,7 @@ void CBonusLevel4::StartGame() {
             continue;
         }
         if (code == WALL_CODE) {
-            auto* wall = new CChip();
+            auto* wall = new CChip(Scene());
             wall->SetType(CChip::TYPE_WALL, false);
             LayChip(cell, wall);
         } else {

@@ -190,7 +190,7 @@ void CBonusLevel5::StartGame() {
 }
 
 void CBonusLevel5::LayGrave(CBoardCell* cell) {
-    auto* grave = new CChip();
+    auto* grave = new CChip(Scene());
     grave->SetType(CChip::TYPE_RIP, false);
     LayChip(cell, grave);
     m_graveCells.push_back(cell);

@@ -11,10 +11,10 @@
 #include "game/play/scene/PlayServices.h"
 
 CDialogLayout::CDialogLayout(const char* module, const char* effect, bool childrenFollow)
-    : m_layer(new CFAnimationLayer()) {
+    : m_layer(std::make_unique<CFAnimationLayer>()) {
     CFEngine* engine = CFEngine::GetExisting();
-    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
-    m_layout = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+    m_controller = std::make_unique<CFObjectController>(engine != nullptr ? engine->GetMouse() : nullptr);
+    m_layout = std::make_unique<CFAnimation>(m_layer.get(), NO_POSITION, NO_POSITION);
     if (CFResource* resources = PlayServices::Resources()) {
         // Loading a module that is loaded already changes nothing.
         resources->LoadModule(module, -1);
@@ -26,14 +26,12 @@ CDialogLayout::CDialogLayout(const char* module, const char* effect, bool childr
 }
 
 CDialogLayout::~CDialogLayout() {
+    // The widgets leave the root before they go, the layout before its layer.
     m_controller->RemoveAll();
-    for (CFObject* widget : m_widgets) {
-        delete widget;
-    }
     m_widgets.clear();
-    delete m_layout;
-    delete m_controller;
-    delete m_layer;
+    m_layout.reset();
+    m_controller.reset();
+    m_layer.reset();
 }
 
 bool CDialogLayout::Step() {
@@ -45,7 +43,7 @@ bool CDialogLayout::Step() {
         return true;
     }
     if (m_phase == PHASE_CLOSING) {
-        m_finished = 1;
+        m_finished = true;
     }
     return false;
 }
@@ -69,7 +67,7 @@ void CDialogLayout::Render(bool widgets) {
 }
 
 CFAnimation* CDialogLayout::Child(int object, int index, CFAnimation* parent) const {
-    CFAnimation* from = parent != nullptr ? parent : m_layout;
+    CFAnimation* from = parent != nullptr ? parent : m_layout.get();
     return from->GetSubstituted(object, index);
 }
 
@@ -81,7 +79,4 @@ void CDialogLayout::StopAll(std::initializer_list<CFAnimation*> visuals) {
     }
 }
 
-void CDialogLayout::Keep(CFObject* widget) {
-    m_widgets.push_back(widget);
-    m_controller->AddObject(widget);
-}
+void CDialogLayout::AddToRoot(CFObjectController& root, CFObject* widget) { root.AddObject(widget); }

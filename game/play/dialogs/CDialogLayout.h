@@ -4,8 +4,8 @@
 // when Step says so, and leaves them to it: they are deleted with it.
 #pragma once
 
-#include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Delegates.h"
@@ -50,38 +50,67 @@ public:
     // Stops every non-null animation of the list (the widgets' visuals wait for their widgets).
     static void StopAll(std::initializer_list<CFAnimation*> visuals);
 
-    // A widget of type W bound to `visual` with the click sound and `tag`, owned here and added to the
-    // widget root; `onClick` (owned; may be null) hears its clicks. Null when the visual is missing.
+    // A widget of type W bound to `visual` with the click sound and `tag`, added to the widget root
+    // `root`; `onClick` (owned; may be null) hears its clicks. Null when the visual is missing.
     template <typename W>
-    W* Add(CFAnimation* visual, int tag, ClickHandler* onClick) {
+    static std::unique_ptr<W> MakeWidget(CFObjectController& root, CFAnimation* visual, int tag,
+                                         ClickHandler* onClick) {
         if (visual == nullptr) {
             delete onClick;
             return nullptr;
         }
-        auto* widget = new W();
+        auto widget = std::make_unique<W>();
         widget->AttachAnimation(visual);
         widget->AddClickSound();
         widget->SetTag(tag);
         if (onClick != nullptr) {
             widget->m_clickEvent += onClick;
         }
-        Keep(widget);
+        AddToRoot(root, widget.get());
         return widget;
     }
+    // The same widget owned here. Null when the visual is missing.
+    template <typename W>
+    W* Add(CFAnimation* visual, int tag, ClickHandler* onClick) {
+        std::unique_ptr<W> widget = MakeWidget<W>(*m_controller, visual, tag, onClick);
+        W* made = widget.get();
+        if (made != nullptr) {
+            m_widgets.push_back(std::move(widget));
+        }
+        return made;
+    }
     // Owns `widget` and adds it to the widget root.
-    void Keep(CFObject* widget);
+    template <typename W>
+    W* Keep(std::unique_ptr<W> widget) {
+        W* kept = widget.get();
+        AddToRoot(*m_controller, kept);
+        m_widgets.push_back(std::move(widget));
+        return kept;
+    }
 
     int GetPhase() const { return m_phase; }
-    bool IsFinished() const { return m_finished != 0; }
-    CFAnimationLayer* GetLayer() const { return m_layer; }
-    CFAnimation* GetLayout() const { return m_layout; }
-    CFObjectController* GetController() const { return m_controller; }
+    bool IsFinished() const { return m_finished; }
+    CFAnimationLayer* GetLayer() const { return m_layer.get(); }
+    CFAnimation* GetLayout() const { return m_layout.get(); }
+    CFObjectController* GetController() const { return m_controller.get(); }
 
 private:
+    static void AddToRoot(CFObjectController& root, CFObject* widget);
+
     int m_phase = PHASE_SHOWING;
-    std::uint8_t m_finished = 0;
-    CFAnimationLayer* m_layer;
-    CFAnimation* m_layout;
-    CFObjectController* m_controller;
-    std::vector<CFObject*> m_widgets;
+    bool m_finished = false;
+    std::unique_ptr<CFAnimationLayer> m_layer;
+    std::unique_ptr<CFAnimation> m_layout;
+    std::unique_ptr<CFObjectController> m_controller;
+    std::vector<std::unique_ptr<CFObject>> m_widgets;
 };
+
+// Runs an open dialog `child` (dt in seconds) held by whatever it is opened over; deletes it once it
+// has finished.
+template <typename Dialog>
+void RunChildDialog(std::unique_ptr<Dialog>& child, float dt) {
+    child->Update(dt);
+    if (child->IsFinished()) {
+        child.reset();
+    }
+}

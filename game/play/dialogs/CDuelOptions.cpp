@@ -10,7 +10,8 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/CGameProcess.h"
+#include "game/play/dialogs/CDialogLayout.h"
+#include "game/play/records/PlayProgress.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -52,10 +53,10 @@ const CDuelOptions::Step& CDuelOptions::StepOfValue(float value) {
     return value == 1.0f ? STEPS[2] : STEPS[1];
 }
 
-CDuelOptions::CDuelOptions() : m_layer(new CFAnimationLayer()) {
+CDuelOptions::CDuelOptions() : m_layer(std::make_unique<CFAnimationLayer>()) {
     CFEngine* engine = CFEngine::GetExisting();
-    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
-    m_layout = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+    m_controller = std::make_unique<CFObjectController>(engine != nullptr ? engine->GetMouse() : nullptr);
+    m_layout = std::make_unique<CFAnimation>(m_layer.get(), NO_POSITION, NO_POSITION);
     m_layout->Load(PlayServices::Resources(), "DuelOptions", "main");
     m_layout->SetVisible(true, true);
     // Missing children are logged by the lookups; every later use checks them.
@@ -78,26 +79,19 @@ CDuelOptions::CDuelOptions() : m_layer(new CFAnimationLayer()) {
 }
 
 CDuelOptions::~CDuelOptions() {
+    // The widgets leave the root before they go, the layout before its layer.
     m_controller->RemoveAll();
-    delete m_startButton;
-    delete m_cancelButton;
-    delete m_slider;
-    delete m_layout;
-    delete m_controller;
-    delete m_layer;
+    m_startButton.reset();
+    m_cancelButton.reset();
+    m_slider.reset();
+    m_layout.reset();
+    m_controller.reset();
+    m_layer.reset();
 }
 
-CFButton* CDuelOptions::MakeButton(CFAnimation* visual, int tag) {
-    if (visual == nullptr) {
-        return nullptr;
-    }
-    auto* button = new CFButton();
-    button->AttachAnimation(visual);
-    button->AddClickSound();
-    button->SetTag(tag);
-    button->m_clickEvent += MakeDelegate(this, &CDuelOptions::OnClick);
-    m_controller->AddObject(button);
-    return button;
+std::unique_ptr<CFButton> CDuelOptions::MakeButton(CFAnimation* visual, int tag) {
+    return CDialogLayout::MakeWidget<CFButton>(*m_controller, visual, tag,
+                                               MakeDelegate(this, &CDuelOptions::OnClick));
 }
 
 void CDuelOptions::Update(float dt) {
@@ -106,14 +100,14 @@ void CDuelOptions::Update(float dt) {
             m_startButton = MakeButton(m_startVisual, START_TAG);
             m_cancelButton = MakeButton(m_cancelVisual, CANCEL_TAG);
             if (m_track != nullptr) {
-                m_slider = new CFSlider();
+                m_slider = std::make_unique<CFSlider>();
                 m_slider->AttachTrack(m_track);
                 m_slider->SetValue(OPENING_VALUE);
-                m_controller->AddObject(m_slider);
+                m_controller->AddObject(m_slider.get());
             }
             m_phase = PHASE_RUNNING;
         } else if (m_phase == PHASE_CLOSING) {
-            m_finished = 1;
+            m_finished = true;
         }
     }
     m_layer->Update(dt);
@@ -155,7 +149,7 @@ void CDuelOptions::OnClick(CFObject* sender, int) {
         return;
     }
     const Step& step = StepOfValue(m_slider != nullptr ? m_slider->GetValue() : OPENING_VALUE);
-    CGameProcess::SetCurrentLevel(step.levelNumber);
+    PlayProgress::SetCurrentLevel(step.levelNumber);
     CFEngine* engine = CFEngine::GetExisting();
     if (engine == nullptr) {
         return;

@@ -4,7 +4,7 @@
 // polls IsClosed and deletes it.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
 class CFAnimation;
 class CFAnimationLayer;
@@ -45,32 +45,32 @@ public:
     // the step of the track's frame and shows that step.
     void Update(float dt);
     void Render();
-    bool IsClosed() const { return m_finished != 0; }
+    bool IsClosed() const { return m_finished; }
 
     // The step of a track frame.
     static const Step& StepOfFrame(int frame);
     // The step a slider value starts: exactly 0 the first, exactly 1 the last, else the middle one.
     static const Step& StepOfValue(float value);
 
-    CFSlider* GetSlider() const { return m_slider; }
-    CFButton* GetStartButton() const { return m_startButton; }
-    CFButton* GetCancelButton() const { return m_cancelButton; }
+    CFSlider* GetSlider() const { return m_slider.get(); }
+    CFButton* GetStartButton() const { return m_startButton.get(); }
+    CFButton* GetCancelButton() const { return m_cancelButton.get(); }
     CFAnimation* GetTrack() const { return m_track; }
     CFAnimation* GetPicture() const { return m_picture; }
 
 private:
-    CFButton* MakeButton(CFAnimation* visual, int tag);
+    std::unique_ptr<CFButton> MakeButton(CFAnimation* visual, int tag);
     void ShowStep(const Step& step);
     void OnClick(CFObject* sender, int button);
 
     int m_phase = PHASE_SHOWING;
-    std::uint8_t m_finished = 0;
-    CFAnimationLayer* m_layer;
-    CFAnimation* m_layout;
-    CFObjectController* m_controller;
-    CFButton* m_startButton = nullptr;
-    CFButton* m_cancelButton = nullptr;
-    CFSlider* m_slider = nullptr;
+    bool m_finished = false;
+    std::unique_ptr<CFAnimationLayer> m_layer;
+    std::unique_ptr<CFAnimation> m_layout;
+    std::unique_ptr<CFObjectController> m_controller;
+    std::unique_ptr<CFButton> m_startButton;
+    std::unique_ptr<CFButton> m_cancelButton;
+    std::unique_ptr<CFSlider> m_slider;
     CFAnimation* m_startVisual = nullptr;
     CFAnimation* m_cancelVisual = nullptr;
     CFAnimation* m_track = nullptr;

@@ -8,7 +8,7 @@
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/CGameProcess.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/dialogs/CYesNo.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
@@ -27,13 +27,13 @@ constexpr int FIRST_TRACK_VISUAL = 7;
 
 } // namespace
 
-CIngameMenu::CIngameMenu() : m_dialog(MODULE, EFFECT, true), m_profilesAtOpen(SettingsControls::TakeProfilesSnapshot()) {
+CIngameMenu::CIngameMenu(CPlayScene& scene)
+    : m_scene(scene), m_dialog(MODULE, EFFECT, true), m_profilesAtOpen(SettingsControls::TakeProfilesSnapshot()) {
     for (int i = 0; i < VISUAL_COUNT; ++i) {
         m_visuals[i] = m_dialog.Child(VISUAL_OBJECTS[i], 0);
     }
     m_trackDisplay = m_dialog.Child(TRACK_DISPLAY_OBJECT, 0);
-    CGameProcess* game = CGameProcess::GetInstance();
-    ShowTrack(game != nullptr ? game->GetMusicTrack() : 0);
+    ShowTrack(m_scene.GetMusicTrack());
     for (CFAnimation* visual : m_visuals) {
         if (visual != nullptr) {
             visual->Stop(false);
@@ -44,7 +44,10 @@ CIngameMenu::CIngameMenu() : m_dialog(MODULE, EFFECT, true), m_profilesAtOpen(Se
     }
 }
 
-CIngameMenu::~CIngameMenu() { delete m_confirm; }
+CIngameMenu::~CIngameMenu() {
+    // The question stands over the menu's own layout: it goes first.
+    m_confirm.reset();
+}
 
 CFSlider* CIngameMenu::GetSlider(int i) const {
     return i >= 0 && i < SettingsControls::VOLUME_COUNT ? m_sliders[i] : nullptr;
@@ -86,10 +89,10 @@ void CIngameMenu::BuildWidgets() {
         if (track == nullptr) {
             continue;
         }
-        m_sliders[i] = new CFSlider();
-        m_sliders[i]->AttachTrack(track);
-        m_sliders[i]->SetValue(SettingsControls::SliderValue(i));
-        m_dialog.Keep(m_sliders[i]);
+        auto slider = std::make_unique<CFSlider>();
+        slider->AttachTrack(track);
+        slider->SetValue(SettingsControls::SliderValue(i));
+        m_sliders[i] = m_dialog.Keep(std::move(slider));
     }
 }
 
@@ -105,7 +108,7 @@ void CIngameMenu::Answered(int answer) {
         sound->StopMusic(-1, QUIT_FADE_SECONDS);
         sound->StopAmbience(-1, QUIT_FADE_SECONDS);
     }
-    if (m_quitGame != 0) {
+    if (m_quitGame) {
         engine->Quit();
     } else if (engine->GetScreenQueue() != nullptr) {
         engine->GetScreenQueue()->RequestScreen(SCREEN_MAIN_MENU);
@@ -117,8 +120,7 @@ void CIngameMenu::Update(float dt) {
         m_confirm->Update(dt);
         if (m_confirm->IsFinished()) {
             int answer = m_confirm->GetAnswer();
-            delete m_confirm;
-            m_confirm = nullptr;
+            m_confirm.reset();
             Answered(answer);
         }
         return;
@@ -151,15 +153,13 @@ void CIngameMenu::OnClick(CFObject* sender, int) {
         break;
     case TAG_QUIT_GAME:
     case TAG_MAIN_MENU:
-        m_quitGame = tag == TAG_QUIT_GAME ? 1 : 0;
+        m_quitGame = tag == TAG_QUIT_GAME;
         if (m_confirm == nullptr) {
-            m_confirm = new CYesNo();
+            m_confirm = std::make_unique<CYesNo>();
         }
         break;
     case TAG_NEXT_TRACK:
-        if (CGameProcess* game = CGameProcess::GetInstance()) {
-            ShowTrack(game->NextMusicTrack());
-        }
+        ShowTrack(m_scene.NextMusicTrack());
         break;
     default:
         m_dialog.Close();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/play/dialogs/CDialogLayout.h"
@@ -15,6 +16,7 @@ class CFButton;
 class CFCheckBox;
 class CFObject;
 class CFSlider;
+class CPlayScene;
 class CYesNo;
 
 class CIngameMenu {
@@ -35,8 +37,9 @@ public:
     static constexpr int SCREEN_MAIN_MENU = 2;
 
     // Shows ("Ingame_Menu", "main") at the screen centre, starts "show", shows the music track now
-    // playing and puts the volume tracks on the sound manager's volumes.
-    CIngameMenu();
+    // playing on `scene` (it lives longer than the menu) and puts the volume tracks on the sound
+    // manager's volumes.
+    explicit CIngameMenu(CPlayScene& scene);
     // Deletes the question, the widgets, the layout, the widget root and the layer; touches nothing
     // else (the game may be shutting down around it).
     ~CIngameMenu();
@@ -60,7 +63,7 @@ public:
     void OnHints(CFObject* sender, int button);
 
     int GetPhase() const { return m_dialog.GetPhase(); }
-    bool IsQuitGame() const { return m_quitGame != 0; }
+    bool IsQuitGame() const { return m_quitGame; }
     // Buttons in the order next track, back, quit game, main menu.
     CFButton* GetButton(int i) const { return i >= 0 && i < BUTTON_COUNT ? m_buttons[i] : nullptr; }
     CFCheckBox* GetCursorBox() const { return m_cursorBox; }
@@ -69,7 +72,7 @@ public:
     CFSlider* GetSlider(int i) const;
     CFAnimation* GetVolumeTrack(int i) const;
     CFAnimation* GetTrackDisplay() const { return m_trackDisplay; }
-    CYesNo* GetConfirm() const { return m_confirm; }
+    CYesNo* GetConfirm() const { return m_confirm.get(); }
     CDialogLayout& GetDialog() { return m_dialog; }
 
 private:
@@ -77,8 +80,9 @@ private:
     void ShowTrack(int track);
     void Answered(int answer);
 
+    CPlayScene& m_scene;
     CDialogLayout m_dialog;
-    std::uint8_t m_quitGame = 0;
+    bool m_quitGame = false;
     CFButton* m_buttons[BUTTON_COUNT] = {};
     CFCheckBox* m_cursorBox = nullptr;
     CFCheckBox* m_fullScreenBox = nullptr;
@@ -89,5 +93,5 @@ private:
     // The value each slider was given when it was built: a slider still on it was not moved, and
     // applying it would round the volume down (53 -> 0.53 -> 52).
     std::vector<std::uint8_t> m_profilesAtOpen; // the profiles file image as the menu opened
-    CYesNo* m_confirm = nullptr;
+    std::unique_ptr<CYesNo> m_confirm;
 };

@@ -3,15 +3,18 @@
 
 #include "engine/gui/CFButton.h"
 #include "game/play/dialogs/CDuelOptions.h"
-#include "game/play/CGameProcess.h"
+#include "game/play/scene/CPlayScene.h"
 
-CNoMoreMoves::CNoMoreMoves()
-    : m_dialog(MODULE, EFFECT, false), m_duelVisual(m_dialog.Child(BUTTONS_OBJECT, TAG_DUEL)),
+CNoMoreMoves::CNoMoreMoves(CPlayScene& scene)
+    : m_scene(scene), m_dialog(MODULE, EFFECT, false), m_duelVisual(m_dialog.Child(BUTTONS_OBJECT, TAG_DUEL)),
       m_restartVisual(m_dialog.Child(BUTTONS_OBJECT, TAG_RESTART)) {
     CDialogLayout::StopAll({m_duelVisual, m_restartVisual});
 }
 
-CNoMoreMoves::~CNoMoreMoves() { delete m_duelOptions; }
+CNoMoreMoves::~CNoMoreMoves() {
+    // The duel options stand over the dialog's own layout: they go first.
+    m_duelOptions.reset();
+}
 
 void CNoMoreMoves::Update(float dt) {
     if (m_dialog.Step()) {
@@ -23,8 +26,7 @@ void CNoMoreMoves::Update(float dt) {
     if (m_duelOptions != nullptr) {
         m_duelOptions->Update(dt);
         if (m_duelOptions->IsClosed()) {
-            delete m_duelOptions;
-            m_duelOptions = nullptr;
+            m_duelOptions.reset();
         }
         return;
     }
@@ -41,13 +43,11 @@ void CNoMoreMoves::Render() {
 void CNoMoreMoves::OnClick(CFObject* sender, int) {
     if (sender != nullptr && sender->GetTag() == TAG_DUEL) {
         if (m_duelOptions == nullptr) {
-            m_duelOptions = new CDuelOptions();
+            m_duelOptions = std::make_unique<CDuelOptions>();
         }
-        CGameProcess::SetDuelFromNoMoves(true);
+        m_scene.SetDuelStartedFromNoMoves(true);
         return;
     }
     m_dialog.Close();
-    if (CGameProcess* game = CGameProcess::GetInstance()) {
-        game->RequestRestart();
-    }
+    m_scene.RequestRestart();
 }

@@ -4,11 +4,14 @@
 // hint character and this dialog only, polls IsFinished, deletes it, and then serves the restart.
 #pragma once
 
+#include <memory>
+
 #include "game/play/dialogs/CDialogLayout.h"
 
 class CDuelOptions;
 class CFButton;
 class CFObject;
+class CPlayScene;
 
 class CNoMoreMoves {
 public:
@@ -18,8 +21,9 @@ public:
     static constexpr int TAG_DUEL = 0;
     static constexpr int TAG_RESTART = 1;
 
-    // Shows ("DoviveZezuv", "inf_wnd_2_32") at the screen centre and starts "show".
-    CNoMoreMoves();
+    // Shows ("DoviveZezuv", "inf_wnd_2_32") at the screen centre and starts "show"; `scene` (it lives
+    // longer than the dialog) is told of the duel and asked for the restart.
+    explicit CNoMoreMoves(CPlayScene& scene);
     // Deletes the duel options, the buttons, the layout, the widget root and the layer.
     ~CNoMoreMoves();
     CNoMoreMoves(const CNoMoreMoves&) = delete;
@@ -32,21 +36,22 @@ public:
     void Render();
     bool IsFinished() const { return m_dialog.IsFinished(); }
 
-    // Duel: the duel options open over this dialog, and the game remembers that a duel came from here.
-    // Restart: the dialog closes and the in-game screen is asked to build the level again.
+    // Duel: the duel options open over this dialog, and the scene remembers that a duel came from here.
+    // Restart: the dialog closes and the scene is asked to build the level again.
     void OnClick(CFObject* sender, int button);
 
     int GetPhase() const { return m_dialog.GetPhase(); }
     CFButton* GetDuelButton() const { return m_duelButton; }
     CFButton* GetRestartButton() const { return m_restartButton; }
-    CDuelOptions* GetDuelOptions() const { return m_duelOptions; }
+    CDuelOptions* GetDuelOptions() const { return m_duelOptions.get(); }
     CDialogLayout& GetDialog() { return m_dialog; }
 
 private:
+    CPlayScene& m_scene;
     CDialogLayout m_dialog;
     CFButton* m_duelButton = nullptr;
     CFButton* m_restartButton = nullptr;
     CFAnimation* m_duelVisual;
     CFAnimation* m_restartVisual;
-    CDuelOptions* m_duelOptions = nullptr;
+    std::unique_ptr<CDuelOptions> m_duelOptions;
 };

@@ -32,7 +32,10 @@ CRules::CRules() : m_dialog(MODULE, EFFECT, true) {
     }
 }
 
-CRules::~CRules() { delete m_tutorial; }
+CRules::~CRules() {
+    // The tutorial screen stands over the rules' own layout: it goes first.
+    m_tutorial.reset();
+}
 
 CFAnimation* CRules::GetPageAnimation(int index) const {
     return index >= 0 && index < PAGE_COUNT ? m_pages[index] : nullptr;
@@ -53,11 +56,7 @@ void CRules::Update(float dt) {
         }
     }
     if (m_tutorial != nullptr) {
-        m_tutorial->Update(dt);
-        if (m_tutorial->IsFinished()) {
-            delete m_tutorial;
-            m_tutorial = nullptr;
-        }
+        RunChildDialog(m_tutorial, dt);
         return;
     }
     m_dialog.UpdateLayer(dt);
@@ -77,7 +76,7 @@ void CRules::OnClick(CFObject* sender, int) {
     switch (tag) {
     case TAG_TUTORIAL:
         if (m_tutorial == nullptr) {
-            m_tutorial = new CTutorialScreen();
+            m_tutorial = std::make_unique<CTutorialScreen>();
         }
         break;
     case TAG_PREVIOUS:

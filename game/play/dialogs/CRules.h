@@ -4,6 +4,8 @@
 // polls IsFinished and deletes it.
 #pragma once
 
+#include <memory>
+
 #include "game/play/dialogs/CDialogLayout.h"
 
 class CFAnimation;
@@ -47,7 +49,7 @@ public:
     // Buttons by tag.
     CFButton* GetButton(int tag) const { return tag >= 0 && tag < BUTTON_COUNT ? m_buttons[tag] : nullptr; }
     CFAnimation* GetPageAnimation(int index) const;
-    CTutorialScreen* GetTutorial() const { return m_tutorial; }
+    CTutorialScreen* GetTutorial() const { return m_tutorial.get(); }
     CDialogLayout& GetDialog() { return m_dialog; }
 
 private:
@@ -58,5 +60,5 @@ private:
     CFButton* m_buttons[BUTTON_COUNT] = {};
     CFAnimation* m_visuals[BUTTON_COUNT] = {};
     CFAnimation* m_pages[PAGE_COUNT] = {};
-    CTutorialScreen* m_tutorial = nullptr;
+    std::unique_ptr<CTutorialScreen> m_tutorial;
 };

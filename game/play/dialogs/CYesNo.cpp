@@ -6,6 +6,7 @@
 #include "engine/core/CFEngine.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
+#include "game/play/dialogs/CDialogLayout.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -17,10 +18,10 @@ constexpr int NO_TAG = 1;
 
 } // namespace
 
-CYesNo::CYesNo() : m_layer(new CFAnimationLayer()) {
+CYesNo::CYesNo() : m_layer(std::make_unique<CFAnimationLayer>()) {
     CFEngine* engine = CFEngine::GetExisting();
-    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
-    m_layout = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+    m_controller = std::make_unique<CFObjectController>(engine != nullptr ? engine->GetMouse() : nullptr);
+    m_layout = std::make_unique<CFAnimation>(m_layer.get(), NO_POSITION, NO_POSITION);
     m_layout->Load(PlayServices::Resources(), "Profile", "delete_player");
     m_layout->SetVisible(true, true);
     m_layout->SetChildrenFollow(false);
@@ -36,25 +37,17 @@ CYesNo::CYesNo() : m_layer(new CFAnimationLayer()) {
 }
 
 CYesNo::~CYesNo() {
+    // The buttons leave the root before they go, the layout before its layer.
     m_controller->RemoveAll();
-    delete m_yesButton;
-    delete m_noButton;
-    delete m_layout;
-    delete m_controller;
-    delete m_layer;
+    m_yesButton.reset();
+    m_noButton.reset();
+    m_layout.reset();
+    m_controller.reset();
+    m_layer.reset();
 }
 
-CFButton* CYesNo::MakeButton(CFAnimation* visual, int tag) {
-    if (visual == nullptr) {
-        return nullptr;
-    }
-    auto* button = new CFButton();
-    button->AttachAnimation(visual);
-    button->AddClickSound();
-    button->SetTag(tag);
-    button->m_clickEvent += MakeDelegate(this, &CYesNo::OnClick);
-    m_controller->AddObject(button);
-    return button;
+std::unique_ptr<CFButton> CYesNo::MakeButton(CFAnimation* visual, int tag) {
+    return CDialogLayout::MakeWidget<CFButton>(*m_controller, visual, tag, MakeDelegate(this, &CYesNo::OnClick));
 }
 
 void CYesNo::Update(float dt) {
@@ -72,10 +65,10 @@ void CYesNo::Update(float dt) {
                 }
                 m_answer = ANSWER_NO;
                 m_phase = PHASE_CLOSING;
-                m_finished = 1;
+                m_finished = true;
             }
         } else if (m_phase == PHASE_CLOSING) {
-            m_finished = 1;
+            m_finished = true;
         }
     }
     m_layer->Update(dt);

@@ -3,7 +3,7 @@
 // IsFinished reads GetAnswer and deletes it.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
 class CFAnimation;
 class CFAnimationLayer;
@@ -33,26 +33,26 @@ public:
     void Update(float dt);
     void Render();
 
-    bool IsFinished() const { return m_finished != 0; }
+    bool IsFinished() const { return m_finished; }
     // ANSWER_NONE until a button was clicked, then ANSWER_YES or ANSWER_NO; a layout without either
     // button finishes with ANSWER_NO (logged) once "show" has ended.
     int GetAnswer() const { return m_answer; }
     int GetPhase() const { return m_phase; }
-    CFButton* GetYesButton() const { return m_yesButton; }
-    CFButton* GetNoButton() const { return m_noButton; }
+    CFButton* GetYesButton() const { return m_yesButton.get(); }
+    CFButton* GetNoButton() const { return m_noButton.get(); }
 
 private:
-    CFButton* MakeButton(CFAnimation* visual, int tag);
+    std::unique_ptr<CFButton> MakeButton(CFAnimation* visual, int tag);
     void OnClick(CFObject* sender, int button);
 
     int m_phase = PHASE_SHOWING;
     int m_answer = ANSWER_NONE;
-    std::uint8_t m_finished = 0;
-    CFAnimationLayer* m_layer;
-    CFAnimation* m_layout;
-    CFObjectController* m_controller;
-    CFButton* m_yesButton = nullptr;
-    CFButton* m_noButton = nullptr;
+    bool m_finished = false;
+    std::unique_ptr<CFAnimationLayer> m_layer;
+    std::unique_ptr<CFAnimation> m_layout;
+    std::unique_ptr<CFObjectController> m_controller;
+    std::unique_ptr<CFButton> m_yesButton;
+    std::unique_ptr<CFButton> m_noButton;
     CFAnimation* m_yesVisual = nullptr;
     CFAnimation* m_noVisual = nullptr;
 };

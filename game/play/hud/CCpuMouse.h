@@ -2,11 +2,7 @@
 // chain, so the player can follow its move. One exists while the in-game screen does.
 #pragma once
 
-#include <cstdint>
-
 #include "game/play/hud/CMover.h"
-
-class CFAnimation;
 
 class CCpuMouse : public CMover {
 public:
@@ -15,22 +11,18 @@ public:
 
     // Becomes the process-wide pointer; its picture ("Interface", "cpu_mouse") starts hidden.
     CCpuMouse();
-    // Deletes the picture and stops being the process-wide pointer.
+    // Stops being the process-wide pointer.
     ~CCpuMouse() override;
 
     // The computer's pointer, or null.
     static CCpuMouse* GetInstance() { return s_instance; }
 
-    // Moves the picture with the mover (its tip at the position).
-    void SetPos(float x, float y) override;
     // Remembers whether the pointer should show; the picture is shown or hidden only with apply.
     void SetVisible(bool visible, bool apply);
-    bool IsVisible() const { return m_visible != 0; }
-    CFAnimation* GetAnimation() const { return m_animation; }
+    bool IsVisible() const { return m_visible; }
 
 private:
     static CCpuMouse* s_instance;
 
-    CFAnimation* m_animation = nullptr;
-    std::uint8_t m_visible = 0;
+    bool m_visible = false;
 };

@@ -8,9 +8,8 @@
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/core/CFMouse.h"
 #include "engine/core/ScreenSpace.h"
-#include "game/play/CGameProcess.h"
-#include "game/play/board/CLevelBase.h"
 #include "game/play/records/CLevelStore.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
 
@@ -49,17 +48,13 @@ const char* FixedWindow(int id) {
 }
 
 // Message 0: no move is left on the board.
-std::string NoMovesWindow() {
+std::string NoMovesWindow(CPlayScene& scene) {
     CLevelStore* store = CLevelStore::GetInstance();
     if (store == nullptr || store->GetRecord().GetBonusKind() != 0) {
         return std::string();
     }
-    CGameProcess* game = CGameProcess::GetInstance();
-    int mana = game != nullptr ? game->GetMana(0) : 0;
-    if (store->GetRecord().GetSpellCost(0) > mana) {
-        if (game != nullptr) {
-            game->OpenNoMoreMoves();
-        }
+    if (store->GetRecord().GetSpellCost(0) > scene.GetMana(0)) {
+        scene.OpenNoMoreMoves();
         return Numbered("giggle_wnd_%d", PlayServices::RandomInt(33, 36));
     }
     PlayerProfile* profile = PlayServices::CurrentProfile();
@@ -73,12 +68,10 @@ std::string NoMovesWindow() {
 }
 
 // Message 11: the end of a round.
-std::string RoundEndWindow() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    if (game != nullptr && game->IsDuel()) {
+std::string RoundEndWindow(CPlayScene& scene) {
+    if (scene.IsDuel()) {
         int r = PlayServices::RandomInt(0, 4);
-        CLevelBase* board = game->GetBoard();
-        int outcome = board != nullptr ? board->GetDuelOutcome() : 0;
+        int outcome = scene.GetDuelOutcome();
         return Numbered("giggle_10_%d", (outcome == 0 || outcome == 1) ? r + 12 : r + 17);
     }
     static const int NUMBERS[] = {10, 13, 17, 18};
@@ -89,14 +82,16 @@ std::string RoundEndWindow() {
 
 int CGiggle::s_windowsOpened = 0;
 
-CGiggle::CGiggle(CFAnimation* owner) : m_owner(owner), m_layer(new CFAnimationLayer()) {
+CGiggle::CGiggle(CPlayScene& scene, CFAnimation* owner) : m_scene(scene), m_owner(owner),
+      m_layer(std::make_unique<CFAnimationLayer>()) {
     BuildParts();
     ApplyNextState(STATE_OPENING);
 }
 
 CGiggle::~CGiggle() {
-    delete m_window;
-    delete m_layer;
+    // The window lives on the layer.
+    m_window.reset();
+    m_layer.reset();
 }
 
 void CGiggle::BuildParts() {
@@ -109,9 +104,8 @@ void CGiggle::BuildParts() {
         }
     }
     // The background was loaded silent so that its parts do not all sound at once.
-    CGameProcess* game = CGameProcess::GetInstance();
-    if (game != nullptr && game->GetBackground() != nullptr) {
-        game->GetBackground()->UnmuteSound(true);
+    if (CFAnimation* background = m_scene.GetBackground()) {
+        background->UnmuteSound(true);
     }
 }
 
@@ -126,7 +120,7 @@ void CGiggle::ApplyNextState(int state) {
     // Boards wait for the opening to end; an opening cut short (the potion ran low at once) must not
     // leave them waiting for ever.
     if (m_state == STATE_OPENING && state != STATE_OPENING) {
-        m_ready = 1;
+        m_ready = true;
     }
     m_state = state;
     if (state != STATE_REST) {
@@ -207,7 +201,7 @@ void CGiggle::CloseWindow() {
         return;
     }
     m_window->PlayPart("hide", false);
-    m_closing = 1;
+    m_closing = true;
     m_messageId = -1;
 }
 
@@ -216,33 +210,34 @@ void CGiggle::DeleteWindow() {
         return;
     }
     m_messageId = -1;
+    DiscardWindow();
+}
+
+void CGiggle::DiscardWindow() {
     if (m_windowGone) {
         m_windowGone();
     }
-    delete m_window;
-    m_window = nullptr;
+    m_window.reset();
 }
 
 void CGiggle::SetActive(bool active) {
-    m_active = active ? 1 : 0;
-    if (CGameProcess* game = CGameProcess::GetInstance()) {
-        game->SetPotionPaused(!active);
-    }
+    m_active = active;
+    m_scene.SetPotionPaused(!active);
 }
 
-std::string CGiggle::WindowEffect(int id) {
+std::string CGiggle::WindowEffect(CPlayScene& scene, int id) {
     if (const char* fixed = FixedWindow(id)) {
         return fixed;
     }
     switch (id) {
     case MESSAGE_NO_MOVES:
-        return NoMovesWindow();
+        return NoMovesWindow(scene);
     case 1:
         return Numbered("giggle_wnd_%d", PlayServices::RandomInt(1, 4));
     case 10:
         return Numbered("giggle_wnd_%d", PlayServices::RandomInt(15, 16));
     case 11:
-        return RoundEndWindow();
+        return RoundEndWindow(scene);
     case 12: {
         static const int NUMBERS[] = {8, 9, 11, 17, 18, 19};
         return PickWindow(NUMBERS, 6);
@@ -259,19 +254,15 @@ void CGiggle::OpenMessageWindow() {
         if (m_messageId >= MESSAGE_FIRST_INFO) {
             return;
         }
-        if (m_windowGone) {
-            m_windowGone();
-        }
-        delete m_window;
-        m_window = nullptr;
+        DiscardWindow();
     }
     if (m_messages.empty()) {
         return;
     }
-    m_window = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+    m_window = std::make_unique<CFAnimation>(m_layer.get(), NO_POSITION, NO_POSITION);
     ++s_windowsOpened;
     m_messageId = m_messages.front();
-    std::string effect = WindowEffect(m_messageId);
+    std::string effect = WindowEffect(m_scene, m_messageId);
     CFResource* resources = PlayServices::Resources();
     if (!effect.empty() && resources != nullptr) {
         m_window->Load(resources, WINDOW_GROUP, effect.c_str());
@@ -286,7 +277,7 @@ void CGiggle::OpenMessageWindow() {
     if (m_window->GetFrameCount() > 0) {
         m_window->PlayPart("show", false);
     }
-    m_closing = 0;
+    m_closing = false;
 }
 
 void CGiggle::HandleClick() {
@@ -315,10 +306,10 @@ void CGiggle::Update(float dt) {
                 CloseWindow();
             }
         }
-        if (m_closing != 0 && m_active != 0 && !m_window->IsPlaying()) {
+        if (m_closing && m_active && !m_window->IsPlaying()) {
             OpenMessageWindow();
         }
-        if (m_active != 0 && !m_messages.empty()) {
+        if (m_active && !m_messages.empty()) {
             OpenMessageWindow();
         }
     }
@@ -330,7 +321,7 @@ void CGiggle::Update(float dt) {
     HandleClick();
     if (m_state != STATE_STUCK && (m_currentPart == nullptr || !m_currentPart->IsPlaying()) && m_idleTimer == 0.0f) {
         if (m_state == STATE_OPENING) {
-            m_ready = 1;
+            m_ready = true;
         }
         int next = STATE_REST;
         if (m_state == STATE_REST) {

@@ -2,16 +2,17 @@
 // animations that stand in for object 0 of its owner), reacts to clicks, and comments on play in small
 // windows of the resource group "DoviveZezuv" chosen by message id 0..56: praise, remarks at the end of a
 // round, tutorial and information windows, and the offer to restart when the potion has run dry. Boards
-// and panels reach it through the in-game screen and ask for a state or a message.
+// and panels reach it through their scene and ask for a state or a message.
 #pragma once
 
-#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CFAnimation;
 class CFAnimationLayer;
+class CPlayScene;
 
 class CGiggle {
 public:
@@ -39,8 +40,9 @@ public:
     static constexpr const char* WINDOW_GROUP = "DoviveZezuv";
 
     // Collects the state animations of `owner` (not owned; may be null: the character then shows
-    // nothing but still handles its messages) and enters the opening state 0.
-    explicit CGiggle(CFAnimation* owner);
+    // nothing but still handles its messages) and enters the opening state 0. `scene` (it outlives the
+    // character) is asked about the duel, the mana and the background, and told to pause the potion.
+    CGiggle(CPlayScene& scene, CFAnimation* owner);
     // Deletes the window and its layer.
     ~CGiggle();
     CGiggle(const CGiggle&) = delete;
@@ -68,15 +70,15 @@ public:
     // Deletes the window at once.
     void DeleteWindow();
     // The window now shown (owned here), or null; callers attach buttons to its parts.
-    CFAnimation* GetWindow() const { return m_window; }
+    CFAnimation* GetWindow() const { return m_window.get(); }
     int GetMessageId() const { return m_messageId; }
     // How many hint windows have been opened in this run: tells a new window from the last one, whatever
     // memory it (or a new character) happens to take.
     static int GetWindowsOpened() { return s_windowsOpened; }
     const std::deque<int>& GetQueue() const { return m_messages; }
     // True once the opening is over: boards wait for it before play starts.
-    bool IsReady() const { return m_ready != 0; }
-    bool IsActive() const { return m_active != 0; }
+    bool IsReady() const { return m_ready; }
+    bool IsActive() const { return m_active; }
     // An inactive character pauses the potion and keeps its window until it is active again.
     void SetActive(bool active);
     float GetIdleTimer() const { return m_idleTimer; }
@@ -85,29 +87,32 @@ public:
     // lets go of them; an empty handler clears it.
     void SetWindowGoneHandler(std::function<void()> handler) { m_windowGone = std::move(handler); }
 
-    // The effect of "DoviveZezuv" that window `id` loads (random picks drawn from the host); empty for
-    // message 0 on a bonus board and for ids outside 0..56.
-    static std::string WindowEffect(int id);
+    // The effect of "DoviveZezuv" that window `id` loads on `scene` (random picks drawn from the host);
+    // empty for message 0 on a bonus board and for ids outside 0..56.
+    static std::string WindowEffect(CPlayScene& scene, int id);
 
 private:
     void BuildParts();
     void ApplyNextState(int state);
     void OpenMessageWindow();
     void HandleClick();
+    // Tells the window's users it goes, then deletes it.
+    void DiscardWindow();
 
-    CFAnimation* m_window = nullptr;
+    CPlayScene& m_scene;
+    std::unique_ptr<CFAnimation> m_window;
     float m_closeTimer = 0.0f;
-    std::uint8_t m_closing = 0;
+    bool m_closing = false;
     int m_messageId = -1;
     static int s_windowsOpened;
     std::deque<int> m_messages;
     int m_state = -1;
-    std::uint8_t m_ready = 0;
-    std::uint8_t m_active = 1;
+    bool m_ready = false;
+    bool m_active = true;
     float m_idleTimer = 0.0f;
     CFAnimation* m_stateParts[STATE_COUNT] = {};
     CFAnimation* m_currentPart = nullptr;
     CFAnimation* m_owner;
-    CFAnimationLayer* m_layer;
+    std::unique_ptr<CFAnimationLayer> m_layer;
     std::function<void()> m_windowGone;
 };

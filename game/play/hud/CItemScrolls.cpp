@@ -29,11 +29,12 @@ int BonusKind() {
 
 } // namespace
 
-CItemScrolls::CItemScrolls(bool isDuel) : m_isDuel(isDuel ? 1 : 0), m_layer(new CFAnimationLayer()) {
+CItemScrolls::CItemScrolls(CPlayScene& scene, bool isDuel)
+    : m_scene(scene), m_isDuel(isDuel), m_layer(std::make_unique<CFAnimationLayer>()) {
     const char* names[SIDES] = {"item_scroll_1s", "item_scroll_2s"};
     for (int side = 0; side < SIDES; ++side) {
         SideRecord& record = m_sides[side];
-        record.part = PlayServices::BackgroundPart(names[side]);
+        record.part = PlayServices::BackgroundPart(scene, names[side]);
         if (record.part == nullptr) {
             continue;
         }
@@ -63,7 +64,7 @@ CItemScrolls::CItemScrolls(bool isDuel) : m_isDuel(isDuel ? 1 : 0), m_layer(new 
     Reset(goals, 0);
     Reset(goals, 1);
 
-    m_particle = new CFAnimation(m_layer, 0.0f, 0.0f);
+    m_particle = std::make_unique<CFAnimation>(m_layer.get(), 0.0f, 0.0f);
     m_particle->Load(PlayServices::Resources(), "Field", "item_particle");
     m_particle->SetVisible(false, true);
 
@@ -85,8 +86,9 @@ CItemScrolls::CItemScrolls(bool isDuel) : m_isDuel(isDuel ? 1 : 0), m_layer(new 
 }
 
 CItemScrolls::~CItemScrolls() {
-    delete m_particle;
-    delete m_layer;
+    // The particle lives on the layer.
+    m_particle.reset();
+    m_layer.reset();
 }
 
 void CItemScrolls::Reset(const int* goals, int side) {
@@ -98,7 +100,7 @@ void CItemScrolls::Reset(const int* goals, int side) {
             record.part->SetFrame(0.0f, true, false);
         }
     }
-    m_scrollsShown = 0;
+    m_scrollsShown = false;
     SideRecord& record = m_sides[Index(side)];
     record.goalKinds = 0;
     // The scroll that is not shown (the single game's in a duel) keeps its icons and bars hidden, or they
@@ -121,7 +123,7 @@ void CItemScrolls::Reset(const int* goals, int side) {
         record.remaining[colour] = goals[colour];
         record.initial[colour] = goals[colour];
     }
-    m_textsDirty = 1;
+    m_textsDirty = true;
 }
 
 bool CItemScrolls::Collected(int colour, int side) {
@@ -146,14 +148,13 @@ bool CItemScrolls::Collected(int colour, int side) {
         for (int remaining : record.remaining) {
             left += remaining > 0 ? 1 : 0;
         }
-        CPlayScene* scene = CPlayScene::GetCurrent();
-        if (Index(side) == 0 && left > 0 && scene != nullptr) {
+        if (Index(side) == 0 && left > 0) {
             PlayerProfile* profile = PlayServices::CurrentProfile();
             if (profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_ITEM_SCROLL_NOTICE)) {
                 profile->SetOneTimeFlag(PlayerProfile::FLAG_ITEM_SCROLL_NOTICE, true);
-                scene->QueueHintMessage(MESSAGE_FIRST_GOAL);
+                m_scene.QueueHintMessage(MESSAGE_FIRST_GOAL);
             } else {
-                scene->QueueHintMessage(left + MESSAGE_GOALS_LEFT_BASE);
+                m_scene.QueueHintMessage(left + MESSAGE_GOALS_LEFT_BASE);
             }
         }
     }
@@ -166,7 +167,7 @@ bool CItemScrolls::Collected(int colour, int side) {
         float percent = 100.0f / initial * (initial - static_cast<float>(record.remaining[colour]));
         bar->SetFrame(static_cast<float>(bar->GetFrameCount()) / 100.0f * percent, true, true);
     }
-    m_textsDirty = 1;
+    m_textsDirty = true;
     return met;
 }
 
@@ -212,7 +213,7 @@ void CItemScrolls::ShowScrolls() {
             record.part->PlayPart("show", false);
         }
     }
-    m_scrollsShown = 1;
+    m_scrollsShown = true;
 }
 
 void CItemScrolls::HideScrolls() {
@@ -224,7 +225,7 @@ void CItemScrolls::HideScrolls() {
             record.part->PlayPart("hide", false);
         }
     }
-    m_scrollsShown = 0;
+    m_scrollsShown = false;
 }
 
 bool CItemScrolls::IsScrollAtRest() const { return m_sides[0].part == nullptr || !m_sides[0].part->IsPlaying(); }
@@ -250,7 +251,7 @@ void CItemScrolls::WriteTexts() {
     bool showCounts = kind == 0 || kind == BONUS_KIND_GROUPS;
     for (int colour = 0; colour < COLOURS; ++colour) {
         for (int side = 0; side < SIDES; ++side) {
-            if (side == 1 && m_isDuel == 0) {
+            if (side == 1 && !m_isDuel) {
                 continue;
             }
             int remaining = m_sides[side].remaining[colour];
@@ -262,8 +263,8 @@ void CItemScrolls::WriteTexts() {
 }
 
 void CItemScrolls::Update(float dt) {
-    if (m_textsDirty != 0) {
-        m_textsDirty = 0;
+    if (m_textsDirty) {
+        m_textsDirty = false;
         WriteTexts();
     }
     m_layer->Update(dt);

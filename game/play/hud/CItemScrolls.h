@@ -4,10 +4,11 @@
 // down; a side whose goals are all met has won the level.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
 class CFAnimation;
 class CFAnimationLayer;
+class CPlayScene;
 
 class CItemScrolls {
 public:
@@ -18,8 +19,9 @@ public:
     static constexpr int SOUND_SCROLLS = 23;
 
     // Takes its parts from the scene's background ("item_scroll_1s" single, "item_scroll_2s" duel) and
-    // starts both sides from the current level record's goals.
-    explicit CItemScrolls(bool isDuel);
+    // starts both sides from the current level record's goals; `scene` (it outlives the panel) hears of
+    // the goals met.
+    CItemScrolls(CPlayScene& scene, bool isDuel);
     // Deletes the particle animation, then the layer (the parts belong to the background).
     ~CItemScrolls();
     CItemScrolls(const CItemScrolls&) = delete;
@@ -40,7 +42,7 @@ public:
 
     void ShowScrolls();
     void HideScrolls();
-    bool IsShown() const { return m_scrollsShown != 0; }
+    bool IsShown() const { return m_scrollsShown; }
     bool IsScrollAtRest() const;
     // Sparkles around a colour's icon (side 0).
     void ShowParticle(int colour);
@@ -52,7 +54,7 @@ public:
 
     CFAnimation* GetIcon(int colour, int side) const { return m_sides[Index(side)].icons[Clamp(colour)]; }
     CFAnimation* GetProgress(int colour) const { return m_sides[0].progress[Clamp(colour)]; }
-    CFAnimation* GetParticle() const { return m_particle; }
+    CFAnimation* GetParticle() const { return m_particle.get(); }
     CFAnimation* GetBonusIcon() const { return m_bonusIcon; }
 
 private:
@@ -69,11 +71,12 @@ private:
     static int Clamp(int colour) { return colour < 0 ? 0 : (colour >= COLOURS ? COLOURS - 1 : colour); }
     void WriteTexts();
 
+    CPlayScene& m_scene;
     SideRecord m_sides[SIDES];
     CFAnimation* m_bonusIcon = nullptr;
-    std::uint8_t m_isDuel = 0;
-    std::uint8_t m_scrollsShown = 0;
-    CFAnimation* m_particle = nullptr;
-    CFAnimationLayer* m_layer = nullptr;
-    std::uint8_t m_textsDirty = 0;
+    bool m_isDuel = false;
+    bool m_scrollsShown = false;
+    std::unique_ptr<CFAnimation> m_particle;
+    std::unique_ptr<CFAnimationLayer> m_layer;
+    bool m_textsDirty = false;
 };

@@ -9,14 +9,11 @@
 #include "engine/core/CFMouse.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
-#include "game/play/CInGameParts.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/hud/CManaIndicator.h"
-#include "game/play/board/CMoveIndicator.h"
 #include "game/play/scene/CPlayScene.h"
+#include "game/play/scene/IInGameParts.h"
 #include "game/play/hud/CPotion.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
@@ -30,9 +27,8 @@ constexpr int BUTTON_OBJECT = 2;
 constexpr int RAISED_AT[CMagicScroll::SPELLS][2] = {{3, 23}, {13, 33}, {42, 48}};
 constexpr const char* COST_TEXTS[CMagicScroll::SPELLS] = {"mana_cost_1", "mana_cost_2", "mana_cost_3"};
 
-CPotion* Potion() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    auto* parts = game != nullptr ? dynamic_cast<CInGameParts*>(game->GetParts()) : nullptr;
+CPotion* Potion(CPlayScene& scene) {
+    IInGameParts* parts = scene.GetParts();
     return parts != nullptr ? parts->GetPotion() : nullptr;
 }
 
@@ -59,14 +55,15 @@ int CMagicScroll::GetCost(int spell) {
     return store->GetRecord().GetSpellCost(spell);
 }
 
-CMagicScroll::CMagicScroll(CManaIndicator* mana, CGameField* field)
-    : m_layer(new CFAnimationLayer()), m_controller(new CFObjectController(CFMouse::GetInstance())), m_mana(mana),
-      m_field(field) {
+CMagicScroll::CMagicScroll(CPlayScene& scene, CManaIndicator* mana)
+    : m_scene(scene), m_layer(std::make_unique<CFAnimationLayer>()),
+      m_controller(std::make_unique<CFObjectController>(CFMouse::GetInstance())),
+      m_mana(mana) {
     s_instance = this;
     for (int spell = 0; spell < SPELLS; ++spell) {
-        m_spellLevel[spell] = SpellLevelAt(spell, CGameProcess::GetCurrentLevel());
+        m_spellLevel[spell] = SpellLevelAt(spell, m_scene.GetLevelNumber());
     }
-    m_scroll = PlayServices::BackgroundPart("magic_scroll");
+    m_scroll = PlayServices::BackgroundPart(m_scene, "magic_scroll");
     if (m_scroll != nullptr) {
         m_scroll->SetVisible(true, true);
         m_scroll->Stop(false);
@@ -78,12 +75,12 @@ CMagicScroll::CMagicScroll(CManaIndicator* mana, CGameField* field)
     }
     int parts = m_scroll != nullptr ? m_scroll->CountSubstituted(BUTTON_OBJECT) : 0;
     for (int spell = 0; spell < SPELLS; ++spell) {
-        m_buttons[spell] = new CFButton();
+        m_buttons[spell] = std::make_unique<CFButton>();
         if (spell < parts) {
             m_buttons[spell]->AttachAnimation(m_scroll->GetSubstituted(BUTTON_OBJECT, spell));
         }
         m_buttons[spell]->m_clickEvent += MakeDelegate(this, &CMagicScroll::OnSpellClick);
-        m_controller->AddObject(m_buttons[spell]);
+        m_controller->AddObject(m_buttons[spell].get());
         if (spell + SPELLS < parts) {
             m_rubies[spell] = m_scroll->GetSubstituted(BUTTON_OBJECT, spell + SPELLS);
             char part[24];
@@ -106,12 +103,12 @@ CMagicScroll::CMagicScroll(CManaIndicator* mana, CGameField* field)
 }
 
 CMagicScroll::~CMagicScroll() {
-    for (CFButton*& button : m_buttons) {
-        delete button;
-        button = nullptr;
+    // The buttons go before the controller that lists them, the layer last.
+    for (std::unique_ptr<CFButton>& button : m_buttons) {
+        button.reset();
     }
-    delete m_controller;
-    delete m_layer;
+    m_controller.reset();
+    m_layer.reset();
     if (s_instance == this) {
         s_instance = nullptr;
     }
@@ -120,7 +117,7 @@ CMagicScroll::~CMagicScroll() {
 void CMagicScroll::Update(float dt) {
     m_layer->Update(dt);
     m_controller->Update(dt);
-    if (m_open != 0 && !m_controller->IsEnabled() && IsIdle()) {
+    if (m_open && !m_controller->IsEnabled() && IsIdle()) {
         m_controller->Enable();
     }
 }
@@ -135,7 +132,7 @@ void CMagicScroll::Open() {
     if (m_scroll != nullptr) {
         m_scroll->PlayPart("show", false);
     }
-    m_open = 1;
+    m_open = true;
 }
 
 void CMagicScroll::Close() {
@@ -145,7 +142,7 @@ void CMagicScroll::Close() {
     if (m_scroll != nullptr) {
         m_scroll->PlayPart("hide", false);
     }
-    m_open = 0;
+    m_open = false;
     m_controller->Disable();
 }
 
@@ -157,15 +154,12 @@ void CMagicScroll::Reset() {
         m_scroll->SetFrame(0.0f, true, false);
         m_scroll->Stop(false);
     }
-    m_open = 0;
+    m_open = false;
     m_controller->Disable();
     ClearSelection();
 }
 
-CFAnimation* CMagicScroll::SpellCursor() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetMouseParticle() : nullptr;
-}
+CFAnimation* CMagicScroll::SpellCursor() const { return m_scene.GetMouseParticle(); }
 
 void CMagicScroll::ClearSelection() {
     if (CFAnimation* cursor = SpellCursor()) {
@@ -173,7 +167,7 @@ void CMagicScroll::ClearSelection() {
         cursor->Stop(true);
     }
     m_selected = -1;
-    for (CFButton* button : m_buttons) {
+    for (const std::unique_ptr<CFButton>& button : m_buttons) {
         button->ResetState(true);
     }
 }
@@ -191,12 +185,12 @@ void CMagicScroll::GetButtonCentre(int spell, float& x, float& y) const {
 int CMagicScroll::PlayerMana() const { return m_mana != nullptr ? m_mana->GetMana(0) : 0; }
 
 void CMagicScroll::OnSpellClick(CFObject* sender, int button) {
-    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
-    if (m_selected != -1 || m_field == nullptr || m_field->GetTutorialStep() != 0 ||
-        (giggle != nullptr && !giggle->IsActive()) || !m_field->IsPlayersTurn()) {
+    CGiggle* giggle = m_scene.GetGiggle();
+    if (m_selected != -1 || m_scene.GetTutorialStep() != 0 || (giggle != nullptr && !giggle->IsActive()) ||
+        !m_scene.IsPlayersTurn()) {
         return;
     }
-    if (m_field->GetMoveIndicator()->GetCandidates().empty() && PlayerMana() < GetCost(SPELL_SWAP)) {
+    if (!m_scene.IsAnyMoveLeft() && PlayerMana() < GetCost(SPELL_SWAP)) {
         return;
     }
     if (button != LEFT_BUTTON) {
@@ -204,7 +198,7 @@ void CMagicScroll::OnSpellClick(CFObject* sender, int button) {
     }
     int spell = -1;
     for (int i = 0; i < SPELLS; ++i) {
-        if (sender == m_buttons[i]) {
+        if (sender == m_buttons[i].get()) {
             spell = i;
         }
     }
@@ -212,24 +206,23 @@ void CMagicScroll::OnSpellClick(CFObject* sender, int button) {
         return;
     }
     m_selected = spell;
-    CPlayScene* scene = CPlayScene::GetCurrent();
     PlayerProfile* profile = PlayServices::CurrentProfile();
     // A character stuck on the no-moves offer ignores every other message: the notice keeps its flag for
     // a later choice instead of being spent unseen.
     if (spell == SPELL_RECOLOUR && profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_SPELL_PANEL_NOTICE) &&
-        scene != nullptr && scene->GetHintState() != HINT_STATE_STUCK) {
-        scene->ShowHintMessage(MESSAGE_RECOLOUR_NOTICE);
-        m_field->SetTutorialStep(TUTORIAL_RECOLOUR_NOTICE);
+        m_scene.GetHintState() != HINT_STATE_STUCK) {
+        m_scene.ShowHintMessage(MESSAGE_RECOLOUR_NOTICE);
+        m_scene.SetTutorialStep(TUTORIAL_RECOLOUR_NOTICE);
         profile->SetOneTimeFlag(PlayerProfile::FLAG_SPELL_PANEL_NOTICE, true);
     }
     PlayServices::PlaySound(SOUND_SELECT);
-    CPotion* potion = Potion();
+    CPotion* potion = Potion(m_scene);
     bool low = potion != nullptr && potion->IsLow();
-    if (!low && scene != nullptr && scene->GetHintState() == HINT_STATE_STUCK) {
-        scene->SetHintState(HINT_STATE_BEFORE_END);
+    if (!low && m_scene.GetHintState() == HINT_STATE_STUCK) {
+        m_scene.SetHintState(HINT_STATE_BEFORE_END);
     }
-    if (m_field->GetTutorialStep() == 0 && scene != nullptr) {
-        scene->CloseHintWindow();
+    if (m_scene.GetTutorialStep() == 0) {
+        m_scene.CloseHintWindow();
     }
     for (int i = 0; i < SPELLS; ++i) {
         m_buttons[i]->SetState(i == spell ? "over" : "normal", false, true);

@@ -5,15 +5,15 @@
 // level while the in-game screen builds its parts; it is the process-wide spell panel while it lives.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
 class CFAnimation;
 class CFAnimationLayer;
 class CFButton;
 class CFObject;
 class CFObjectController;
-class CGameField;
 class CManaIndicator;
+class CPlayScene;
 
 class CMagicScroll {
 public:
@@ -28,11 +28,11 @@ public:
     static constexpr int HINT_STATE_STUCK = 20;
     static constexpr int HINT_STATE_BEFORE_END = 21;
 
-    // The panel on the current scene's background part "magic_scroll", rolled up with no spell chosen;
-    // the spell levels follow the current level number, the cost texts the current level record; a level
-    // without a third spell (cost 0) hides its button and ruby. `mana` (not owned, may be null) is the
-    // mana the costs are checked against; `field` (not owned, may be null) the board whose turn it serves.
-    CMagicScroll(CManaIndicator* mana, CGameField* field);
+    // The panel on the scene's background part "magic_scroll", rolled up with no spell chosen; the spell
+    // levels follow the scene's level number, the cost texts the current level record; a level without a
+    // third spell (cost 0) hides its button and ruby. `scene` (it outlives the panel) answers for the
+    // board's turn; `mana` (not owned, may be null) is the mana the costs are checked against.
+    CMagicScroll(CPlayScene& scene, CManaIndicator* mana);
     // Deletes the buttons, the controller and the layer (the scroll's parts belong to the background).
     ~CMagicScroll();
     CMagicScroll(const CMagicScroll&) = delete;
@@ -54,7 +54,7 @@ public:
     // Drops the chosen spell: the spell cursor hides and every button shows its normal look again.
     void ClearSelection();
 
-    bool IsOpen() const { return m_open != 0; }
+    bool IsOpen() const { return m_open; }
     // True while the scroll does not move.
     bool IsIdle() const;
     // The chosen spell index, -1 for none.
@@ -67,31 +67,31 @@ public:
     int GetSpellLevel(int spell) const { return m_spellLevel[Clamp(spell)]; }
 
     // What the board and tests reach.
-    CFButton* GetButton(int spell) const { return m_buttons[Clamp(spell)]; }
+    CFButton* GetButton(int spell) const { return m_buttons[Clamp(spell)].get(); }
     CFAnimation* GetRuby(int spell) const { return m_rubies[Clamp(spell)]; }
     CFAnimation* GetScroll() const { return m_scroll; }
     CFAnimation* GetIndicator() const { return m_indicator; }
-    CFObjectController* GetController() const { return m_controller; }
+    CFObjectController* GetController() const { return m_controller.get(); }
     CManaIndicator* GetManaIndicator() const { return m_mana; }
-    void SetField(CGameField* field) { m_field = field; }
 
 private:
     static int Clamp(int spell) { return spell < 0 ? 0 : (spell >= SPELLS ? SPELLS - 1 : spell); }
     int PlayerMana() const;
     void OnSpellClick(CFObject* sender, int button);
-    static CFAnimation* SpellCursor();
+    CFAnimation* SpellCursor() const;
 
     static CMagicScroll* s_instance;
 
+    CPlayScene& m_scene;
+
     int m_spellLevel[SPELLS] = {0, 0, 0};
-    CFAnimationLayer* m_layer;
+    std::unique_ptr<CFAnimationLayer> m_layer;
     CFAnimation* m_scroll = nullptr;
     CFAnimation* m_rubies[SPELLS] = {};
     CFAnimation* m_indicator = nullptr;
-    std::uint8_t m_open = 0;
-    CFObjectController* m_controller;
-    CFButton* m_buttons[SPELLS] = {};
+    bool m_open = false;
+    std::unique_ptr<CFObjectController> m_controller;
+    std::unique_ptr<CFButton> m_buttons[SPELLS];
     int m_selected = -1;
     CManaIndicator* m_mana;
-    CGameField* m_field;
 };

@@ -6,16 +6,9 @@
 
 CManaFly::CManaFly() {
     CFVector pos = GetPos();
-    m_animation = new CFAnimation(GetLayer(), pos.x, pos.y);
-    m_animation->Load(PlayServices::Resources(), "Interface", "mana_fly");
-    m_animation->SetVisible(true, true);
-    m_animation->Play(true);
+    CFAnimation* spark = AttachPicture(pos.x, pos.y);
+    spark->Load(PlayServices::Resources(), "Interface", "mana_fly");
+    spark->SetVisible(true, true);
+    spark->Play(true);
     SetSpeed(SPEED, DWELL);
-}
-
-CManaFly::~CManaFly() { delete m_animation; }
-
-void CManaFly::SetPos(float x, float y) {
-    CMover::SetPos(x, y);
-    m_animation->SetPosition(x, y, true);
 }

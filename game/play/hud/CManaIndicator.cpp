@@ -17,9 +17,10 @@ constexpr const char* TEXT_KEYS[CManaIndicator::SIDES] = {"mana_indicator", "man
 
 } // namespace
 
-CManaIndicator::CManaIndicator(bool isDuel) : m_layer(new CFAnimationLayer()), m_isDuel(isDuel ? 1 : 0) {
-    CFAnimation* single = PlayServices::BackgroundPart(SINGLE_PANEL);
-    CFAnimation* duel = PlayServices::BackgroundPart(DUEL_PANEL);
+CManaIndicator::CManaIndicator(CPlayScene& scene, bool isDuel)
+    : m_layer(std::make_unique<CFAnimationLayer>()), m_isDuel(isDuel) {
+    CFAnimation* single = PlayServices::BackgroundPart(scene, SINGLE_PANEL);
+    CFAnimation* duel = PlayServices::BackgroundPart(scene, DUEL_PANEL);
     m_indicator = isDuel ? duel : single;
     CFAnimation* other = isDuel ? single : duel;
     if (other != nullptr) {
@@ -35,13 +36,10 @@ CManaIndicator::CManaIndicator(bool isDuel) : m_layer(new CFAnimationLayer()), m
 
 CManaIndicator::~CManaIndicator() {
     DeleteFlies();
-    delete m_layer;
+    m_layer.reset();
 }
 
 void CManaIndicator::DeleteFlies() {
-    for (CManaFly* fly : m_flies) {
-        delete fly;
-    }
     m_flies.clear();
 }
 
@@ -58,7 +56,7 @@ int CManaIndicator::Add(float x, float y, int side, int amount, bool animate) {
         UpdateTexts();
         return m_mana[Index(side)];
     }
-    auto* fly = new CManaFly();
+    auto fly = std::make_unique<CManaFly>();
     fly->SetAmount(amount);
     fly->SetSide(side);
     fly->SetFirst(m_flies.empty());
@@ -71,7 +69,7 @@ int CManaIndicator::Add(float x, float y, int side, int amount, bool animate) {
         target = CFVector(static_cast<float>(panel.x), static_cast<float>(panel.y));
     }
     fly->SetTarget(target.x, target.y, false);
-    m_flies.push_back(fly);
+    m_flies.push_back(std::move(fly));
     return m_mana[Index(side)];
 }
 
@@ -82,7 +80,7 @@ void CManaIndicator::Spend(int amount, int side) {
 
 void CManaIndicator::Update(float dt) {
     m_layer->Update(dt);
-    for (CManaFly*& fly : m_flies) {
+    for (std::unique_ptr<CManaFly>& fly : m_flies) {
         fly->Update(dt);
         if (!fly->IsDone()) {
             continue;
@@ -91,8 +89,7 @@ void CManaIndicator::Update(float dt) {
         if (fly->IsFirst() && m_indicator != nullptr) {
             m_indicator->PlayPart("add", false);
         }
-        delete fly;
-        fly = nullptr;
+        fly.reset();
         UpdateTexts();
     }
     m_flies.erase(std::remove(m_flies.begin(), m_flies.end(), nullptr), m_flies.end());
@@ -100,7 +97,7 @@ void CManaIndicator::Update(float dt) {
 
 void CManaIndicator::Render() {
     m_layer->Render();
-    for (CManaFly* fly : m_flies) {
+    for (const std::unique_ptr<CManaFly>& fly : m_flies) {
         fly->Render();
     }
 }

@@ -3,12 +3,13 @@
 // carried from level to level through the profile.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 class CFAnimation;
 class CFAnimationLayer;
 class CManaFly;
+class CPlayScene;
 
 class CManaIndicator {
 public:
@@ -16,12 +17,12 @@ public:
 
     // Takes its panel from the scene's background ("mana_indicator" single, "mana_indicator_2" duel,
     // the other one hidden), plays "normal" on it, and starts both sides at 0.
-    explicit CManaIndicator(bool isDuel);
+    CManaIndicator(CPlayScene& scene, bool isDuel);
     // Deletes the flies in flight, then the layer (the panels belong to the background).
     ~CManaIndicator();
     CManaIndicator(const CManaIndicator&) = delete;
     // True when it shows both sides of a duel.
-    bool IsDuel() const { return m_isDuel != 0; }
+    bool IsDuel() const { return m_isDuel; }
     CManaIndicator& operator=(const CManaIndicator&) = delete;
 
     // Sets a side's mana; the mana still in flight is dropped.
@@ -41,7 +42,7 @@ public:
     void Render();
 
     CFAnimation* GetIndicator() const { return m_indicator; }
-    const std::vector<CManaFly*>& GetFlies() const { return m_flies; }
+    const std::vector<std::unique_ptr<CManaFly>>& GetFlies() const { return m_flies; }
 
 private:
     static int Index(int side) { return side == 1 ? 1 : 0; }
@@ -49,8 +50,8 @@ private:
     void UpdateTexts();
 
     CFAnimation* m_indicator = nullptr;
-    CFAnimationLayer* m_layer = nullptr;
+    std::unique_ptr<CFAnimationLayer> m_layer;
     int m_mana[SIDES] = {0, 0};
-    std::uint8_t m_isDuel = 0;
-    std::vector<CManaFly*> m_flies;
+    bool m_isDuel = false;
+    std::vector<std::unique_ptr<CManaFly>> m_flies;
 };

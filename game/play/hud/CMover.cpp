@@ -3,15 +3,27 @@
 
 #include <cmath>
 
+#include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 
-CMover::CMover() : m_layer(new CFAnimationLayer()) {}
+CMover::CMover() : m_layer(std::make_unique<CFAnimationLayer>()) {}
 
-CMover::~CMover() { delete m_layer; }
+CMover::~CMover() {
+    m_picture.reset();
+    m_layer.reset();
+}
+
+CFAnimation* CMover::AttachPicture(float x, float y) {
+    m_picture = std::make_unique<CFAnimation>(m_layer.get(), x, y);
+    return m_picture.get();
+}
 
 void CMover::SetPos(float x, float y) {
     m_x = x;
     m_y = y;
+    if (m_picture != nullptr) {
+        m_picture->SetPosition(x, y, true);
+    }
 }
 
 void CMover::SetSpeed(float speed, float dwell) {
@@ -21,7 +33,7 @@ void CMover::SetSpeed(float speed, float dwell) {
 
 void CMover::SetTarget(float x, float y, bool useDwell) {
     m_dwellLeft = useDwell ? m_dwellTime : 0.0f;
-    m_done = 0;
+    m_done = false;
     m_targetX = x;
     m_targetY = y;
     m_elapsed = 0.0f;
@@ -37,7 +49,7 @@ void CMover::SetTarget(float x, float y, bool useDwell) {
 }
 
 void CMover::Update(float dt) {
-    if (m_done == 0) {
+    if (!m_done) {
         m_elapsed += dt;
         float x = m_x + dt * m_speed * m_dirX;
         float y = m_y + dt * m_speed * m_dirY;
@@ -49,7 +61,7 @@ void CMover::Update(float dt) {
         }
         if (x == m_targetX && y == m_targetY) {
             if (m_dwellLeft <= 0.0f) {
-                m_done = 1;
+                m_done = true;
             } else {
                 m_dwellLeft -= dt;
             }
@@ -62,7 +74,7 @@ void CMover::Update(float dt) {
 void CMover::Render() { m_layer->Render(); }
 
 void CMover::Finish(bool snap) {
-    m_done = 1;
+    m_done = true;
     if (snap) {
         SetPos(m_targetX, m_targetY);
     } else {

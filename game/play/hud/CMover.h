@@ -3,10 +3,11 @@
 // to the mana indicator and the pointer with which the computer draws its chains are movers.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
 #include "engine/core/CFMath.h"
 
+class CFAnimation;
 class CFAnimationLayer;
 
 class CMover {
@@ -17,12 +18,12 @@ public:
 
     // At the screen centre, arrived, moving at DEFAULT_SPEED without dwell; with an own empty layer.
     CMover();
-    // Deletes the layer (the derived movers delete their pictures first).
+    // Deletes the picture, then the layer.
     virtual ~CMover();
     CMover(const CMover&) = delete;
     CMover& operator=(const CMover&) = delete;
 
-    // Puts the mover (and, in the derived movers, its picture) at (x, y) in logical pixels.
+    // Puts the mover (and its picture) at (x, y) in logical pixels.
     virtual void SetPos(float x, float y);
 
     // Speed in logical pixels per second; dwell: seconds to wait on a target set with useDwell.
@@ -33,7 +34,7 @@ public:
     void Update(float dt);
     // Draws the layer.
     void Render();
-    bool IsDone() const { return m_done != 0; }
+    bool IsDone() const { return m_done; }
     CFVector GetPos() const { return CFVector{m_x, m_y}; }
     CFVector GetTarget() const { return CFVector{m_targetX, m_targetY}; }
     // Seconds since the target was set.
@@ -41,8 +42,13 @@ public:
     // Done at once; with snap the mover jumps onto its target.
     void Finish(bool snap);
 
+    // The picture that moves with the mover, or null.
+    CFAnimation* GetAnimation() const { return m_picture.get(); }
+
 protected:
-    CFAnimationLayer* GetLayer() const { return m_layer; }
+    CFAnimationLayer* GetLayer() const { return m_layer.get(); }
+    // Gives the mover its picture, empty, on its layer at (x, y); from now on it follows the mover.
+    CFAnimation* AttachPicture(float x, float y);
 
 private:
     float m_dirY = 0.0f;
@@ -56,7 +62,9 @@ private:
     float m_speed = DEFAULT_SPEED;
     float m_dwellTime = 0.0f;
     float m_elapsed = 0.0f;
-    std::uint8_t m_done = 1;
+    bool m_done = true;
     float m_dwellLeft = 0.0f;
-    CFAnimationLayer* m_layer = nullptr;
+    // The picture lives on the layer: it goes first.
+    std::unique_ptr<CFAnimationLayer> m_layer;
+    std::unique_ptr<CFAnimation> m_picture;
 };

@@ -32,8 +32,8 @@ const LevelRecord& Record() {
 
 } // namespace
 
-CPotion::CPotion(bool isDuel) : m_layer(new CFAnimationLayer()), m_isDuel(isDuel ? 1 : 0) {
-    m_bottle = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
+CPotion::CPotion(CPlayScene& scene, bool isDuel) : m_scene(scene), m_layer(std::make_unique<CFAnimationLayer>()), m_isDuel(isDuel) {
+    m_bottle = std::make_unique<CFAnimation>(m_layer.get(), NO_POSITION, NO_POSITION);
     m_bottle->Load(PlayServices::Resources(), "Potion", "main");
     m_bottle->SetVisible(true, true);
     if (m_bottle->GetObjectCount() > FLASH_OBJECTS[0]) {
@@ -56,14 +56,12 @@ CPotion::CPotion(bool isDuel) : m_layer(new CFAnimationLayer()), m_isDuel(isDuel
 }
 
 CPotion::~CPotion() {
-    delete m_bottle;
-    delete m_layer;
+    // The bottle lives on the layer.
+    m_bottle.reset();
+    m_layer.reset();
 }
 
-bool CPotion::IsRelaxed() {
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    return scene != nullptr && scene->IsRelaxedMode();
-}
+bool CPotion::IsRelaxed() const { return m_scene.IsRelaxedMode(); }
 
 void CPotion::PlayOnFlashes(const char* part) {
     for (CFAnimation* flash : m_flashes) {
@@ -75,11 +73,11 @@ void CPotion::PlayOnFlashes(const char* part) {
 
 void CPotion::Update(float dt) {
     m_layer->Update(dt);
-    m_isLow = m_level <= static_cast<float>(m_lowMark) ? 1 : 0;
+    m_isLow = m_level <= static_cast<float>(m_lowMark);
     const LevelRecord& record = Record();
-    if (m_paused == 0) {
-        if (m_isDuel == 0 && !IsRelaxed()) {
-            if (m_isLow != 0) {
+    if (!m_paused) {
+        if (!m_isDuel && !IsRelaxed()) {
+            if (m_isLow) {
                 // The divisor grows from 1 at the low mark to the slow-down value at empty, so the last
                 // stretch of a level lasts longer. The level store keeps the mark within 1..149.
                 float mark = static_cast<float>(std::max(m_lowMark, 1));
@@ -102,7 +100,7 @@ void CPotion::Update(float dt) {
     }
 
     if (IsLow()) {
-        if (m_paused == 0) {
+        if (!m_paused) {
             PlayServices::PlaySound(SOUND_ALERT, true);
         }
         if (m_alert != nullptr && !m_alert->IsPlaying()) {
@@ -129,13 +127,13 @@ void CPotion::Update(float dt) {
 }
 
 void CPotion::Render() {
-    if (m_isDuel == 0) {
+    if (!m_isDuel) {
         m_layer->Render();
     }
 }
 
 void CPotion::SetPaused(bool paused) {
-    m_paused = paused ? 1 : 0;
+    m_paused = paused;
     if (paused) {
         PlayServices::StopSound(SOUND_ALERT);
     }
@@ -166,21 +164,20 @@ void CPotion::IncreaseDrain() {
 }
 
 bool CPotion::IsLow() {
-    CPlayScene* scene = CPlayScene::GetCurrent();
     if (m_level <= static_cast<float>(m_lowMark)) {
         // Asked every frame: the warning is raised once, not restarted while it shows.
-        if (scene != nullptr && scene->GetHintState() != HINT_STATE_LOW) {
-            scene->SetHintState(HINT_STATE_LOW);
-            scene->ShowHintMessage(HINT_MESSAGE_LOW);
+        if (m_scene.GetHintState() != HINT_STATE_LOW) {
+            m_scene.SetHintState(HINT_STATE_LOW);
+            m_scene.ShowHintMessage(HINT_MESSAGE_LOW);
         }
-        m_lowReached = 1;
+        m_lowReached = true;
         return true;
     }
-    if (scene != nullptr && scene->GetHintState() == HINT_STATE_LOW) {
+    if (m_scene.GetHintState() == HINT_STATE_LOW) {
         bool regular = Record().GetBonusKind() == 0;
-        if (!regular || !scene->IsHintHeldByBoard()) {
-            scene->SetHintState(HINT_STATE_CLOSE);
-            scene->CloseHintWindow();
+        if (!regular || !m_scene.IsHintHeldByBoard()) {
+            m_scene.SetHintState(HINT_STATE_CLOSE);
+            m_scene.CloseHintWindow();
         }
     }
     return false;

@@ -5,10 +5,11 @@
 // potion neither drains nor shows.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 
 class CFAnimation;
 class CFAnimationLayer;
+class CPlayScene;
 
 class CPotion {
 public:
@@ -24,8 +25,9 @@ public:
     static constexpr int HINT_MESSAGE_LOW = 20;
 
     // The bottle ("Potion", "main") on its own layer, shown, with the timing of the current level record;
-    // paused until the level starts.
-    explicit CPotion(bool isDuel);
+    // paused until the level starts. `scene` (it outlives the potion) says whether relaxed mode is on and
+    // takes the hint character's warning.
+    CPotion(CPlayScene& scene, bool isDuel);
     // Deletes the bottle, then its layer.
     ~CPotion();
     CPotion(const CPotion&) = delete;
@@ -38,7 +40,7 @@ public:
 
     // Pausing also stops the warning sound.
     void SetPaused(bool paused);
-    bool IsPaused() const { return m_paused != 0; }
+    bool IsPaused() const { return m_paused; }
     // Chips were removed: adds capacity / 100 x points x the record's refill factor, at most to the top
     // (which marks the current player's "potion filled" for this level). Nothing in relaxed mode.
     void Refill(int points);
@@ -56,34 +58,35 @@ public:
     int StepsLeft() const;
 
     // Set once the level fell to the low mark in this level.
-    bool WasLowReached() const { return m_lowReached != 0; }
+    bool WasLowReached() const { return m_lowReached; }
     float GetRunTime() const { return m_runTime; }
     // Units in the bottle (0..CAPACITY), the level drawn, the drain in units per second.
     float GetLevel() const { return m_level; }
     float GetShown() const { return m_shown; }
     float GetDrain() const { return m_drain; }
-    CFAnimation* GetBottle() const { return m_bottle; }
+    CFAnimation* GetBottle() const { return m_bottle.get(); }
     CFAnimation* GetLiquid() const { return m_liquid; }
     CFAnimation* GetAlert() const { return m_alert; }
 
 private:
-    static bool IsRelaxed();
+    bool IsRelaxed() const;
     void PlayOnFlashes(const char* part);
 
-    std::uint8_t m_lowReached = 0;
+    CPlayScene& m_scene;
+    bool m_lowReached = false;
     float m_runTime = 0.0f;
-    CFAnimation* m_bottle = nullptr;
+    std::unique_ptr<CFAnimation> m_bottle;
     CFAnimation* m_liquid = nullptr;
     CFAnimation* m_alert = nullptr;
     CFAnimation* m_flashes[2] = {};
-    CFAnimationLayer* m_layer = nullptr;
+    std::unique_ptr<CFAnimationLayer> m_layer;
     int m_capacity = CAPACITY;
     float m_shown = 0.0f;
     float m_level = START_LEVEL;
     int m_lowMark = 0;
     int m_colourCount = 0;
     float m_drain = 0.0f;
-    std::uint8_t m_isLow = 0;
-    std::uint8_t m_isDuel = 0;
-    std::uint8_t m_paused = 1;
+    bool m_isLow = false;
+    bool m_isDuel = false;
+    bool m_paused = true;
 };

@@ -46,6 +46,15 @@ public:
     // True while the board has something pending that keeps the hint character's window open.
     virtual bool IsHintHeldByBoard() { return false; }
 
+    // The regular board's turn as the spell panel sees it: the tutorial step it is on (0 none) and a
+    // new one, whether the player may act now, and whether any chain is left to draw.
+    virtual int GetTutorialStep() { return 0; }
+    virtual void SetTutorialStep(int /*step*/) {}
+    virtual bool IsPlayersTurn() { return false; }
+    virtual bool IsAnyMoveLeft() { return true; }
+    // How the duel ended on the board (0 while undecided or without a duel).
+    virtual int GetDuelOutcome() { return 0; }
+
     // The hint character: its state, a new state, a message queued behind the current one, a message
     // shown at once, and closing its window.
     virtual int GetHintState() { return 0; }

@@ -57,9 +57,8 @@ CFAnimation* FindChild(CFAnimation* parent, const char* name) {
     return nullptr;
 }
 
-CFAnimation* BackgroundPart(const char* name) {
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    return FindChild(scene != nullptr ? scene->GetBackgroundMain() : nullptr, name);
+CFAnimation* BackgroundPart(CPlayScene& scene, const char* name) {
+    return FindChild(scene.GetBackgroundMain(), name);
 }
 
 void SetText(const char* key, const char* text) {

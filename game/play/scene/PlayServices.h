@@ -6,6 +6,7 @@
 
 class CFAnimation;
 class CFResource;
+class CPlayScene;
 struct PlayerProfile;
 
 namespace PlayServices {
@@ -25,9 +26,9 @@ float RandomFloat(float min, float max);
 PlayerProfile* CurrentProfile();
 // The first child of `parent` whose effect is `name`, or null (also for a null parent).
 CFAnimation* FindChild(CFAnimation* parent, const char* name);
-// The first child of the current scene's background "main" whose effect is `name` (the panels live on
-// these parts), or null without a scene, a background or such a child. Owned by the background.
-CFAnimation* BackgroundPart(const char* name);
+// The first child of the scene's background "main" whose effect is `name` (the panels live on these
+// parts), or null without a background or such a child. Owned by the background.
+CFAnimation* BackgroundPart(CPlayScene& scene, const char* name);
 // Sets text variable `key` (ASCII) when the resource manager exists.
 void SetText(const char* key, const char* text);
 

@@ -49,8 +49,9 @@ TEST(ChipRules, TableAndSlideOnSetType) {
         {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1},
         {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
     };
+    CPlayScene scene;
     for (int type = 0; type < CChip::TYPE_COUNT; ++type) {
-        CChip chip;
+        CChip chip(scene);
         chip.SetType(type, true);
         for (int rule = 0; rule < CChip::RULE_COUNT; ++rule) {
             EXPECT_EQ(CChip::TableRule(type, rule), table[type][rule] != 0) << type << "/" << rule;
@@ -81,10 +82,10 @@ TEST_F(ChipTest, HitSequencesWearShieldsAndRipsDownOneHitAFrame) {
         {CChip::TYPE_PLAIN, {0}, 0, {}},
     };
     for (const Case& c : cases) {
-        CScoreKeeper keeper(false);
+        CScoreKeeper keeper(m_scene, false);
         m_scene.keeper = &keeper;
         m_scene.side = 0;
-        CChip chip;
+        CChip chip(m_scene);
         chip.SetType(c.type, true);
         Host()->ClearSoundCalls();
         for (std::size_t i = 0; i < c.after.size(); ++i) {
@@ -103,10 +104,29 @@ TEST_F(ChipTest, HitSequencesWearShieldsAndRipsDownOneHitAFrame) {
     }
 }
 
+// A broken shield scores on the keeper of the chip's own scene, for the side in turn there, even when
+// another scene was made after it.
+TEST_F(ChipTest, ShieldPointsGoToTheKeeperOfTheChipsScene) {
+    CScoreKeeper keeper(m_scene, false);
+    m_scene.keeper = &keeper;
+    m_scene.side = 0;
+    CChip chip(m_scene);
+    CTestScene later;
+    CScoreKeeper otherKeeper(later, false);
+    later.keeper = &otherKeeper;
+    later.side = 1;
+    chip.SetType(CChip::TYPE_WOODEN_SHIELD, true);
+    EXPECT_TRUE(chip.PlayKill(false, true));
+    EXPECT_EQ(keeper.GetPending(0), 10);
+    EXPECT_EQ(keeper.GetPending(1), 0);
+    EXPECT_EQ(otherKeeper.GetPending(0) + otherKeeper.GetPending(1), 0);
+    m_scene.keeper = nullptr;
+}
+
 TEST_F(ChipTest, ShieldLoopOfABlastEndsWhenTheChipRefusesItsHit) {
     // The board hits a shield marked by a blast as long as it is a shield; the refused second hit in the
     // same frame must end that loop.
-    CChip chip;
+    CChip chip(m_scene);
     chip.SetType(CChip::TYPE_METAL_SHIELD, true);
     int hits = 0;
     int counted = 0;
@@ -125,7 +145,7 @@ TEST_F(ChipTest, ShieldLoopOfABlastEndsWhenTheChipRefusesItsHit) {
 }
 
 TEST_F(ChipTest, PicturesFollowTheType) {
-    CChip chip;
+    CChip chip(m_scene);
     chip.SetPos(200.0f, 150.0f);
     chip.SetColour(2);
     ASSERT_NE(chip.GetMainPicture(), nullptr);
@@ -152,7 +172,7 @@ TEST_F(ChipTest, PhantomTakesAnotherColourInOneDraw) {
     int colours = Levels()->GetColourCount();
     for (int own = 0; own < colours; ++own) {
         for (int round = 0; round < 20; ++round) {
-            CChip chip;
+            CChip chip(m_scene);
             chip.SetColour(own);
             chip.MakePhantom();
             chip.RerollColour();
@@ -188,7 +208,7 @@ TEST_F(ChipTest, WobbleAmplitudeAndBounceCount) {
         int bounces;
     } cases[] = {{80.0f, true, 10}, {260.0f, true, 1}, {279.0f, true, 1}, {280.0f, false, 0}, {400.0f, false, 0}};
     for (const Case& c : cases) {
-        CChip chip;
+        CChip chip(m_scene);
         chip.SetPos(300.0f, 300.0f);
         chip.StartWobble(300.0f + c.distance, 300.0f);
         EXPECT_EQ(chip.IsWobbling(), c.wobbles) << c.distance;
@@ -203,7 +223,7 @@ TEST_F(ChipTest, WobbleAmplitudeAndBounceCount) {
 }
 
 TEST_F(ChipTest, KeptWobbleNeverDiesDown) {
-    CChip chip;
+    CChip chip(m_scene);
     chip.SetPos(50.0f, 60.0f);
     chip.StartRandomWobble(true);
     EXPECT_FLOAT_EQ(chip.GetAmplitude(), 1.0f);
@@ -217,7 +237,7 @@ TEST_F(ChipTest, KeptWobbleNeverDiesDown) {
     EXPECT_EQ(chip.GetDrawX(), 50.0f);
 
     // A random wobble pushes from about 141 px: amplitude about 6.93.
-    CChip other;
+    CChip other(m_scene);
     other.StartRandomWobble(false);
     EXPECT_NEAR(other.GetAmplitude(), 6.929f, 0.01f);
 }

@@ -22,7 +22,7 @@ protected:
         for (int i = 0; i < n; ++i) {
             auto cell = std::make_unique<CBoardCell>();
             cell->SetPosition(100.0f + 30.0f * i, 200.5f);
-            auto chip = std::make_unique<CChip>();
+            auto chip = std::make_unique<CChip>(m_scene);
             if (i < static_cast<int>(types.size())) {
                 chip->SetType(types[static_cast<std::size_t>(i)], true);
             }
@@ -50,7 +50,7 @@ protected:
 TEST_F(ScoreKeeperTest, ClusterPointsBySize) {
     const int expected[] = {0, 0, 0, 10, 20, 30, 50, 75, 100, 150, 200, 220, 240};
     for (int n = 0; n <= 12; ++n) {
-        CScoreKeeper keeper(false);
+        CScoreKeeper keeper(m_scene, false);
         MakeChain(n);
         keeper.ScoreCluster(false, 0);
         EXPECT_EQ(keeper.GetPending(0), expected[n]) << n;
@@ -67,7 +67,7 @@ TEST_F(ScoreKeeperTest, ItemPointsAndRewardBonuses) {
                  {CChip::TYPE_SHIFT, 50, 0},    {CChip::TYPE_TORNADO, 100, 0},    {CChip::TYPE_FREEZER, 50, 0},
                  {CChip::TYPE_HORN, 200, 0},    {CChip::TYPE_FREEZER_LIGHT, 0, 0}};
     for (const Case& c : cases) {
-        CScoreKeeper keeper(false);
+        CScoreKeeper keeper(m_scene, false);
         MakeChain(3, {c.type});
         m_scene.chainColour = 1;
         keeper.ScoreCluster(false, 0);
@@ -76,7 +76,7 @@ TEST_F(ScoreKeeperTest, ItemPointsAndRewardBonuses) {
         EXPECT_EQ(keeper.GetPending(0), 10 + c.cluster + c.reward) << c.type;
     }
     // A phantom adds 100; marked cells are scored from the board's cells.
-    CScoreKeeper keeper(false);
+    CScoreKeeper keeper(m_scene, false);
     MakeChain(4);
     m_chips[0]->MakePhantom();
     m_scene.cells = m_scene.chain;
@@ -93,7 +93,7 @@ TEST_F(ScoreKeeperTest, ItemPointsAndRewardBonuses) {
 // A cluster's rewards are paid with the cluster; points arriving later without a cluster of their own
 // (a shield's hit, a bonus game's points) add only themselves.
 TEST_F(ScoreKeeperTest, RewardsOfAClusterArePaidOnce) {
-    CScoreKeeper keeper(false);
+    CScoreKeeper keeper(m_scene, false);
     MakeChain(3, {CChip::TYPE_COIN, CChip::TYPE_STAR});
     m_scene.chainColour = 1;
     keeper.ScoreCluster(false, 0);
@@ -109,10 +109,19 @@ TEST_F(ScoreKeeperTest, RewardsOfAClusterArePaidOnce) {
     EXPECT_EQ(keeper.GetTotal(0), 10 + 50 + 75 + 10 + 7);
 }
 
+// The chain and its colour come from the keeper's own scene, even with another scene made after it.
+TEST_F(ScoreKeeperTest, ScoresTheChainOfItsOwnScene) {
+    CScoreKeeper keeper(m_scene, false);
+    CTestScene later;
+    EXPECT_EQ(Resolve(keeper, 3, 2), 10);
+    EXPECT_EQ(Resolve(keeper, 3, 2), 25) << "the colour repeats: a combo";
+    EXPECT_TRUE(later.queued.empty());
+}
+
 TEST_F(ScoreKeeperTest, CombosOfOneColourInARow) {
     Levels()->Select(0);
     ASSERT_EQ(Levels()->GetRecord().GetBonusKind(), 0);
-    CScoreKeeper keeper(false);
+    CScoreKeeper keeper(m_scene, false);
     Host()->ClearSoundCalls();
     EXPECT_EQ(Resolve(keeper, 3, 2), 10);
     EXPECT_EQ(Resolve(keeper, 3, 2), 25); // combo 2: trunc(10 + 10 / 2 x 3)
@@ -136,7 +145,7 @@ TEST_F(ScoreKeeperTest, CombosOfOneColourInARow) {
 
 TEST_F(ScoreKeeperTest, BlastsNeverCountAsCombos) {
     // The board clears the chain colour of a blast before scoring: colour -1.
-    CScoreKeeper keeper(false);
+    CScoreKeeper keeper(m_scene, false);
     EXPECT_EQ(Resolve(keeper, 3, -1), 10); // the first blast of a level
     EXPECT_EQ(Resolve(keeper, 3, -1), 10); // a blast after a blast
     EXPECT_EQ(keeper.GetCombo(0), 1);
@@ -155,7 +164,7 @@ TEST_F(ScoreKeeperTest, NoCombosOnBonusLevels) {
         }
     }
     ASSERT_GE(bonus, 0);
-    CScoreKeeper keeper(false);
+    CScoreKeeper keeper(m_scene, false);
     for (int i = 0; i < 3; ++i) {
         MakeChain(3, {CChip::TYPE_COIN});
         m_scene.chainColour = 1;
@@ -169,7 +178,7 @@ TEST_F(ScoreKeeperTest, NoCombosOnBonusLevels) {
 
 TEST_F(ScoreKeeperTest, ShownScoreCountsUpInHalfASecond) {
     Profile()->SetTotalScore(1000);
-    CScoreKeeper keeper(false);
+    CScoreKeeper keeper(m_scene, false);
     EXPECT_EQ(Text("score_000"), "1,000");
     keeper.AddPoints(400, 0);
     keeper.AddShieldPoints(CChip::TYPE_WOODEN_SHIELD, 0);

@@ -144,7 +144,7 @@ TEST_F(BonusLevel5Test, GhostsZigZagByTheStepRule) {
         CBoardCell* cell = m_board->GetCell(c.cell);
         std::vector<CChip*> laid;
         for (int d : c.graves) {
-            auto* chip = new CChip();
+            auto* chip = new CChip(m_scene);
             cell->NeighbourAt(d)->SetChip(chip);
             laid.push_back(chip);
         }

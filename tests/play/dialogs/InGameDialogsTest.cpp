@@ -435,8 +435,9 @@ TEST_F(InGameDialogsTest, DataSetHoldsWhatTheDialogsAndTheCheatNoticeName) {
 // the dialogs run, draw and take clicks on what they lack without touching it.
 TEST(InGameDialogsWithoutData, RunDrawAndTakeClicksWithoutTheirParts) {
     CTestEngine engine;
-    CIngameMenu menu;
-    CNoMoreMoves noMoves;
+    CPlayScene scene;
+    CIngameMenu menu(scene);
+    CNoMoreMoves noMoves(scene);
     CRules rules;
     CTutorialScreen tutorial;
     CYesNo question;

@@ -21,7 +21,7 @@ protected:
         ASSERT_TRUE(m_owner->Load(Resources(), "Background_1", "giggle"));
         m_owner->SetVisible(true, false);
         m_owner->Play(false);
-        m_giggle = std::make_unique<CGiggle>(m_owner.get());
+        m_giggle = std::make_unique<CGiggle>(m_scene, m_owner.get());
     }
     void TearDown() override {
         m_giggle.reset();
@@ -52,7 +52,7 @@ TEST_F(GiggleTest, EveryMessageLoadsAWindowOfTheTable) {
     for (const auto& r : random) {
         std::set<std::string> seen;
         for (int i = 0; i < 200; ++i) {
-            seen.insert(CGiggle::WindowEffect(r.id));
+            seen.insert(CGiggle::WindowEffect(m_scene, r.id));
         }
         EXPECT_EQ(seen, r.names) << r.id;
     }
@@ -62,18 +62,18 @@ TEST_F(GiggleTest, EveryMessageLoadsAWindowOfTheTable) {
                                                  {29, "inf_wnd_19"}, {44, "inf_wnd_27"}, {55, "inf_wnd_32"},
                                                  {56, "giggle_restart_level"}};
     for (const auto& f : fixed) {
-        EXPECT_EQ(CGiggle::WindowEffect(f.first), f.second) << f.first;
+        EXPECT_EQ(CGiggle::WindowEffect(m_scene, f.first), f.second) << f.first;
     }
     // Every window the table can name exists in the data set.
     for (int id = 0; id < CGiggle::MESSAGE_COUNT; ++id) {
         for (int i = 0; i < 40; ++i) {
-            std::string name = CGiggle::WindowEffect(id);
+            std::string name = CGiggle::WindowEffect(m_scene, id);
             if (!name.empty()) {
                 EXPECT_NE(Resources()->FindEffect(CGiggle::WINDOW_GROUP, name.c_str()), nullptr) << id << " " << name;
             }
         }
     }
-    EXPECT_EQ(CGiggle::WindowEffect(57), "");
+    EXPECT_EQ(CGiggle::WindowEffect(m_scene, 57), "");
 }
 
 TEST_F(GiggleTest, MessageRules) {
@@ -154,7 +154,7 @@ TEST_F(GiggleTest, OpeningAndIdleCycle) {
     EXPECT_GE(m_giggle->GetState(), CGiggle::STATE_GESTURE_FIRST);
     EXPECT_LE(m_giggle->GetState(), CGiggle::STATE_GESTURE_LAST);
 
-    CGiggle early(m_owner.get());
+    CGiggle early(m_scene, m_owner.get());
     early.SetState(CGiggle::STATE_STUCK);
     EXPECT_TRUE(early.IsReady());
     early.SetState(CGiggle::STATE_STUCK);

@@ -25,7 +25,7 @@ protected:
 TEST_F(ItemScrollsTest, GoalsCountDownToZeroWithOneSound) {
     const int goals[6] = {2, 3, 0, -1, 1, -1};
     UseGoals(goals);
-    CItemScrolls scrolls(false);
+    CItemScrolls scrolls(m_scene, false);
     EXPECT_EQ(scrolls.TotalRemaining(0), 6);
     EXPECT_FALSE(scrolls.AllDone(0));
 
@@ -71,7 +71,7 @@ TEST_F(ItemScrollsTest, GoalsCountDownToZeroWithOneSound) {
 TEST_F(ItemScrollsTest, HitTestStopsAtTheFirstColourWithoutAGoal) {
     const int goals[6] = {5, -1, 5, 5, 5, 5};
     UseGoals(goals);
-    CItemScrolls scrolls(false);
+    CItemScrolls scrolls(m_scene, false);
     scrolls.Update(0.0f);
     CFAnimation::Rect first = scrolls.GetIcon(0, 0)->GetObjectRect(0, 1);
     ASSERT_GT(first.width, 0);
@@ -94,7 +94,7 @@ TEST_F(ItemScrollsTest, OnlyTheShownScrollShowsItsIconsAndBars) {
     const int goals[6] = {5, 4, -1, 3, -1, -1};
     UseGoals(goals);
     for (bool duel : {false, true}) {
-        CItemScrolls scrolls(duel);
+        CItemScrolls scrolls(m_scene, duel);
         const int shown = duel ? 1 : 0;
         for (int colour : {0, 1, 3}) {
             EXPECT_TRUE(scrolls.GetIcon(colour, shown)->IsVisible()) << "duel " << duel << ", colour " << colour;

@@ -11,7 +11,7 @@ namespace {
 using ManaIndicatorTest = PanelsFixture;
 
 TEST_F(ManaIndicatorTest, ManaInFlightCountsWhenItLands) {
-    CManaIndicator mana(false);
+    CManaIndicator mana(m_scene, false);
     ASSERT_NE(mana.GetIndicator(), nullptr);
     // The sparks aim at the panel's top-left corner where the background draws it (bottom left).
     CFAnimation::Rect panel = mana.GetIndicator()->GetObjectRect(0, 0);
@@ -43,7 +43,7 @@ TEST_F(ManaIndicatorTest, ManaInFlightCountsWhenItLands) {
 }
 
 TEST_F(ManaIndicatorTest, SetManaDropsTheManaInFlight) {
-    CManaIndicator mana(false);
+    CManaIndicator mana(m_scene, false);
     mana.Add(100.0f, 100.0f, 0, 20, true);
     mana.Add(100.0f, 100.0f, 1, 20, true);
     mana.SetMana(40, 0);
@@ -66,7 +66,7 @@ TEST_F(ManaIndicatorTest, PanelsOfSingleAndDuel) {
     } cases[] = {{false, "mana_indicator", "mana_indicator_2"}, {true, "mana_indicator_2", "mana_indicator"}};
     for (const Case& c : cases) {
         Panel(c.hidden)->SetVisible(true, true);
-        CManaIndicator mana(c.duel);
+        CManaIndicator mana(m_scene, c.duel);
         EXPECT_EQ(mana.GetIndicator(), Panel(c.shown));
         EXPECT_TRUE(Panel(c.shown)->IsVisible()) << c.duel;
         EXPECT_FALSE(Panel(c.hidden)->IsVisible()) << c.duel;
@@ -77,7 +77,7 @@ TEST_F(ManaIndicatorTest, PanelsOfSingleAndDuel) {
     }
     // Without a background the indicator still counts.
     m_scene.background = nullptr;
-    CManaIndicator bare(false);
+    CManaIndicator bare(m_scene, false);
     bare.Add(10.0f, 10.0f, 0, 4, true);
     bare.Update(10.0f);
     EXPECT_EQ(bare.GetMana(0), 4);

@@ -39,7 +39,7 @@ TEST_F(PotionTest, DrainSlowsDownBetweenTheLowMarkAndEmpty) {
     } cases[] = {{100.0f, 1.0f}, {50.0f, 6.0f}, {10.0f, 10.0f}, {1.0f, 10.9f}, {120.0f, 1.0f}};
     for (const Case& c : cases) {
         UseRecord(CPotion::START_LEVEL - c.level, 100, 11.0f);
-        CPotion potion(false);
+        CPotion potion(m_scene, false);
         potion.SetPaused(false);
         potion.Update(1.0f);
         ASSERT_FLOAT_EQ(potion.GetLevel(), c.level);
@@ -51,7 +51,7 @@ TEST_F(PotionTest, DrainSlowsDownBetweenTheLowMarkAndEmpty) {
 
 TEST_F(PotionTest, LevelStopsJustAboveEmptyAndThePotionRunsOut) {
     UseRecord(200.0f, 100, 11.0f);
-    CPotion potion(false);
+    CPotion potion(m_scene, false);
     potion.Update(1.0f);
     EXPECT_FLOAT_EQ(potion.GetLevel(), CPotion::START_LEVEL) << "paused until play starts";
     EXPECT_FLOAT_EQ(potion.GetRunTime(), 0.0f);
@@ -72,7 +72,7 @@ TEST_F(PotionTest, DrawnLevelFollowsAtTheDisplaySpeed) {
     record.SetStage(0);
     record.SetPotionDisplaySpeed(100.0f);
     Levels()->SelectRecord(record);
-    CPotion potion(false);
+    CPotion potion(m_scene, false);
     potion.Update(0.5f);
     EXPECT_FLOAT_EQ(potion.GetShown(), 50.0f);
     // Shown empty while the level is high: not empty, not low.
@@ -85,7 +85,7 @@ TEST_F(PotionTest, DrawnLevelFollowsAtTheDisplaySpeed) {
 
 TEST_F(PotionTest, RelaxedModeNeitherDrainsNorRefillsButAlertsFollow) {
     UseRecord(60.0f, 100, 11.0f);
-    CPotion potion(false);
+    CPotion potion(m_scene, false);
     potion.SetPaused(false);
     potion.Update(1.0f); // 150 -> 90, below the mark
     m_scene.relaxed = true;
@@ -102,7 +102,7 @@ TEST_F(PotionTest, RelaxedModeNeitherDrainsNorRefillsButAlertsFollow) {
 
 TEST_F(PotionTest, RefillStopsAtTheTopAndMarksThePotionFilled) {
     UseRecord(0.0f, 100, 11.0f, 0.5f);
-    CPotion potion(false);
+    CPotion potion(m_scene, false);
     potion.Refill(20); // 300 / 100 x 20 x 0.5
     EXPECT_FLOAT_EQ(potion.GetLevel(), 180.0f);
     EXPECT_FALSE(Profile()->WasPotionFilled());
@@ -123,14 +123,14 @@ TEST_F(PotionTest, DrainIncreaseAndStepsLeft) {
     } cases[] = {{false, 3.0f + 1.2f, 35}, {true, 3.0f + 1.0f, 37}};
     for (const Case& c : cases) {
         UseRecord(3.0f, 100, 11.0f, 1.0f, c.sixColours, 1.2f);
-        CPotion potion(false);
+        CPotion potion(m_scene, false);
         EXPECT_EQ(potion.StepsLeft(), 50) << "150 holds fifty drains of 3";
         potion.IncreaseDrain();
         EXPECT_FLOAT_EQ(potion.GetDrain(), c.drain) << c.sixColours;
         EXPECT_EQ(potion.StepsLeft(), c.steps) << c.sixColours;
     }
     UseRecord(0.0f, 100, 11.0f);
-    CPotion still(false);
+    CPotion still(m_scene, false);
     EXPECT_EQ(still.StepsLeft(), 0);
     still.SetFull(3);
     EXPECT_FLOAT_EQ(still.GetLevel(), 300.0f);
@@ -142,7 +142,7 @@ TEST_F(PotionTest, DrainIncreaseAndStepsLeft) {
 
 TEST_F(PotionTest, WarningFollowsTheLevel) {
     UseRecord(60.0f, 100, 11.0f, 1.0f);
-    CPotion potion(false);
+    CPotion potion(m_scene, false);
     potion.SetPaused(false);
     potion.Update(0.1f);
     EXPECT_EQ(CountSound(CPotion::SOUND_ALERT), 0);
@@ -176,9 +176,25 @@ TEST_F(PotionTest, WarningFollowsTheLevel) {
     EXPECT_EQ(CountLog("[E]"), 0);
 }
 
+// Two screens may stand at once (one being built while the last goes): the potion reads relaxed mode
+// from, and warns, the scene it was built on, never the one made last.
+TEST_F(PotionTest, WarnsAndAsksTheSceneItWasBuiltOn) {
+    UseRecord(60.0f, 100, 11.0f);
+    CPotion potion(m_scene, false);
+    CTestScene later;
+    later.relaxed = true;
+    potion.SetPaused(false);
+    potion.Update(1.0f);
+    EXPECT_LT(potion.GetLevel(), CPotion::START_LEVEL) << "relaxed mode of another scene does not hold it";
+    EXPECT_TRUE(potion.IsLow());
+    EXPECT_EQ(m_scene.shown, std::vector<int>({CPotion::HINT_MESSAGE_LOW}));
+    EXPECT_TRUE(later.shown.empty());
+    EXPECT_TRUE(later.hintStates.empty());
+}
+
 TEST_F(PotionTest, DuelPotionNeverDrains) {
     UseRecord(60.0f, 100, 11.0f);
-    CPotion potion(true);
+    CPotion potion(m_scene, true);
     potion.SetPaused(false);
     potion.Update(1.0f);
     EXPECT_FLOAT_EQ(potion.GetLevel(), CPotion::START_LEVEL);
