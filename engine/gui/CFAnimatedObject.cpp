@@ -1,9 +1,9 @@
 // Widgets drawn by animations.
 #include "engine/gui/CFAnimatedObject.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
 
 CFAnimatedObject::CFAnimatedObject() : m_hge(hgeCreate(HOST_VERSION)), m_layer(new CFAnimationLayer()) {
     m_updateEvent += MakeDelegate(this, &CFAnimatedObject::OnUpdate);

@@ -1,8 +1,8 @@
 // Edit boxes.
 #include "engine/gui/CFEdit.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/TextUtils.h"
 
 namespace {

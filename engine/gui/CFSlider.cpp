@@ -3,10 +3,10 @@
 
 #include <cmath>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
+#include "engine/gui/CFMouse.h"
 
 namespace {
 

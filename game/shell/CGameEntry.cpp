@@ -7,10 +7,10 @@
 
 #include <unistd.h>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
 #include "engine/assets/CModule.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
+#include "engine/gui/CFMouse.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/shell/CCheatKey.h"

@@ -1,11 +1,11 @@
 // The new-player dialog.
 #include "game/shell/CNewPlayer.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFFont.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFEdit.h"
 #include "engine/gui/CFObjectController.h"

@@ -1,17 +1,17 @@
 // The options dialog.
 #include "game/shell/COptions.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/dialogs/SettingsControls.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
 #include "engine/core/TextUtils.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CLevelBase.h"
 #include "game/play/records/CLevelStore.h"
-#include "game/play/scene/CPlayScene.h"
 #include "game/play/records/CProfileStore.h"
+#include "game/play/scene/CPlayScene.h"
 #include "tests/support/TestSupport.h"
 
 class CTestScene : public CPlayScene {

@@ -9,13 +9,13 @@
 
 #include <SDL.h>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
-#include "engine/core/CFScreen.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
 #include "platform/host/sdl/CSdlHost.h"

@@ -6,20 +6,20 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFMouse.h"
 #include "engine/gui/CFButton.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/board/CGameField.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/hud/CGiggle.h"
 #include "game/play/CInGameParts.h"
-#include "game/play/records/CLevelStore.h"
-#include "game/play/hud/CManaIndicator.h"
+#include "game/play/board/CGameField.h"
 #include "game/play/board/CMoveIndicator.h"
-#include "game/play/scene/CPlayScene.h"
+#include "game/play/hud/CGiggle.h"
+#include "game/play/hud/CManaIndicator.h"
 #include "game/play/hud/CPotion.h"
-#include "game/play/scene/PlayServices.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/CPlayScene.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace {
 
