@@ -1,7 +1,6 @@
 // Edit boxes.
 #include "engine/gui/CFEdit.h"
 
-#include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
 #include "engine/core/TextUtils.h"
 
@@ -18,7 +17,8 @@ bool IsTyped(int key) {
 
 } // namespace
 
-CFEdit::CFEdit() : m_hge(hgeCreate(HOST_VERSION)) {
+CFEdit::CFEdit(CFResource* resource) : m_hge(hgeCreate(HOST_VERSION)) {
+    m_resource = resource;
     m_updateEvent += MakeDelegate(this, &CFEdit::OnUpdate);
 }
 
@@ -27,9 +27,6 @@ CFEdit::~CFEdit() {
 }
 
 CFResource* CFEdit::Resources() {
-    if (m_resource == nullptr && CFEngine::GetExisting() != nullptr) {
-        m_resource = CFEngine::GetExisting()->GetResources();
-    }
     return m_resource;
 }
 

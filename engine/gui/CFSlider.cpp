@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/gui/CFMouse.h"
@@ -20,7 +19,9 @@ float ClampUnit(float value) {
 
 } // namespace
 
-CFSlider::CFSlider() : m_hge(hgeCreate(HOST_VERSION)), m_layer(new CFAnimationLayer()), m_thumb(new CFObject()) {
+CFSlider::CFSlider(CFResource* resource, CFMouse* mouse)
+    : m_hge(hgeCreate(HOST_VERSION)), m_layer(new CFAnimationLayer()), m_thumb(new CFObject()), m_mouse(mouse) {
+    m_resource = resource;
     AddChild(m_thumb);
     m_updateEvent += MakeDelegate(this, &CFSlider::OnUpdate);
     m_renderEvent += MakeDelegate(this, &CFSlider::OnRender);
@@ -55,9 +56,6 @@ CFSlider::~CFSlider() {
 }
 
 CFAnimation* CFSlider::AddTrack(const char* module, const char* effect) {
-    if (m_resource == nullptr && CFEngine::GetExisting() != nullptr) {
-        m_resource = CFEngine::GetExisting()->GetResources();
-    }
     auto* track = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
     track->Load(m_resource, module, effect);
     track->SetVisible(IsVisible(), true);
@@ -148,7 +146,7 @@ void CFSlider::BeginDrag() {
     SetCapture(true);
     m_dragging = 1;
     m_dragDelta = 0.0f;
-    CFMouse* mouse = CFMouse::GetInstance();
+    CFMouse* mouse = m_mouse;
     m_startX = mouse != nullptr ? mouse->m_x : 0.0f;
     m_startY = mouse != nullptr ? mouse->m_y : 0.0f;
     Layout(false);
@@ -174,7 +172,7 @@ void CFSlider::StepDrag() {
         m_dragDelta = 0.0f;
         return;
     }
-    CFMouse* mouse = CFMouse::GetInstance();
+    CFMouse* mouse = m_mouse;
     const float x = mouse != nullptr ? mouse->m_x : m_startX;
     m_dragDelta = (x - m_startX) / span;
 }

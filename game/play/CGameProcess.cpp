@@ -300,13 +300,13 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
     m_giggle = new CGiggle(owner);
 
     m_widgets = new CFObjectController(CFMouse::GetInstance());
-    m_menuButton = new CFButton();
+    m_menuButton = new CFButton(PlayServices::Resources());
     m_menuButton->AddAnimation("Interface", "bt_menu");
     m_menuButton->AddClickSound();
     PlaceButton(m_menuButton, BUTTON_X, MENU_BUTTON_Y);
     m_menuButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnMenuClick);
     m_widgets->AddObject(m_menuButton);
-    m_rulesButton = new CFButton();
+    m_rulesButton = new CFButton(PlayServices::Resources());
     m_rulesButton->AddAnimation("Interface", "bt_rules");
     m_rulesButton->AddClickSound();
     PlaceButton(m_rulesButton, BUTTON_X, RULES_BUTTON_Y);
@@ -618,7 +618,7 @@ void CGameProcess::Update(float dt) {
                                 ? window->GetSubstituted(HINT_BUTTON_OBJECT, 0)
                                 : nullptr;
         if (part != nullptr) {
-            m_hintButton = new CFButton();
+            m_hintButton = new CFButton(PlayServices::Resources());
             m_hintButton->AttachAnimation(part);
             m_hintButton->SetTag(MESSAGE_RESTART);
             m_hintButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnHintClick);

@@ -145,7 +145,7 @@ CAdventureMap::CAdventureMap() {
 }
 
 CFButton* CAdventureMap::NewPanelButton(int object, const char* name, const char* tooltip) {
-    auto* button = new CFButton();
+    auto* button = new CFButton(PlayServices::Resources());
     if (CFAnimation* visual = m_panel->GetSubstitutedByName(object, name)) {
         button->AttachAnimation(visual);
     } else {
@@ -195,7 +195,7 @@ void CAdventureMap::BuildLevelButtons() {
         CFAnimation* level = m_map->GetSubstitutedByName(LEVELS_OBJECT, name);
         CFAnimation* visual =
             level != nullptr ? level->GetSubstitutedByName(VISUAL_OBJECT, regular ? "bt_level" : "bt_bonus") : nullptr;
-        auto* button = new CFButton();
+        auto* button = new CFButton(PlayServices::Resources());
         button->SetTag(i);
         button->DeleteAnimations();
         if (visual != nullptr) {

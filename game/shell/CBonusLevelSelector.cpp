@@ -65,7 +65,7 @@ void CBonusLevelSelector::Update(float dt) {
         if (m_state == STATE_SHOWING) {
             m_state = STATE_OPEN;
             if (m_closeVisual != nullptr) {
-                m_closeButton = new CFButton();
+                m_closeButton = new CFButton(PlayServices::Resources());
                 m_closeButton->AttachAnimation(m_closeVisual);
                 m_closeButton->AddClickSound();
                 m_closeButton->m_clickEvent += MakeDelegate(this, &CBonusLevelSelector::OnButton);
@@ -77,7 +77,7 @@ void CBonusLevelSelector::Update(float dt) {
                 if (m_levelVisuals[i] == nullptr) {
                     continue;
                 }
-                auto* button = new CFButton();
+                auto* button = new CFButton(PlayServices::Resources());
                 button->AttachAnimation(m_levelVisuals[i]);
                 button->AddClickSound();
                 if (completed >= RequiredLevels(i)) {

@@ -76,7 +76,7 @@ CMainMenu::CMainMenu() {
         &CMainMenu::OnOptions,   &CMainMenu::OnPlayer,    &CMainMenu::OnCredits, &CMainMenu::OnPlayer,
     };
     for (int i = 0; i < BUTTON_COUNT; ++i) {
-        auto* button = new CFButton();
+        auto* button = new CFButton(PlayServices::Resources());
         // A missing part is logged by the lookup; the button then has no look and no place.
         if (CFAnimation* visual = m_background->GetSubstitutedByName(BUTTONS_OBJECT, BUTTON_NAMES[i])) {
             button->AttachAnimation(visual);
@@ -110,7 +110,7 @@ CMainMenu::CMainMenu() {
         m_newPlayer = new CNewPlayer();
     }
 
-    m_credits = new CFAnimatedObject();
+    m_credits = new CFAnimatedObject(PlayServices::Resources());
     m_credits->SetResource(PlayServices::Resources());
     m_credits->AddAnimation("credits", "list");
     m_credits->SetRect(0.0f, 0.0f, SCREEN_WIDTH, SCREEN_HEIGHT);

@@ -23,7 +23,7 @@ constexpr int OK_OBJECT = 5;
 
 template <typename Widget>
 Widget* MakeWidget(CFAnimation* visual, int tag) {
-    auto* widget = new Widget();
+    auto* widget = new Widget(PlayServices::Resources());
     if (visual != nullptr) {
         widget->AttachAnimation(visual);
     }
@@ -96,7 +96,7 @@ void COptions::Update(float dt) {
                 if (m_tracks[i] == nullptr) {
                     continue;
                 }
-                m_sliders[i] = new CFSlider();
+                m_sliders[i] = new CFSlider(PlayServices::Resources(), m_controller->GetMouse());
                 m_sliders[i]->AttachTrack(m_tracks[i]);
                 m_sliders[i]->SetValue(SettingsControls::SliderValue(i));
                 m_controller->AddObject(m_sliders[i]);

@@ -73,7 +73,7 @@ CFButton* CSelectPlayer::MakeButton(CFAnimation* visual, int tag, void (CSelectP
     if (visual == nullptr) {
         return nullptr;
     }
-    auto* button = new CFButton();
+    auto* button = new CFButton(PlayServices::Resources());
     button->AttachAnimation(visual);
     button->AddClickSound();
     button->SetTag(tag);

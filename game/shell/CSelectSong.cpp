@@ -62,7 +62,7 @@ CFButton* CSelectSong::MakeButton(CFAnimation* visual, int tag, bool enabled) {
     if (visual == nullptr) {
         return nullptr;
     }
-    auto* button = new CFButton();
+    auto* button = new CFButton(PlayServices::Resources());
     button->AttachAnimation(visual);
     button->AddClickSound();
     if (enabled) {

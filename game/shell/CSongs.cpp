@@ -58,7 +58,7 @@ CSongs::CSongs(int song) {
     for (int object : SKIP_PATH) {
         visual = visual != nullptr ? visual->GetSubstituted(object, 0) : nullptr;
     }
-    m_skipButton = new CFButton();
+    m_skipButton = new CFButton(PlayServices::Resources());
     if (visual != nullptr) {
         m_skipButton->AttachAnimation(visual);
     } else {

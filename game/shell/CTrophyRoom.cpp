@@ -51,7 +51,7 @@ CTrophyRoom::CTrophyRoom() {
     m_controller = new CFObjectController(m_engine->GetMouse());
 
     if (CFAnimation* visual = Place("bt_ok")) {
-        m_okButton = new CFButton();
+        m_okButton = new CFButton(PlayServices::Resources());
         m_okButton->AttachAnimation(visual);
         m_okButton->AddClickSound();
         m_okButton->m_clickEvent += MakeDelegate(this, &CTrophyRoom::OnOk);

@@ -75,7 +75,7 @@ protected:
 };
 
 TEST_F(SliderTest, LaysOutFromTheTrack) {
-    CFSlider slider;
+    CFSlider slider(Resources(), Engine()->GetMouse());
     slider.AddTrack("Widgets", "track");
     float x, y, w, h;
     slider.GetRect(&x, &y, &w, &h);
@@ -113,7 +113,7 @@ TEST_F(SliderTest, DragsCommitTheClampedValueOnRelease) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CFSlider slider;
+        CFSlider slider(Resources(), Engine()->GetMouse());
         slider.AddTrack("Widgets", "track");
         slider.SetValue(0.5f);
         m_counts = DragCounts();
@@ -140,7 +140,7 @@ TEST_F(SliderTest, DragsCommitTheClampedValueOnRelease) {
 // Setting the value from code in the middle of a drag ends the drag quietly and gives the mouse back:
 // the slider then no longer takes events meant for other widgets.
 TEST_F(SliderTest, SetValueDuringADragCancelsItAndLetsGoOfTheMouse) {
-    CFSlider slider;
+    CFSlider slider(Resources(), Engine()->GetMouse());
     slider.AddTrack("Widgets", "track");
     slider.SetValue(0.5f);
     Listen(slider);
@@ -163,7 +163,7 @@ TEST_F(SliderTest, SetValueDuringADragCancelsItAndLetsGoOfTheMouse) {
 
 // The track plays the mouse parts (each showing frame 0 here); the slider still shows its value.
 TEST_F(SliderTest, HoveringKeepsTheTrackOnItsValue) {
-    CFSlider slider;
+    CFSlider slider(Resources(), Engine()->GetMouse());
     slider.AddTrack("Widgets", "track");
     slider.SetValue(1.0f);
     Controller()->AddObject(&slider);
@@ -176,7 +176,7 @@ TEST_F(SliderTest, HoveringKeepsTheTrackOnItsValue) {
 }
 
 TEST_F(SliderTest, ThumbThatNeverMovesKeepsTheValueFinite) {
-    CFSlider slider;
+    CFSlider slider(Resources(), Engine()->GetMouse());
     slider.AddTrack("Widgets", "still");
     slider.SetValue(0.5f);
     Controller()->AddObject(&slider);
@@ -202,7 +202,7 @@ TEST_F(SliderTest, UnusableTracksAreReportedOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CFSlider slider;
+        CFSlider slider(Resources(), Engine()->GetMouse());
         slider.AddTrack("Widgets", c.effect);
         slider.SetValue(1.0f);
         slider.Update(0.1f);
@@ -214,7 +214,7 @@ TEST_F(SliderTest, UnusableTracksAreReportedOnce) {
         EXPECT_GE(slider.GetTracks().front()->GetCurrentFrame(), 0);
         EXPECT_EQ(CountLog(c.log), 1);
     }
-    CFSlider slider;
+    CFSlider slider(Resources(), Engine()->GetMouse());
     slider.AttachTrack(nullptr);
     slider.AttachTrack(nullptr);
     slider.Update(0.1f);
@@ -229,7 +229,7 @@ TEST_F(SliderTest, AttachedTrackOutlivesTheSlider) {
     ASSERT_TRUE(track.Load(Resources(), "Widgets", "track"));
     track.SetVisible(true, true);
     {
-        CFSlider slider;
+        CFSlider slider(Resources(), Engine()->GetMouse());
         slider.AttachTrack(&track);
         slider.SetValue(0.3f);
         EXPECT_EQ(track.GetCurrentFrame(), 3);

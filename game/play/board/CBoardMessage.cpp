@@ -92,7 +92,7 @@ void CBoardMessage::Update(float dt) {
                 if (m_buttonParts[n] == nullptr || m_buttons[n] != nullptr) {
                     continue;
                 }
-                auto* button = new CFButton();
+                auto* button = new CFButton(PlayServices::Resources());
                 button->AttachAnimation(m_buttonParts[n]);
                 button->AddClickSound();
                 button->m_clickEvent += MakeDelegate(this, &CBoardMessage::OnClick);

@@ -240,7 +240,7 @@ void CGameField::AddTutorialButton(int slot, int object, int id, bool visible) {
         }
         return;
     }
-    auto* button = new CFButton();
+    auto* button = new CFButton(PlayServices::Resources());
     button->AttachAnimation(window->GetSubstituted(object, 0));
     button->AddClickSound();
     button->SetTag(id);

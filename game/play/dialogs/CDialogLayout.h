@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Delegates.h"
+#include "game/play/scene/PlayServices.h"
 
 class CFAnimation;
 class CFAnimationLayer;
@@ -58,7 +59,7 @@ public:
             delete onClick;
             return nullptr;
         }
-        auto* widget = new W();
+        auto* widget = new W(PlayServices::Resources());
         widget->AttachAnimation(visual);
         widget->AddClickSound();
         widget->SetTag(tag);

@@ -91,7 +91,7 @@ CFButton* CDuelOptions::MakeButton(CFAnimation* visual, int tag) {
     if (visual == nullptr) {
         return nullptr;
     }
-    auto* button = new CFButton();
+    auto* button = new CFButton(PlayServices::Resources());
     button->AttachAnimation(visual);
     button->AddClickSound();
     button->SetTag(tag);
@@ -106,7 +106,7 @@ void CDuelOptions::Update(float dt) {
             m_startButton = MakeButton(m_startVisual, START_TAG);
             m_cancelButton = MakeButton(m_cancelVisual, CANCEL_TAG);
             if (m_track != nullptr) {
-                m_slider = new CFSlider();
+                m_slider = new CFSlider(PlayServices::Resources(), m_controller->GetMouse());
                 m_slider->AttachTrack(m_track);
                 m_slider->SetValue(OPENING_VALUE);
                 m_controller->AddObject(m_slider);

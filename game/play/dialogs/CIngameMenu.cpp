@@ -7,6 +7,7 @@
 #include "engine/core/CFSound.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/dialogs/CYesNo.h"
@@ -86,7 +87,7 @@ void CIngameMenu::BuildWidgets() {
         if (track == nullptr) {
             continue;
         }
-        m_sliders[i] = new CFSlider();
+        m_sliders[i] = new CFSlider(PlayServices::Resources(), m_dialog.GetController()->GetMouse());
         m_sliders[i]->AttachTrack(track);
         m_sliders[i]->SetValue(SettingsControls::SliderValue(i));
         m_dialog.Keep(m_sliders[i]);

@@ -48,7 +48,7 @@ CFButton* CYesNo::MakeButton(CFAnimation* visual, int tag) {
     if (visual == nullptr) {
         return nullptr;
     }
-    auto* button = new CFButton();
+    auto* button = new CFButton(PlayServices::Resources());
     button->AttachAnimation(visual);
     button->AddClickSound();
     button->SetTag(tag);

@@ -78,7 +78,7 @@ CMagicScroll::CMagicScroll(CManaIndicator* mana, CGameField* field)
     }
     int parts = m_scroll != nullptr ? m_scroll->CountSubstituted(BUTTON_OBJECT) : 0;
     for (int spell = 0; spell < SPELLS; ++spell) {
-        m_buttons[spell] = new CFButton();
+        m_buttons[spell] = new CFButton(PlayServices::Resources());
         if (spell < parts) {
             m_buttons[spell]->AttachAnimation(m_scroll->GetSubstituted(BUTTON_OBJECT, spell));
         }
