@@ -146,9 +146,8 @@ void CFSlider::BeginDrag() {
     SetCapture(true);
     m_dragging = 1;
     m_dragDelta = 0.0f;
-    CFMouse* mouse = m_mouse;
-    m_startX = mouse != nullptr ? mouse->m_x : 0.0f;
-    m_startY = mouse != nullptr ? mouse->m_y : 0.0f;
+    m_startX = m_mouse != nullptr ? m_mouse->m_x : 0.0f;
+    m_startY = m_mouse != nullptr ? m_mouse->m_y : 0.0f;
     Layout(false);
 }
 
@@ -172,8 +171,7 @@ void CFSlider::StepDrag() {
         m_dragDelta = 0.0f;
         return;
     }
-    CFMouse* mouse = m_mouse;
-    const float x = mouse != nullptr ? mouse->m_x : m_startX;
+    const float x = m_mouse != nullptr ? m_mouse->m_x : m_startX;
     m_dragDelta = (x - m_startX) / span;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFSlider.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -135,6 +136,24 @@ TEST_F(SliderTest, DragsCommitTheClampedValueOnRelease) {
         EXPECT_FLOAT_EQ(slider.GetValue(), c.committed) << "a later move changes nothing";
         Controller()->RemoveAll();
     }
+}
+
+// The drag follows the mouse the slider was given (its screen's), even when another mouse manager was
+// made later and holds the process-wide place.
+TEST_F(SliderTest, DragFollowsTheMouseItWasGiven) {
+    CFSlider slider(Resources(), Engine()->GetMouse());
+    slider.AddTrack("Widgets", "track");
+    slider.SetValue(0.5f);
+    Controller()->AddObject(&slider);
+    CFMouse stale;
+    ASSERT_EQ(CFMouse::GetInstance(), &stale);
+    Press(400, 300);
+    MoveTo(450, 300);
+    MoveTo(450, 300);
+    EXPECT_FLOAT_EQ(slider.GetValue(), 0.75f);
+    Release(450, 300);
+    EXPECT_FLOAT_EQ(slider.GetValue(), 0.75f);
+    Controller()->RemoveAll();
 }
 
 // Setting the value from code in the middle of a drag ends the drag quietly and gives the mouse back:
