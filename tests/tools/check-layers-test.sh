@@ -86,6 +86,13 @@ put beside engine/core/CFThing.cpp "../gui/CFButton.h"
 put beside engine/gui/CFButton.h
 expect beside 1 "" 'engine/core/CFThing.cpp: includes "../gui/CFButton.h"'
 
+# The include path holds the repository root, so a bracketed include reaches a layer as well; system
+# headers belong to none.
+put bracketed engine/gui/CFThing.cpp "engine/gui/CFThing.h"
+echo '#include <vector>' >>"$work/bracketed/engine/gui/CFThing.cpp"
+echo '  #  include <engine/app/CFEngine.h> // spaced' >>"$work/bracketed/engine/gui/CFThing.cpp"
+expect bracketed 1 "" 'engine/gui/CFThing.cpp: includes "engine/app/CFEngine.h"' '!vector'
+
 # A misspelt layer in the enforced list is an error, not a silent pass.
 put typo engine/core/CFThing.cpp "engine/gui/CFButton.h"
 expect typo 2 "engine/cor" "unknown layer engine/cor"
