@@ -14,16 +14,16 @@
 
 #include <unistd.h>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
-#include "engine/core/CFScreen.h"
+#include "engine/gui/CFMouse.h"
+#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
+#include "game/play/board/CChip.h"
 #include "game/play/bonus/CBonusLevel1.h"
 #include "game/play/bonus/CBonusLevel2.h"
 #include "game/play/bonus/CBonusLevel5.h"
-#include "game/play/board/CChip.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/records/CLevelStore.h"
 #include "platform/host/headless/CHeadlessHost.h"
 #include "platform/os/COsInstanceLock.h"

@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchFolder.h"
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"

@@ -13,15 +13,15 @@
 #include <functional>
 
 #include "bench/BenchFolder.h"
-#include "engine/core/CFEngine.h"
+#include "engine/app/CFEngine.h"
 #include "engine/gui/CFButton.h"
+#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CBoardMessage.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
-#include "game/play/records/CLevelStore.h"
 #include "game/play/board/CMoveIndicator.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/shell/CAdventureMap.h"

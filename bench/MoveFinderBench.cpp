@@ -8,14 +8,14 @@
 #include <string>
 
 #include "bench/BenchFolder.h"
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
+#include "game/play/board/CMoveIndicator.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/scene/CPlayScene.h"
-#include "game/play/board/CMoveIndicator.h"
 
 namespace {
 

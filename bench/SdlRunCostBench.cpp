@@ -15,11 +15,12 @@
 
 #include <sys/resource.h>
 
-#include "engine/core/CFEngine.h"
-#include "engine/core/CScreenQueue.h"
+#include "bench/BenchChild.h"
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/gui/CFButton.h"
-#include "game/play/board/CBoardMessage.h"
 #include "game/play/CGameProcess.h"
+#include "game/play/board/CBoardMessage.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CMainMenu.h"
@@ -28,7 +29,6 @@
 #include "game/shell/CSongs.h"
 #include "game/shell/CSplashScreen.h"
 #include "platform/host/sdl/CSdlHost.h"
-#include "bench/BenchChild.h"
 
 namespace {
 

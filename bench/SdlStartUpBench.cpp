@@ -13,15 +13,15 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/CFEngine.h"
-#include "engine/core/CScreenQueue.h"
+#include "bench/BenchChild.h"
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CLoading.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/CSplashScreen.h"
 #include "platform/host/sdl/CSdlHost.h"
-#include "bench/BenchChild.h"
 
 namespace {
 

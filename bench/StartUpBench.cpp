@@ -9,13 +9,13 @@
 
 #include <unistd.h>
 
+#include "bench/BenchFolder.h"
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/shell/CLoading.h"
 #include "game/shell/CScreenFactory.h"
 #include "platform/host/headless/CHeadlessHost.h"
-#include "bench/BenchFolder.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
 // The sound manager: effects, music and ambience by number, with volumes and fades.
 #include "engine/core/CFSound.h"
 
-#include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-
 CFSound::CFSound() : m_hge(hgeCreate(HOST_VERSION)) {}
 
 CFSound::~CFSound() {
@@ -240,10 +237,7 @@ void CFSound::SetEffectsVolume(int volume, float fade) {
         return;
     }
     ApplyVolume(m_effects, volume, fade);
-    CFEngine* engine = CFEngine::GetExisting();
-    if (engine != nullptr && engine->GetResources() != nullptr) {
-        engine->GetResources()->SetSoundVolume(volume);
-    }
+    m_effectsVolumeEvent.Invoke(volume);
 }
 
 void CFSound::Free(std::vector<CFSoundEntry>& list, int id, bool stream) {

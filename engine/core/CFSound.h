@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/CFSoundEntry.h"
+#include "engine/core/Delegates.h"
 #include "platform/host/Hge.h"
 
 class CFSound {
@@ -47,7 +48,8 @@ public:
     int GetEffectsVolume() const { return m_effectsVolume; }
     int GetMusicVolume() const { return m_musicVolume; }
     int GetAmbienceVolume() const { return m_ambienceVolume; }
-    // Volumes 0..100; playing channels move to the new volume (over fade seconds).
+    // Volumes 0..100; playing channels move to the new volume (over fade seconds). A non-zero effects
+    // volume is also announced through m_effectsVolumeEvent.
     void SetEffectsVolume(int volume, float fade = 0.0f);
     void SetMusicVolume(int volume, float fade = 0.0f);
     void SetAmbienceVolume(int volume, float fade = 0.0f);
@@ -63,6 +65,10 @@ public:
     const CFSoundEntry* FindEffect(int id) const { return Find(m_effects, id); }
     const CFSoundEntry* FindMusic(int id) const { return Find(m_music, id); }
     const CFSoundEntry* FindAmbience(int id) const { return Find(m_ambience, id); }
+
+    // Hears every non-zero effects volume: the sounds that animations play keep to the same volume,
+    // and their owner sits above this manager.
+    CEvent<int> m_effectsVolumeEvent;
 
 private:
     static CFSoundEntry* Find(std::vector<CFSoundEntry>& list, int id);

@@ -3,9 +3,10 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
 
-CFAnimatedObject::CFAnimatedObject() : m_hge(hgeCreate(HOST_VERSION)), m_layer(new CFAnimationLayer()) {
+CFAnimatedObject::CFAnimatedObject(CFResource* resource)
+    : m_hge(hgeCreate(HOST_VERSION)), m_layer(new CFAnimationLayer()) {
+    m_resource = resource;
     m_updateEvent += MakeDelegate(this, &CFAnimatedObject::OnUpdate);
     m_renderEvent += MakeDelegate(this, &CFAnimatedObject::OnRender);
 }
@@ -41,9 +42,6 @@ void CFAnimatedObject::StartByKind(CFAnimation* animation) {
 
 CFAnimation* CFAnimatedObject::AddAnimation(const char* module, const char* effect, int object, int frame,
                                             int childrenFollow) {
-    if (m_resource == nullptr && CFEngine::GetExisting() != nullptr) {
-        m_resource = CFEngine::GetExisting()->GetResources();
-    }
     auto* animation = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
     animation->Load(m_resource, module, effect);
     animation->SetVisible(IsVisible(), true);

@@ -18,7 +18,8 @@ public:
     static constexpr int KIND_FRAME = 2;  // frame 0 only
     static constexpr int KIND_CHECK = 3;  // part "on"
 
-    CFAnimatedObject();
+    // Its visuals load from resource (the screen's resource manager).
+    explicit CFAnimatedObject(CFResource* resource);
     // Deletes the owned animations and the own layer.
     ~CFAnimatedObject() override;
 

@@ -7,7 +7,7 @@ constexpr int LEFT_BUTTON = 1;
 
 } // namespace
 
-CFButton::CFButton() {
+CFButton::CFButton(CFResource* resource) : CFAnimatedObject(resource) {
     m_enterEvent += MakeDelegate(this, &CFButton::OnEnter);
     m_leaveEvent += MakeDelegate(this, &CFButton::OnLeave);
     m_overEvent += MakeDelegate(this, &CFButton::OnOver);

@@ -9,7 +9,7 @@
 
 class CFButton : public CFAnimatedObject {
 public:
-    CFButton();
+    explicit CFButton(CFResource* resource);
 
     // Plays the part (remembered for RestoreState); with pin, mouse states no longer change the look.
     void SetState(const char* part, bool loop, bool pin);

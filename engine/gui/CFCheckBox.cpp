@@ -1,7 +1,7 @@
 // Check boxes.
 #include "engine/gui/CFCheckBox.h"
 
-CFCheckBox::CFCheckBox() {
+CFCheckBox::CFCheckBox(CFResource* resource) : CFAnimatedObject(resource) {
     m_clickEvent += MakeDelegate(this, &CFCheckBox::OnClick);
     SetKind(KIND_CHECK);
 }

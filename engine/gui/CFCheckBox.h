@@ -6,7 +6,7 @@
 
 class CFCheckBox : public CFAnimatedObject {
 public:
-    CFCheckBox();
+    explicit CFCheckBox(CFResource* resource);
 
     void SetChecked(bool checked);
     bool IsChecked() const { return m_ticked != 0; }

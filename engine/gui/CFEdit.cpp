@@ -2,7 +2,6 @@
 #include "engine/gui/CFEdit.h"
 
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/TextUtils.h"
 #include "platform/host/CLogger.h"
 
@@ -21,7 +20,8 @@ bool IsTyped(int key) {
 
 } // namespace
 
-CFEdit::CFEdit() : m_hge(hgeCreate(HOST_VERSION)) {
+CFEdit::CFEdit(CFResource* resource) : m_hge(hgeCreate(HOST_VERSION)) {
+    m_resource = resource;
     m_updateEvent += MakeDelegate(this, &CFEdit::OnUpdate);
 }
 
@@ -30,9 +30,6 @@ CFEdit::~CFEdit() {
 }
 
 CFResource* CFEdit::Resources() {
-    if (m_resource == nullptr && CFEngine::GetExisting() != nullptr) {
-        m_resource = CFEngine::GetExisting()->GetResources();
-    }
     return m_resource;
 }
 

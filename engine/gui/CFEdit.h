@@ -10,7 +10,8 @@
 
 class CFEdit : public CFObject {
 public:
-    CFEdit();
+    // Its text goes to the text table of resource (the screen's resource manager).
+    explicit CFEdit(CFResource* resource);
     ~CFEdit() override;
 
     // Binds the text table's key: the text becomes the key's current text and the caret goes to its end.

@@ -1,7 +1,7 @@
 // The widget root of a screen.
 #include "engine/gui/CFObjectController.h"
 
-#include "engine/core/CFMouse.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFObject.h"
 
 CFObjectController::CFObjectController(CFMouse* mouse) : m_hge(hgeCreate(HOST_VERSION)), m_mouse(mouse) {}

@@ -37,6 +37,8 @@ public:
     void PushState() { m_saved.push_back(m_enabled != 0); }
     void PopState();
     CFObject* GetCaptured() const { return m_captured; }
+    // The mouse this root reads, for widgets that follow the pointer themselves.
+    CFMouse* GetMouse() const { return m_mouse; }
 
 private:
     void HookCapture(CFObject* object);

@@ -5,8 +5,7 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
+#include "engine/gui/CFMouse.h"
 #include "platform/host/CLogger.h"
 
 constexpr CLogger LOG("Slider");
@@ -23,7 +22,9 @@ float ClampUnit(float value) {
 
 } // namespace
 
-CFSlider::CFSlider() : m_hge(hgeCreate(HOST_VERSION)), m_layer(new CFAnimationLayer()), m_thumb(new CFObject()) {
+CFSlider::CFSlider(CFResource* resource, CFMouse* mouse)
+    : m_hge(hgeCreate(HOST_VERSION)), m_layer(new CFAnimationLayer()), m_thumb(new CFObject()), m_mouse(mouse) {
+    m_resource = resource;
     AddChild(m_thumb);
     m_updateEvent += MakeDelegate(this, &CFSlider::OnUpdate);
     m_renderEvent += MakeDelegate(this, &CFSlider::OnRender);
@@ -58,9 +59,6 @@ CFSlider::~CFSlider() {
 }
 
 CFAnimation* CFSlider::AddTrack(const char* module, const char* effect) {
-    if (m_resource == nullptr && CFEngine::GetExisting() != nullptr) {
-        m_resource = CFEngine::GetExisting()->GetResources();
-    }
     auto* track = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
     track->Load(m_resource, module, effect);
     track->SetVisible(IsVisible(), true);
@@ -151,9 +149,8 @@ void CFSlider::BeginDrag() {
     SetCapture(true);
     m_dragging = 1;
     m_dragDelta = 0.0f;
-    CFMouse* mouse = CFMouse::GetInstance();
-    m_startX = mouse != nullptr ? mouse->m_x : 0.0f;
-    m_startY = mouse != nullptr ? mouse->m_y : 0.0f;
+    m_startX = m_mouse != nullptr ? m_mouse->m_x : 0.0f;
+    m_startY = m_mouse != nullptr ? m_mouse->m_y : 0.0f;
     Layout(false);
 }
 
@@ -177,8 +174,7 @@ void CFSlider::StepDrag() {
         m_dragDelta = 0.0f;
         return;
     }
-    CFMouse* mouse = CFMouse::GetInstance();
-    const float x = mouse != nullptr ? mouse->m_x : m_startX;
+    const float x = m_mouse != nullptr ? m_mouse->m_x : m_startX;
     m_dragDelta = (x - m_startX) / span;
 }
 

@@ -11,13 +11,15 @@
 
 class CFAnimation;
 class CFAnimationLayer;
+class CFMouse;
 
 // An event that carries only its sender (the slider's drag events).
 using CEventSender = CEvent<CFObject*>;
 
 class CFSlider : public CFObject {
 public:
-    CFSlider();
+    // Its tracks load from resource; a drag follows mouse (both the screen's).
+    CFSlider(CFResource* resource, CFMouse* mouse);
     // Deletes the tracks AddTrack made (attached ones belong to somebody else), the layer and the thumb.
     ~CFSlider() override;
 
@@ -72,6 +74,7 @@ private:
     std::vector<CFAnimation*> m_tracks;
     std::vector<CFAnimation*> m_ownedTracks;
     CFObject* m_thumb;
+    CFMouse* m_mouse;
     u8 m_dragging = 0;
     float m_value = 0.0f;
     float m_dragDelta = 0.0f;

@@ -3,35 +3,36 @@
 
 #include <cstdio>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFFont.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/core/ScreenSpace.h"
 #include "engine/gui/CFButton.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFObjectController.h"
+#include "game/play/CInGameParts.h"
 #include "game/play/board/CBoardCell.h"
+#include "game/play/board/CChip.h"
+#include "game/play/board/CGameField.h"
+#include "game/play/board/CLevelBase.h"
+#include "game/play/board/CScoreKeeper.h"
 #include "game/play/bonus/CBonusLevel1.h"
 #include "game/play/bonus/CBonusLevel2.h"
 #include "game/play/bonus/CBonusLevel3.h"
 #include "game/play/bonus/CBonusLevel4.h"
 #include "game/play/bonus/CBonusLevel5.h"
-#include "game/play/board/CChip.h"
-#include "game/play/board/CGameField.h"
 #include "game/play/hud/CGiggle.h"
-#include "game/play/CInGameParts.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/board/CLevelBase.h"
 #include "game/play/board/CMoveIndicator.h"
 #include "game/play/records/CLevelStore.h"
-#include "game/play/board/CScoreKeeper.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/IInGameParts.h"
 #include "game/play/scene/PlayServices.h"
-#include "game/play/records/PlayerProfile.h"
 
 namespace {
 
@@ -253,13 +254,13 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
     m_giggle = std::make_unique<CGiggle>(*this, owner);
 
     m_widgets = std::make_unique<CFObjectController>(CFMouse::GetInstance());
-    m_menuButton = std::make_unique<CFButton>();
+    m_menuButton = std::make_unique<CFButton>(PlayServices::Resources());
     m_menuButton->AddAnimation("Interface", "bt_menu");
     m_menuButton->AddClickSound();
     PlaceButton(m_menuButton.get(), BUTTON_X, MENU_BUTTON_Y);
     m_menuButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnMenuClick);
     m_widgets->AddObject(m_menuButton.get());
-    m_rulesButton = std::make_unique<CFButton>();
+    m_rulesButton = std::make_unique<CFButton>(PlayServices::Resources());
     m_rulesButton->AddAnimation("Interface", "bt_rules");
     m_rulesButton->AddClickSound();
     PlaceButton(m_rulesButton.get(), BUTTON_X, RULES_BUTTON_Y);
@@ -563,7 +564,7 @@ void CGameProcess::Update(float dt) {
                                 ? window->GetSubstituted(HINT_BUTTON_OBJECT, 0)
                                 : nullptr;
         if (part != nullptr) {
-            m_hintButton = std::make_unique<CFButton>();
+            m_hintButton = std::make_unique<CFButton>(PlayServices::Resources());
             m_hintButton->AttachAnimation(part);
             m_hintButton->SetTag(MESSAGE_RESTART);
             m_hintButton->m_clickEvent += MakeDelegate(this, &CGameProcess::OnHintClick);

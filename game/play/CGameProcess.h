@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFScreen.h"
 #include "game/play/records/PlayProgress.h"
 #include "game/play/scene/CPlayScene.h"
 

@@ -5,19 +5,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/core/ScreenSpace.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/board/CBoardMessage.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/scene/PlayServices.h"
+#include "game/play/board/CBoardMessage.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/CSelectSong.h"
 #include "platform/host/CLogger.h"
@@ -148,7 +148,7 @@ CAdventureMap::CAdventureMap() {
 }
 
 CFButton* CAdventureMap::NewPanelButton(int object, const char* name, const char* tooltip) {
-    auto* button = new CFButton();
+    auto* button = new CFButton(PlayServices::Resources());
     if (CFAnimation* visual = m_panel->GetSubstitutedByName(object, name)) {
         button->AttachAnimation(visual);
     } else {
@@ -198,7 +198,7 @@ void CAdventureMap::BuildLevelButtons() {
         CFAnimation* level = m_map->GetSubstitutedByName(LEVELS_OBJECT, name);
         CFAnimation* visual =
             level != nullptr ? level->GetSubstitutedByName(VISUAL_OBJECT, regular ? "bt_level" : "bt_bonus") : nullptr;
-        auto* button = new CFButton();
+        auto* button = new CFButton(PlayServices::Resources());
         button->SetTag(i);
         button->DeleteAnimations();
         if (visual != nullptr) {

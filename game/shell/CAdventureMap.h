@@ -6,7 +6,7 @@
 // window and opening of each location whose ten levels were just completed.
 #pragma once
 
-#include "engine/gui/CFGuiScreen.h"
+#include "engine/app/CFGuiScreen.h"
 
 class CBoardMessage;
 class CFAnimation;

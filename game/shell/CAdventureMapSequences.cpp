@@ -6,15 +6,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/ScreenSpace.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/board/CBoardMessage.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 #include "game/shell/CAdventureMap.h"
 #include "platform/host/CLogger.h"
 

@@ -1,11 +1,11 @@
 // The bonus games window.
 #include "game/shell/CBonusLevelSelector.h"
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/CGameProcess.h"
@@ -65,7 +65,7 @@ void CBonusLevelSelector::Update(float dt) {
         if (m_state == STATE_SHOWING) {
             m_state = STATE_OPEN;
             if (m_closeVisual != nullptr) {
-                m_closeButton = new CFButton();
+                m_closeButton = new CFButton(PlayServices::Resources());
                 m_closeButton->AttachAnimation(m_closeVisual);
                 m_closeButton->AddClickSound();
                 m_closeButton->m_clickEvent += MakeDelegate(this, &CBonusLevelSelector::OnButton);
@@ -77,7 +77,7 @@ void CBonusLevelSelector::Update(float dt) {
                 if (m_levelVisuals[i] == nullptr) {
                     continue;
                 }
-                auto* button = new CFButton();
+                auto* button = new CFButton(PlayServices::Resources());
                 button->AttachAnimation(m_levelVisuals[i]);
                 button->AddClickSound();
                 if (completed >= RequiredLevels(i)) {

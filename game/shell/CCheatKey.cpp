@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFFont.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "game/play/CGameProcess.h"
 #include "platform/host/CLogger.h"
 #include "platform/host/Hge.h"

@@ -3,14 +3,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
-#include <unistd.h>
-
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
 #include "engine/assets/CModule.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
+#include "engine/gui/CFMouse.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/shell/CCheatKey.h"
@@ -44,14 +41,7 @@ CGameEntry::~CGameEntry() {
 
 // Every path the game opens is relative to its own folder.
 void CGameEntry::EnterGameFolder() {
-    std::string folder = m_gameFolder;
-    if (folder.empty()) {
-        const char* overrideDir = std::getenv("RW2_GAME_DIR");
-        folder = (overrideDir != nullptr && overrideDir[0] != '\0') ? overrideDir : GetExecutableFolder();
-    }
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
-        std::fprintf(stderr, "Cannot enter the game folder %s\n", folder.c_str());
-    }
+    ::EnterGameFolder(m_gameFolder);
 }
 
 // A save cut off by a kill leaves its temporary file behind; only the lock holder saves, so only it

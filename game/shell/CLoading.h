@@ -5,7 +5,7 @@
 // the whole game plays by.
 #pragma once
 
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFScreen.h"
 #include "platform/host/Hge.h"
 
 class CFAnimation;

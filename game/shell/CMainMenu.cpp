@@ -1,19 +1,19 @@
 // The main menu.
 #include "game/shell/CMainMenu.h"
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFAnimatedObject.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/dialogs/CDuelOptions.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/records/CProfileStore.h"
+#include "game/play/dialogs/CDuelOptions.h"
 #include "game/play/dialogs/CYesNo.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/shell/CBonusLevelSelector.h"
 #include "game/shell/CNewPlayer.h"
@@ -76,7 +76,7 @@ CMainMenu::CMainMenu() {
         &CMainMenu::OnOptions,   &CMainMenu::OnPlayer,    &CMainMenu::OnCredits, &CMainMenu::OnPlayer,
     };
     for (int i = 0; i < BUTTON_COUNT; ++i) {
-        auto* button = new CFButton();
+        auto* button = new CFButton(PlayServices::Resources());
         // A missing part is logged by the lookup; the button then has no look and no place.
         if (CFAnimation* visual = m_background->GetSubstitutedByName(BUTTONS_OBJECT, BUTTON_NAMES[i])) {
             button->AttachAnimation(visual);
@@ -110,7 +110,7 @@ CMainMenu::CMainMenu() {
         m_newPlayer = new CNewPlayer();
     }
 
-    m_credits = new CFAnimatedObject();
+    m_credits = new CFAnimatedObject(PlayServices::Resources());
     m_credits->SetResource(PlayServices::Resources());
     m_credits->AddAnimation("credits", "list");
     m_credits->SetRect(0.0f, 0.0f, SCREEN_WIDTH, SCREEN_HEIGHT);

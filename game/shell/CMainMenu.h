@@ -4,7 +4,7 @@
 // screens when they are left.
 #pragma once
 
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFScreen.h"
 
 class CBonusLevelSelector;
 class CDuelOptions;

@@ -1,11 +1,11 @@
 // The new-player dialog.
 #include "game/shell/CNewPlayer.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFFont.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFEdit.h"
 #include "engine/gui/CFObjectController.h"
@@ -73,14 +73,14 @@ void CNewPlayer::Update(float dt) {
         if (m_state == STATE_SHOWING) {
             m_state = STATE_OPEN;
             // Without its picture the OK button is still there to be pressed by Enter.
-            m_okButton = new CFButton();
+            m_okButton = new CFButton(PlayServices::Resources());
             if (m_okVisual != nullptr) {
                 m_okButton->AttachAnimation(m_okVisual);
             }
             m_okButton->AddClickSound();
             m_okButton->SetTag(0);
             m_okButton->m_clickEvent += MakeDelegate(this, &CNewPlayer::OnOk);
-            m_edit = new CFEdit();
+            m_edit = new CFEdit(PlayServices::Resources());
             m_edit->SetResource(PlayServices::Resources());
             m_edit->SetTextKey(NAME_KEY);
             m_edit->SetText("");

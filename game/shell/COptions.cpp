@@ -1,17 +1,17 @@
 // The options dialog.
 #include "game/shell/COptions.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/dialogs/SettingsControls.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int OK_OBJECT = 5;
 
 template <typename Widget>
 Widget* MakeWidget(CFAnimation* visual, int tag) {
-    auto* widget = new Widget();
+    auto* widget = new Widget(PlayServices::Resources());
     if (visual != nullptr) {
         widget->AttachAnimation(visual);
     }
@@ -96,7 +96,7 @@ void COptions::Update(float dt) {
                 if (m_tracks[i] == nullptr) {
                     continue;
                 }
-                m_sliders[i] = new CFSlider();
+                m_sliders[i] = new CFSlider(PlayServices::Resources(), m_controller->GetMouse());
                 m_sliders[i]->AttachTrack(m_tracks[i]);
                 m_sliders[i]->SetValue(SettingsControls::SliderValue(i));
                 m_controller->AddObject(m_sliders[i]);

@@ -1,8 +1,8 @@
 // The game's screen factory.
 #include "game/shell/CScreenFactory.h"
 
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
 #include "game/play/CGameProcess.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CLoading.h"

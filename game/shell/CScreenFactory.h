@@ -3,7 +3,7 @@
 // computer strength 0, 2, 4; single player), 8 trophy room, 9 quit, 10-15 songs.
 #pragma once
 
-#include "engine/core/CScreenQueue.h"
+#include "engine/app/CScreenQueue.h"
 
 class CFScreen;
 

@@ -3,15 +3,15 @@
 
 #include <cstdio>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/TextUtils.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/records/CProfileStore.h"
 #include "game/play/dialogs/CYesNo.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/shell/CNewPlayer.h"
 #include "platform/host/CLogger.h"
@@ -76,7 +76,7 @@ CFButton* CSelectPlayer::MakeButton(CFAnimation* visual, int tag, void (CSelectP
     if (visual == nullptr) {
         return nullptr;
     }
-    auto* button = new CFButton();
+    auto* button = new CFButton(PlayServices::Resources());
     button->AttachAnimation(visual);
     button->AddClickSound();
     button->SetTag(tag);

@@ -1,14 +1,14 @@
 // The song replay dialog.
 #include "game/shell/CSelectSong.h"
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/ShellServices.h"
 
@@ -62,7 +62,7 @@ CFButton* CSelectSong::MakeButton(CFAnimation* visual, int tag, bool enabled) {
     if (visual == nullptr) {
         return nullptr;
     }
-    auto* button = new CFButton();
+    auto* button = new CFButton(PlayServices::Resources());
     button->AttachAnimation(visual);
     button->AddClickSound();
     if (enabled) {

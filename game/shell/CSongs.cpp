@@ -3,16 +3,16 @@
 
 #include <cstdio>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/ShellServices.h"
 #include "platform/host/CLogger.h"
@@ -61,7 +61,7 @@ CSongs::CSongs(int song) {
     for (int object : SKIP_PATH) {
         visual = visual != nullptr ? visual->GetSubstituted(object, 0) : nullptr;
     }
-    m_skipButton = new CFButton();
+    m_skipButton = new CFButton(PlayServices::Resources());
     if (visual != nullptr) {
         m_skipButton->AttachAnimation(visual);
     } else {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFScreen.h"
 
 class CFAnimation;
 class CFAnimationLayer;

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFResource.h"
 #include "engine/assets/ImageLoader.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSprite.h"
-#include "engine/core/CScreenQueue.h"
 #include "game/shell/CScreenFactory.h"
 #include "platform/host/CLogger.h"
 

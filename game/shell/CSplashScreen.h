@@ -3,7 +3,7 @@
 // no input.
 #pragma once
 
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFScreen.h"
 #include "platform/host/Hge.h"
 
 class CFEngine;

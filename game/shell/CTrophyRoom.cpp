@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/core/TextUtils.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
@@ -54,7 +54,7 @@ CTrophyRoom::CTrophyRoom() {
     m_controller = new CFObjectController(m_engine->GetMouse());
 
     if (CFAnimation* visual = Place("bt_ok")) {
-        m_okButton = new CFButton();
+        m_okButton = new CFButton(PlayServices::Resources());
         m_okButton->AttachAnimation(visual);
         m_okButton->AddClickSound();
         m_okButton->m_clickEvent += MakeDelegate(this, &CTrophyRoom::OnOk);

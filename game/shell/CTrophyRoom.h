@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFScreen.h"
 #include "game/play/records/PlayerProfile.h"
 
 class CBoardMessage;

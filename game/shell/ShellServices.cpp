@@ -1,12 +1,12 @@
 // The front-end screens' shared reach into the profile store, the sound manager and the input.
 #include "game/shell/ShellServices.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
-#include "game/play/scene/PlayServices.h"
+#include "engine/gui/CFMouse.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace ShellServices {
 

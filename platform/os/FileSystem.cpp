@@ -396,6 +396,19 @@ std::string GetExecutableFolder() {
     return slash == std::string::npos ? std::string() : exe.substr(0, slash);
 }
 
+bool EnterGameFolder(const std::string& folder) {
+    std::string path = folder;
+    if (path.empty()) {
+        const char* overrideDir = std::getenv("RW2_GAME_DIR");
+        path = (overrideDir != nullptr && overrideDir[0] != '\0') ? overrideDir : GetExecutableFolder();
+    }
+    if (!path.empty() && ::chdir(path.c_str()) != 0) {
+        std::fprintf(stderr, "Cannot enter the game folder %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 std::string GetCommonDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && xdg[0] == '/') {

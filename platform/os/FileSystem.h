@@ -70,6 +70,10 @@ bool RemoveFile(const std::string& path);
 
 // The folder of the running executable, with no trailing separator ("" when unknown).
 std::string GetExecutableFolder();
+// Makes the game folder the working directory, as every path the game opens is relative to it: folder
+// when given, else $RW2_GAME_DIR when set and not empty, else the executable's folder. A folder that
+// cannot be entered is said on the error output and the working directory stays; false then.
+bool EnterGameFolder(const std::string& folder);
 // $XDG_DATA_HOME, else <home>/.local/share (no trailing separator), the home being $HOME or, when that is
 // not set, the user database's. "" when there is no home folder (or it is the root folder).
 std::string GetCommonDataFolder();

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CScreenQueue.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/board/CLevelBase.h"
 #include "game/play/records/CProfileStore.h"

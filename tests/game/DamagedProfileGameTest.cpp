@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CFEngine.h"
-#include "game/play/board/CBoardMessage.h"
+#include "engine/app/CFEngine.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/hud/CGiggle.h"
+#include "game/play/board/CBoardMessage.h"
 #include "game/play/board/CLevelBase.h"
+#include "game/play/hud/CGiggle.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/records/ProfilesFile.h"
 #include "game/play/records/RecordBytes.h"

@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CFEngine.h"
+#include "engine/app/CFEngine.h"
 #include "engine/gui/CFObject.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/records/ProfilesFile.h"
 #include "game/play/records/RecordBytes.h"
+#include "game/play/scene/PlayServices.h"
 #include "game/shell/CAdventureMap.h"
-#include "game/shell/CMainMenu.h"
-#include "game/shell/CSongs.h"
 #include "game/shell/CCheatKey.h"
 #include "game/shell/CGameEntry.h"
+#include "game/shell/CMainMenu.h"
+#include "game/shell/CSongs.h"
 #include "platform/os/COsInstanceLock.h"
 #include "tests/game/PlayerBots.h"
 #include "tests/support/TestSupport.h"

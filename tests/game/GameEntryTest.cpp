@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "game/play/records/ProfilesFile.h"
 #include "game/play/records/RecordBytes.h"
 #include "game/shell/CGameEntry.h"

@@ -14,24 +14,24 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/core/CFEngine.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CInGameParts.h"
+#include "game/play/board/CChip.h"
+#include "game/play/board/CGameField.h"
 #include "game/play/bonus/CBonusBoard.h"
 #include "game/play/bonus/CBonusLevel1.h"
 #include "game/play/bonus/CBonusLevel2.h"
 #include "game/play/bonus/CBonusLevel3.h"
 #include "game/play/bonus/CBonusLevel4.h"
 #include "game/play/bonus/CBonusLevel5.h"
-#include "game/play/board/CChip.h"
-#include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
+#include "game/play/dialogs/CNoMoreMoves.h"
 #include "game/play/hud/CGiggle.h"
-#include "game/play/CInGameParts.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/hud/CMagicScroll.h"
-#include "game/play/dialogs/CNoMoreMoves.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 #include "platform/host/headless/CHeadlessHost.h"
 
 class CRuleLedger {

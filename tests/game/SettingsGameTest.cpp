@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/dialogs/CDialogLayout.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CInGameParts.h"
+#include "game/play/dialogs/CDialogLayout.h"
 #include "game/play/dialogs/CIngameMenu.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/records/ProfilesFile.h"

@@ -9,12 +9,12 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/CFEngine.h"
+#include "engine/app/CFEngine.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
+#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardMessage.h"
 #include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/records/ProfilesFile.h"
 #include "game/shell/CAdventureMap.h"

@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(ButtonTest, RectangleComesFromTheFirstVisual) {
-    CFButton button;
+    CFButton button(Resources());
     button.AddAnimation("Widgets", "button");
     float x, y, w, h;
     button.GetRect(&x, &y, &w, &h);
@@ -58,7 +58,7 @@ TEST_F(ButtonTest, RectangleComesFromTheFirstVisual) {
 }
 
 TEST_F(ButtonTest, MouseEventsPlayTheirParts) {
-    CFButton button;
+    CFButton button(Resources());
     button.AddAnimation("Widgets", "button");
     Controller()->AddObject(&button);
     EXPECT_EQ(Shown(button), "normal");
@@ -76,7 +76,7 @@ TEST_F(ButtonTest, MouseEventsPlayTheirParts) {
 // While the left button is held on it, the button keeps its pressed look through the frames in which
 // "over" fires; letting go or sliding off ends the hold.
 TEST_F(ButtonTest, HeldButtonKeepsItsPressedLook) {
-    CFButton button;
+    CFButton button(Resources());
     button.AddAnimation("Widgets", "button");
     Controller()->AddObject(&button);
     MoveTo(600, 450);
@@ -96,7 +96,7 @@ TEST_F(ButtonTest, HeldButtonKeepsItsPressedLook) {
 }
 
 TEST_F(ButtonTest, PinnedStateHoldsUntilReset) {
-    CFButton button;
+    CFButton button(Resources());
     button.AddAnimation("Widgets", "button");
     Controller()->AddObject(&button);
     button.SetState("disabled", false, true);
@@ -115,7 +115,7 @@ TEST_F(ButtonTest, PinnedStateHoldsUntilReset) {
 }
 
 TEST_F(ButtonTest, DisabledButtonIgnoresTheMouse) {
-    CFButton button;
+    CFButton button(Resources());
     button.AddAnimation("Widgets", "button");
     Controller()->AddObject(&button);
     button.SetEnabled(false);
@@ -128,7 +128,7 @@ TEST_F(ButtonTest, DisabledButtonIgnoresTheMouse) {
 }
 
 TEST_F(ButtonTest, HidingAndShowingReachesEveryVisual) {
-    CFButton button;
+    CFButton button(Resources());
     CFAnimation* owned = button.AddAnimation("Widgets", "button");
     CFAnimation attached(button.GetLayer(), 0, 0);
     attached.Load(Resources(), "Widgets", "button");
@@ -150,7 +150,7 @@ struct ClickOrder {
 };
 
 TEST_F(ButtonTest, CheckBoxTogglesBeforeItsOwnerHearsTheClick) {
-    CFCheckBox box;
+    CFCheckBox box(Resources());
     box.AddAnimation("Widgets", "button");
     EXPECT_FALSE(box.IsChecked());
     EXPECT_EQ(Shown(box), "on") << "visuals start on part on until the owner sets the box";

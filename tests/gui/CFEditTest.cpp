@@ -47,7 +47,7 @@ TEST_F(EditTest, KeysEditTheTextAtTheCaret) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CFEdit edit;
+        CFEdit edit(Resources());
         edit.SetTextKey("player_name");
         edit.SetMaxLength(c.maxLength);
         edit.SetText(c.start);
@@ -62,7 +62,7 @@ TEST_F(EditTest, KeysEditTheTextAtTheCaret) {
 
 TEST_F(EditTest, SetTextKeyTakesTheKeysText) {
     Resources()->SetText("player_name", "MERLIN");
-    CFEdit edit;
+    CFEdit edit(Resources());
     edit.SetTextKey("player_name");
     EXPECT_EQ(std::string(edit.GetText()), "MERLIN");
     EXPECT_EQ(edit.GetCaret(), 6);
@@ -70,7 +70,7 @@ TEST_F(EditTest, SetTextKeyTakesTheKeysText) {
 
 // A key without a text entry: one line, and what is typed stays in the edit box.
 TEST_F(EditTest, KeyWithoutTextEntryKeepsTheTypedText) {
-    CFEdit edit;
+    CFEdit edit(Resources());
     edit.SetText("AB");
     edit.SetTextKey("no_such_key");
     EXPECT_EQ(std::string(edit.GetText()), "AB");

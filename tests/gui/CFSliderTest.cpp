@@ -6,6 +6,7 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFSlider.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -75,7 +76,7 @@ protected:
 };
 
 TEST_F(SliderTest, LaysOutFromTheTrack) {
-    CFSlider slider;
+    CFSlider slider(Resources(), Engine()->GetMouse());
     slider.AddTrack("Widgets", "track");
     float x, y, w, h;
     slider.GetRect(&x, &y, &w, &h);
@@ -113,7 +114,7 @@ TEST_F(SliderTest, DragsCommitTheClampedValueOnRelease) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CFSlider slider;
+        CFSlider slider(Resources(), Engine()->GetMouse());
         slider.AddTrack("Widgets", "track");
         slider.SetValue(0.5f);
         m_counts = DragCounts();
@@ -137,10 +138,28 @@ TEST_F(SliderTest, DragsCommitTheClampedValueOnRelease) {
     }
 }
 
+// The drag follows the mouse the slider was given (its screen's), even when another mouse manager was
+// made later and holds the process-wide place.
+TEST_F(SliderTest, DragFollowsTheMouseItWasGiven) {
+    CFSlider slider(Resources(), Engine()->GetMouse());
+    slider.AddTrack("Widgets", "track");
+    slider.SetValue(0.5f);
+    Controller()->AddObject(&slider);
+    CFMouse stale;
+    ASSERT_EQ(CFMouse::GetInstance(), &stale);
+    Press(400, 300);
+    MoveTo(450, 300);
+    MoveTo(450, 300);
+    EXPECT_FLOAT_EQ(slider.GetValue(), 0.75f);
+    Release(450, 300);
+    EXPECT_FLOAT_EQ(slider.GetValue(), 0.75f);
+    Controller()->RemoveAll();
+}
+
 // Setting the value from code in the middle of a drag ends the drag quietly and gives the mouse back:
 // the slider then no longer takes events meant for other widgets.
 TEST_F(SliderTest, SetValueDuringADragCancelsItAndLetsGoOfTheMouse) {
-    CFSlider slider;
+    CFSlider slider(Resources(), Engine()->GetMouse());
     slider.AddTrack("Widgets", "track");
     slider.SetValue(0.5f);
     Listen(slider);
@@ -163,7 +182,7 @@ TEST_F(SliderTest, SetValueDuringADragCancelsItAndLetsGoOfTheMouse) {
 
 // The track plays the mouse parts (each showing frame 0 here); the slider still shows its value.
 TEST_F(SliderTest, HoveringKeepsTheTrackOnItsValue) {
-    CFSlider slider;
+    CFSlider slider(Resources(), Engine()->GetMouse());
     slider.AddTrack("Widgets", "track");
     slider.SetValue(1.0f);
     Controller()->AddObject(&slider);
@@ -176,7 +195,7 @@ TEST_F(SliderTest, HoveringKeepsTheTrackOnItsValue) {
 }
 
 TEST_F(SliderTest, ThumbThatNeverMovesKeepsTheValueFinite) {
-    CFSlider slider;
+    CFSlider slider(Resources(), Engine()->GetMouse());
     slider.AddTrack("Widgets", "still");
     slider.SetValue(0.5f);
     Controller()->AddObject(&slider);
@@ -202,7 +221,7 @@ TEST_F(SliderTest, UnusableTracksAreReportedOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CFSlider slider;
+        CFSlider slider(Resources(), Engine()->GetMouse());
         slider.AddTrack("Widgets", c.effect);
         slider.SetValue(1.0f);
         slider.Update(0.1f);
@@ -214,7 +233,7 @@ TEST_F(SliderTest, UnusableTracksAreReportedOnce) {
         EXPECT_GE(slider.GetTracks().front()->GetCurrentFrame(), 0);
         EXPECT_EQ(CountLog(c.log), 1);
     }
-    CFSlider slider;
+    CFSlider slider(Resources(), Engine()->GetMouse());
     slider.AttachTrack(nullptr);
     slider.AttachTrack(nullptr);
     slider.Update(0.1f);
@@ -229,7 +248,7 @@ TEST_F(SliderTest, AttachedTrackOutlivesTheSlider) {
     ASSERT_TRUE(track.Load(Resources(), "Widgets", "track"));
     track.SetVisible(true, true);
     {
-        CFSlider slider;
+        CFSlider slider(Resources(), Engine()->GetMouse());
         slider.AttachTrack(&track);
         slider.SetValue(0.3f);
         EXPECT_EQ(track.GetCurrentFrame(), 3);

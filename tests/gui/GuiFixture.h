@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFScreen.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFObjectController.h"
 #include "tests/support/TestSupport.h"
 

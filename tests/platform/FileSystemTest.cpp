@@ -125,3 +125,33 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilRelease) {
     EXPECT_FALSE(second.IsHeldElsewhere());
     COsInstanceLock::SetLockFolder("");
 }
+
+// The game folder becomes the working directory: the one named, else $RW2_GAME_DIR, else the
+// executable's folder; a folder that cannot be entered leaves the working directory where it was.
+TEST(FileSystem, EnterGameFolderPicksTheNamedThenTheEnvironmentThenTheExecutablesFolder) {
+    CTempFolder named;
+    CTempFolder fromEnvironment;
+    CTempFolder start;
+    const std::string missing = named.Path() + "/no such folder";
+    struct Case {
+        const char* name;
+        std::string folder;
+        const char* environment; // null: unset
+        bool entered;
+        std::string expected;
+    } cases[] = {
+        {"named folder", named.Path(), fromEnvironment.Path().c_str(), true, named.Path()},
+        {"environment", "", fromEnvironment.Path().c_str(), true, fromEnvironment.Path()},
+        {"empty environment", "", "", true, GetExecutableFolder()},
+        {"no environment", "", nullptr, true, GetExecutableFolder()},
+        {"missing named folder", missing, nullptr, false, start.Path()},
+        {"missing folder from the environment", "", missing.c_str(), false, start.Path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWorkingDirectory restore(start.Path());
+        CEnvironmentVariable environment("RW2_GAME_DIR", c.environment);
+        EXPECT_EQ(EnterGameFolder(c.folder), c.entered);
+        EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(c.expected));
+    }
+}

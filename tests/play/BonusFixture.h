@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFScreen.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CInGameParts.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CBoardMessage.h"
 #include "game/play/bonus/CBonusBoard.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
-#include "game/play/CInGameParts.h"
 #include "game/play/hud/CPotion.h"
 #include "game/play/records/LevelRecord.h"
 #include "game/play/records/PlayerProfile.h"

@@ -6,18 +6,18 @@
 
 #include <cstring>
 
-#include "engine/core/CFMouse.h"
 #include "engine/gui/CFButton.h"
+#include "engine/gui/CFMouse.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CInGameParts.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
-#include "game/play/hud/CGiggle.h"
-#include "game/play/CInGameParts.h"
-#include "game/play/hud/CItemScrolls.h"
 #include "game/play/board/CLevelBase.h"
+#include "game/play/hud/CGiggle.h"
+#include "game/play/hud/CItemScrolls.h"
+#include "game/play/records/RecordBytes.h"
 #include "game/play/scene/IInGameParts.h"
 #include "game/play/scene/PlayServices.h"
-#include "game/play/records/RecordBytes.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFScreen.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
 #include "tests/play/PlayFixture.h"

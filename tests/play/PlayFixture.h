@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
 #include "engine/core/TextUtils.h"
 #include "game/play/board/CBoardCell.h"
@@ -23,9 +23,9 @@
 #include "game/play/board/CLevelBase.h"
 #include "game/play/board/CMoveIndicator.h"
 #include "game/play/records/CLevelStore.h"
-#include "game/play/scene/CPlayScene.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/play/records/PlayProgress.h"
+#include "game/play/scene/CPlayScene.h"
 #include "tests/support/TestSupport.h"
 
 class CTestScene : public CPlayScene {

@@ -9,13 +9,13 @@
 
 #include <SDL.h>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
-#include "engine/core/CFScreen.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
 #include "platform/host/sdl/CSdlHost.h"
@@ -54,25 +54,25 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
     };
     std::vector<std::unique_ptr<CFButton>> buttons;
     for (const Placed& p : placed) {
-        auto button = std::make_unique<CFButton>();
+        auto button = std::make_unique<CFButton>(resources);
         button->AddAnimation("Common", p.effect);
         button->SetPosition(400 + p.x, 300 + p.y);
         button->SetState(p.part, false, true);
         buttons.push_back(std::move(button));
     }
-    CFCheckBox off;
+    CFCheckBox off(resources);
     off.AddAnimation("Common", "checkbox");
     off.SetPosition(250, 420);
     off.SetChecked(false);
-    CFCheckBox on;
+    CFCheckBox on(resources);
     on.AddAnimation("Common", "checkbox");
     on.SetPosition(300, 420);
     on.SetChecked(true);
-    CFAnimatedObject dialog;
+    CFAnimatedObject dialog(resources);
     dialog.AddAnimation("Common", "dialog");
     dialog.SetPosition(600, 470);
     dialog.PlayState("show", false);
-    CFSlider slider;
+    CFSlider slider(resources, engine->GetMouse());
     slider.AddTrack("Common", "slider_track")->SetPosition(180, 360, true);
     slider.SetValue(0.6f);
 

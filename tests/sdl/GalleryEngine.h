@@ -13,8 +13,8 @@
 #include <stb_image_write.h>
 #include <unistd.h>
 
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
 #include "platform/host/sdl/CSdlHost.h"
 #include "platform/os/COsInstanceLock.h"
 #include "tests/sdl/CXWindow.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CFEngine.h"
+#include "engine/app/CFEngine.h"
 #include "game/play/records/CProfileStore.h"
 #include "tests/sdl/GalleryEngine.h"
 #include "tests/support/TestFiles.h"

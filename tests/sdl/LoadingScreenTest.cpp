@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/shell/CLoading.h"

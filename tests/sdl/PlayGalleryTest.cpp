@@ -10,11 +10,11 @@
 
 #include <SDL.h>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFScreen.h"
 #include "platform/host/sdl/CSdlHost.h"
 #include "tests/sdl/GalleryEngine.h"
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/core/CFEngine.h"
+#include "engine/app/CFEngine.h"
 #include "engine/gui/CFButton.h"
 #include "game/shell/CMainMenu.h"
 #include "platform/host/sdl/CSdlHost.h"

@@ -22,8 +22,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/core/CFEngine.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObject.h"

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/CFGuiScreen.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/core/CFSound.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/board/CBoardMessage.h"
 #include "game/play/CGameProcess.h"
+#include "game/play/board/CBoardMessage.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CScreenFactory.h"
-#include "engine/gui/CFGuiScreen.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace {

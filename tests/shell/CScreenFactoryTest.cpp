@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
 #include "game/shell/CScreenFactory.h"
 #include "tests/support/TestSupport.h"
 

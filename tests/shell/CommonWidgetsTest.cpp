@@ -36,7 +36,7 @@ protected:
 
 TEST_F(CommonWidgetsTest, ButtonWithClickSoundClicksOncePerPressAndLogsNothing) {
     Host()->GetLog().ClearLines();
-    CFButton button;
+    CFButton button(Resources());
     button.AddAnimation("Common", "button_ok", 0, 0, -1);
     button.AddAnimation("Common", "snd_button", 0, 0, -1);
     Engine()->GetScreen()->GetController()->AddObject(&button);

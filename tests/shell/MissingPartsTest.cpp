@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CScreenQueue.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/shell/CBonusLevelSelector.h"
 #include "game/shell/CScreenFactory.h"

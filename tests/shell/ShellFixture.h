@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFScreen.h"
-#include "engine/core/CScreenQueue.h"
 #include "tests/support/TestSupport.h"
 
 class ShellFixture : public ::testing::Test {

@@ -1,8 +1,8 @@
 // Helpers shared by the headless test suites.
 #include "tests/support/TestSupport.h"
 
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
 #include "platform/os/COsInstanceLock.h"
 
 CTestHost::CTestHost(bool initiate) {

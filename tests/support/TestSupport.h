@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "engine/core/CScreenQueue.h"
+#include "engine/app/CScreenQueue.h"
 #include "platform/host/headless/CHeadlessHost.h"
 #include "tests/support/TestFiles.h"
 

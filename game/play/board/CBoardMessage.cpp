@@ -1,9 +1,9 @@
 // The board message window: button search in its layout, the show / wait / hide phases and the result.
 #include "game/play/board/CBoardMessage.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/scene/PlayServices.h"
@@ -93,7 +93,7 @@ void CBoardMessage::Update(float dt) {
                 if (m_buttonParts[n] == nullptr || m_buttons[n] != nullptr) {
                     continue;
                 }
-                auto button = std::make_unique<CFButton>();
+                auto button = std::make_unique<CFButton>(PlayServices::Resources());
                 button->AttachAnimation(m_buttonParts[n]);
                 button->AddClickSound();
                 button->m_clickEvent += MakeDelegate(this, &CBoardMessage::OnClick);

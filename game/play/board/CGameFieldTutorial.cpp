@@ -2,23 +2,23 @@
 // through the hint character, and level 1's guided tutorial with its buttons and pointing mouse.
 #include <cstdio>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFButton.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFObjectController.h"
+#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CCellBlink.h"
 #include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
-#include "game/play/hud/CGiggle.h"
 #include "game/play/board/CMoveIndicator.h"
-#include "game/play/hud/CPotion.h"
 #include "game/play/board/CStarSequencer.h"
-#include "game/play/scene/PlayServices.h"
+#include "game/play/hud/CGiggle.h"
+#include "game/play/hud/CPotion.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace {
 
@@ -240,7 +240,7 @@ void CGameField::AddTutorialButton(int slot, int object, int id, bool visible) {
         }
         return;
     }
-    auto* button = new CFButton();
+    auto* button = new CFButton(PlayServices::Resources());
     button->AttachAnimation(window->GetSubstituted(object, 0));
     button->AddClickSound();
     button->SetTag(id);

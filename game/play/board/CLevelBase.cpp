@@ -4,27 +4,27 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/core/ScreenSpace.h"
+#include "engine/gui/CFMouse.h"
+#include "game/play/CGameProcess.h"
+#include "game/play/CInGameParts.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CBoardMessage.h"
 #include "game/play/board/CChip.h"
-#include "game/play/CGameProcess.h"
-#include "game/play/CInGameParts.h"
+#include "game/play/board/CScoreKeeper.h"
+#include "game/play/hud/CPotion.h"
 #include "game/play/records/CLevelResults.h"
 #include "game/play/records/CLevelStore.h"
-#include "game/play/hud/CPotion.h"
 #include "game/play/records/CProfileStore.h"
-#include "game/play/board/CScoreKeeper.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
-#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

@@ -6,18 +6,18 @@
 #include <cstdio>
 
 #include "engine/assets/CFAnimation.h"
-#include "engine/core/CFMouse.h"
+#include "engine/gui/CFMouse.h"
+#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
+#include "game/play/board/CMoveIndicator.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/hud/CMagicScroll.h"
 #include "game/play/hud/CManaIndicator.h"
-#include "game/play/board/CMoveIndicator.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
-#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

@@ -4,28 +4,28 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/core/ScreenSpace.h"
+#include "engine/gui/CFMouse.h"
+#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CBoardMessage.h"
 #include "game/play/board/CChip.h"
-#include "game/play/CGameProcess.h"
+#include "game/play/board/CMoveIndicator.h"
+#include "game/play/board/CScoreKeeper.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CItemScrolls.h"
-#include "game/play/records/CLevelStore.h"
-#include "game/play/records/LevelRecord.h"
 #include "game/play/hud/CManaIndicator.h"
 #include "game/play/hud/CMover.h"
-#include "game/play/board/CMoveIndicator.h"
 #include "game/play/hud/CPotion.h"
-#include "game/play/board/CScoreKeeper.h"
-#include "game/play/scene/PlayServices.h"
+#include "game/play/records/CLevelStore.h"
+#include "game/play/records/LevelRecord.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 
 #include <algorithm>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
+#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
-#include "game/play/CGameProcess.h"
-#include "game/play/hud/CItemScrolls.h"
-#include "game/play/records/CLevelStore.h"
-#include "game/play/hud/CPotion.h"
 #include "game/play/board/CScoreKeeper.h"
-#include "game/play/scene/PlayServices.h"
+#include "game/play/hud/CItemScrolls.h"
+#include "game/play/hud/CPotion.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace {
 

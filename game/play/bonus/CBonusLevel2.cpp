@@ -8,15 +8,15 @@
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFMouse.h"
+#include "engine/gui/CFMouse.h"
+#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
-#include "game/play/CGameProcess.h"
-#include "game/play/records/CLevelStore.h"
 #include "game/play/hud/CMover.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/records/LevelRecord.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace {
 

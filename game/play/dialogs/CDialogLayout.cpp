@@ -1,10 +1,10 @@
 // The common frame of the dialogs over the play.
 #include "game/play/dialogs/CDialogLayout.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/ScreenSpace.h"
 #include "engine/gui/CFObject.h"
 #include "engine/gui/CFObjectController.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Delegates.h"
+#include "game/play/scene/PlayServices.h"
 
 class CFAnimation;
 class CFAnimationLayer;
@@ -59,7 +60,7 @@ public:
             delete onClick;
             return nullptr;
         }
-        auto widget = std::make_unique<W>();
+        auto widget = std::make_unique<W>(PlayServices::Resources());
         widget->AttachAnimation(visual);
         widget->AddClickSound();
         widget->SetTag(tag);

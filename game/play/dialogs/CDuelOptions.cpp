@@ -1,11 +1,11 @@
 // The duel options dialog.
 #include "game/play/dialogs/CDuelOptions.h"
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/core/TextUtils.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
@@ -100,7 +100,7 @@ void CDuelOptions::Update(float dt) {
             m_startButton = MakeButton(m_startVisual, START_TAG);
             m_cancelButton = MakeButton(m_cancelVisual, CANCEL_TAG);
             if (m_track != nullptr) {
-                m_slider = std::make_unique<CFSlider>();
+                m_slider = std::make_unique<CFSlider>(PlayServices::Resources(), m_controller->GetMouse());
                 m_slider->AttachTrack(m_track);
                 m_slider->SetValue(OPENING_VALUE);
                 m_controller->AddObject(m_slider.get());

@@ -1,18 +1,19 @@
 // The in-game menu.
 #include "game/play/dialogs/CIngameMenu.h"
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/dialogs/CYesNo.h"
-#include "game/play/scene/PlayServices.h"
-#include "game/play/records/PlayerProfile.h"
 #include "game/play/dialogs/SettingsControls.h"
+#include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void CIngameMenu::BuildWidgets() {
         if (track == nullptr) {
             continue;
         }
-        auto slider = std::make_unique<CFSlider>();
+        auto slider = std::make_unique<CFSlider>(PlayServices::Resources(), m_dialog.GetController()->GetMouse());
         slider->AttachTrack(track);
         slider->SetValue(SettingsControls::SliderValue(i));
         m_sliders[i] = m_dialog.Keep(std::move(slider));

@@ -1,8 +1,8 @@
 // The tutorial screen.
 #include "game/play/dialogs/CTutorialScreen.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/core/CFEngine.h"
 #include "engine/gui/CFButton.h"
 
 CTutorialScreen::CTutorialScreen() : m_dialog(MODULE, EFFECT, true), m_closeVisual(m_dialog.Child(CLOSE_OBJECT, 0)) {

@@ -1,9 +1,9 @@
 // The yes/no question.
 #include "game/play/dialogs/CYesNo.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFEngine.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/dialogs/CDialogLayout.h"

@@ -3,15 +3,15 @@
 
 #include <cmath>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
 #include "engine/core/CFSound.h"
 #include "engine/gui/CFCheckBox.h"
+#include "engine/gui/CFMouse.h"
 #include "game/play/records/CProfileStore.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace SettingsControls {
 

@@ -6,12 +6,12 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFMouse.h"
 #include "engine/core/ScreenSpace.h"
+#include "engine/gui/CFMouse.h"
 #include "game/play/records/CLevelStore.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
-#include "game/play/records/PlayerProfile.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "engine/core/CFMouse.h"
 #include "engine/gui/CFButton.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/hud/CGiggle.h"
-#include "game/play/records/CLevelStore.h"
 #include "game/play/hud/CManaIndicator.h"
+#include "game/play/hud/CPotion.h"
+#include "game/play/records/CLevelStore.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/IInGameParts.h"
-#include "game/play/hud/CPotion.h"
 #include "game/play/scene/PlayServices.h"
-#include "game/play/records/PlayerProfile.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ CMagicScroll::CMagicScroll(CPlayScene& scene, CManaIndicator* mana)
     }
     int parts = m_scroll != nullptr ? m_scroll->CountSubstituted(BUTTON_OBJECT) : 0;
     for (int spell = 0; spell < SPELLS; ++spell) {
-        m_buttons[spell] = std::make_unique<CFButton>();
+        m_buttons[spell] = std::make_unique<CFButton>(PlayServices::Resources());
         if (spell < parts) {
             m_buttons[spell]->AttachAnimation(m_scroll->GetSubstituted(BUTTON_OBJECT, spell));
         }

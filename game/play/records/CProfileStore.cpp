@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
 #include "platform/host/CLogger.h"
 #include "platform/host/Hge.h"

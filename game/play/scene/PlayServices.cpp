@@ -1,12 +1,12 @@
 // The play pieces' reach into the engine, the sound manager, the host and the profile store.
 #include "game/play/scene/PlayServices.h"
 
+#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
 #include "engine/core/CFSound.h"
-#include "game/play/scene/CPlayScene.h"
 #include "game/play/records/CProfileStore.h"
+#include "game/play/scene/CPlayScene.h"
 
 namespace PlayServices {
 

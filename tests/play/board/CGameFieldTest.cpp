@@ -9,8 +9,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/core/CFMouse.h"
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFScreen.h"
+#include "engine/gui/CFMouse.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
 #include "tests/play/FieldFixture.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/assets/CFAnimation.h"
-#include "engine/core/CFMouse.h"
+#include "engine/gui/CFMouse.h"
+#include "game/play/board/StatisticsRow.h"
 #include "game/play/bonus/CBonusLevel1.h"
 #include "game/play/bonus/CBonusLevel3.h"
-#include "game/play/board/StatisticsRow.h"
 #include "tests/play/BonusFixture.h"
 
 namespace {

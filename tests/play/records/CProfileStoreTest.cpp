@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CFEngine.h"
+#include "engine/app/CFEngine.h"
 #include "engine/core/CFSound.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/play/records/RecordBytes.h"

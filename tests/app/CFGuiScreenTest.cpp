@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/CFGuiScreen.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
-#include "engine/gui/CFGuiScreen.h"
 #include "engine/gui/CFSlider.h"
 #include "tests/gui/GuiFixture.h"
 

@@ -1,5 +1,5 @@
 // The screen request queue.
-#include "engine/core/CScreenQueue.h"
+#include "engine/app/CScreenQueue.h"
 
 void CScreenQueue::ProcessRequests(float dt) {
     (void)dt;

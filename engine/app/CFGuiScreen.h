@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFScreen.h"
 
 class CFAnimation;
 class CFAnimationLayer;

@@ -1,7 +1,7 @@
 // The screen base: flags, children with their results, and transitions.
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFScreen.h"
 
-#include "engine/core/CFEngine.h"
+#include "engine/app/CFEngine.h"
 #include "engine/core/CFSprite.h"
 #include "engine/core/ScreenSpace.h"
 #include "engine/gui/CFObjectController.h"

@@ -1,5 +1,5 @@
 // The mouse and cursor manager.
-#include "engine/core/CFMouse.h"
+#include "engine/gui/CFMouse.h"
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"

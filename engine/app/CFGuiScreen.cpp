@@ -1,13 +1,13 @@
 // Dialog screens.
-#include "engine/gui/CFGuiScreen.h"
+#include "engine/app/CFGuiScreen.h"
 
 #include <cstring>
 
+#include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFEngine.h"
-#include "engine/core/CScreenQueue.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObjectController.h"
@@ -40,9 +40,7 @@ int StandardResult(const char* name) {
 }
 
 // Gives a new button or check box its look: the layout's child when given, else its own animation.
-void Dress(CFAnimatedObject* widget, CFResource* resource, CFAnimation* visual, const char* module,
-           const std::string& effect) {
-    widget->SetResource(resource);
+void Dress(CFAnimatedObject* widget, CFAnimation* visual, const char* module, const std::string& effect) {
     if (visual != nullptr) {
         widget->AttachAnimation(visual);
     } else {
@@ -129,18 +127,17 @@ void CFGuiScreen::Build(const char* module, bool fromMain) {
 void CFGuiScreen::AddWidget(CFAnimation* visual, const char* module, const std::string& effect) {
     CFObject* widget = nullptr;
     if (HasPrefix(effect, "bt_")) {
-        auto* button = new CFButton();
-        Dress(button, m_resource, visual, module, effect);
+        auto* button = new CFButton(m_resource);
+        Dress(button, visual, module, effect);
         AddButton(button);
         widget = button;
     } else if (HasPrefix(effect, "cb_")) {
-        auto* box = new CFCheckBox();
-        Dress(box, m_resource, visual, module, effect);
+        auto* box = new CFCheckBox(m_resource);
+        Dress(box, visual, module, effect);
         m_checkBoxes.push_back(box);
         widget = box;
     } else if (HasPrefix(effect, "sl_")) {
-        auto* slider = new CFSlider();
-        slider->SetResource(m_resource);
+        auto* slider = new CFSlider(m_resource, GetController()->GetMouse());
         if (visual != nullptr) {
             slider->AttachTrack(visual);
         } else {

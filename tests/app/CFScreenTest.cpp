@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/core/CFSprite.h"
-#include "engine/core/CScreenQueue.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

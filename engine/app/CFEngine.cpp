@@ -1,12 +1,12 @@
 // The engine: start-up, the frame function, host callbacks, screen switching and shutdown.
-#include "engine/core/CFEngine.h"
+#include "engine/app/CFEngine.h"
 
+#include "engine/app/CFScreen.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFResource.h"
-#include "engine/core/CFMouse.h"
-#include "engine/core/CFScreen.h"
 #include "engine/core/CFSound.h"
 #include "engine/core/CFSprite.h"
-#include "engine/core/CScreenQueue.h"
+#include "engine/gui/CFMouse.h"
 #include "platform/host/CLogger.h"
 
 constexpr CLogger LOG("Engine");
@@ -101,6 +101,14 @@ void CFEngine::Init() {
     m_mouse = new CFMouse();
     m_mouse->Init();
     m_sound = new CFSound();
+    m_sound->m_effectsVolumeEvent += MakeDelegate(this, &CFEngine::OnEffectsVolume);
+}
+
+void CFEngine::OnEffectsVolume(int volume) {
+    // Only the running engine: teardown has already let go of the resources it is deleting.
+    if (s_instance == this && m_resources != nullptr) {
+        m_resources->SetSoundVolume(volume);
+    }
 }
 
 void CFEngine::Run() {

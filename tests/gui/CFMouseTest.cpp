@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
-#include "engine/core/CFScreen.h"
-#include "engine/core/CScreenQueue.h"
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
+#include "engine/app/CScreenQueue.h"
+#include "engine/gui/CFMouse.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

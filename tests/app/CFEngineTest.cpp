@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CFEngine.h"
-#include "engine/core/CFMouse.h"
-#include "engine/core/CFScreen.h"
+#include "engine/app/CFEngine.h"
+#include "engine/app/CFScreen.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/core/CFSound.h"
-#include "engine/core/CScreenQueue.h"
+#include "engine/gui/CFMouse.h"
 #include "platform/os/COsInstanceLock.h"
 #include "tests/support/TestSupport.h"
 

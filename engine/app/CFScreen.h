@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/CFScreenResult.h"
+#include "engine/app/CFScreenResult.h"
 #include "engine/core/Delegates.h"
 #include "platform/host/Hge.h"
 

@@ -4,7 +4,7 @@
 // and tears everything down in a fixed order.
 #pragma once
 
-#include "engine/core/CFEngineSettings.h"
+#include "engine/app/CFEngineSettings.h"
 #include "engine/core/Delegates.h"
 #include "platform/host/Hge.h"
 #include "platform/os/COsInstanceLock.h"
@@ -98,6 +98,8 @@ private:
     CFEngine();
     bool Frame();
     void FreeSnapshot();
+    // Gives the resource manager's animation sounds the effects volume.
+    void OnEffectsVolume(int volume);
 
     static CFEngine* s_instance;
 

@@ -1,5 +1,5 @@
 // The engine's start-up settings.
-#include "engine/core/CFEngineSettings.h"
+#include "engine/app/CFEngineSettings.h"
 
 #include "platform/host/Hge.h"
 
