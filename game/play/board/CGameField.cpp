@@ -14,6 +14,7 @@
 #include "game/play/board/CBoardMessage.h"
 #include "game/play/board/CCellBlink.h"
 #include "game/play/board/CChip.h"
+#include "game/play/board/CDuelOpponent.h"
 #include "game/play/hud/CCpuMouse.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
@@ -106,7 +107,8 @@ void LogError(const char* text) {
 
 CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
     : CLevelBase(scene), m_duel(isDuel ? 1 : 0), m_boardLayer(new CFAnimationLayer()), m_random(&PlayServices::RandomInt),
-      m_spells(std::make_unique<CSpellCaster>(*this)), m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
+      m_spells(std::make_unique<CSpellCaster>(*this)),
+      m_opponent(std::make_unique<CDuelOpponent>(*this)), m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
     SetAiLevel(aiLevel);
     CLevelStore* store = CLevelStore::GetInstance();
     m_colourCount = store != nullptr ? store->GetColourCount() : 5;
@@ -1666,3 +1668,31 @@ bool CGameField::IsSpellDone() const { return m_spells->IsDone(); }
 CBoardCell* CGameField::GetSpellFirstCell() const { return m_spells->GetFirstCell(); }
 const std::vector<CBoardCell*>& CGameField::GetShuffleList() const { return m_spells->GetShuffleList(); }
 int CGameField::GetSpellColour() const { return m_spells->GetColour(); }
+
+// ---- the computer opponent ----
+
+void CGameField::ChooseMove() {
+    m_flowPath.clear();
+    RestoreRules();
+    m_moveIndicator->FindMoves();
+    // On the player's side the candidates only serve the hints.
+    if (m_side == 0 || m_state != STATE_COMPUTER) {
+        return;
+    }
+    m_opponent->StartTurn();
+}
+
+void CGameField::UpdateComputer(float dt) {
+    if (m_opponent->IsCasting()) {
+        m_spells->Tick(dt);
+    }
+    ComputerTurn(dt);
+    if (m_state == STATE_COMPUTER && GoalsDone(1)) {
+        EndLevel();
+    }
+}
+
+void CGameField::ComputerTurn(float dt) { m_opponent->Turn(dt); }
+bool CGameField::FindSwap() { return m_opponent->FindSwap(); }
+void CGameField::SwapStep(bool keepSelection) { m_opponent->SwapStep(keepSelection); }
+CBoardCell* CGameField::GetSwapCell(int i) const { return m_opponent->GetSwapCell(i); }

@@ -17,6 +17,7 @@
 class CBoardMessage;
 class CCellBlink;
 class CChip;
+class CDuelOpponent;
 class CFAnimation;
 class CFAnimationLayer;
 class CFButton;
@@ -321,27 +322,17 @@ public:
     // The turn's start: rules restored, moves found; on the computer's side the chain (or the swap spell
     // first) is chosen by its strength.
     void ChooseMove();
-    // The computer's frame: its pointer travels to the spell button and the swap cells, or cell by cell
-    // along the chosen chain, which is built as the player's would be and then released.
+    // The computer's frame (the opponent's turn, CDuelOpponent.h has the contract).
     void ComputerTurn(float dt);
-    // Looks for the swap of two chips that allows the best chain (the whole search at once); true when
-    // one was found.
+    // Looks for the swap of two chips that allows the best chain; true when one was found.
     bool FindSwap();
-    // Starts the search afresh: nothing found, no colour tried.
-    void BeginSwapSearch();
-    // Tries at most `tries` more swaps (all that are left when negative), going on from where the last
-    // call stopped; true once every swap has been tried (the best in GetSwapCell and GetSwapChain).
-    bool ContinueSwapSearch(int tries);
     // The computer's swap of the two swap cells (or its end once done).
     void SwapStep(bool keepSelection);
-    const std::vector<CBoardCell*>& GetComputerChain() const { return m_cpuChain; }
-    bool IsComputerCasting() const { return m_cpuSpell != 0; }
-    // The computer found no chain at the start of its turn.
-    bool IsComputerOutOfMoves() const { return m_cpuNoMoves != 0; }
-    int GetBestSwapScore() const { return m_bestSwapScore; }
-    CBoardCell* GetSwapCell(int i) const { return m_swapCells[i == 0 ? 0 : 1]; }
-    const std::vector<CBoardCell*>& GetSwapChain() const { return m_swapChain; }
-    int GetComputerLongestChain() const { return m_cpuLongestChain; }
+    // Swap cell 0 or 1 of the swap found last, null before one was found.
+    CBoardCell* GetSwapCell(int i) const;
+    // The computer opponent of a duel (present on every board, idle outside duels).
+    const CDuelOpponent& GetOpponent() const { return *m_opponent; }
+    CDuelOpponent& GetOpponent() { return *m_opponent; }
 
     // Sets turn and spread counters (tests of the spreading periods).
     void SetTurnCounters(int turn, int spread) {
@@ -417,31 +408,17 @@ private:
     CLevelStatistics m_statistics;
     std::uint8_t m_statisticsFast = 0;
 
-    // The computer (in a file of its own).
+    // The computer's turn frame: the spell timer while it casts, its step, its goals.
     void UpdateComputer(float dt);
-    void ComputerSpellStep();
-    void ReleaseComputerChain();
     // Takes the chain's active item, pending item and end cell as its release does; true for a blast.
     bool TakeChainItems();
     int m_tutorialStep = 0;
     // Casts the spells on this board's cells, reaching its chips, animations and counters.
     friend class CSpellCaster;
     std::unique_ptr<CSpellCaster> m_spells;
-    std::uint8_t m_cpuNoMoves = 0;
-    std::uint8_t m_cpuSpell = 0;
-    std::uint8_t m_cpuSpellSelected = 0;
-    std::uint8_t m_cpuFirstReached = 0;
-    int m_cpuSpellIndex = 0;
-    int m_bestSwapScore = -1;
-    CBoardCell* m_swapCells[2] = {nullptr, nullptr};
-    // The swap search spread over frames: none this turn, under way (the next pair to try), or done.
-    enum SwapSearch : std::uint8_t { SWAP_SEARCH_NONE, SWAP_SEARCH_RUNNING, SWAP_SEARCH_DONE };
-    SwapSearch m_swapSearch = SWAP_SEARCH_NONE;
-    std::size_t m_swapSearchA = 0;
-    std::size_t m_swapSearchB = 0;
-    std::vector<CBoardCell*> m_cpuChain;
-    std::vector<CBoardCell*> m_swapChain;
-    int m_cpuLongestChain = 0;
+    // Plays the computer's turns through the board's chain steps, its move finder and its spells.
+    friend class CDuelOpponent;
+    std::unique_ptr<CDuelOpponent> m_opponent;
     CCellBlink* m_cellBlink;
     CStarSequencer* m_stars;
     int m_hintIndex = 0;
