@@ -15,6 +15,7 @@
 #include "game/play/board/CCellBlink.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CDuelOpponent.h"
+#include "game/play/board/CItemMotion.h"
 #include "game/play/hud/CCpuMouse.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
@@ -29,7 +30,6 @@
 #include "game/play/board/CScoreKeeper.h"
 #include "game/play/board/CSpellCaster.h"
 #include "game/play/board/CStarSequencer.h"
-#include "game/play/board/CTornadoItem.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/board/SpecialFigures.h"
@@ -108,7 +108,8 @@ void LogError(const char* text) {
 CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
     : CLevelBase(scene), m_duel(isDuel ? 1 : 0), m_boardLayer(new CFAnimationLayer()), m_random(&PlayServices::RandomInt),
       m_spells(std::make_unique<CSpellCaster>(*this)),
-      m_opponent(std::make_unique<CDuelOpponent>(*this)), m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
+      m_opponent(std::make_unique<CDuelOpponent>(*this)), m_items(std::make_unique<CItemMotion>(*this)),
+      m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
     SetAiLevel(aiLevel);
     CLevelStore* store = CLevelStore::GetInstance();
     m_colourCount = store != nullptr ? store->GetColourCount() : 5;
@@ -135,8 +136,7 @@ CGameField::~CGameField() {
     }
     DeleteRetiredButtons();
     DeleteMouseAnimation();
-    delete CTornadoItem::GetCurrent();
-    delete m_carried;
+    m_items.reset();
     delete m_stars;
     delete m_cellBlink;
     for (MovingChip& moving : m_moving) {
@@ -730,9 +730,7 @@ void CGameField::Render() {
         moving.chip->Render();
     }
     m_cellBlink->Render();
-    if (CTornadoItem* tornado = CTornadoItem::GetCurrent()) {
-        tornado->Render();
-    }
+    m_items->Render();
     if (m_message != nullptr) {
         m_message->Render();
     }
@@ -1696,3 +1694,30 @@ void CGameField::ComputerTurn(float dt) { m_opponent->Turn(dt); }
 bool CGameField::FindSwap() { return m_opponent->FindSwap(); }
 void CGameField::SwapStep(bool keepSelection) { m_opponent->SwapStep(keepSelection); }
 CBoardCell* CGameField::GetSwapCell(int i) const { return m_opponent->GetSwapCell(i); }
+
+// ---- roller, shift and tornado ----
+
+void CGameField::StartItemEffect() { m_items->Start(); }
+void CGameField::UpdateItemMotion(float dt) { m_items->Update(dt); }
+
+std::vector<CBoardCell*> CGameField::RingAround(const CBoardCell* centre) const {
+    std::vector<CBoardCell*> ring;
+    if (centre == nullptr) {
+        return ring;
+    }
+    const std::vector<CBoardCell*>& neighbours = centre->GetNeighbours();
+    ring = neighbours;
+    for (CBoardCell* cell : m_cells) {
+        if (cell == centre || centre->HasNeighbour(cell)) {
+            continue;
+        }
+        int touching = 0;
+        for (const CBoardCell* neighbour : neighbours) {
+            touching += neighbour->HasNeighbour(cell) ? 1 : 0;
+        }
+        if (touching >= 2) {
+            ring.push_back(cell);
+        }
+    }
+    return ring;
+}

@@ -22,6 +22,7 @@ class CFAnimation;
 class CFAnimationLayer;
 class CFButton;
 class CFObject;
+class CItemMotion;
 class CMoveIndicator;
 class CSpellCaster;
 class CStarSequencer;
@@ -246,26 +247,17 @@ public:
     int GetHintIndex() const { return m_hintIndex; }
 
     // ---- roller, shift and tornado ----
-    // State 8's frame: the pending item starts its effect.
+    // State 8's frame: the pending item starts its effect (CItemMotion.h has the contracts).
     void StartItemEffect();
     // State 9's frame: the chips moved by a roller or shift, or the tornado's flight.
     void UpdateItemMotion(float dt);
     // The neighbours of `centre` and the cells that touch two different neighbours of it (never the
-    // centre itself): eight cells in the open field, fewer at the edge.
+    // centre itself): eight cells in the open field, fewer at the edge. The roller turns this ring and
+    // the explosion takes it.
     std::vector<CBoardCell*> RingAround(const CBoardCell* centre) const;
-    // The cells ordered into a path: from the first, each next cell a neighbour of the path's last cell
-    // (appended) or else of its first (put in front), until none fits.
-    static std::vector<CBoardCell*> OrderPath(std::vector<CBoardCell*> cells);
-    // The shift's line of `pass` (1 the axis of the chain end's first neighbour, 2 the other) through
-    // the chain end, ordered into a path.
-    std::vector<CBoardCell*> ShiftLine(int pass) const;
-    // Every chip of `path` moves one cell on; the last one goes round to the first cell of a ring, or
-    // is carried off an open path.
-    void MoveAlongPath(const std::vector<CBoardCell*>& path, bool ring);
-    const std::vector<CBoardCell*>& GetTornadoTargets() const { return m_tornadoTargets; }
-    int GetShiftPass() const { return m_shiftPass; }
-    CBoardCell* GetItemCell() const { return m_itemCell; }
-    const CChip* GetCarriedChip() const { return m_carried; }
+    // The moving items of this board.
+    const CItemMotion& GetItemMotion() const { return *m_items; }
+    CItemMotion& GetItemMotion() { return *m_items; }
 
     // ---- collapse, refill, spreading ----
     void Collapse(float dt);
@@ -373,9 +365,6 @@ private:
     void DeleteMouseAnimation();
     // The character drops its window: the buttons built on it go with it.
     void OnHintWindowGone();
-    void ChooseTornadoTargets(int count);
-    void PlaceCarriedChip();
-    void FinishItem();
 
     std::uint8_t m_side = 1;
     int m_pendingItem = -1;
@@ -419,12 +408,13 @@ private:
     // Plays the computer's turns through the board's chain steps, its move finder and its spells.
     friend class CDuelOpponent;
     std::unique_ptr<CDuelOpponent> m_opponent;
+    // Moves the chips of a roller or shift and flies the tornado, reaching the moving chips and the
+    // pending item.
+    friend class CItemMotion;
+    std::unique_ptr<CItemMotion> m_items;
     CCellBlink* m_cellBlink;
     CStarSequencer* m_stars;
     int m_hintIndex = 0;
-    int m_shiftPass = 0;
-    CChip* m_carried = nullptr; // owned while it waits for a free cell
-    std::vector<CBoardCell*> m_tornadoTargets;
     CFButton* m_tutorialButtons[2] = {};
     CFAnimation* m_mouseAnimation = nullptr;
     // Buttons taken off the screen during their own click; deleted at the next update.
