@@ -12,6 +12,7 @@
 #include "engine/core/CFMouse.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CBoardMessage.h"
+#include "game/play/board/CBoardTutorial.h"
 #include "game/play/board/CCellBlink.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CDuelOpponent.h"
@@ -109,7 +110,7 @@ CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
     : CLevelBase(scene), m_duel(isDuel ? 1 : 0), m_boardLayer(new CFAnimationLayer()), m_random(&PlayServices::RandomInt),
       m_spells(std::make_unique<CSpellCaster>(*this)),
       m_opponent(std::make_unique<CDuelOpponent>(*this)), m_items(std::make_unique<CItemMotion>(*this)),
-      m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
+      m_tutorial(std::make_unique<CBoardTutorial>(*this, scene)), m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
     SetAiLevel(aiLevel);
     CLevelStore* store = CLevelStore::GetInstance();
     m_colourCount = store != nullptr ? store->GetColourCount() : 5;
@@ -128,14 +129,7 @@ CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
 }
 
 CGameField::~CGameField() {
-    if (CGiggle* giggle = CGameProcess::GetCurrentGiggle()) {
-        giggle->SetWindowGoneHandler(nullptr);
-    }
-    for (int slot = 0; slot < 2; ++slot) {
-        RetireTutorialButton(slot);
-    }
-    DeleteRetiredButtons();
-    DeleteMouseAnimation();
+    m_tutorial.reset();
     m_items.reset();
     delete m_stars;
     delete m_cellBlink;
@@ -599,7 +593,7 @@ void CGameField::DropChain() {
 }
 
 void CGameField::UpdatePlay(float dt) {
-    if (TipsAllowed()) {
+    if (m_tutorial->TipsAllowed()) {
         UpdateTips(dt);
     }
     if (m_stars->IsPending()) {
@@ -627,7 +621,7 @@ void CGameField::UpdatePlay(float dt) {
 }
 
 void CGameField::Update(float dt) {
-    DeleteRetiredButtons();
+    m_tutorial->DeleteRetiredButtons();
     UpdateHover();
     switch (m_state) {
     case STATE_INTRO:
@@ -764,7 +758,7 @@ void CGameField::HandleChainInput() {
         if (under != nullptr) {
             // The first-chain lesson lets only its own cell start the chain.
             if (m_inputState == INPUT_IDLE &&
-                (m_tutorialStep != TUTORIAL_FIRST_CHAIN || under->GetNumber() == LESSON_CELL)) {
+                (m_tutorial->GetStep() != TUTORIAL_FIRST_CHAIN || under->GetNumber() == LESSON_CELL)) {
                 m_inputState = INPUT_DRAWING;
             }
             m_pressedCell = under;
@@ -1022,7 +1016,7 @@ void CGameField::ResolveReleasedChain() {
         ResolveBlastChain();
     } else {
         ResolveChain();
-        if (m_tutorialStep == TUTORIAL_FIRST_CHAIN) {
+        if (m_tutorial->GetStep() == TUTORIAL_FIRST_CHAIN) {
             EndFirstChainLesson();
         }
     }
@@ -1721,3 +1715,28 @@ std::vector<CBoardCell*> CGameField::RingAround(const CBoardCell* centre) const 
     }
     return ring;
 }
+
+// ---- hints, the tutorial and the tips ----
+
+void CGameField::BlinkNextCandidate() {
+    const std::vector<MoveRecord>& candidates = m_moveIndicator->GetCandidates();
+    if (candidates.empty()) {
+        return;
+    }
+    if (m_hintIndex < 0 || m_hintIndex >= static_cast<int>(candidates.size())) {
+        m_hintIndex = 0;
+    }
+    const MoveRecord& candidate = candidates[static_cast<std::size_t>(m_hintIndex)];
+    for (const SweepStep& step : CStarSequencer::SweepByColumns(candidate.cells)) {
+        m_cellBlink->Add(step.cell->GetX(), step.cell->GetY(), step.delay);
+    }
+    ++m_hintIndex;
+}
+
+void CGameField::UpdateTips(float dt) { m_tutorial->Update(dt); }
+void CGameField::OnTutorialButton(CFObject* button, int mouseButton) { m_tutorial->OnButton(button, mouseButton); }
+void CGameField::EndFirstChainLesson() { m_tutorial->EndFirstChainLesson(); }
+void CGameField::EndRecolourLesson() { m_tutorial->EndRecolourLesson(); }
+int CGameField::GetTutorialStep() const { return m_tutorial->GetStep(); }
+void CGameField::SetTutorialStep(int step) { m_tutorial->SetStep(step); }
+CFButton* CGameField::GetTutorialButton(int which) const { return m_tutorial->GetButton(which); }

@@ -15,6 +15,7 @@
 #include "game/play/board/CLevelStatistics.h"
 
 class CBoardMessage;
+class CBoardTutorial;
 class CCellBlink;
 class CChip;
 class CDuelOpponent;
@@ -223,25 +224,24 @@ public:
     void RemoveMarkedChips();
 
     // ---- hints, the tutorial and the tips ----
-    // The tutorial and the one-time tips of single levels, once a frame of the player's turn.
+    // The tutorial and the one-time tips of single levels, once a frame of the player's turn (the
+    // board's tutorial, CBoardTutorial.h has the contracts of these).
     void UpdateTips(float dt);
     // A tutorial button was clicked (its id is the button's tag).
     void OnTutorialButton(CFObject* button, int mouseButton);
-    // The next candidate chain of the move finder blinks, column by column, the cycle restarting after
-    // the last candidate.
-    void BlinkNextCandidate();
     // The first chain of the lesson was drawn: the lesson is over for this player.
     void EndFirstChainLesson();
     // The recolour lesson ends (the recolour was cast, or a right press): its window closes.
     void EndRecolourLesson();
     // The tutorial and tips step: 0 none (a step blocks the spell panel).
-    int GetTutorialStep() const { return m_tutorialStep; }
-    void SetTutorialStep(int step) { m_tutorialStep = step; }
-    // Tutorial button 0 or 1 (null when none), and the lesson's pointing mouse.
-    CFButton* GetTutorialButton(int which) const {
-        return which == 0 || which == 1 ? m_tutorialButtons[which] : nullptr;
-    }
-    CFAnimation* GetMouseAnimation() const { return m_mouseAnimation; }
+    int GetTutorialStep() const;
+    void SetTutorialStep(int step);
+    // Tutorial button 0 or 1 (null when none).
+    CFButton* GetTutorialButton(int which) const;
+    const CBoardTutorial& GetTutorial() const { return *m_tutorial; }
+    // The next candidate chain of the move finder blinks, column by column, the cycle restarting after
+    // the last candidate.
+    void BlinkNextCandidate();
     CCellBlink* GetCellBlink() const { return m_cellBlink; }
     CStarSequencer* GetStarSequencer() const { return m_stars; }
     int GetHintIndex() const { return m_hintIndex; }
@@ -356,15 +356,6 @@ private:
     void BuildCellAnimations();
     void RestoreRules();
     int RecordCap(int counter) const;
-    bool TipsAllowed() const;
-    // Shows tip `message` at once with the step it opens; false when the character cannot show it now.
-    bool OpenTip(int message, int step, bool deactivate);
-    void AddTutorialButton(int slot, int object, int id, bool visible);
-    void RetireTutorialButton(int slot);
-    void DeleteRetiredButtons();
-    void DeleteMouseAnimation();
-    // The character drops its window: the buttons built on it go with it.
-    void OnHintWindowGone();
 
     std::uint8_t m_side = 1;
     int m_pendingItem = -1;
@@ -401,7 +392,6 @@ private:
     void UpdateComputer(float dt);
     // Takes the chain's active item, pending item and end cell as its release does; true for a blast.
     bool TakeChainItems();
-    int m_tutorialStep = 0;
     // Casts the spells on this board's cells, reaching its chips, animations and counters.
     friend class CSpellCaster;
     std::unique_ptr<CSpellCaster> m_spells;
@@ -412,11 +402,10 @@ private:
     // pending item.
     friend class CItemMotion;
     std::unique_ptr<CItemMotion> m_items;
+    // Runs the tutorial and the tips over the board, reaching the screen's potion.
+    friend class CBoardTutorial;
+    std::unique_ptr<CBoardTutorial> m_tutorial;
     CCellBlink* m_cellBlink;
     CStarSequencer* m_stars;
     int m_hintIndex = 0;
-    CFButton* m_tutorialButtons[2] = {};
-    CFAnimation* m_mouseAnimation = nullptr;
-    // Buttons taken off the screen during their own click; deleted at the next update.
-    std::vector<CFButton*> m_retiredButtons;
 };

@@ -316,7 +316,7 @@ void CSpellCaster::ChooseColour(int colour) {
     if (profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON) &&
         m_first == nullptr && scene != nullptr && scene->GetHintState() != HINT_STATE_STUCK) {
         scene->ShowHintMessage(CGameField::MESSAGE_RECOLOUR_LESSON);
-        m_field.m_tutorialStep = CGameField::TUTORIAL_RECOLOUR_CHOSEN;
+        m_field.SetTutorialStep(CGameField::TUTORIAL_RECOLOUR_CHOSEN);
         profile->SetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON, true);
     }
     m_colour = colour;
