@@ -18,20 +18,20 @@
 #include "game/play/board/CDuelOpponent.h"
 #include "game/play/board/CItemMotion.h"
 #include "game/play/hud/CCpuMouse.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
-#include "game/play/CInGameParts.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/records/CLevelResults.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/hud/CMagicScroll.h"
 #include "game/play/board/CMoveIndicator.h"
 #include "game/play/scene/CPlayScene.h"
+#include "game/play/scene/IInGameParts.h"
 #include "game/play/hud/CPotion.h"
 #include "game/play/board/CScoreKeeper.h"
 #include "game/play/board/CSpellCaster.h"
 #include "game/play/board/CStarSequencer.h"
 #include "game/play/scene/PlayServices.h"
+#include "game/play/records/LevelNumbers.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/board/SpecialFigures.h"
 
@@ -79,18 +79,8 @@ bool IsPlainChip(const CChip* chip) {
 
 int Sign(float value) { return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0); }
 
-CScoreKeeper* ScoreKeeper() {
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    return scene != nullptr ? scene->GetScoreKeeper() : nullptr;
-}
-
-CItemScrolls* ItemScrolls() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetItemScrolls() : nullptr;
-}
-
-void SetComboEnabled(int side, bool enabled) {
-    if (CScoreKeeper* keeper = ScoreKeeper()) {
+void SetComboEnabled(CPlayScene& scene, int side, bool enabled) {
+    if (CScoreKeeper* keeper = scene.GetScoreKeeper()) {
         keeper->SetComboEnabled(side, enabled);
     }
 }
@@ -108,7 +98,7 @@ void LogError(const char* text) {
 
 CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
     : CLevelBase(scene), m_duel(isDuel ? 1 : 0), m_boardLayer(new CFAnimationLayer()), m_random(&PlayServices::RandomInt),
-      m_spells(std::make_unique<CSpellCaster>(*this)),
+      m_spells(std::make_unique<CSpellCaster>(*this, scene)),
       m_opponent(std::make_unique<CDuelOpponent>(*this)), m_items(std::make_unique<CItemMotion>(*this)),
       m_tutorial(std::make_unique<CBoardTutorial>(*this, scene)), m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
     SetAiLevel(aiLevel);
@@ -429,7 +419,7 @@ void CGameField::FillFromLevel(bool useCodes) {
             m_counters[COUNT_PHANTOM] += 1;
         }
     }
-    SetComboEnabled(m_side, true);
+    SetComboEnabled(Scene(), m_side, true);
 }
 
 void CGameField::RevealStep(float dt) {
@@ -478,7 +468,7 @@ void CGameField::SetState(int state) {
         if (CMagicScroll* scroll = CMagicScroll::GetInstance(); scroll != nullptr && !scroll->IsOpen()) {
             scroll->Open();
         }
-        if (CItemScrolls* scrolls = ItemScrolls()) {
+        if (CItemScrolls* scrolls = Scene().GetItemScrolls()) {
             scrolls->ShowScrolls();
         }
         break;
@@ -493,7 +483,7 @@ void CGameField::SetState(int state) {
         }
         if (IsDuel() && m_side == 0) {
             m_state = STATE_COMPUTER;
-            SetComboEnabled(1, true);
+            SetComboEnabled(Scene(), 1, true);
             if (CCpuMouse* cursor = CCpuMouse::GetInstance()) {
                 cursor->SetVisible(true, true);
             }
@@ -501,7 +491,7 @@ void CGameField::SetState(int state) {
             ChooseMove();
             break;
         }
-        SetComboEnabled(0, true);
+        SetComboEnabled(Scene(), 0, true);
         if (IsDuel()) {
             if (CCpuMouse* cursor = CCpuMouse::GetInstance()) {
                 cursor->SetVisible(false, true);
@@ -522,7 +512,7 @@ void CGameField::SetState(int state) {
         break;
     case STATE_ITEM_EFFECT:
         if (m_pendingItem == CChip::TYPE_TORNADO) {
-            SetComboEnabled(m_side, false);
+            SetComboEnabled(Scene(), m_side, false);
         }
         break;
     case STATE_STATISTICS:
@@ -570,12 +560,12 @@ bool CGameField::UpdateMessage(float dt) {
 }
 
 bool CGameField::HintActive() const {
-    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
+    CGiggle* giggle = Scene().GetGiggle();
     return giggle == nullptr || giggle->IsActive();
 }
 
 bool CGameField::GoalsDone(int side) const {
-    CItemScrolls* scrolls = ItemScrolls();
+    CItemScrolls* scrolls = Scene().GetItemScrolls();
     return scrolls != nullptr && scrolls->AllDone(side);
 }
 
@@ -605,9 +595,7 @@ void CGameField::UpdatePlay(float dt) {
     if (HintActive()) {
         m_idleTimer += dt;
         if (m_idleTimer >= IDLE_HINT_SECONDS) {
-            if (CPlayScene* scene = CPlayScene::GetCurrent()) {
-                scene->ShowHintMessage(MESSAGE_IDLE);
-            }
+            Scene().ShowHintMessage(MESSAGE_IDLE);
             m_idleTimer = 0.0f;
         }
         HandleChainInput();
@@ -684,7 +672,7 @@ void CGameField::Update(float dt) {
         break;
     }
     case STATE_WAIT_HINT: {
-        CGiggle* giggle = CGameProcess::GetCurrentGiggle();
+        CGiggle* giggle = Scene().GetGiggle();
         if (giggle == nullptr || giggle->IsReady()) {
             SetState(STATE_INTRO);
         }
@@ -1009,9 +997,7 @@ void CGameField::ResolveReleasedChain() {
             profile->SetBlastChains(profile->GetBlastChains() + 1);
         }
         if (length > LONG_BLAST) {
-            if (CPlayScene* scene = CPlayScene::GetCurrent()) {
-                scene->ShowHintMessage(MESSAGE_LONG_BLAST);
-            }
+            Scene().ShowHintMessage(MESSAGE_LONG_BLAST);
         }
         ResolveBlastChain();
     } else {
@@ -1028,10 +1014,10 @@ void CGameField::ResolveReleasedChain() {
 void CGameField::CollectChips(bool blast) {
     int side = m_side;
     PlayServices::PlaySound(SOUND_CHAIN_RESOLVED);
-    if (CScoreKeeper* keeper = ScoreKeeper()) {
+    if (CScoreKeeper* keeper = Scene().GetScoreKeeper()) {
         keeper->ScoreCluster(blast, side);
     }
-    CItemScrolls* scrolls = ItemScrolls();
+    CItemScrolls* scrolls = Scene().GetItemScrolls();
     CPotion* potion = Potion();
     int counted = 0;
     auto countColour = [&](int colour) {
@@ -1181,9 +1167,8 @@ void CGameField::KillChip(CBoardCell* cell, bool fromBlast, bool withEffects) {
     delete chip;
     cell->SetChip(nullptr);
     if (withEffects && cell->HasManaMark()) {
-        CGameProcess* game = CGameProcess::GetInstance();
-        if (game != nullptr && game->GetParts() != nullptr) {
-            game->GetParts()->AddMana(m_side, 1, cell->GetX(), cell->GetY());
+        if (IInGameParts* parts = Scene().GetParts()) {
+            parts->AddMana(m_side, 1, cell->GetX(), cell->GetY());
         }
         CFAnimation* tile = TileOf(cell);
         if (tile != nullptr) {
@@ -1198,16 +1183,14 @@ void CGameField::KillChip(CBoardCell* cell, bool fromBlast, bool withEffects) {
 
 void CGameField::ResolveChain() {
     int n = static_cast<int>(m_chain.size());
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    if (scene != nullptr) {
-        if (n >= 7 && n <= 9) {
-            scene->SetHintState(HINT_STATE_PRAISE);
-        } else if (n >= 10) {
-            scene->SetHintState(Random(HINT_STATE_CHEER_FIRST, HINT_STATE_CHEER_LAST));
-        }
-        if (n >= 10) {
-            scene->QueueHintMessage(n <= 11 ? 2 : (n <= 13 ? 3 : 4));
-        }
+    CPlayScene& scene = Scene();
+    if (n >= 7 && n <= 9) {
+        scene.SetHintState(HINT_STATE_PRAISE);
+    } else if (n >= 10) {
+        scene.SetHintState(Random(HINT_STATE_CHEER_FIRST, HINT_STATE_CHEER_LAST));
+    }
+    if (n >= 10) {
+        scene.QueueHintMessage(n <= 11 ? 2 : (n <= 13 ? 3 : 4));
     }
     CollectChips(false);
     m_lastReleaseCell = nullptr;
@@ -1488,8 +1471,8 @@ void CGameField::Spread() {
 // ---- special figures ----
 
 void CGameField::CheckSpecialFigure() {
-    int level = CGameProcess::GetCurrentLevel();
-    if (IsDuel() || level >= CGameProcess::FIRST_BONUS_LEVEL) {
+    int level = Scene().GetLevelNumber();
+    if (IsDuel() || level >= LevelNumbers::FIRST_BONUS_LEVEL) {
         return;
     }
     int figure = SpecialFigures::FigureOfLevel(level);
@@ -1500,12 +1483,11 @@ void CGameField::CheckSpecialFigure() {
     }
     profile->SetSpecialFigureFound(figure, true);
     profile->SetSpecialFiguresFound(profile->GetSpecialFiguresFound() + 1);
-    CGameProcess* game = CGameProcess::GetInstance();
     CFMouse* mouse = CFMouse::GetInstance();
-    if (game != nullptr && game->GetParts() != nullptr && mouse != nullptr) {
-        game->GetParts()->AddMana(0, SpecialFigures::MANA, mouse->m_x, mouse->m_y);
+    if (IInGameParts* parts = Scene().GetParts(); parts != nullptr && mouse != nullptr) {
+        parts->AddMana(0, SpecialFigures::MANA, mouse->m_x, mouse->m_y);
     }
-    if (CScoreKeeper* keeper = ScoreKeeper()) {
+    if (CScoreKeeper* keeper = Scene().GetScoreKeeper()) {
         keeper->AddPoints(SpecialFigures::POINTS, 0);
     }
     for (CBoardCell* cell : m_chain) {
@@ -1533,18 +1515,17 @@ void CGameField::DecideDuelOutcome() {
     if (CCpuMouse* cursor = CCpuMouse::GetInstance()) {
         cursor->SetVisible(false, true);
     }
-    CGameProcess* game = CGameProcess::GetInstance();
-    CItemScrolls* scrolls = ItemScrolls();
-    int m0 = game != nullptr ? game->GetMana(0) : 0;
-    int m1 = game != nullptr ? game->GetMana(1) : 0;
+    CItemScrolls* scrolls = Scene().GetItemScrolls();
+    int m0 = Scene().GetMana(0);
+    int m1 = Scene().GetMana(1);
     int g0 = scrolls != nullptr ? scrolls->TotalRemaining(0) : 0;
     int g1 = scrolls != nullptr ? scrolls->TotalRemaining(1) : 0;
     SetDuelOutcome(DuelOutcomeFor(GetAiLevel(), m0, m1, g0, g1));
 }
 
 void CGameField::OpenStatistics() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    CScoreKeeper* keeper = ScoreKeeper();
+    CPlayScene* game = &Scene();
+    CScoreKeeper* keeper = Scene().GetScoreKeeper();
     PlayerProfile* profile = PlayServices::CurrentProfile();
     CPotion* potion = Potion();
     int outcome = GetDuelOutcome();
@@ -1582,7 +1563,7 @@ void CGameField::OpenStatistics() {
     }
     m_statistics.WriteTexts();
 
-    if (CItemScrolls* scrolls = ItemScrolls()) {
+    if (CItemScrolls* scrolls = Scene().GetItemScrolls()) {
         scrolls->HideScrolls();
     }
     for (CBoardCell* cell : m_cells) {
@@ -1611,14 +1592,14 @@ void CGameField::ShowLevelPicture() {
     int child = 0;
     int frame = 0;
     int mana = 0;
-    if (!CLevelStatistics::LevelPicture(CGameProcess::GetCurrentLevel(), child, frame, mana) || child >= pictures) {
+    if (!CLevelStatistics::LevelPicture(Scene().GetLevelNumber(), child, frame, mana) || child >= pictures) {
         return;
     }
     CFAnimation* picture = layout->GetSubstituted(CLevelStatistics::PICTURE_OBJECT, child);
     picture->SetVisible(true, true);
     picture->SetChildrenFollow(true);
     picture->SetFrame(static_cast<float>(frame), true, false);
-    CGameProcess* game = CGameProcess::GetInstance();
+    CPlayScene* game = &Scene();
     if (mana > 0 && game != nullptr && game->GetParts() != nullptr) {
         game->GetParts()->SetMana(0, game->GetMana(0) + mana);
     }

@@ -10,7 +10,6 @@
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/hud/CMagicScroll.h"
 #include "game/play/hud/CManaIndicator.h"
@@ -61,20 +60,15 @@ bool Movable(const CBoardCell* cell) {
 
 CFMouse* Mouse() { return CFMouse::GetInstance(); }
 
-CItemScrolls* ColourPanel() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetItemScrolls() : nullptr;
-}
-
-void HideColourHighlight() {
-    if (CItemScrolls* scrolls = ColourPanel()) {
+void HideColourHighlight(CPlayScene& scene) {
+    if (CItemScrolls* scrolls = scene.GetItemScrolls()) {
         scrolls->HideParticle();
     }
 }
 
 } // namespace
 
-CSpellCaster::CSpellCaster(CGameField& field) : m_field(field) {}
+CSpellCaster::CSpellCaster(CGameField& field, CPlayScene& scene) : m_field(field), m_scene(scene) {}
 
 // ---- the recolour block ----
 
@@ -156,7 +150,7 @@ void CSpellCaster::CancelOnRightClick() {
     }
     m_field.EndRecolourLesson();
     Finish(scroll->GetSelected(), false);
-    HideColourHighlight();
+    HideColourHighlight(m_scene);
 }
 
 void CSpellCaster::SetSelectionShown(CBoardCell* cell, bool shown) {
@@ -193,7 +187,7 @@ void CSpellCaster::Finish(int spell, bool keepSelection) {
             for (int i = 0; i < BLOCK_CELLS; ++i) {
                 SetSelectionShown(BlockCell(i), false);
             }
-            HideColourHighlight();
+            HideColourHighlight(m_scene);
             StopWobbling(true);
         }
     }
@@ -311,16 +305,15 @@ void CSpellCaster::ChooseColour(int colour) {
         return;
     }
     PlayerProfile* profile = PlayServices::CurrentProfile();
-    CPlayScene* scene = CPlayScene::GetCurrent();
     // A character stuck on the no-moves offer would not show the lesson: it waits for a later pick.
     if (profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON) &&
-        m_first == nullptr && scene != nullptr && scene->GetHintState() != HINT_STATE_STUCK) {
-        scene->ShowHintMessage(CGameField::MESSAGE_RECOLOUR_LESSON);
+        m_first == nullptr && m_scene.GetHintState() != HINT_STATE_STUCK) {
+        m_scene.ShowHintMessage(CGameField::MESSAGE_RECOLOUR_LESSON);
         m_field.SetTutorialStep(CGameField::TUTORIAL_RECOLOUR_CHOSEN);
         profile->SetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON, true);
     }
     m_colour = colour;
-    if (CItemScrolls* scrolls = ColourPanel()) {
+    if (CItemScrolls* scrolls = m_scene.GetItemScrolls()) {
         scrolls->ShowParticle(colour);
     }
 }
@@ -329,7 +322,7 @@ void CSpellCaster::Recolour() {
     CFMouse* mouse = Mouse();
     bool pressed = mouse != nullptr && mouse->GetLeftState() == BUTTON_PRESSED;
     if (m_colour < 0) {
-        CItemScrolls* scrolls = ColourPanel();
+        CItemScrolls* scrolls = m_scene.GetItemScrolls();
         if (pressed && scrolls != nullptr) {
             ChooseColour(scrolls->HitTest(mouse->m_x, mouse->m_y, 0));
         }

@@ -10,11 +10,13 @@
 
 class CBoardCell;
 class CGameField;
+class CPlayScene;
 
 class CSpellCaster {
 public:
-    // The caster of `field`, which owns it and outlives it.
-    explicit CSpellCaster(CGameField& field);
+    // The caster of `field`, which owns it and outlives it, played on `scene` (the colour panel and the
+    // hint character are the scene's).
+    CSpellCaster(CGameField& field, CPlayScene& scene);
 
     // Once per frame of the player's turn: false when no spell is selected on the spell panel; else the
     // pace timer runs down by `dt` seconds, any chain is dropped, a right press ends the spell and the
@@ -64,6 +66,7 @@ private:
     void StopWobbling(bool blockToo);
 
     CGameField& m_field;
+    CPlayScene& m_scene;
     float m_timer = 0.0f;
     std::uint8_t m_done = 0;
     std::uint8_t m_shuffleStarted = 0;
