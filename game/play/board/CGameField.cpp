@@ -97,10 +97,11 @@ void LogError(const char* text) {
 // ---- construction ----
 
 CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
-    : CLevelBase(scene), m_duel(isDuel ? 1 : 0), m_boardLayer(new CFAnimationLayer()), m_random(&PlayServices::RandomInt),
+    : CLevelBase(scene), m_duel(isDuel), m_boardLayer(std::make_unique<CFAnimationLayer>()), m_random(&PlayServices::RandomInt),
       m_spells(std::make_unique<CSpellCaster>(*this, scene)),
       m_opponent(std::make_unique<CDuelOpponent>(*this)), m_items(std::make_unique<CItemMotion>(*this)),
-      m_tutorial(std::make_unique<CBoardTutorial>(*this, scene)), m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
+      m_tutorial(std::make_unique<CBoardTutorial>(*this, scene)), m_cellBlink(std::make_unique<CCellBlink>()),
+      m_stars(std::make_unique<CStarSequencer>()) {
     SetAiLevel(aiLevel);
     CLevelStore* store = CLevelStore::GetInstance();
     m_colourCount = store != nullptr ? store->GetColourCount() : 5;
@@ -109,7 +110,7 @@ CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
     }
     BuildCells();
     BuildCellAnimations();
-    m_moveIndicator = new CMoveIndicator(this);
+    m_moveIndicator = std::make_unique<CMoveIndicator>(this);
     int event = store != nullptr ? store->GetRecord().GetEventNumber() : 0;
     if (event != 0) {
         SetState(STATE_EVENT);
@@ -118,25 +119,19 @@ CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
     }
 }
 
+// The order is written out: the tutorial's mouse and the cell animations live on the board's layer,
+// which goes last; the open message goes before the move indicator, as the base expects it gone.
 CGameField::~CGameField() {
     m_tutorial.reset();
     m_items.reset();
-    delete m_stars;
-    delete m_cellBlink;
-    for (MovingChip& moving : m_moving) {
-        delete moving.chip;
-    }
+    m_stars.reset();
+    m_cellBlink.reset();
     m_moving.clear();
-    for (auto& animations : m_cellAnimations) {
-        for (CFAnimation* animation : animations) {
-            delete animation;
-        }
-    }
     m_cellAnimations.clear();
     delete m_message;
     m_message = nullptr;
-    delete m_moveIndicator;
-    delete m_boardLayer;
+    m_moveIndicator.reset();
+    m_boardLayer.reset();
 }
 
 CLevelBase* CGameField::Create(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel) {
@@ -153,13 +148,13 @@ void CGameField::BuildCellAnimations() {
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         CBoardCell* cell = m_cells[i];
         for (int k = 0; k < CELL_ANIMATIONS; ++k) {
-            auto* animation = new CFAnimation(m_boardLayer, cell->GetX(), cell->GetY());
+            auto animation = std::make_unique<CFAnimation>(m_boardLayer.get(), cell->GetX(), cell->GetY());
             if (resources != nullptr) {
                 animation->Load(resources, "Field", CELL_EFFECTS[k]);
             }
             animation->SetPosition(cell->GetX(), cell->GetY(), true);
             animation->SetVisible(false, true);
-            m_cellAnimations[i][static_cast<std::size_t>(k)] = animation;
+            m_cellAnimations[i][static_cast<std::size_t>(k)] = std::move(animation);
         }
     }
 }
@@ -169,7 +164,7 @@ CFAnimation* CGameField::GetCellAnimation(const CBoardCell* cell, int which) con
         cell->GetNumber() >= static_cast<int>(m_cellAnimations.size())) {
         return nullptr;
     }
-    return m_cellAnimations[static_cast<std::size_t>(cell->GetNumber())][static_cast<std::size_t>(which)];
+    return m_cellAnimations[static_cast<std::size_t>(cell->GetNumber())][static_cast<std::size_t>(which)].get();
 }
 
 void CGameField::ShowOnce(CBoardCell* cell, int which) {
@@ -755,15 +750,15 @@ void CGameField::HandleChainInput() {
     if (left == BUTTON_RELEASED) {
         if (under != nullptr) {
             if (under == m_pressedCell) {
-                m_confirm = under == m_lastReleaseCell ? 1 : 0;
+                m_confirm = under == m_lastReleaseCell;
                 m_lastReleaseCell = under;
             } else {
                 m_lastReleaseCell = nullptr;
-                m_confirm = 0;
+                m_confirm = false;
             }
         } else {
             m_lastReleaseCell = m_pressedCell;
-            m_confirm = 1;
+            m_confirm = true;
         }
         m_inputState = m_inputState == INPUT_DRAWING ? INPUT_RELEASED : INPUT_IDLE;
     }
@@ -787,7 +782,7 @@ void CGameField::HandleChainInput() {
         }
     }
     if (m_inputState == INPUT_RELEASED) {
-        bool confirmed = under != m_pressedCell || m_confirm != 0;
+        bool confirmed = under != m_pressedCell || m_confirm;
         if (static_cast<int>(m_chain.size()) >= MIN_CHAIN && !m_chainColours.empty() && confirmed) {
             ResolveReleasedChain();
         }
@@ -990,7 +985,7 @@ void CGameField::ResolveReleasedChain() {
     if (length > m_longestChain) {
         m_longestChain = length;
     }
-    m_chainResolved = 1;
+    m_chainResolved = true;
     CheckSpecialFigure();
     if (blast) {
         if (PlayerProfile* profile = PlayServices::CurrentProfile()) {
@@ -1195,7 +1190,7 @@ void CGameField::ResolveChain() {
     CollectChips(false);
     m_lastReleaseCell = nullptr;
     m_pressedCell = nullptr;
-    m_confirm = 0;
+    m_confirm = false;
     ExtendFlowPath();
     GiveRewardItem();
     // Freezers at the chain's end stay where they are: the flow stops before them.
@@ -1222,7 +1217,7 @@ void CGameField::ResolveChain() {
 void CGameField::ResolveBlastChain() {
     m_lastReleaseCell = nullptr;
     m_pressedCell = nullptr;
-    m_confirm = 0;
+    m_confirm = false;
     CBoardCell* centre = nullptr;
     int type = -1;
     for (CBoardCell* cell : m_chain) {
@@ -1322,7 +1317,7 @@ void CGameField::Collapse(float dt) {
             moving.path.assign(m_flowPath.begin() + static_cast<std::ptrdiff_t>(i) + 1, m_flowPath.end());
             moving.to = moving.path.front();
             moving.path.erase(moving.path.begin());
-            moving.chip = chip;
+            moving.chip.reset(chip);
             moving.dirX = Sign(moving.to->GetX() - cell->GetX());
             moving.dirY = Sign(moving.to->GetY() - cell->GetY());
             m_flowPath.pop_back();
@@ -1368,7 +1363,7 @@ void CGameField::MoveChips(float dt) {
         }
         if (moving.path.empty()) {
             moving.chip->SetPos(moving.to->GetX(), moving.to->GetY());
-            moving.to->SetChip(moving.chip);
+            moving.to->SetChip(moving.chip.release());
             moving.to->SetVisible(true);
             m_moving.erase(m_moving.begin() + static_cast<std::ptrdiff_t>(i));
             continue;

@@ -33,7 +33,7 @@ struct MovingChip {
     CBoardCell* from = nullptr;
     CBoardCell* to = nullptr;
     std::vector<CBoardCell*> path; // the cells still to pass after `to`, in order
-    CChip* chip = nullptr;         // owned while it moves
+    std::unique_ptr<CChip> chip; // handed to `to` when it arrives
     int dirX = 0;
     int dirY = 0;
 };
@@ -149,7 +149,8 @@ public:
     // starts with the event window when the record names one, else waits for the hint character (single
     // game) or opens the duel window (duel).
     CGameField(CPlayScene& scene, bool isDuel, int aiLevel);
-    // Deletes the moving chips, the per-cell animations, the open message and the layer; then the base.
+    // Deletes the tutorial, the moving items, the hint pieces, the moving chips, the per-cell animations,
+    // the open message, the move indicator and the layer, in that order; then the base.
     ~CGameField() override;
 
     // The in-game screen's board factory: a regular board for bonus kind 0, none for the others.
@@ -206,7 +207,7 @@ public:
     // State 10's frame after the window's own update: a left press speeds the window and the count up.
     void UpdateStatistics(float dt);
     const CLevelStatistics& GetStatistics() const { return m_statistics; }
-    CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator; }
+    CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator.get(); }
 
     // ---- resolution ----
     void ResolveChain();
@@ -242,8 +243,8 @@ public:
     // The next candidate chain of the move finder blinks, column by column, the cycle restarting after
     // the last candidate.
     void BlinkNextCandidate();
-    CCellBlink* GetCellBlink() const { return m_cellBlink; }
-    CStarSequencer* GetStarSequencer() const { return m_stars; }
+    CCellBlink* GetCellBlink() const { return m_cellBlink.get(); }
+    CStarSequencer* GetStarSequencer() const { return m_stars.get(); }
     int GetHintIndex() const { return m_hintIndex; }
 
     // ---- roller, shift and tornado ----
@@ -272,7 +273,7 @@ public:
     const std::vector<MovingChip>& GetMovingChips() const { return m_moving; }
     CBoardCell* GetChainEnd() const { return m_chainEnd; }
     int GetSide() const { return m_side; }
-    bool IsDuel() const { return m_duel != 0; }
+    bool IsDuel() const { return m_duel; }
     bool IsPlayersTurn() const { return m_state == STATE_PLAY && m_side == 0; }
     int GetCounter(int counter) const { return m_counters[counter]; }
     int GetInputState() const { return m_inputState; }
@@ -280,10 +281,10 @@ public:
     int GetTurnCounter() const { return m_turnCounter; }
     int GetSpreadCounter() const { return m_spreadCounter; }
     float GetIdleTimer() const { return m_idleTimer; }
-    bool IsChainResolved() const { return m_chainResolved != 0; }
+    bool IsChainResolved() const { return m_chainResolved; }
     int GetLongestChain() const { return m_longestChain; }
     CFAnimation* GetCellAnimation(const CBoardCell* cell, int which) const;
-    CFAnimationLayer* GetBoardLayer() const { return m_boardLayer; }
+    CFAnimationLayer* GetBoardLayer() const { return m_boardLayer.get(); }
     int GetColourCount() const { return m_colourCount; }
     // Tests draw from a scripted source; null restores the host's.
     void SetRandomSource(RandomSource source);
@@ -361,14 +362,14 @@ private:
     int m_pendingItem = -1;
     CBoardCell* m_chainEnd = nullptr;
     std::vector<CBoardCell*> m_chain;
-    std::uint8_t m_duel = 0;
+    bool m_duel = false;
     int m_turnCounter = 0;
     int m_spreadCounter = 0;
     std::vector<CBoardCell*> m_flowPath;
     std::vector<MovingChip> m_moving;
     CBoardCell* m_pressedCell = nullptr;
     CBoardCell* m_lastReleaseCell = nullptr;
-    std::uint8_t m_confirm = 0;
+    bool m_confirm = false;
     int m_inputState = 0;
     float m_collapseTimer = 0.0f;
     CBoardCell* m_itemCell = nullptr;
@@ -379,14 +380,14 @@ private:
     std::vector<CBoardCell*> m_revealList;
     float m_revealTimer = 0.0f;
     float m_refillTimer = 0.0f;
-    std::uint8_t m_chainResolved = 0;
+    bool m_chainResolved = false;
     int m_colourCount = 5;
-    std::vector<std::array<CFAnimation*, CELL_ANIMATIONS>> m_cellAnimations;
-    CFAnimationLayer* m_boardLayer;
+    std::vector<std::array<std::unique_ptr<CFAnimation>, CELL_ANIMATIONS>> m_cellAnimations;
+    std::unique_ptr<CFAnimationLayer> m_boardLayer;
     RandomSource m_random;
-    CMoveIndicator* m_moveIndicator = nullptr;
+    std::unique_ptr<CMoveIndicator> m_moveIndicator;
     CLevelStatistics m_statistics;
-    std::uint8_t m_statisticsFast = 0;
+    bool m_statisticsFast = false;
 
     // The computer's turn frame: the spell timer while it casts, its step, its goals.
     void UpdateComputer(float dt);
@@ -405,7 +406,7 @@ private:
     // Runs the tutorial and the tips over the board, reaching the screen's potion.
     friend class CBoardTutorial;
     std::unique_ptr<CBoardTutorial> m_tutorial;
-    CCellBlink* m_cellBlink;
-    CStarSequencer* m_stars;
+    std::unique_ptr<CCellBlink> m_cellBlink;
+    std::unique_ptr<CStarSequencer> m_stars;
     int m_hintIndex = 0;
 };

@@ -102,7 +102,7 @@ void CItemMotion::MoveAlongPath(const std::vector<CBoardCell*>& path, bool ring)
         MovingChip moving;
         moving.from = cell;
         moving.to = to;
-        moving.chip = chip;
+        moving.chip.reset(chip);
         moving.dirX = Sign(to->GetX() - cell->GetX());
         moving.dirY = Sign(to->GetY() - cell->GetY());
         m_field.m_moving.push_back(std::move(moving));

@@ -122,8 +122,8 @@ bool CSpellCaster::Update(float dt) {
 
 void CSpellCaster::Reset() {
     m_timer = 0.0f;
-    m_done = 0;
-    m_shuffleStarted = 0;
+    m_done = false;
+    m_shuffleStarted = false;
     m_first = nullptr;
     m_shuffleList.clear();
     m_colour = -1;
@@ -202,7 +202,7 @@ void CSpellCaster::Cast(int spell) {
         return;
     }
     m_timer = 0.0f;
-    if (m_done != 0) {
+    if (m_done) {
         Finish(spell, false);
         m_field.m_moveIndicator->FindMoves();
         return;
@@ -252,7 +252,7 @@ void CSpellCaster::Swap() {
     }
     Charge(CMagicScroll::SPELL_SWAP, 0);
     ExchangeChips(m_first, under);
-    m_done = 1;
+    m_done = true;
     PlayServices::PlaySound(CGameField::SOUND_SWAP);
     m_timer = CGameField::SPELL_SECONDS;
 }
@@ -263,9 +263,9 @@ void CSpellCaster::Shuffle() {
     CMagicScroll* scroll = CMagicScroll::GetInstance();
     int level = scroll != nullptr ? scroll->GetSpellLevel(CMagicScroll::SPELL_SHUFFLE) : 2;
     level = level < 0 ? 0 : (level > 2 ? 2 : level);
-    if (m_shuffleStarted == 0) {
+    if (!m_shuffleStarted) {
         // A flag of its own: an empty list is also what the last pair of an even count leaves.
-        m_shuffleStarted = 1;
+        m_shuffleStarted = true;
         Charge(CMagicScroll::SPELL_SHUFFLE, 0);
         m_shuffleList.clear();
         for (CBoardCell* cell : m_field.m_cells) {
@@ -283,7 +283,7 @@ void CSpellCaster::Shuffle() {
         return;
     }
     if (m_shuffleList.size() < 2) {
-        m_done = 1;
+        m_done = true;
         PlayServices::StopSound(CGameField::SOUND_SHUFFLE);
         return;
     }
@@ -363,7 +363,7 @@ void CSpellCaster::Recolour() {
         SetSelectionShown(cell, false);
     }
     m_timer = CGameField::SPELL_SECONDS;
-    m_done = 1;
+    m_done = true;
     PlayServices::PlaySound(CGameField::SOUND_RECOLOUR);
     m_field.EndRecolourLesson();
 }
@@ -374,7 +374,7 @@ void CSpellCaster::ComputerSwap(int spell, CBoardCell* a, CBoardCell* b, bool ke
     if (m_timer > 0.0f) {
         return;
     }
-    if (m_done != 0) {
+    if (m_done) {
         Finish(spell, keepSelection);
         return;
     }
@@ -383,6 +383,6 @@ void CSpellCaster::ComputerSwap(int spell, CBoardCell* a, CBoardCell* b, bool ke
     }
     ExchangeChips(a, b);
     Charge(CMagicScroll::SPELL_SWAP, 1);
-    m_done = 1;
+    m_done = true;
     m_timer = CGameField::SPELL_SECONDS;
 }

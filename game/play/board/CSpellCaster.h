@@ -5,7 +5,6 @@
 // recolour's colour) and works on the board's cells through the board.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 class CBoardCell;
@@ -51,7 +50,7 @@ public:
 
     // Seconds until the spell's next step.
     float GetTimer() const { return m_timer; }
-    bool IsDone() const { return m_done != 0; }
+    bool IsDone() const { return m_done; }
     CBoardCell* GetFirstCell() const { return m_first; }
     const std::vector<CBoardCell*>& GetShuffleList() const { return m_shuffleList; }
     // The recolour's colour, -1 before one is picked.
@@ -68,8 +67,8 @@ private:
     CGameField& m_field;
     CPlayScene& m_scene;
     float m_timer = 0.0f;
-    std::uint8_t m_done = 0;
-    std::uint8_t m_shuffleStarted = 0;
+    bool m_done = false;
+    bool m_shuffleStarted = false;
     CBoardCell* m_first = nullptr;
     std::vector<CBoardCell*> m_shuffleList;
     int m_colour = -1;
