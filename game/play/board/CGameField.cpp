@@ -1,5 +1,6 @@
 // The regular board: states and turn flow, fill and reveal, chip creation, chain input, resolution,
-// collapse, refill and the spreading between turns.
+// collapse, refill, the spreading between turns and the blinking of hints; the spells, the computer, the
+// moving items and the tutorial are handed to the parts the board owns.
 #include "game/play/board/CGameField.h"
 
 #include <cmath>

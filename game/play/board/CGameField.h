@@ -2,7 +2,9 @@
 // reveals them group by group, takes the player's chain (drawn by dragging or built by clicks), resolves
 // it into points, goals, mana and reward items, lets the chips behind the chain slide along its path while
 // new ones enter, refills after a blast, ages the board between turns (phantoms, freezers), and runs the
-// turn flow of a single game or a duel from the field's appearance to its disappearance.
+// turn flow of a single game or a duel from the field's appearance to its disappearance. It owns the parts
+// that play over it: the spell caster, the duel's computer opponent, the motion of the roller, shift and
+// tornado items, and the tutorial with its tips.
 #pragma once
 
 #include <array>
@@ -357,6 +359,10 @@ private:
     void BuildCellAnimations();
     void RestoreRules();
     int RecordCap(int counter) const;
+    // The computer's turn frame: the spell timer while it casts, its step, its goals.
+    void UpdateComputer(float dt);
+    // Takes the chain's active item, pending item and end cell as its release does; true for a blast.
+    bool TakeChainItems();
 
     std::uint8_t m_side = 1;
     int m_pendingItem = -1;
@@ -389,10 +395,8 @@ private:
     CLevelStatistics m_statistics;
     bool m_statisticsFast = false;
 
-    // The computer's turn frame: the spell timer while it casts, its step, its goals.
-    void UpdateComputer(float dt);
-    // Takes the chain's active item, pending item and end cell as its release does; true for a blast.
-    bool TakeChainItems();
+    // The board's parts, each owning its own state and working on the board's cells through the board.
+    // The destructor takes the tutorial and the item motion down first, in a written-out order.
     // Casts the spells on this board's cells, reaching its chips, animations and counters.
     friend class CSpellCaster;
     std::unique_ptr<CSpellCaster> m_spells;

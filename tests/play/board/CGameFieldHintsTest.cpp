@@ -320,3 +320,31 @@ TEST_F(HintsTest, TornadoTakesDistinctPlainChipsAndNeverMoreThanThereAre) {
 }
 
 } // namespace
+
+// A board taken down while an item is on the move takes the flying tornado and the chip a shift has
+// pushed off the board with it (the sanitizer build sees a chip left behind).
+TEST_F(HintsTest, BoardTakenDownMidMotionTakesItsTornadoAndCarriedChip) {
+    struct Case {
+        int item;
+        std::vector<int> chain;
+    } cases[] = {{CChip::TYPE_TORNADO, {3, 4, 5}}, {CChip::TYPE_SHIFT, {27, 28, 34}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        m_record.SetTornadoTargets(4);
+        BuildPlaying(RED, {{c.chain.front(), c.item}});
+        Chain(c.chain);
+        m_field->ResolveReleasedChain();
+        m_drive = true;
+        for (int i = 0; i < 600 && m_field->GetState() != CGameField::STATE_ITEM_MOTION; ++i) {
+            Frame();
+        }
+        ASSERT_EQ(m_field->GetState(), CGameField::STATE_ITEM_MOTION);
+        if (c.item == CChip::TYPE_TORNADO) {
+            EXPECT_NE(CTornadoItem::GetCurrent(), nullptr);
+        } else {
+            EXPECT_NE(m_field->GetItemMotion().GetCarriedChip(), nullptr);
+        }
+        m_field.reset();
+        EXPECT_EQ(CTornadoItem::GetCurrent(), nullptr);
+    }
+}
