@@ -241,6 +241,7 @@ public:
     void SetTutorialStep(int step);
     // Tutorial button 0 or 1 (null when none).
     CFButton* GetTutorialButton(int which) const;
+    // The tutorial of this board (its step, buttons and the lesson's mouse).
     const CBoardTutorial& GetTutorial() const { return *m_tutorial; }
     // The next candidate chain of the move finder blinks, column by column, the cycle restarting after
     // the last candidate.
@@ -260,7 +261,6 @@ public:
     std::vector<CBoardCell*> RingAround(const CBoardCell* centre) const;
     // The moving items of this board.
     const CItemMotion& GetItemMotion() const { return *m_items; }
-    CItemMotion& GetItemMotion() { return *m_items; }
 
     // ---- collapse, refill, spreading ----
     void Collapse(float dt);
