@@ -27,7 +27,6 @@
 #include "game/play/bonus/CBonusLevel5.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CItemScrolls.h"
-#include "game/play/board/CLevelBase.h"
 #include "game/play/board/CMoveIndicator.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/PlayerProfile.h"

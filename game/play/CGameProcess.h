@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/app/CFScreen.h"
+#include "game/play/records/LevelNumbers.h"
 #include "game/play/records/PlayProgress.h"
 #include "game/play/scene/CPlayScene.h"
 
@@ -31,11 +32,11 @@ class IInGameParts;
 
 class CGameProcess : public CFScreen, public CPlayScene {
 public:
-    static constexpr int FIRST_LEVEL = PlayProgress::FIRST_LEVEL;
-    static constexpr int LAST_REGULAR_LEVEL = PlayProgress::LAST_REGULAR_LEVEL;
-    static constexpr int FIRST_BONUS_LEVEL = PlayProgress::FIRST_BONUS_LEVEL;
-    static constexpr int LAST_BONUS_LEVEL = 55;
-    static constexpr int LAST_LEVEL = 58;
+    static constexpr int FIRST_LEVEL = LevelNumbers::FIRST_LEVEL;
+    static constexpr int LAST_REGULAR_LEVEL = LevelNumbers::LAST_REGULAR_LEVEL;
+    static constexpr int FIRST_BONUS_LEVEL = LevelNumbers::FIRST_BONUS_LEVEL;
+    static constexpr int LAST_BONUS_LEVEL = LevelNumbers::LAST_BONUS_LEVEL;
+    static constexpr int LAST_LEVEL = LevelNumbers::LAST_LEVEL;
     static constexpr int STAGE_COUNT = 5;
     static constexpr int BONUS_KIND_COUNT = 5;
     static constexpr int MUSIC_CHOICES = 6;
@@ -144,7 +145,7 @@ public:
     int GetBonusKind() const { return m_bonusKind; }
     bool IsDuel() override { return m_isDuel; }
     bool IsPlayable() const { return m_playable; }
-    bool IsRestartRequested() const { return m_restartRequested; }
+    bool IsRestartRequested() const override { return m_restartRequested; }
 
     // The parts' seam, skipped when the game has no parts builder.
     void SetPotionPaused(bool paused) override;

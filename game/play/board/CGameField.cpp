@@ -1,5 +1,6 @@
 // The regular board: states and turn flow, fill and reveal, chip creation, chain input, resolution,
-// collapse, refill and the spreading between turns.
+// collapse, refill, the spreading between turns and the blinking of hints; the spells, the computer, the
+// moving items and the tutorial are handed to the parts the board owns.
 #include "game/play/board/CGameField.h"
 
 #include <cmath>
@@ -10,17 +11,17 @@
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
 #include "engine/gui/CFMouse.h"
-#include "game/play/CGameProcess.h"
-#include "game/play/CInGameParts.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CBoardMessage.h"
+#include "game/play/board/CBoardTutorial.h"
 #include "game/play/board/CCellBlink.h"
 #include "game/play/board/CChip.h"
+#include "game/play/board/CDuelOpponent.h"
+#include "game/play/board/CItemMotion.h"
 #include "game/play/board/CMoveIndicator.h"
 #include "game/play/board/CScoreKeeper.h"
 #include "game/play/board/CSpellCaster.h"
 #include "game/play/board/CStarSequencer.h"
-#include "game/play/board/CTornadoItem.h"
 #include "game/play/board/SpecialFigures.h"
 #include "game/play/hud/CCpuMouse.h"
 #include "game/play/hud/CGiggle.h"
@@ -29,8 +30,10 @@
 #include "game/play/hud/CPotion.h"
 #include "game/play/records/CLevelResults.h"
 #include "game/play/records/CLevelStore.h"
+#include "game/play/records/LevelNumbers.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/CPlayScene.h"
+#include "game/play/scene/IInGameParts.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -77,18 +80,8 @@ bool IsPlainChip(const CChip* chip) {
 
 int Sign(float value) { return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0); }
 
-CScoreKeeper* ScoreKeeper() {
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    return scene != nullptr ? scene->GetScoreKeeper() : nullptr;
-}
-
-CItemScrolls* ItemScrolls() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetItemScrolls() : nullptr;
-}
-
-void SetComboEnabled(int side, bool enabled) {
-    if (CScoreKeeper* keeper = ScoreKeeper()) {
+void SetComboEnabled(CPlayScene& scene, int side, bool enabled) {
+    if (CScoreKeeper* keeper = scene.GetScoreKeeper()) {
         keeper->SetComboEnabled(side, enabled);
     }
 }
@@ -105,8 +98,11 @@ void LogError(const char* text) {
 // ---- construction ----
 
 CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
-    : CLevelBase(scene), m_duel(isDuel ? 1 : 0), m_boardLayer(new CFAnimationLayer()), m_random(&PlayServices::RandomInt),
-      m_spells(std::make_unique<CSpellCaster>(*this)), m_cellBlink(new CCellBlink()), m_stars(new CStarSequencer()) {
+    : CLevelBase(scene), m_duel(isDuel), m_boardLayer(std::make_unique<CFAnimationLayer>()), m_random(&PlayServices::RandomInt),
+      m_spells(std::make_unique<CSpellCaster>(*this, scene)),
+      m_opponent(std::make_unique<CDuelOpponent>(*this)), m_items(std::make_unique<CItemMotion>(*this)),
+      m_tutorial(std::make_unique<CBoardTutorial>(*this, scene)), m_cellBlink(std::make_unique<CCellBlink>()),
+      m_stars(std::make_unique<CStarSequencer>()) {
     SetAiLevel(aiLevel);
     CLevelStore* store = CLevelStore::GetInstance();
     m_colourCount = store != nullptr ? store->GetColourCount() : 5;
@@ -115,7 +111,7 @@ CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
     }
     BuildCells();
     BuildCellAnimations();
-    m_moveIndicator = new CMoveIndicator(Scene(), this);
+    m_moveIndicator = std::make_unique<CMoveIndicator>(Scene(), this);
     int event = store != nullptr ? store->GetRecord().GetEventNumber() : 0;
     if (event != 0) {
         SetState(STATE_EVENT);
@@ -124,33 +120,19 @@ CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
     }
 }
 
+// The order is written out: the tutorial's mouse and the cell animations live on the board's layer,
+// which goes last; the open message goes before the move indicator, as the base expects it gone.
 CGameField::~CGameField() {
-    if (CGiggle* giggle = CGameProcess::GetCurrentGiggle()) {
-        giggle->SetWindowGoneHandler(nullptr);
-    }
-    for (int slot = 0; slot < 2; ++slot) {
-        RetireTutorialButton(slot);
-    }
-    DeleteRetiredButtons();
-    DeleteMouseAnimation();
-    delete CTornadoItem::GetCurrent();
-    delete m_carried;
-    delete m_stars;
-    delete m_cellBlink;
-    for (MovingChip& moving : m_moving) {
-        delete moving.chip;
-    }
+    m_tutorial.reset();
+    m_items.reset();
+    m_stars.reset();
+    m_cellBlink.reset();
     m_moving.clear();
-    for (auto& animations : m_cellAnimations) {
-        for (CFAnimation* animation : animations) {
-            delete animation;
-        }
-    }
     m_cellAnimations.clear();
     delete m_message;
     m_message = nullptr;
-    delete m_moveIndicator;
-    delete m_boardLayer;
+    m_moveIndicator.reset();
+    m_boardLayer.reset();
 }
 
 CLevelBase* CGameField::Create(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel) {
@@ -167,13 +149,13 @@ void CGameField::BuildCellAnimations() {
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         CBoardCell* cell = m_cells[i];
         for (int k = 0; k < CELL_ANIMATIONS; ++k) {
-            auto* animation = new CFAnimation(m_boardLayer, cell->GetX(), cell->GetY());
+            auto animation = std::make_unique<CFAnimation>(m_boardLayer.get(), cell->GetX(), cell->GetY());
             if (resources != nullptr) {
                 animation->Load(resources, "Field", CELL_EFFECTS[k]);
             }
             animation->SetPosition(cell->GetX(), cell->GetY(), true);
             animation->SetVisible(false, true);
-            m_cellAnimations[i][static_cast<std::size_t>(k)] = animation;
+            m_cellAnimations[i][static_cast<std::size_t>(k)] = std::move(animation);
         }
     }
 }
@@ -183,7 +165,7 @@ CFAnimation* CGameField::GetCellAnimation(const CBoardCell* cell, int which) con
         cell->GetNumber() >= static_cast<int>(m_cellAnimations.size())) {
         return nullptr;
     }
-    return m_cellAnimations[static_cast<std::size_t>(cell->GetNumber())][static_cast<std::size_t>(which)];
+    return m_cellAnimations[static_cast<std::size_t>(cell->GetNumber())][static_cast<std::size_t>(which)].get();
 }
 
 void CGameField::ShowOnce(CBoardCell* cell, int which) {
@@ -433,7 +415,7 @@ void CGameField::FillFromLevel(bool useCodes) {
             m_counters[COUNT_PHANTOM] += 1;
         }
     }
-    SetComboEnabled(m_side, true);
+    SetComboEnabled(Scene(), m_side, true);
 }
 
 void CGameField::RevealStep(float dt) {
@@ -482,7 +464,7 @@ void CGameField::SetState(int state) {
         if (CMagicScroll* scroll = CMagicScroll::GetInstance(); scroll != nullptr && !scroll->IsOpen()) {
             scroll->Open();
         }
-        if (CItemScrolls* scrolls = ItemScrolls()) {
+        if (CItemScrolls* scrolls = Scene().GetItemScrolls()) {
             scrolls->ShowScrolls();
         }
         break;
@@ -497,7 +479,7 @@ void CGameField::SetState(int state) {
         }
         if (IsDuel() && m_side == 0) {
             m_state = STATE_COMPUTER;
-            SetComboEnabled(1, true);
+            SetComboEnabled(Scene(), 1, true);
             if (CCpuMouse* cursor = CCpuMouse::GetInstance()) {
                 cursor->SetVisible(true, true);
             }
@@ -505,7 +487,7 @@ void CGameField::SetState(int state) {
             ChooseMove();
             break;
         }
-        SetComboEnabled(0, true);
+        SetComboEnabled(Scene(), 0, true);
         if (IsDuel()) {
             if (CCpuMouse* cursor = CCpuMouse::GetInstance()) {
                 cursor->SetVisible(false, true);
@@ -526,7 +508,7 @@ void CGameField::SetState(int state) {
         break;
     case STATE_ITEM_EFFECT:
         if (m_pendingItem == CChip::TYPE_TORNADO) {
-            SetComboEnabled(m_side, false);
+            SetComboEnabled(Scene(), m_side, false);
         }
         break;
     case STATE_STATISTICS:
@@ -574,12 +556,12 @@ bool CGameField::UpdateMessage(float dt) {
 }
 
 bool CGameField::HintActive() const {
-    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
+    CGiggle* giggle = Scene().GetGiggle();
     return giggle == nullptr || giggle->IsActive();
 }
 
 bool CGameField::GoalsDone(int side) const {
-    CItemScrolls* scrolls = ItemScrolls();
+    CItemScrolls* scrolls = Scene().GetItemScrolls();
     return scrolls != nullptr && scrolls->AllDone(side);
 }
 
@@ -597,7 +579,7 @@ void CGameField::DropChain() {
 }
 
 void CGameField::UpdatePlay(float dt) {
-    if (TipsAllowed()) {
+    if (m_tutorial->TipsAllowed()) {
         UpdateTips(dt);
     }
     if (m_stars->IsPending()) {
@@ -609,9 +591,7 @@ void CGameField::UpdatePlay(float dt) {
     if (HintActive()) {
         m_idleTimer += dt;
         if (m_idleTimer >= IDLE_HINT_SECONDS) {
-            if (CPlayScene* scene = CPlayScene::GetCurrent()) {
-                scene->ShowHintMessage(MESSAGE_IDLE);
-            }
+            Scene().ShowHintMessage(MESSAGE_IDLE);
             m_idleTimer = 0.0f;
         }
         HandleChainInput();
@@ -625,7 +605,7 @@ void CGameField::UpdatePlay(float dt) {
 }
 
 void CGameField::Update(float dt) {
-    DeleteRetiredButtons();
+    m_tutorial->DeleteRetiredButtons();
     UpdateHover();
     switch (m_state) {
     case STATE_INTRO:
@@ -688,7 +668,7 @@ void CGameField::Update(float dt) {
         break;
     }
     case STATE_WAIT_HINT: {
-        CGiggle* giggle = CGameProcess::GetCurrentGiggle();
+        CGiggle* giggle = Scene().GetGiggle();
         if (giggle == nullptr || giggle->IsReady()) {
             SetState(STATE_INTRO);
         }
@@ -728,9 +708,7 @@ void CGameField::Render() {
         moving.chip->Render();
     }
     m_cellBlink->Render();
-    if (CTornadoItem* tornado = CTornadoItem::GetCurrent()) {
-        tornado->Render();
-    }
+    m_items->Render();
     if (m_message != nullptr) {
         m_message->Render();
     }
@@ -764,7 +742,7 @@ void CGameField::HandleChainInput() {
         if (under != nullptr) {
             // The first-chain lesson lets only its own cell start the chain.
             if (m_inputState == INPUT_IDLE &&
-                (m_tutorialStep != TUTORIAL_FIRST_CHAIN || under->GetNumber() == LESSON_CELL)) {
+                (m_tutorial->GetStep() != TUTORIAL_FIRST_CHAIN || under->GetNumber() == LESSON_CELL)) {
                 m_inputState = INPUT_DRAWING;
             }
             m_pressedCell = under;
@@ -773,15 +751,15 @@ void CGameField::HandleChainInput() {
     if (left == BUTTON_RELEASED) {
         if (under != nullptr) {
             if (under == m_pressedCell) {
-                m_confirm = under == m_lastReleaseCell ? 1 : 0;
+                m_confirm = under == m_lastReleaseCell;
                 m_lastReleaseCell = under;
             } else {
                 m_lastReleaseCell = nullptr;
-                m_confirm = 0;
+                m_confirm = false;
             }
         } else {
             m_lastReleaseCell = m_pressedCell;
-            m_confirm = 1;
+            m_confirm = true;
         }
         m_inputState = m_inputState == INPUT_DRAWING ? INPUT_RELEASED : INPUT_IDLE;
     }
@@ -805,7 +783,7 @@ void CGameField::HandleChainInput() {
         }
     }
     if (m_inputState == INPUT_RELEASED) {
-        bool confirmed = under != m_pressedCell || m_confirm != 0;
+        bool confirmed = under != m_pressedCell || m_confirm;
         if (static_cast<int>(m_chain.size()) >= MIN_CHAIN && !m_chainColours.empty() && confirmed) {
             ResolveReleasedChain();
         }
@@ -1008,21 +986,19 @@ void CGameField::ResolveReleasedChain() {
     if (length > m_longestChain) {
         m_longestChain = length;
     }
-    m_chainResolved = 1;
+    m_chainResolved = true;
     CheckSpecialFigure();
     if (blast) {
         if (PlayerProfile* profile = PlayServices::CurrentProfile()) {
             profile->SetBlastChains(profile->GetBlastChains() + 1);
         }
         if (length > LONG_BLAST) {
-            if (CPlayScene* scene = CPlayScene::GetCurrent()) {
-                scene->ShowHintMessage(MESSAGE_LONG_BLAST);
-            }
+            Scene().ShowHintMessage(MESSAGE_LONG_BLAST);
         }
         ResolveBlastChain();
     } else {
         ResolveChain();
-        if (m_tutorialStep == TUTORIAL_FIRST_CHAIN) {
+        if (m_tutorial->GetStep() == TUTORIAL_FIRST_CHAIN) {
             EndFirstChainLesson();
         }
     }
@@ -1034,10 +1010,10 @@ void CGameField::ResolveReleasedChain() {
 void CGameField::CollectChips(bool blast) {
     int side = m_side;
     PlayServices::PlaySound(SOUND_CHAIN_RESOLVED);
-    if (CScoreKeeper* keeper = ScoreKeeper()) {
+    if (CScoreKeeper* keeper = Scene().GetScoreKeeper()) {
         keeper->ScoreCluster(blast, side);
     }
-    CItemScrolls* scrolls = ItemScrolls();
+    CItemScrolls* scrolls = Scene().GetItemScrolls();
     CPotion* potion = Potion();
     int counted = 0;
     auto countColour = [&](int colour) {
@@ -1187,9 +1163,8 @@ void CGameField::KillChip(CBoardCell* cell, bool fromBlast, bool withEffects) {
     delete chip;
     cell->SetChip(nullptr);
     if (withEffects && cell->HasManaMark()) {
-        CGameProcess* game = CGameProcess::GetInstance();
-        if (game != nullptr && game->GetParts() != nullptr) {
-            game->GetParts()->AddMana(m_side, 1, cell->GetX(), cell->GetY());
+        if (IInGameParts* parts = Scene().GetParts()) {
+            parts->AddMana(m_side, 1, cell->GetX(), cell->GetY());
         }
         CFAnimation* tile = TileOf(cell);
         if (tile != nullptr) {
@@ -1204,21 +1179,19 @@ void CGameField::KillChip(CBoardCell* cell, bool fromBlast, bool withEffects) {
 
 void CGameField::ResolveChain() {
     int n = static_cast<int>(m_chain.size());
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    if (scene != nullptr) {
-        if (n >= 7 && n <= 9) {
-            scene->SetHintState(HINT_STATE_PRAISE);
-        } else if (n >= 10) {
-            scene->SetHintState(Random(HINT_STATE_CHEER_FIRST, HINT_STATE_CHEER_LAST));
-        }
-        if (n >= 10) {
-            scene->QueueHintMessage(n <= 11 ? 2 : (n <= 13 ? 3 : 4));
-        }
+    CPlayScene& scene = Scene();
+    if (n >= 7 && n <= 9) {
+        scene.SetHintState(HINT_STATE_PRAISE);
+    } else if (n >= 10) {
+        scene.SetHintState(Random(HINT_STATE_CHEER_FIRST, HINT_STATE_CHEER_LAST));
+    }
+    if (n >= 10) {
+        scene.QueueHintMessage(n <= 11 ? 2 : (n <= 13 ? 3 : 4));
     }
     CollectChips(false);
     m_lastReleaseCell = nullptr;
     m_pressedCell = nullptr;
-    m_confirm = 0;
+    m_confirm = false;
     ExtendFlowPath();
     GiveRewardItem();
     // Freezers at the chain's end stay where they are: the flow stops before them.
@@ -1245,7 +1218,7 @@ void CGameField::ResolveChain() {
 void CGameField::ResolveBlastChain() {
     m_lastReleaseCell = nullptr;
     m_pressedCell = nullptr;
-    m_confirm = 0;
+    m_confirm = false;
     CBoardCell* centre = nullptr;
     int type = -1;
     for (CBoardCell* cell : m_chain) {
@@ -1345,7 +1318,7 @@ void CGameField::Collapse(float dt) {
             moving.path.assign(m_flowPath.begin() + static_cast<std::ptrdiff_t>(i) + 1, m_flowPath.end());
             moving.to = moving.path.front();
             moving.path.erase(moving.path.begin());
-            moving.chip = chip;
+            moving.chip.reset(chip);
             moving.dirX = Sign(moving.to->GetX() - cell->GetX());
             moving.dirY = Sign(moving.to->GetY() - cell->GetY());
             m_flowPath.pop_back();
@@ -1391,7 +1364,7 @@ void CGameField::MoveChips(float dt) {
         }
         if (moving.path.empty()) {
             moving.chip->SetPos(moving.to->GetX(), moving.to->GetY());
-            moving.to->SetChip(moving.chip);
+            moving.to->SetChip(moving.chip.release());
             moving.to->SetVisible(true);
             m_moving.erase(m_moving.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
@@ -1494,8 +1467,8 @@ void CGameField::Spread() {
 // ---- special figures ----
 
 void CGameField::CheckSpecialFigure() {
-    int level = CGameProcess::GetCurrentLevel();
-    if (IsDuel() || level >= CGameProcess::FIRST_BONUS_LEVEL) {
+    int level = Scene().GetLevelNumber();
+    if (IsDuel() || level >= LevelNumbers::FIRST_BONUS_LEVEL) {
         return;
     }
     int figure = SpecialFigures::FigureOfLevel(level);
@@ -1506,12 +1479,11 @@ void CGameField::CheckSpecialFigure() {
     }
     profile->SetSpecialFigureFound(figure, true);
     profile->SetSpecialFiguresFound(profile->GetSpecialFiguresFound() + 1);
-    CGameProcess* game = CGameProcess::GetInstance();
     CFMouse* mouse = CFMouse::GetInstance();
-    if (game != nullptr && game->GetParts() != nullptr && mouse != nullptr) {
-        game->GetParts()->AddMana(0, SpecialFigures::MANA, mouse->m_x, mouse->m_y);
+    if (IInGameParts* parts = Scene().GetParts(); parts != nullptr && mouse != nullptr) {
+        parts->AddMana(0, SpecialFigures::MANA, mouse->m_x, mouse->m_y);
     }
-    if (CScoreKeeper* keeper = ScoreKeeper()) {
+    if (CScoreKeeper* keeper = Scene().GetScoreKeeper()) {
         keeper->AddPoints(SpecialFigures::POINTS, 0);
     }
     for (CBoardCell* cell : m_chain) {
@@ -1539,18 +1511,17 @@ void CGameField::DecideDuelOutcome() {
     if (CCpuMouse* cursor = CCpuMouse::GetInstance()) {
         cursor->SetVisible(false, true);
     }
-    CGameProcess* game = CGameProcess::GetInstance();
-    CItemScrolls* scrolls = ItemScrolls();
-    int m0 = game != nullptr ? game->GetMana(0) : 0;
-    int m1 = game != nullptr ? game->GetMana(1) : 0;
+    CItemScrolls* scrolls = Scene().GetItemScrolls();
+    int m0 = Scene().GetMana(0);
+    int m1 = Scene().GetMana(1);
     int g0 = scrolls != nullptr ? scrolls->TotalRemaining(0) : 0;
     int g1 = scrolls != nullptr ? scrolls->TotalRemaining(1) : 0;
     SetDuelOutcome(DuelOutcomeFor(GetAiLevel(), m0, m1, g0, g1));
 }
 
 void CGameField::OpenStatistics() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    CScoreKeeper* keeper = ScoreKeeper();
+    CPlayScene* game = &Scene();
+    CScoreKeeper* keeper = Scene().GetScoreKeeper();
     PlayerProfile* profile = PlayServices::CurrentProfile();
     CPotion* potion = Potion();
     int outcome = GetDuelOutcome();
@@ -1588,7 +1559,7 @@ void CGameField::OpenStatistics() {
     }
     m_statistics.WriteTexts();
 
-    if (CItemScrolls* scrolls = ItemScrolls()) {
+    if (CItemScrolls* scrolls = Scene().GetItemScrolls()) {
         scrolls->HideScrolls();
     }
     for (CBoardCell* cell : m_cells) {
@@ -1617,14 +1588,14 @@ void CGameField::ShowLevelPicture() {
     int child = 0;
     int frame = 0;
     int mana = 0;
-    if (!CLevelStatistics::LevelPicture(CGameProcess::GetCurrentLevel(), child, frame, mana) || child >= pictures) {
+    if (!CLevelStatistics::LevelPicture(Scene().GetLevelNumber(), child, frame, mana) || child >= pictures) {
         return;
     }
     CFAnimation* picture = layout->GetSubstituted(CLevelStatistics::PICTURE_OBJECT, child);
     picture->SetVisible(true, true);
     picture->SetChildrenFollow(true);
     picture->SetFrame(static_cast<float>(frame), true, false);
-    CGameProcess* game = CGameProcess::GetInstance();
+    CPlayScene* game = &Scene();
     if (mana > 0 && game != nullptr && game->GetParts() != nullptr) {
         game->GetParts()->SetMana(0, game->GetMana(0) + mana);
     }
@@ -1666,3 +1637,83 @@ bool CGameField::IsSpellDone() const { return m_spells->IsDone(); }
 CBoardCell* CGameField::GetSpellFirstCell() const { return m_spells->GetFirstCell(); }
 const std::vector<CBoardCell*>& CGameField::GetShuffleList() const { return m_spells->GetShuffleList(); }
 int CGameField::GetSpellColour() const { return m_spells->GetColour(); }
+
+// ---- the computer opponent ----
+
+void CGameField::ChooseMove() {
+    m_flowPath.clear();
+    RestoreRules();
+    m_moveIndicator->FindMoves();
+    // On the player's side the candidates only serve the hints.
+    if (m_side == 0 || m_state != STATE_COMPUTER) {
+        return;
+    }
+    m_opponent->StartTurn();
+}
+
+void CGameField::UpdateComputer(float dt) {
+    if (m_opponent->IsCasting()) {
+        m_spells->Tick(dt);
+    }
+    ComputerTurn(dt);
+    if (m_state == STATE_COMPUTER && GoalsDone(1)) {
+        EndLevel();
+    }
+}
+
+void CGameField::ComputerTurn(float dt) { m_opponent->Turn(dt); }
+bool CGameField::FindSwap() { return m_opponent->FindSwap(); }
+void CGameField::SwapStep(bool keepSelection) { m_opponent->SwapStep(keepSelection); }
+CBoardCell* CGameField::GetSwapCell(int i) const { return m_opponent->GetSwapCell(i); }
+
+// ---- roller, shift and tornado ----
+
+void CGameField::StartItemEffect() { m_items->Start(); }
+void CGameField::UpdateItemMotion(float dt) { m_items->Update(dt); }
+
+std::vector<CBoardCell*> CGameField::RingAround(const CBoardCell* centre) const {
+    std::vector<CBoardCell*> ring;
+    if (centre == nullptr) {
+        return ring;
+    }
+    const std::vector<CBoardCell*>& neighbours = centre->GetNeighbours();
+    ring = neighbours;
+    for (CBoardCell* cell : m_cells) {
+        if (cell == centre || centre->HasNeighbour(cell)) {
+            continue;
+        }
+        int touching = 0;
+        for (const CBoardCell* neighbour : neighbours) {
+            touching += neighbour->HasNeighbour(cell) ? 1 : 0;
+        }
+        if (touching >= 2) {
+            ring.push_back(cell);
+        }
+    }
+    return ring;
+}
+
+// ---- hints, the tutorial and the tips ----
+
+void CGameField::BlinkNextCandidate() {
+    const std::vector<MoveRecord>& candidates = m_moveIndicator->GetCandidates();
+    if (candidates.empty()) {
+        return;
+    }
+    if (m_hintIndex < 0 || m_hintIndex >= static_cast<int>(candidates.size())) {
+        m_hintIndex = 0;
+    }
+    const MoveRecord& candidate = candidates[static_cast<std::size_t>(m_hintIndex)];
+    for (const SweepStep& step : CStarSequencer::SweepByColumns(candidate.cells)) {
+        m_cellBlink->Add(step.cell->GetX(), step.cell->GetY(), step.delay);
+    }
+    ++m_hintIndex;
+}
+
+void CGameField::UpdateTips(float dt) { m_tutorial->Update(dt); }
+void CGameField::OnTutorialButton(CFObject* button, int mouseButton) { m_tutorial->OnButton(button, mouseButton); }
+void CGameField::EndFirstChainLesson() { m_tutorial->EndFirstChainLesson(); }
+void CGameField::EndRecolourLesson() { m_tutorial->EndRecolourLesson(); }
+int CGameField::GetTutorialStep() const { return m_tutorial->GetStep(); }
+void CGameField::SetTutorialStep(int step) { m_tutorial->SetStep(step); }
+CFButton* CGameField::GetTutorialButton(int which) const { return m_tutorial->GetButton(which); }

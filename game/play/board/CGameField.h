@@ -2,7 +2,9 @@
 // reveals them group by group, takes the player's chain (drawn by dragging or built by clicks), resolves
 // it into points, goals, mana and reward items, lets the chips behind the chain slide along its path while
 // new ones enter, refills after a blast, ages the board between turns (phantoms, freezers), and runs the
-// turn flow of a single game or a duel from the field's appearance to its disappearance.
+// turn flow of a single game or a duel from the field's appearance to its disappearance. It owns the parts
+// that play over it: the spell caster, the duel's computer opponent, the motion of the roller, shift and
+// tornado items, and the tutorial with its tips.
 #pragma once
 
 #include <array>
@@ -15,12 +17,15 @@
 #include "game/play/board/CLevelStatistics.h"
 
 class CBoardMessage;
+class CBoardTutorial;
 class CCellBlink;
 class CChip;
+class CDuelOpponent;
 class CFAnimation;
 class CFAnimationLayer;
 class CFButton;
 class CFObject;
+class CItemMotion;
 class CMoveIndicator;
 class CSpellCaster;
 class CStarSequencer;
@@ -30,7 +35,7 @@ struct MovingChip {
     CBoardCell* from = nullptr;
     CBoardCell* to = nullptr;
     std::vector<CBoardCell*> path; // the cells still to pass after `to`, in order
-    CChip* chip = nullptr;         // owned while it moves
+    std::unique_ptr<CChip> chip; // handed to `to` when it arrives
     int dirX = 0;
     int dirY = 0;
 };
@@ -146,7 +151,8 @@ public:
     // starts with the event window when the record names one, else waits for the hint character (single
     // game) or opens the duel window (duel).
     CGameField(CPlayScene& scene, bool isDuel, int aiLevel);
-    // Deletes the moving chips, the per-cell animations, the open message and the layer; then the base.
+    // Deletes the tutorial, the moving items, the hint pieces, the moving chips, the per-cell animations,
+    // the open message, the move indicator and the layer, in that order; then the base.
     ~CGameField() override;
 
     // The in-game screen's board factory: a regular board for bonus kind 0, none for the others.
@@ -203,7 +209,7 @@ public:
     // State 10's frame after the window's own update: a left press speeds the window and the count up.
     void UpdateStatistics(float dt);
     const CLevelStatistics& GetStatistics() const { return m_statistics; }
-    CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator; }
+    CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator.get(); }
 
     // ---- resolution ----
     void ResolveChain();
@@ -221,50 +227,40 @@ public:
     void RemoveMarkedChips();
 
     // ---- hints, the tutorial and the tips ----
-    // The tutorial and the one-time tips of single levels, once a frame of the player's turn.
+    // The tutorial and the one-time tips of single levels, once a frame of the player's turn (the
+    // board's tutorial, CBoardTutorial.h has the contracts of these).
     void UpdateTips(float dt);
     // A tutorial button was clicked (its id is the button's tag).
     void OnTutorialButton(CFObject* button, int mouseButton);
-    // The next candidate chain of the move finder blinks, column by column, the cycle restarting after
-    // the last candidate.
-    void BlinkNextCandidate();
     // The first chain of the lesson was drawn: the lesson is over for this player.
     void EndFirstChainLesson();
     // The recolour lesson ends (the recolour was cast, or a right press): its window closes.
     void EndRecolourLesson();
     // The tutorial and tips step: 0 none (a step blocks the spell panel).
-    int GetTutorialStep() const { return m_tutorialStep; }
-    void SetTutorialStep(int step) { m_tutorialStep = step; }
-    // Tutorial button 0 or 1 (null when none), and the lesson's pointing mouse.
-    CFButton* GetTutorialButton(int which) const {
-        return which == 0 || which == 1 ? m_tutorialButtons[which] : nullptr;
-    }
-    CFAnimation* GetMouseAnimation() const { return m_mouseAnimation; }
-    CCellBlink* GetCellBlink() const { return m_cellBlink; }
-    CStarSequencer* GetStarSequencer() const { return m_stars; }
+    int GetTutorialStep() const;
+    void SetTutorialStep(int step);
+    // Tutorial button 0 or 1 (null when none).
+    CFButton* GetTutorialButton(int which) const;
+    // The tutorial of this board (its step, buttons and the lesson's mouse).
+    const CBoardTutorial& GetTutorial() const { return *m_tutorial; }
+    // The next candidate chain of the move finder blinks, column by column, the cycle restarting after
+    // the last candidate.
+    void BlinkNextCandidate();
+    CCellBlink* GetCellBlink() const { return m_cellBlink.get(); }
+    CStarSequencer* GetStarSequencer() const { return m_stars.get(); }
     int GetHintIndex() const { return m_hintIndex; }
 
     // ---- roller, shift and tornado ----
-    // State 8's frame: the pending item starts its effect.
+    // State 8's frame: the pending item starts its effect (CItemMotion.h has the contracts).
     void StartItemEffect();
     // State 9's frame: the chips moved by a roller or shift, or the tornado's flight.
     void UpdateItemMotion(float dt);
     // The neighbours of `centre` and the cells that touch two different neighbours of it (never the
-    // centre itself): eight cells in the open field, fewer at the edge.
+    // centre itself): eight cells in the open field, fewer at the edge. The roller turns this ring and
+    // the explosion takes it.
     std::vector<CBoardCell*> RingAround(const CBoardCell* centre) const;
-    // The cells ordered into a path: from the first, each next cell a neighbour of the path's last cell
-    // (appended) or else of its first (put in front), until none fits.
-    static std::vector<CBoardCell*> OrderPath(std::vector<CBoardCell*> cells);
-    // The shift's line of `pass` (1 the axis of the chain end's first neighbour, 2 the other) through
-    // the chain end, ordered into a path.
-    std::vector<CBoardCell*> ShiftLine(int pass) const;
-    // Every chip of `path` moves one cell on; the last one goes round to the first cell of a ring, or
-    // is carried off an open path.
-    void MoveAlongPath(const std::vector<CBoardCell*>& path, bool ring);
-    const std::vector<CBoardCell*>& GetTornadoTargets() const { return m_tornadoTargets; }
-    int GetShiftPass() const { return m_shiftPass; }
-    CBoardCell* GetItemCell() const { return m_itemCell; }
-    const CChip* GetCarriedChip() const { return m_carried; }
+    // The moving items of this board.
+    const CItemMotion& GetItemMotion() const { return *m_items; }
 
     // ---- collapse, refill, spreading ----
     void Collapse(float dt);
@@ -279,7 +275,7 @@ public:
     const std::vector<MovingChip>& GetMovingChips() const { return m_moving; }
     CBoardCell* GetChainEnd() const { return m_chainEnd; }
     int GetSide() const { return m_side; }
-    bool IsDuel() const { return m_duel != 0; }
+    bool IsDuel() const { return m_duel; }
     bool IsPlayersTurn() const { return m_state == STATE_PLAY && m_side == 0; }
     int GetCounter(int counter) const { return m_counters[counter]; }
     int GetInputState() const { return m_inputState; }
@@ -287,10 +283,10 @@ public:
     int GetTurnCounter() const { return m_turnCounter; }
     int GetSpreadCounter() const { return m_spreadCounter; }
     float GetIdleTimer() const { return m_idleTimer; }
-    bool IsChainResolved() const { return m_chainResolved != 0; }
+    bool IsChainResolved() const { return m_chainResolved; }
     int GetLongestChain() const { return m_longestChain; }
     CFAnimation* GetCellAnimation(const CBoardCell* cell, int which) const;
-    CFAnimationLayer* GetBoardLayer() const { return m_boardLayer; }
+    CFAnimationLayer* GetBoardLayer() const { return m_boardLayer.get(); }
     int GetColourCount() const { return m_colourCount; }
     // Tests draw from a scripted source; null restores the host's.
     void SetRandomSource(RandomSource source);
@@ -321,27 +317,17 @@ public:
     // The turn's start: rules restored, moves found; on the computer's side the chain (or the swap spell
     // first) is chosen by its strength.
     void ChooseMove();
-    // The computer's frame: its pointer travels to the spell button and the swap cells, or cell by cell
-    // along the chosen chain, which is built as the player's would be and then released.
+    // The computer's frame (the opponent's turn, CDuelOpponent.h has the contract).
     void ComputerTurn(float dt);
-    // Looks for the swap of two chips that allows the best chain (the whole search at once); true when
-    // one was found.
+    // Looks for the swap of two chips that allows the best chain; true when one was found.
     bool FindSwap();
-    // Starts the search afresh: nothing found, no colour tried.
-    void BeginSwapSearch();
-    // Tries at most `tries` more swaps (all that are left when negative), going on from where the last
-    // call stopped; true once every swap has been tried (the best in GetSwapCell and GetSwapChain).
-    bool ContinueSwapSearch(int tries);
     // The computer's swap of the two swap cells (or its end once done).
     void SwapStep(bool keepSelection);
-    const std::vector<CBoardCell*>& GetComputerChain() const { return m_cpuChain; }
-    bool IsComputerCasting() const { return m_cpuSpell != 0; }
-    // The computer found no chain at the start of its turn.
-    bool IsComputerOutOfMoves() const { return m_cpuNoMoves != 0; }
-    int GetBestSwapScore() const { return m_bestSwapScore; }
-    CBoardCell* GetSwapCell(int i) const { return m_swapCells[i == 0 ? 0 : 1]; }
-    const std::vector<CBoardCell*>& GetSwapChain() const { return m_swapChain; }
-    int GetComputerLongestChain() const { return m_cpuLongestChain; }
+    // Swap cell 0 or 1 of the swap found last, null before one was found.
+    CBoardCell* GetSwapCell(int i) const;
+    // The computer opponent of a duel (present on every board, idle outside duels).
+    const CDuelOpponent& GetOpponent() const { return *m_opponent; }
+    CDuelOpponent& GetOpponent() { return *m_opponent; }
 
     // Sets turn and spread counters (tests of the spreading periods).
     void SetTurnCounters(int turn, int spread) {
@@ -373,31 +359,23 @@ private:
     void BuildCellAnimations();
     void RestoreRules();
     int RecordCap(int counter) const;
-    bool TipsAllowed() const;
-    // Shows tip `message` at once with the step it opens; false when the character cannot show it now.
-    bool OpenTip(int message, int step, bool deactivate);
-    void AddTutorialButton(int slot, int object, int id, bool visible);
-    void RetireTutorialButton(int slot);
-    void DeleteRetiredButtons();
-    void DeleteMouseAnimation();
-    // The character drops its window: the buttons built on it go with it.
-    void OnHintWindowGone();
-    void ChooseTornadoTargets(int count);
-    void PlaceCarriedChip();
-    void FinishItem();
+    // The computer's turn frame: the spell timer while it casts, its step, its goals.
+    void UpdateComputer(float dt);
+    // Takes the chain's active item, pending item and end cell as its release does; true for a blast.
+    bool TakeChainItems();
 
     std::uint8_t m_side = 1;
     int m_pendingItem = -1;
     CBoardCell* m_chainEnd = nullptr;
     std::vector<CBoardCell*> m_chain;
-    std::uint8_t m_duel = 0;
+    bool m_duel = false;
     int m_turnCounter = 0;
     int m_spreadCounter = 0;
     std::vector<CBoardCell*> m_flowPath;
     std::vector<MovingChip> m_moving;
     CBoardCell* m_pressedCell = nullptr;
     CBoardCell* m_lastReleaseCell = nullptr;
-    std::uint8_t m_confirm = 0;
+    bool m_confirm = false;
     int m_inputState = 0;
     float m_collapseTimer = 0.0f;
     CBoardCell* m_itemCell = nullptr;
@@ -408,48 +386,31 @@ private:
     std::vector<CBoardCell*> m_revealList;
     float m_revealTimer = 0.0f;
     float m_refillTimer = 0.0f;
-    std::uint8_t m_chainResolved = 0;
+    bool m_chainResolved = false;
     int m_colourCount = 5;
-    std::vector<std::array<CFAnimation*, CELL_ANIMATIONS>> m_cellAnimations;
-    CFAnimationLayer* m_boardLayer;
+    std::vector<std::array<std::unique_ptr<CFAnimation>, CELL_ANIMATIONS>> m_cellAnimations;
+    std::unique_ptr<CFAnimationLayer> m_boardLayer;
     RandomSource m_random;
-    CMoveIndicator* m_moveIndicator = nullptr;
+    std::unique_ptr<CMoveIndicator> m_moveIndicator;
     CLevelStatistics m_statistics;
-    std::uint8_t m_statisticsFast = 0;
+    bool m_statisticsFast = false;
 
-    // The computer (in a file of its own).
-    void UpdateComputer(float dt);
-    void ComputerSpellStep();
-    void ReleaseComputerChain();
-    // Takes the chain's active item, pending item and end cell as its release does; true for a blast.
-    bool TakeChainItems();
-    int m_tutorialStep = 0;
+    // The board's parts, each owning its own state and working on the board's cells through the board.
+    // The destructor takes the tutorial and the item motion down first, in a written-out order.
     // Casts the spells on this board's cells, reaching its chips, animations and counters.
     friend class CSpellCaster;
     std::unique_ptr<CSpellCaster> m_spells;
-    std::uint8_t m_cpuNoMoves = 0;
-    std::uint8_t m_cpuSpell = 0;
-    std::uint8_t m_cpuSpellSelected = 0;
-    std::uint8_t m_cpuFirstReached = 0;
-    int m_cpuSpellIndex = 0;
-    int m_bestSwapScore = -1;
-    CBoardCell* m_swapCells[2] = {nullptr, nullptr};
-    // The swap search spread over frames: none this turn, under way (the next pair to try), or done.
-    enum SwapSearch : std::uint8_t { SWAP_SEARCH_NONE, SWAP_SEARCH_RUNNING, SWAP_SEARCH_DONE };
-    SwapSearch m_swapSearch = SWAP_SEARCH_NONE;
-    std::size_t m_swapSearchA = 0;
-    std::size_t m_swapSearchB = 0;
-    std::vector<CBoardCell*> m_cpuChain;
-    std::vector<CBoardCell*> m_swapChain;
-    int m_cpuLongestChain = 0;
-    CCellBlink* m_cellBlink;
-    CStarSequencer* m_stars;
+    // Plays the computer's turns through the board's chain steps, its move finder and its spells.
+    friend class CDuelOpponent;
+    std::unique_ptr<CDuelOpponent> m_opponent;
+    // Moves the chips of a roller or shift and flies the tornado, reaching the moving chips and the
+    // pending item.
+    friend class CItemMotion;
+    std::unique_ptr<CItemMotion> m_items;
+    // Runs the tutorial and the tips over the board, reaching the screen's potion.
+    friend class CBoardTutorial;
+    std::unique_ptr<CBoardTutorial> m_tutorial;
+    std::unique_ptr<CCellBlink> m_cellBlink;
+    std::unique_ptr<CStarSequencer> m_stars;
     int m_hintIndex = 0;
-    int m_shiftPass = 0;
-    CChip* m_carried = nullptr; // owned while it waits for a free cell
-    std::vector<CBoardCell*> m_tornadoTargets;
-    CFButton* m_tutorialButtons[2] = {};
-    CFAnimation* m_mouseAnimation = nullptr;
-    // Buttons taken off the screen during their own click; deleted at the next update.
-    std::vector<CFButton*> m_retiredButtons;
 };

@@ -7,7 +7,6 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/gui/CFMouse.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
@@ -61,20 +60,15 @@ bool Movable(const CBoardCell* cell) {
 
 CFMouse* Mouse() { return CFMouse::GetInstance(); }
 
-CItemScrolls* ColourPanel() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetItemScrolls() : nullptr;
-}
-
-void HideColourHighlight() {
-    if (CItemScrolls* scrolls = ColourPanel()) {
+void HideColourHighlight(CPlayScene& scene) {
+    if (CItemScrolls* scrolls = scene.GetItemScrolls()) {
         scrolls->HideParticle();
     }
 }
 
 } // namespace
 
-CSpellCaster::CSpellCaster(CGameField& field) : m_field(field) {}
+CSpellCaster::CSpellCaster(CGameField& field, CPlayScene& scene) : m_field(field), m_scene(scene) {}
 
 // ---- the recolour block ----
 
@@ -128,8 +122,8 @@ bool CSpellCaster::Update(float dt) {
 
 void CSpellCaster::Reset() {
     m_timer = 0.0f;
-    m_done = 0;
-    m_shuffleStarted = 0;
+    m_done = false;
+    m_shuffleStarted = false;
     m_first = nullptr;
     m_shuffleList.clear();
     m_colour = -1;
@@ -156,7 +150,7 @@ void CSpellCaster::CancelOnRightClick() {
     }
     m_field.EndRecolourLesson();
     Finish(scroll->GetSelected(), false);
-    HideColourHighlight();
+    HideColourHighlight(m_scene);
 }
 
 void CSpellCaster::SetSelectionShown(CBoardCell* cell, bool shown) {
@@ -193,7 +187,7 @@ void CSpellCaster::Finish(int spell, bool keepSelection) {
             for (int i = 0; i < BLOCK_CELLS; ++i) {
                 SetSelectionShown(BlockCell(i), false);
             }
-            HideColourHighlight();
+            HideColourHighlight(m_scene);
             StopWobbling(true);
         }
     }
@@ -208,7 +202,7 @@ void CSpellCaster::Cast(int spell) {
         return;
     }
     m_timer = 0.0f;
-    if (m_done != 0) {
+    if (m_done) {
         Finish(spell, false);
         m_field.m_moveIndicator->FindMoves();
         return;
@@ -258,7 +252,7 @@ void CSpellCaster::Swap() {
     }
     Charge(CMagicScroll::SPELL_SWAP, 0);
     ExchangeChips(m_first, under);
-    m_done = 1;
+    m_done = true;
     PlayServices::PlaySound(CGameField::SOUND_SWAP);
     m_timer = CGameField::SPELL_SECONDS;
 }
@@ -269,9 +263,9 @@ void CSpellCaster::Shuffle() {
     CMagicScroll* scroll = CMagicScroll::GetInstance();
     int level = scroll != nullptr ? scroll->GetSpellLevel(CMagicScroll::SPELL_SHUFFLE) : 2;
     level = level < 0 ? 0 : (level > 2 ? 2 : level);
-    if (m_shuffleStarted == 0) {
+    if (!m_shuffleStarted) {
         // A flag of its own: an empty list is also what the last pair of an even count leaves.
-        m_shuffleStarted = 1;
+        m_shuffleStarted = true;
         Charge(CMagicScroll::SPELL_SHUFFLE, 0);
         m_shuffleList.clear();
         for (CBoardCell* cell : m_field.m_cells) {
@@ -289,7 +283,7 @@ void CSpellCaster::Shuffle() {
         return;
     }
     if (m_shuffleList.size() < 2) {
-        m_done = 1;
+        m_done = true;
         PlayServices::StopSound(CGameField::SOUND_SHUFFLE);
         return;
     }
@@ -311,16 +305,15 @@ void CSpellCaster::ChooseColour(int colour) {
         return;
     }
     PlayerProfile* profile = PlayServices::CurrentProfile();
-    CPlayScene* scene = CPlayScene::GetCurrent();
     // A character stuck on the no-moves offer would not show the lesson: it waits for a later pick.
     if (profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON) &&
-        m_first == nullptr && scene != nullptr && scene->GetHintState() != HINT_STATE_STUCK) {
-        scene->ShowHintMessage(CGameField::MESSAGE_RECOLOUR_LESSON);
-        m_field.m_tutorialStep = CGameField::TUTORIAL_RECOLOUR_CHOSEN;
+        m_first == nullptr && m_scene.GetHintState() != HINT_STATE_STUCK) {
+        m_scene.ShowHintMessage(CGameField::MESSAGE_RECOLOUR_LESSON);
+        m_field.SetTutorialStep(CGameField::TUTORIAL_RECOLOUR_CHOSEN);
         profile->SetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON, true);
     }
     m_colour = colour;
-    if (CItemScrolls* scrolls = ColourPanel()) {
+    if (CItemScrolls* scrolls = m_scene.GetItemScrolls()) {
         scrolls->ShowParticle(colour);
     }
 }
@@ -329,7 +322,7 @@ void CSpellCaster::Recolour() {
     CFMouse* mouse = Mouse();
     bool pressed = mouse != nullptr && mouse->GetLeftState() == BUTTON_PRESSED;
     if (m_colour < 0) {
-        CItemScrolls* scrolls = ColourPanel();
+        CItemScrolls* scrolls = m_scene.GetItemScrolls();
         if (pressed && scrolls != nullptr) {
             ChooseColour(scrolls->HitTest(mouse->m_x, mouse->m_y, 0));
         }
@@ -370,7 +363,7 @@ void CSpellCaster::Recolour() {
         SetSelectionShown(cell, false);
     }
     m_timer = CGameField::SPELL_SECONDS;
-    m_done = 1;
+    m_done = true;
     PlayServices::PlaySound(CGameField::SOUND_RECOLOUR);
     m_field.EndRecolourLesson();
 }
@@ -381,7 +374,7 @@ void CSpellCaster::ComputerSwap(int spell, CBoardCell* a, CBoardCell* b, bool ke
     if (m_timer > 0.0f) {
         return;
     }
-    if (m_done != 0) {
+    if (m_done) {
         Finish(spell, keepSelection);
         return;
     }
@@ -390,6 +383,6 @@ void CSpellCaster::ComputerSwap(int spell, CBoardCell* a, CBoardCell* b, bool ke
     }
     ExchangeChips(a, b);
     Charge(CMagicScroll::SPELL_SWAP, 1);
-    m_done = 1;
+    m_done = true;
     m_timer = CGameField::SPELL_SECONDS;
 }

@@ -5,16 +5,17 @@
 // recolour's colour) and works on the board's cells through the board.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 class CBoardCell;
 class CGameField;
+class CPlayScene;
 
 class CSpellCaster {
 public:
-    // The caster of `field`, which owns it and outlives it.
-    explicit CSpellCaster(CGameField& field);
+    // The caster of `field`, which owns it and outlives it, played on `scene` (the colour panel and the
+    // hint character are the scene's).
+    CSpellCaster(CGameField& field, CPlayScene& scene);
 
     // Once per frame of the player's turn: false when no spell is selected on the spell panel; else the
     // pace timer runs down by `dt` seconds, any chain is dropped, a right press ends the spell and the
@@ -49,7 +50,7 @@ public:
 
     // Seconds until the spell's next step.
     float GetTimer() const { return m_timer; }
-    bool IsDone() const { return m_done != 0; }
+    bool IsDone() const { return m_done; }
     CBoardCell* GetFirstCell() const { return m_first; }
     const std::vector<CBoardCell*>& GetShuffleList() const { return m_shuffleList; }
     // The recolour's colour, -1 before one is picked.
@@ -64,9 +65,10 @@ private:
     void StopWobbling(bool blockToo);
 
     CGameField& m_field;
+    CPlayScene& m_scene;
     float m_timer = 0.0f;
-    std::uint8_t m_done = 0;
-    std::uint8_t m_shuffleStarted = 0;
+    bool m_done = false;
+    bool m_shuffleStarted = false;
     CBoardCell* m_first = nullptr;
     std::vector<CBoardCell*> m_shuffleList;
     int m_colour = -1;

@@ -1,9 +1,15 @@
 // The process-wide play values and the level order.
 #include "game/play/records/PlayProgress.h"
 
+#include "game/play/records/LevelNumbers.h"
+
 namespace PlayProgress {
 
 namespace {
+
+using LevelNumbers::FIRST_BONUS_LEVEL;
+using LevelNumbers::FIRST_LEVEL;
+using LevelNumbers::LAST_REGULAR_LEVEL;
 
 constexpr int BONUS_LEVELS = 5;
 constexpr int BONUS_AFTER[BONUS_LEVELS] = {4, 14, 24, 34, 44};

@@ -6,10 +6,6 @@
 
 namespace PlayProgress {
 
-constexpr int FIRST_LEVEL = 1;
-constexpr int LAST_REGULAR_LEVEL = 50;
-constexpr int FIRST_BONUS_LEVEL = 51;
-
 // The current level number: 1..50 regular, 51..55 bonus, 56..58 duels.
 int CurrentLevel();
 void SetCurrentLevel(int level);

@@ -81,6 +81,8 @@ public:
     virtual void SetDuelStartedFromNoMoves(bool /*on*/) {}
     // The level is torn down and built again at the end of this frame.
     virtual void RequestRestart() {}
+    // True once a restart was requested in this frame.
+    virtual bool IsRestartRequested() const { return false; }
 
     // ---- The pieces of the screen (null when the scene has none). ----
     // The board of the level.

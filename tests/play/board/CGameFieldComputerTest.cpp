@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/play/board/CBoardCell.h"
+#include "game/play/board/CDuelOpponent.h"
 #include "game/play/board/CMoveIndicator.h"
 #include "tests/play/SpellFixture.h"
 
@@ -62,8 +63,8 @@ TEST_F(ComputerTest, ChoiceByStrength) {
         ComputersTurn(row.strength, row.numbers);
         const std::vector<MoveRecord>& candidates = m_field->GetMoveIndicator()->GetCandidates();
         ASSERT_EQ(candidates.size(), 3u);
-        EXPECT_EQ(m_field->GetComputerChain(), candidates[static_cast<std::size_t>(row.candidate)].cells);
-        EXPECT_EQ(m_field->IsComputerCasting(), row.spell);
+        EXPECT_EQ(m_field->GetOpponent().GetChain(), candidates[static_cast<std::size_t>(row.candidate)].cells);
+        EXPECT_EQ(m_field->GetOpponent().IsCasting(), row.spell);
         EXPECT_TRUE(m_numbers.empty()) << "one draw";
         m_scroll.reset();
     }
@@ -72,7 +73,7 @@ TEST_F(ComputerTest, ChoiceByStrength) {
 TEST_F(ComputerTest, ChainBuiltOneCellPerArrivalOfThePointer) {
     ThreeGroups();
     ComputersTurn(2, {50});
-    std::vector<CBoardCell*> chosen = m_field->GetComputerChain();
+    std::vector<CBoardCell*> chosen = m_field->GetOpponent().GetChain();
     ASSERT_EQ(chosen.size(), 3u);
     std::size_t built = 0;
     int framesSinceLast = 0;
@@ -98,7 +99,7 @@ TEST_F(ComputerTest, ChainBuiltOneCellPerArrivalOfThePointer) {
     }
     EXPECT_EQ(built, 3u);
     EXPECT_EQ(m_field->GetState(), CGameField::STATE_COLLAPSE) << "released and resolved";
-    EXPECT_EQ(m_field->GetComputerLongestChain(), 3);
+    EXPECT_EQ(m_field->GetOpponent().GetLongestChain(), 3);
     EXPECT_EQ(m_field->GetLongestChain(), 0) << "the player's record is not the computer's";
 }
 
@@ -107,7 +108,7 @@ TEST_F(ComputerTest, NoMoveLosesTheDuelForTheComputer) {
         SCOPED_TRACE(mana1);
         Duel({{0, 0, RED}}, mana1);
         ComputersTurn(4, {0});
-        EXPECT_TRUE(m_field->IsComputerOutOfMoves());
+        EXPECT_TRUE(m_field->GetOpponent().IsOutOfMoves());
         EXPECT_TRUE(RunUntil([&] { return m_field->GetState() != CGameField::STATE_COMPUTER; }, 60));
         EXPECT_EQ(m_field->GetState(), CLevelBase::STATE_LEVEL_END);
         EXPECT_EQ(m_field->GetDuelOutcome(), CGameField::DUEL_WON_NO_MOVES);
@@ -122,7 +123,7 @@ TEST_F(ComputerTest, SwapSearchTriesColourlessChips) {
     ASSERT_TRUE(m_field->FindSwap());
     std::set<CBoardCell*> swapped = {m_field->GetSwapCell(0), m_field->GetSwapCell(1)};
     EXPECT_EQ(swapped, (std::set<CBoardCell*>{Cell(2), Cell(60)}));
-    EXPECT_GT(m_field->GetBestSwapScore(), 9) << "the coin adds to the score";
+    EXPECT_GT(m_field->GetOpponent().GetBestSwapScore(), 9) << "the coin adds to the score";
     EXPECT_EQ(Chip(60)->GetType(), CChip::TYPE_COIN) << "the search puts every chip back";
     EXPECT_EQ(Chip(2)->GetColour(), BLUE);
 }
@@ -137,15 +138,15 @@ TEST_F(ComputerTest, SwapSearchSpreadOverFramesFindsWhatTheWholeSearchFinds) {
     Duel(chips);
     ASSERT_TRUE(m_field->FindSwap());
     const CBoardCell* whole[2] = {m_field->GetSwapCell(0), m_field->GetSwapCell(1)};
-    const int score = m_field->GetBestSwapScore();
-    const std::vector<CBoardCell*> chain = m_field->GetSwapChain();
+    const int score = m_field->GetOpponent().GetBestSwapScore();
+    const std::vector<CBoardCell*> chain = m_field->GetOpponent().GetSwapChain();
 
     int tries = 0; // a share of one swap a call: one call per swap tried
     for (int share : {1, 5, 12}) {
         SCOPED_TRACE(share);
-        m_field->BeginSwapSearch();
+        m_field->GetOpponent().BeginSwapSearch();
         int calls = 1;
-        for (; !m_field->ContinueSwapSearch(share) && calls < 10000; ++calls) {
+        for (; !m_field->GetOpponent().ContinueSwapSearch(share) && calls < 10000; ++calls) {
             for (int n = 0; n < 40; ++n) {
                 ASSERT_EQ(Chip(n)->GetColour(), chips[static_cast<std::size_t>(n)][2]) << "every chip back between calls";
             }
@@ -154,8 +155,8 @@ TEST_F(ComputerTest, SwapSearchSpreadOverFramesFindsWhatTheWholeSearchFinds) {
         EXPECT_EQ(calls, (tries + share - 1) / share);
         EXPECT_EQ(m_field->GetSwapCell(0), whole[0]);
         EXPECT_EQ(m_field->GetSwapCell(1), whole[1]);
-        EXPECT_EQ(m_field->GetBestSwapScore(), score);
-        EXPECT_EQ(m_field->GetSwapChain(), chain);
+        EXPECT_EQ(m_field->GetOpponent().GetBestSwapScore(), score);
+        EXPECT_EQ(m_field->GetOpponent().GetSwapChain(), chain);
     }
     EXPECT_GT(tries, 12) << "the search needs several frames";
 }
@@ -163,7 +164,7 @@ TEST_F(ComputerTest, SwapSearchSpreadOverFramesFindsWhatTheWholeSearchFinds) {
 TEST_F(ComputerTest, SwapSpellPaidByTheComputerThenItsChain) {
     Duel({{0, 0, RED}, {1, 0, RED}, {2, 0, BLUE}, {60, 0, RED}}, 30);
     ComputersTurn(4, {0});
-    ASSERT_TRUE(m_field->IsComputerCasting()) << "no chain: a swap first";
+    ASSERT_TRUE(m_field->GetOpponent().IsCasting()) << "no chain: a swap first";
     float buttonX = 0.0f;
     float buttonY = 0.0f;
     m_scroll->GetButtonCentre(CMagicScroll::SPELL_SWAP, buttonX, buttonY);
@@ -191,13 +192,13 @@ TEST_F(ComputerTest, SwapSpellPaidByTheComputerThenItsChain) {
 TEST_F(ComputerTest, ChainThatCannotBeBuiltInFullIsNotReleased) {
     ThreeGroups();
     ComputersTurn(2, {50});
-    ASSERT_EQ(m_field->GetComputerChain().front(), Cell(0));
+    ASSERT_EQ(m_field->GetOpponent().GetChain().front(), Cell(0));
     m_field->CreateChip(Cell(1), true, CChip::TYPE_WALL, -1);
     ASSERT_TRUE(RunUntil([&] { return m_field->GetState() != CGameField::STATE_COMPUTER; }, 600));
     EXPECT_EQ(m_field->GetState(), CLevelBase::STATE_PLAY) << "the turn passes to the player";
     EXPECT_EQ(m_field->GetSide(), 0);
     EXPECT_TRUE(m_field->GetChain().empty());
-    EXPECT_EQ(m_field->GetComputerLongestChain(), 0);
+    EXPECT_EQ(m_field->GetOpponent().GetLongestChain(), 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "game/play/board/CCellBlink.h"
+#include "game/play/board/CItemMotion.h"
 #include "game/play/board/CMoveIndicator.h"
 #include "game/play/board/CStarSequencer.h"
 #include "game/play/board/CTornadoItem.h"
@@ -186,7 +187,7 @@ TEST_F(HintsTest, RollerRingIsEightCellsInsideAndOpenAtTheEdge) {
         SCOPED_TRACE(c.centre);
         std::vector<CBoardCell*> ring = m_field->RingAround(Cell(c.centre));
         EXPECT_EQ(std::count(ring.begin(), ring.end(), Cell(c.centre)), 0);
-        std::vector<CBoardCell*> path = CGameField::OrderPath(ring);
+        std::vector<CBoardCell*> path = CItemMotion::OrderPath(ring);
         ASSERT_EQ(path.size(), c.size);
         for (std::size_t i = 1; i < path.size(); ++i) {
             EXPECT_TRUE(path[i - 1]->HasNeighbour(path[i]));
@@ -206,7 +207,7 @@ TEST_F(HintsTest, RollerTurnsTheRingAndAnOpenRingsLastChipLandsInItsFirstCell) {
         BuildPlaying(RED, {{c.chain.front(), CChip::TYPE_ROLLER}});
         Chain(c.chain);
         m_field->ResolveReleasedChain();
-        std::vector<CBoardCell*> path = CGameField::OrderPath(m_field->RingAround(Cell(c.chain.back())));
+        std::vector<CBoardCell*> path = CItemMotion::OrderPath(m_field->RingAround(Cell(c.chain.back())));
         std::vector<CChip*> before;
         std::vector<int> states = StatesToPlay([&](int state) {
             if (state == CGameField::STATE_ITEM_EFFECT) {
@@ -221,7 +222,7 @@ TEST_F(HintsTest, RollerTurnsTheRingAndAnOpenRingsLastChipLandsInItsFirstCell) {
             EXPECT_EQ(path[i + 1]->GetChip(), before[i]) << "cell " << path[i + 1]->GetNumber();
         }
         EXPECT_EQ(path.front()->GetChip(), before.back());
-        EXPECT_EQ(m_field->GetCarriedChip(), nullptr);
+        EXPECT_EQ(m_field->GetItemMotion().GetCarriedChip(), nullptr);
         EXPECT_EQ(m_field->GetPendingItem(), -1);
         for (CBoardCell* cell : m_field->GetCells()) {
             EXPECT_NE(cell->GetChip(), nullptr);
@@ -239,15 +240,15 @@ TEST_F(HintsTest, ShiftRunsTwoPassesAcrossTheChainsEnd) {
     std::vector<int> passes;
     std::vector<int> states = StatesToPlay([&](int state) {
         if (state == CGameField::STATE_ITEM_MOTION) {
-            passes.push_back(m_field->GetShiftPass());
+            passes.push_back(m_field->GetItemMotion().GetShiftPass());
         }
     });
     EXPECT_EQ(states, (std::vector<int>{6, 8, 9, 8, 9, 4}));
     EXPECT_EQ(passes, (std::vector<int>{1, 2}));
-    EXPECT_EQ(m_field->GetShiftPass(), 0);
+    EXPECT_EQ(m_field->GetItemMotion().GetShiftPass(), 0);
     EXPECT_EQ(CountSound(CGameField::SOUND_SHIFT), 2);
-    std::vector<CBoardCell*> first = m_field->ShiftLine(1);
-    std::vector<CBoardCell*> second = m_field->ShiftLine(2);
+    std::vector<CBoardCell*> first = m_field->GetItemMotion().ShiftLine(1);
+    std::vector<CBoardCell*> second = m_field->GetItemMotion().ShiftLine(2);
     for (const std::vector<CBoardCell*>* line : {&first, &second}) {
         EXPECT_EQ(std::count(line->begin(), line->end(), Cell(34)), 1);
         for (std::size_t i = 1; i < line->size(); ++i) {
@@ -292,7 +293,7 @@ TEST_F(HintsTest, TornadoTakesDistinctPlainChipsAndNeverMoreThanThereAre) {
                 }
             }
             if (state == CGameField::STATE_ITEM_MOTION) {
-                targets = m_field->GetTornadoTargets();
+                targets = m_field->GetItemMotion().GetTornadoTargets();
                 for (CBoardCell* cell : targets) {
                     types.push_back(cell->GetChip()->GetType());
                 }
@@ -319,3 +320,31 @@ TEST_F(HintsTest, TornadoTakesDistinctPlainChipsAndNeverMoreThanThereAre) {
 }
 
 } // namespace
+
+// A board taken down while an item is on the move takes the flying tornado and the chip a shift has
+// pushed off the board with it (the sanitizer build sees a chip left behind).
+TEST_F(HintsTest, BoardTakenDownMidMotionTakesItsTornadoAndCarriedChip) {
+    struct Case {
+        int item;
+        std::vector<int> chain;
+    } cases[] = {{CChip::TYPE_TORNADO, {3, 4, 5}}, {CChip::TYPE_SHIFT, {27, 28, 34}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        m_record.SetTornadoTargets(4);
+        BuildPlaying(RED, {{c.chain.front(), c.item}});
+        Chain(c.chain);
+        m_field->ResolveReleasedChain();
+        m_drive = true;
+        for (int i = 0; i < 600 && m_field->GetState() != CGameField::STATE_ITEM_MOTION; ++i) {
+            Frame();
+        }
+        ASSERT_EQ(m_field->GetState(), CGameField::STATE_ITEM_MOTION);
+        if (c.item == CChip::TYPE_TORNADO) {
+            EXPECT_NE(CTornadoItem::GetCurrent(), nullptr);
+        } else {
+            EXPECT_NE(m_field->GetItemMotion().GetCarriedChip(), nullptr);
+        }
+        m_field.reset();
+        EXPECT_EQ(CTornadoItem::GetCurrent(), nullptr);
+    }
+}

@@ -10,6 +10,7 @@
 #include "engine/assets/CFAnimation.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
+#include "game/play/board/CBoardTutorial.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
 #include "game/play/board/CMoveIndicator.h"
@@ -264,8 +265,8 @@ TEST_F(TutorialTest, LessonFromTheQuestionToTheTipAfterTheFirstChain) {
 
     ASSERT_EQ(Field()->GetTutorialStep(), CGameField::TUTORIAL_FIRST_CHAIN);
     EXPECT_EQ(Character()->GetMessageId(), 23);
-    ASSERT_NE(Field()->GetMouseAnimation(), nullptr);
-    EXPECT_TRUE(Field()->GetMouseAnimation()->IsPlaying());
+    ASSERT_NE(Field()->GetTutorial().GetMouseAnimation(), nullptr);
+    EXPECT_TRUE(Field()->GetTutorial().GetMouseAnimation()->IsPlaying());
     CFButton* replay = Field()->GetTutorialButton(0);
     ASSERT_NE(replay, nullptr);
     EXPECT_FALSE(replay->IsVisible()) << "hidden while the mouse points";
@@ -284,12 +285,12 @@ TEST_F(TutorialTest, LessonFromTheQuestionToTheTipAfterTheFirstChain) {
     ASSERT_EQ(Field()->GetTutorialStep(), CGameField::TUTORIAL_FIRST_CHAIN) << "the lesson again";
     ASSERT_NE(Field()->GetTutorialButton(0), nullptr);
     EXPECT_TRUE(InRoot(Field()->GetTutorialButton(0)));
-    EXPECT_TRUE(Field()->GetMouseAnimation()->IsPlaying());
+    EXPECT_TRUE(Field()->GetTutorial().GetMouseAnimation()->IsPlaying());
 
     Draw(chain);
     EXPECT_TRUE(Field()->IsChainResolved());
     EXPECT_TRUE(Profile()->GetOneTimeFlag(210));
-    EXPECT_EQ(Field()->GetMouseAnimation(), nullptr);
+    EXPECT_EQ(Field()->GetTutorial().GetMouseAnimation(), nullptr);
     EXPECT_EQ(Field()->GetTutorialButton(0), nullptr);
     ASSERT_TRUE(ToTurn());
     ASSERT_EQ(Field()->GetTutorialStep(), 3);

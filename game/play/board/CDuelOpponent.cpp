@@ -1,17 +1,15 @@
-// The duel's computer opponent on the regular board: at the start of its turn it picks one of the move
-// finder's chains by its strength, or first a swap that allows a better one; its pointer then travels to
-// the spell button and the two swap cells, or from cell to cell along the chain, which is built through
-// the ordinary chain steps (arrows and sounds as the player's) and released.
+// The duel's computer opponent on the regular board: its choice at the turn's start, the swap it may
+// cast first and the walk of its pointer along the chosen chain.
+#include "game/play/board/CDuelOpponent.h"
+
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
-#include "game/play/hud/CCpuMouse.h"
 #include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
-#include "game/play/hud/CItemScrolls.h"
-#include "game/play/hud/CMagicScroll.h"
-#include "game/play/hud/CManaIndicator.h"
 #include "game/play/board/CMoveIndicator.h"
 #include "game/play/board/CSpellCaster.h"
+#include "game/play/hud/CCpuMouse.h"
+#include "game/play/hud/CMagicScroll.h"
+#include "game/play/hud/CManaIndicator.h"
 
 namespace {
 
@@ -30,86 +28,74 @@ bool At(const CFVector& position, float x, float y) { return position.x == x && 
 
 } // namespace
 
-void CGameField::ChooseMove() {
-    m_flowPath.clear();
-    RestoreRules();
-    m_moveIndicator->FindMoves();
-    if (m_side == 0 || m_state != STATE_COMPUTER) {
-        return;
-    }
-    m_cpuNoMoves = 0;
-    m_cpuSpell = 0;
-    m_cpuSpellSelected = 0;
-    m_cpuFirstReached = 0;
-    m_cpuSpellIndex = CMagicScroll::SPELL_SWAP;
+CDuelOpponent::CDuelOpponent(CGameField& field) : m_field(field) {}
+
+void CDuelOpponent::StartTurn() {
+    m_noMoves = false;
+    m_casting = false;
+    m_spellSelected = false;
+    m_firstReached = false;
+    m_spellIndex = CMagicScroll::SPELL_SWAP;
     m_bestSwapScore = -1;
     m_swapCells[0] = nullptr;
     m_swapCells[1] = nullptr;
     m_swapSearch = SWAP_SEARCH_NONE;
-    m_cpuChain.clear();
+    m_chain.clear();
     m_swapChain.clear();
-    const std::vector<MoveRecord>& candidates = m_moveIndicator->GetCandidates();
+    const std::vector<MoveRecord>& candidates = m_field.GetMoveIndicator()->GetCandidates();
     int count = static_cast<int>(candidates.size());
     if (count == 0) {
-        m_cpuNoMoves = 1;
-        m_cpuSpell = 1;
+        m_noMoves = true;
+        m_casting = true;
         return;
     }
     int chosen = 0;
-    int strength = GetAiLevel();
+    int strength = m_field.GetAiLevel();
     if (strength == 0) {
-        chosen = Random(0, count - 1);
+        chosen = m_field.Random(0, count - 1);
     } else if (strength == 1) {
-        chosen = Random(0, count / 2 - 1 < 0 ? 0 : count / 2 - 1);
+        chosen = m_field.Random(0, count / 2 - 1 < 0 ? 0 : count / 2 - 1);
     } else {
-        int r = Random(0, 99);
+        int r = m_field.Random(0, 99);
         if ((strength == 3 && r < SPELL_CHANCE_STRENGTH_3) || (strength == 4 && r < SPELL_CHANCE_STRENGTH_4)) {
-            m_cpuSpell = 1;
+            m_casting = true;
         }
     }
     chosen = chosen < 0 ? 0 : (chosen >= count ? count - 1 : chosen);
-    m_cpuChain = candidates[static_cast<std::size_t>(chosen)].cells;
+    m_chain = candidates[static_cast<std::size_t>(chosen)].cells;
 }
 
-void CGameField::UpdateComputer(float dt) {
-    if (m_cpuSpell != 0) {
-        m_spells->Tick(dt);
-    }
-    ComputerTurn(dt);
-    if (m_state == STATE_COMPUTER && GoalsDone(1)) {
-        EndLevel();
-    }
-}
-
-bool CGameField::FindSwap() {
+bool CDuelOpponent::FindSwap() {
     BeginSwapSearch();
     ContinueSwapSearch(-1);
     return m_bestSwapScore >= 0;
 }
 
-void CGameField::BeginSwapSearch() {
+void CDuelOpponent::BeginSwapSearch() {
     m_bestSwapScore = -1;
     m_swapCells[0] = nullptr;
     m_swapCells[1] = nullptr;
     m_swapChain.clear();
-    for (CBoardCell* cell : m_cells) {
+    for (CBoardCell* cell : m_field.GetCells()) {
         for (int colour = 0; colour < CBoardCell::COLOUR_MARKS; ++colour) {
             cell->SetColourMark(colour, false);
         }
     }
-    m_swapSearchA = 0;
-    m_swapSearchB = 1;
+    m_searchA = 0;
+    m_searchB = 1;
     m_swapSearch = SWAP_SEARCH_RUNNING;
 }
 
-bool CGameField::ContinueSwapSearch(int tries) {
-    for (; m_swapSearchA < m_cells.size(); ++m_swapSearchA, m_swapSearchB = m_swapSearchA + 1) {
-        CBoardCell* a = m_cells[m_swapSearchA];
+bool CDuelOpponent::ContinueSwapSearch(int tries) {
+    const std::vector<CBoardCell*>& cells = m_field.GetCells();
+    CMoveIndicator* finder = m_field.GetMoveIndicator();
+    for (; m_searchA < cells.size(); ++m_searchA, m_searchB = m_searchA + 1) {
+        CBoardCell* a = cells[m_searchA];
         if (!SpellMovable(a)) {
             continue;
         }
-        for (; m_swapSearchB < m_cells.size(); ++m_swapSearchB) {
-            CBoardCell* b = m_cells[m_swapSearchB];
+        for (; m_searchB < cells.size(); ++m_searchB) {
+            CBoardCell* b = cells[m_searchB];
             if (!SpellMovable(b)) {
                 continue;
             }
@@ -141,8 +127,8 @@ bool CGameField::ContinueSwapSearch(int tries) {
             a->SetChip(b->GetChip());
             b->SetChip(held);
             for (CBoardCell* start : {a, b}) {
-                m_moveIndicator->FindMovesFrom(start);
-                const std::vector<MoveRecord>& found = m_moveIndicator->GetCandidates();
+                finder->FindMovesFrom(start);
+                const std::vector<MoveRecord>& found = finder->GetCandidates();
                 if (!found.empty() && found.front().score > m_bestSwapScore) {
                     m_bestSwapScore = found.front().score;
                     m_swapCells[0] = a;
@@ -159,24 +145,25 @@ bool CGameField::ContinueSwapSearch(int tries) {
     return true;
 }
 
-void CGameField::SwapStep(bool keepSelection) {
-    m_spells->ComputerSwap(m_cpuSpellIndex, m_swapCells[0], m_swapCells[1], keepSelection);
+void CDuelOpponent::SwapStep(bool keepSelection) {
+    m_field.m_spells->ComputerSwap(m_spellIndex, m_swapCells[0], m_swapCells[1], keepSelection);
 }
 
-void CGameField::ComputerSpellStep() {
+void CDuelOpponent::SpellStep() {
     CCpuMouse* cursor = CCpuMouse::GetInstance();
     CMagicScroll* scroll = CMagicScroll::GetInstance();
-    CManaIndicator* mana = scroll != nullptr && scroll->GetManaIndicator() != nullptr ? scroll->GetManaIndicator()
-                                                                                      : ManaIndicator();
+    CManaIndicator* mana = scroll != nullptr && scroll->GetManaIndicator() != nullptr
+                               ? scroll->GetManaIndicator()
+                               : CGameField::ManaIndicator();
     if ((mana != nullptr ? mana->GetMana(1) : 0) < CMagicScroll::GetCost(CMagicScroll::SPELL_SWAP)) {
-        m_cpuSpell = 0;
+        m_casting = false;
         return;
     }
     if (cursor != nullptr && !cursor->IsDone()) {
         return;
     }
     CFVector position = cursor != nullptr ? cursor->GetPos() : CFVector{0.0f, 0.0f};
-    if (m_cpuSpellSelected == 0) {
+    if (!m_spellSelected) {
         // The search for the swap is spread over frames, a share a frame, before the pointer sets off.
         if (m_swapSearch != SWAP_SEARCH_DONE) {
             if (m_swapSearch == SWAP_SEARCH_NONE) {
@@ -187,18 +174,18 @@ void CGameField::ComputerSpellStep() {
             }
         }
         if (m_bestSwapScore < 0) {
-            m_cpuSpell = 0;
-            m_moveIndicator->FindMoves();
-            ResetSpellState();
+            m_casting = false;
+            m_field.GetMoveIndicator()->FindMoves();
+            m_field.ResetSpellState();
             return;
         }
         float x = position.x;
         float y = position.y;
         if (scroll != nullptr) {
-            scroll->GetButtonCentre(m_cpuSpellIndex, x, y);
+            scroll->GetButtonCentre(m_spellIndex, x, y);
         }
         if (At(position, x, y)) {
-            m_cpuSpellSelected = 1;
+            m_spellSelected = true;
         } else if (cursor != nullptr) {
             cursor->SetTarget(x, y, true);
         }
@@ -206,9 +193,9 @@ void CGameField::ComputerSpellStep() {
     }
     CBoardCell* first = m_swapCells[0];
     CBoardCell* second = m_swapCells[1];
-    if (m_cpuFirstReached == 0) {
+    if (!m_firstReached) {
         if (cursor == nullptr || At(position, first->GetX(), first->GetY())) {
-            m_cpuFirstReached = 1;
+            m_firstReached = true;
             if (cursor != nullptr) {
                 cursor->SetTarget(second->GetX(), second->GetY(), true);
             }
@@ -220,58 +207,58 @@ void CGameField::ComputerSpellStep() {
     if (cursor != nullptr && !At(position, second->GetX(), second->GetY())) {
         return;
     }
-    m_cpuSpell = 0;
+    m_casting = false;
     SwapStep(false);
-    m_moveIndicator->FindMoves();
-    ResetSpellState();
-    m_cpuChain = m_swapChain;
+    m_field.GetMoveIndicator()->FindMoves();
+    m_field.ResetSpellState();
+    m_chain = m_swapChain;
 }
 
-void CGameField::ReleaseComputerChain() {
+void CDuelOpponent::ReleaseChain() {
     // The same checks as the player's release: a chain that could not be built in full is dropped and
     // the turn passes on instead of resolving a short or colourless chain.
-    if (static_cast<int>(m_chain.size()) < MIN_CHAIN || m_chainColours.empty()) {
-        DropChain();
-        SetState(STATE_PLAY);
+    if (static_cast<int>(m_field.GetChain().size()) < CGameField::MIN_CHAIN || m_field.GetChainColours().empty()) {
+        m_field.DropChain();
+        m_field.SetState(CGameField::STATE_PLAY);
         return;
     }
-    bool blast = TakeChainItems();
-    int length = static_cast<int>(m_chain.size());
-    if (length > m_cpuLongestChain) {
-        m_cpuLongestChain = length;
+    bool blast = m_field.TakeChainItems();
+    int length = static_cast<int>(m_field.GetChain().size());
+    if (length > m_longestChain) {
+        m_longestChain = length;
     }
     if (blast) {
-        ResolveBlastChain();
+        m_field.ResolveBlastChain();
     } else {
-        ResolveChain();
+        m_field.ResolveChain();
     }
 }
 
-void CGameField::ComputerTurn(float) {
-    if (m_cpuSpell != 0) {
-        ComputerSpellStep();
+void CDuelOpponent::Turn(float) {
+    if (m_casting) {
+        SpellStep();
         return;
     }
-    if (m_moveIndicator->GetCandidates().empty()) {
-        DecideDuelOutcome();
-        SetDuelOutcome(DUEL_WON_NO_MOVES);
-        DropChain();
-        SetState(STATE_LEVEL_END);
+    if (m_field.GetMoveIndicator()->GetCandidates().empty()) {
+        m_field.DecideDuelOutcome();
+        m_field.SetDuelOutcome(CGameField::DUEL_WON_NO_MOVES);
+        m_field.DropChain();
+        m_field.SetState(CGameField::STATE_LEVEL_END);
         return;
     }
     CCpuMouse* cursor = CCpuMouse::GetInstance();
     if (cursor != nullptr && !cursor->IsDone()) {
         return;
     }
-    if (m_cpuChain.empty()) {
-        ReleaseComputerChain();
+    if (m_chain.empty()) {
+        ReleaseChain();
         return;
     }
-    CBoardCell* next = m_cpuChain.front();
+    CBoardCell* next = m_chain.front();
     if (cursor == nullptr || At(cursor->GetPos(), next->GetX(), next->GetY())) {
-        TryAddToChain(next, false);
-        m_cpuChain.erase(m_cpuChain.begin());
+        m_field.TryAddToChain(next, false);
+        m_chain.erase(m_chain.begin());
         return;
     }
-    cursor->SetTarget(next->GetX(), next->GetY(), m_cpuChain.size() == 1);
+    cursor->SetTarget(next->GetX(), next->GetY(), m_chain.size() == 1);
 }

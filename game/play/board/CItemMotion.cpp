@@ -1,14 +1,12 @@
-// The regular board's moving items, after the chain that held one has been resolved: the roller turns
-// the ring of cells around the chain's end, the shift pushes two lines through it one step each, and the
-// tornado flies to a number of random plain chips and takes them one by one.
-#include <cmath>
+// The regular board's moving items: the roller's ring, the shift's two lines and the tornado's flight.
+#include "game/play/board/CItemMotion.h"
 
 #include "engine/assets/CFAnimation.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
-#include "game/play/records/CLevelStore.h"
 #include "game/play/board/CTornadoItem.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -28,29 +26,15 @@ bool TakenByTornado(const CBoardCell* cell) {
 
 } // namespace
 
-std::vector<CBoardCell*> CGameField::RingAround(const CBoardCell* centre) const {
-    std::vector<CBoardCell*> ring;
-    if (centre == nullptr) {
-        return ring;
-    }
-    const std::vector<CBoardCell*>& neighbours = centre->GetNeighbours();
-    ring = neighbours;
-    for (CBoardCell* cell : m_cells) {
-        if (cell == centre || centre->HasNeighbour(cell)) {
-            continue;
-        }
-        int touching = 0;
-        for (const CBoardCell* neighbour : neighbours) {
-            touching += neighbour->HasNeighbour(cell) ? 1 : 0;
-        }
-        if (touching >= 2) {
-            ring.push_back(cell);
-        }
-    }
-    return ring;
+CItemMotion::CItemMotion(CGameField& field) : m_field(field) {}
+
+// The tornado goes before the carried chip, as it always went.
+CItemMotion::~CItemMotion() {
+    m_tornado.reset();
+    m_carried.reset();
 }
 
-std::vector<CBoardCell*> CGameField::OrderPath(std::vector<CBoardCell*> cells) {
+std::vector<CBoardCell*> CItemMotion::OrderPath(std::vector<CBoardCell*> cells) {
     std::vector<CBoardCell*> path;
     if (cells.empty()) {
         return path;
@@ -80,8 +64,8 @@ std::vector<CBoardCell*> CGameField::OrderPath(std::vector<CBoardCell*> cells) {
     return path;
 }
 
-std::vector<CBoardCell*> CGameField::ShiftLine(int pass) const {
-    CBoardCell* centre = m_chainEnd;
+std::vector<CBoardCell*> CItemMotion::ShiftLine(int pass) const {
+    CBoardCell* centre = m_field.GetChainEnd();
     if (centre == nullptr || centre->GetNeighbours().empty()) {
         return {};
     }
@@ -101,7 +85,7 @@ std::vector<CBoardCell*> CGameField::ShiftLine(int pass) const {
     return OrderPath(cells);
 }
 
-void CGameField::MoveAlongPath(const std::vector<CBoardCell*>& path, bool ring) {
+void CItemMotion::MoveAlongPath(const std::vector<CBoardCell*>& path, bool ring) {
     for (std::size_t i = 0; i < path.size(); ++i) {
         CBoardCell* cell = path[i];
         CChip* chip = cell->GetChip();
@@ -112,133 +96,136 @@ void CGameField::MoveAlongPath(const std::vector<CBoardCell*>& path, bool ring) 
         cell->SetChip(nullptr);
         cell->SetVisible(false);
         if (to == nullptr) {
-            delete m_carried; // never more than one: placed before the next step
-            m_carried = chip;
+            m_carried.reset(chip); // never more than one: placed before the next step
             continue;
         }
         MovingChip moving;
         moving.from = cell;
         moving.to = to;
-        moving.chip = chip;
+        moving.chip.reset(chip);
         moving.dirX = Sign(to->GetX() - cell->GetX());
         moving.dirY = Sign(to->GetY() - cell->GetY());
-        m_moving.push_back(std::move(moving));
+        m_field.m_moving.push_back(std::move(moving));
     }
 }
 
-void CGameField::PlaceCarriedChip() {
+void CItemMotion::PlaceCarriedChip() {
     if (m_carried == nullptr) {
         return;
     }
-    for (CBoardCell* cell : m_cells) {
+    for (CBoardCell* cell : m_field.GetCells()) {
         if (cell->GetChip() == nullptr) {
             m_carried->SetPos(cell->GetX(), cell->GetY());
-            cell->SetChip(m_carried);
+            cell->SetChip(m_carried.release());
             cell->SetVisible(true);
-            m_carried = nullptr;
             return;
         }
     }
 }
 
-void CGameField::ChooseTornadoTargets(int count) {
+void CItemMotion::ChooseTornadoTargets(int count) {
+    const std::vector<CBoardCell*>& cells = m_field.GetCells();
     m_tornadoTargets.clear();
     int free = 0;
-    for (const CBoardCell* cell : m_cells) {
+    for (const CBoardCell* cell : cells) {
         free += TakenByTornado(cell) ? 1 : 0;
     }
     int wanted = count < free ? count : free;
     for (int draw = 0; static_cast<int>(m_tornadoTargets.size()) < wanted && draw < TORNADO_DRAWS; ++draw) {
-        CBoardCell* cell = GetCell(Random(0, LevelRecord::CELL_COUNT - 1));
+        CBoardCell* cell = m_field.GetCell(m_field.Random(0, LevelRecord::CELL_COUNT - 1));
         if (TakenByTornado(cell)) {
             cell->SetMarked(true);
             m_tornadoTargets.push_back(cell);
         }
     }
-    for (CBoardCell* cell : m_cells) {
+    for (CBoardCell* cell : cells) {
         if (static_cast<int>(m_tornadoTargets.size()) < wanted && TakenByTornado(cell)) {
             cell->SetMarked(true);
             m_tornadoTargets.push_back(cell);
         }
     }
-    for (CBoardCell* cell : m_cells) {
+    for (CBoardCell* cell : cells) {
         cell->SetMarked(false);
     }
 }
 
-void CGameField::FinishItem() {
+void CItemMotion::Finish() {
     m_shiftPass = 0;
-    m_pendingItem = -1;
-    SetState(STATE_PLAY);
+    m_field.m_pendingItem = -1;
+    m_field.SetState(CGameField::STATE_PLAY);
 }
 
-void CGameField::StartItemEffect() {
-    switch (m_pendingItem) {
+void CItemMotion::Start() {
+    switch (m_field.GetPendingItem()) {
     case CChip::TYPE_ROLLER: {
-        PlayServices::PlaySound(SOUND_ROLLER);
-        std::vector<CBoardCell*> path = OrderPath(RingAround(m_chainEnd));
+        PlayServices::PlaySound(CGameField::SOUND_ROLLER);
+        std::vector<CBoardCell*> path = OrderPath(m_field.RingAround(m_field.GetChainEnd()));
         MoveAlongPath(path, path.size() == FULL_RING);
         break;
     }
     case CChip::TYPE_SHIFT:
-        PlayServices::PlaySound(SOUND_SHIFT);
+        PlayServices::PlaySound(CGameField::SOUND_SHIFT);
         ++m_shiftPass;
         MoveAlongPath(ShiftLine(m_shiftPass), false);
         break;
     case CChip::TYPE_TORNADO: {
         CLevelStore* store = CLevelStore::GetInstance();
         ChooseTornadoTargets(store != nullptr ? store->GetRecord().GetTornadoTargets() : 0);
-        CBoardCell* from = m_itemCell != nullptr ? m_itemCell : m_chainEnd;
+        CBoardCell* from = m_field.m_itemCell != nullptr ? m_field.m_itemCell : m_field.GetChainEnd();
         if (m_tornadoTargets.empty() || from == nullptr) {
             // Nothing to take: the turn goes on without a tornado.
             m_tornadoTargets.clear();
-            FinishItem();
+            Finish();
             return;
         }
-        PlayServices::PlaySound(SOUND_TORNADO, true);
-        delete CTornadoItem::GetCurrent();
-        auto* tornado = new CTornadoItem(from->GetX(), from->GetY());
-        tornado->SetTarget(m_tornadoTargets.front()->GetX(), m_tornadoTargets.front()->GetY(), false);
+        PlayServices::PlaySound(CGameField::SOUND_TORNADO, true);
+        // The old one goes first: a tornado registers itself as the current one while it lives.
+        m_tornado.reset();
+        m_tornado = std::make_unique<CTornadoItem>(from->GetX(), from->GetY());
+        m_tornado->SetTarget(m_tornadoTargets.front()->GetX(), m_tornadoTargets.front()->GetY(), false);
         break;
     }
     default:
-        FinishItem();
+        Finish();
         return;
     }
-    SetState(STATE_ITEM_MOTION);
+    m_field.SetState(CGameField::STATE_ITEM_MOTION);
 }
 
-void CGameField::UpdateItemMotion(float dt) {
-    if (m_pendingItem != CChip::TYPE_TORNADO) {
-        MoveChips(dt);
-        if (!m_moving.empty()) {
-            return;
-        }
-        PlaceCarriedChip();
-        if (m_pendingItem == CChip::TYPE_SHIFT && m_shiftPass == 1) {
-            SetState(STATE_ITEM_EFFECT);
-            return;
-        }
-        FinishItem();
+void CItemMotion::Update(float dt) {
+    if (m_field.GetPendingItem() == CChip::TYPE_TORNADO) {
+        UpdateTornado(dt);
         return;
     }
-    CTornadoItem* tornado = CTornadoItem::GetCurrent();
-    if (tornado == nullptr || m_tornadoTargets.empty()) {
-        delete tornado;
-        PlayServices::StopSound(SOUND_TORNADO);
-        FinishItem();
+    m_field.MoveChips(dt);
+    if (!m_field.GetMovingChips().empty()) {
         return;
     }
-    if (!tornado->IsDone()) {
-        tornado->Update(dt);
-        tornado->HitChipUnder(m_cells);
+    PlaceCarriedChip();
+    if (m_field.GetPendingItem() == CChip::TYPE_SHIFT && m_shiftPass == 1) {
+        m_field.SetState(CGameField::STATE_ITEM_EFFECT);
         return;
     }
-    PlayServices::PlaySound(SOUND_TORNADO_TAKES);
+    Finish();
+}
+
+void CItemMotion::UpdateTornado(float dt) {
+    if (m_tornado == nullptr || m_tornadoTargets.empty()) {
+        m_tornado.reset();
+        PlayServices::StopSound(CGameField::SOUND_TORNADO);
+        Finish();
+        return;
+    }
+    if (!m_tornado->IsDone()) {
+        m_tornado->Update(dt);
+        m_tornado->HitChipUnder(m_field.GetCells());
+        return;
+    }
+    PlayServices::PlaySound(CGameField::SOUND_TORNADO_TAKES);
     CBoardCell* target = m_tornadoTargets.front();
     m_tornadoTargets.erase(m_tornadoTargets.begin());
     target->SetMarked(true);
-    if (CFAnimation* swirl = GetCellAnimation(target, ANIM_TORNADO_GET)) {
+    if (CFAnimation* swirl = m_field.GetCellAnimation(target, CGameField::ANIM_TORNADO_GET)) {
         swirl->SetVisible(true, true);
         swirl->Play(false);
         if (swirl->CountSubstituted(0) > 0) {
@@ -246,14 +233,19 @@ void CGameField::UpdateItemMotion(float dt) {
         }
     }
     // Only the marked target goes: the chain that brought the tornado is long gone.
-    RemoveMarkedChips();
-    bool last = m_tornadoTargets.empty();
-    if (last) {
-        SetState(STATE_REFILL);
-        PlayServices::StopSound(SOUND_TORNADO);
-        delete tornado;
-        m_pendingItem = -1;
+    m_field.RemoveMarkedChips();
+    if (m_tornadoTargets.empty()) {
+        m_field.SetState(CGameField::STATE_REFILL);
+        PlayServices::StopSound(CGameField::SOUND_TORNADO);
+        m_tornado.reset();
+        m_field.m_pendingItem = -1;
         return;
     }
-    tornado->SetTarget(m_tornadoTargets.front()->GetX(), m_tornadoTargets.front()->GetY(), false);
+    m_tornado->SetTarget(m_tornadoTargets.front()->GetX(), m_tornadoTargets.front()->GetY(), false);
+}
+
+void CItemMotion::Render() {
+    if (m_tornado != nullptr) {
+        m_tornado->Render();
+    }
 }

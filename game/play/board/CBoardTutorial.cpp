@@ -1,23 +1,22 @@
-// The regular board's hints: the blinking of possible chains, the one-time tips of single levels shown
-// through the hint character, and level 1's guided tutorial with its buttons and pointing mouse.
+// The regular board's tutorial and one-time tips: which tip is due on which level, the buttons built on
+// the hint character's window and the lesson's pointing mouse.
+#include "game/play/board/CBoardTutorial.h"
+
 #include <cstdio>
 
 #include "engine/app/CFEngine.h"
 #include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/assets/CFAnimationLayer.h"
-#include "engine/gui/CFButton.h"
 #include "engine/gui/CFMouse.h"
+#include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
-#include "game/play/board/CCellBlink.h"
 #include "game/play/board/CGameField.h"
-#include "game/play/board/CMoveIndicator.h"
-#include "game/play/board/CStarSequencer.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CPotion.h"
+#include "game/play/records/LevelNumbers.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -84,11 +83,6 @@ const Tip TIPS[] = {
     {40, 232, {NO_FLAG, NO_FLAG}, false, 42, 8, 232, NO_BUTTONS},
 };
 
-CFObjectController* Widgets() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetWidgets() : nullptr;
-}
-
 bool FlagSet(const PlayerProfile& profile, int flag) { return flag == NO_FLAG || profile.GetOneTimeFlag(flag); }
 
 bool InTipText(float x, float y) {
@@ -98,36 +92,33 @@ bool InTipText(float x, float y) {
 
 } // namespace
 
-// ---- blinking ----
+CBoardTutorial::CBoardTutorial(CGameField& field, CPlayScene& scene) : m_field(field), m_scene(scene) {}
 
-void CGameField::BlinkNextCandidate() {
-    const std::vector<MoveRecord>& candidates = m_moveIndicator->GetCandidates();
-    if (candidates.empty()) {
-        return;
+// The handler goes first: dropping the buttons must not call back into a tutorial on its way out. The
+// mouse goes before the board's layer it is drawn on (the board deletes its tutorial first).
+CBoardTutorial::~CBoardTutorial() {
+    if (CGiggle* giggle = m_scene.GetGiggle()) {
+        giggle->SetWindowGoneHandler(nullptr);
     }
-    if (m_hintIndex < 0 || m_hintIndex >= static_cast<int>(candidates.size())) {
-        m_hintIndex = 0;
+    for (int slot = 0; slot < 2; ++slot) {
+        RetireButton(slot);
     }
-    const MoveRecord& candidate = candidates[static_cast<std::size_t>(m_hintIndex)];
-    for (const SweepStep& step : CStarSequencer::SweepByColumns(candidate.cells)) {
-        m_cellBlink->Add(step.cell->GetX(), step.cell->GetY(), step.delay);
-    }
-    ++m_hintIndex;
+    DeleteRetiredButtons();
+    DeleteMouseAnimation();
 }
 
 // ---- tips ----
 
-bool CGameField::TipsAllowed() const {
-    CGameProcess* game = CGameProcess::GetInstance();
-    if (IsDuel() || (game != nullptr && game->IsRestartRequested())) {
+bool CBoardTutorial::TipsAllowed() const {
+    if (m_field.IsDuel() || m_scene.IsRestartRequested()) {
         return false;
     }
     CFEngine* engine = CFEngine::GetExisting();
     return engine == nullptr || engine->GetScreenQueue() == nullptr || engine->GetScreenQueue()->IsEmpty();
 }
 
-bool CGameField::OpenTip(int message, int step, bool deactivate) {
-    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
+bool CBoardTutorial::OpenTip(int message, int step, bool deactivate) {
+    CGiggle* giggle = m_scene.GetGiggle();
     if (giggle == nullptr) {
         return false;
     }
@@ -140,24 +131,24 @@ bool CGameField::OpenTip(int message, int step, bool deactivate) {
     if (deactivate) {
         giggle->SetActive(false);
     }
-    m_tutorialStep = step;
+    m_step = step;
     return true;
 }
 
-void CGameField::UpdateTips(float) {
-    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
+void CBoardTutorial::Update(float) {
+    CGiggle* giggle = m_scene.GetGiggle();
     PlayerProfile* profile = PlayServices::CurrentProfile();
-    int level = CGameProcess::GetCurrentLevel();
-    if (giggle == nullptr || profile == nullptr || level >= CGameProcess::FIRST_BONUS_LEVEL) {
+    int level = m_scene.GetLevelNumber();
+    if (giggle == nullptr || profile == nullptr || level >= LevelNumbers::FIRST_BONUS_LEVEL) {
         return;
     }
-    if (m_tutorialStep == TUTORIAL_FIRST_CHAIN && m_tutorialButtons[0] != nullptr &&
-        !m_tutorialButtons[0]->IsVisible() && (m_mouseAnimation == nullptr || !m_mouseAnimation->IsPlaying())) {
-        m_tutorialButtons[0]->SetVisible(true);
+    if (m_step == CGameField::TUTORIAL_FIRST_CHAIN && m_buttons[0] != nullptr && !m_buttons[0]->IsVisible() &&
+        (m_mouseAnimation == nullptr || !m_mouseAnimation->IsPlaying())) {
+        m_buttons[0]->SetVisible(true);
     }
-    if (m_tutorialStep != TUTORIAL_NONE) {
+    if (m_step != CGameField::TUTORIAL_NONE) {
         CFMouse* mouse = CFMouse::GetInstance();
-        bool closes = m_tutorialStep >= 3 && m_tutorialStep <= 9 && m_tutorialStep != 7;
+        bool closes = m_step >= 3 && m_step <= 9 && m_step != 7;
         if (!closes || mouse == nullptr || mouse->GetLeftState() != BUTTON_PRESSED ||
             !InTipText(mouse->m_x, mouse->m_y)) {
             return;
@@ -165,26 +156,26 @@ void CGameField::UpdateTips(float) {
         giggle->CloseWindow();
         giggle->SetActive(true);
         DeleteMouseAnimation();
-        if (m_tutorialStep == 3 || m_tutorialStep == 8 || m_tutorialStep == 9) {
+        if (m_step == 3 || m_step == 8 || m_step == 9) {
             giggle->SetState(HINT_STATE_CHEER);
             giggle->ShowMessage(MESSAGE_CHEER, false);
-        } else if (m_tutorialStep == TUTORIAL_POTION_LOW) {
+        } else if (m_step == CGameField::TUTORIAL_POTION_LOW) {
             giggle->ShowMessage(MESSAGE_POTION_LOW, false);
         }
-        m_tutorialStep = TUTORIAL_NONE;
+        m_step = CGameField::TUTORIAL_NONE;
         return;
     }
-    CPotion* potion = Potion();
+    CPotion* potion = CGameField::Potion();
     if (!profile->GetOneTimeFlag(FLAG_POTION_TIP) && profile->GetOneTimeFlag(FLAG_TUTORIAL) && potion != nullptr &&
         potion->IsLow()) {
-        if (OpenTip(MESSAGE_POTION_TIP, TUTORIAL_POTION_LOW, true)) {
+        if (OpenTip(MESSAGE_POTION_TIP, CGameField::TUTORIAL_POTION_LOW, true)) {
             profile->SetOneTimeFlag(FLAG_POTION_TIP, true);
         }
         return;
     }
     for (const Tip& tip : TIPS) {
         if (tip.level != level || profile->GetOneTimeFlag(tip.clear) || !FlagSet(*profile, tip.set[0]) ||
-            !FlagSet(*profile, tip.set[1]) || (tip.afterChain && !IsChainResolved())) {
+            !FlagSet(*profile, tip.set[1]) || (tip.afterChain && !m_field.IsChainResolved())) {
             continue;
         }
         if (!OpenTip(tip.message, tip.step, tip.message != MESSAGE_LESSON)) {
@@ -195,28 +186,17 @@ void CGameField::UpdateTips(float) {
         }
         switch (tip.buttons) {
         case QUESTION_BUTTONS:
-            AddTutorialButton(0, OBJECT_FIRST_BUTTON, BUTTON_LESSON_YES, true);
-            AddTutorialButton(1, OBJECT_SECOND_BUTTON, BUTTON_LESSON_NO, true);
+            AddButton(0, OBJECT_FIRST_BUTTON, CGameField::BUTTON_LESSON_YES, true);
+            AddButton(1, OBJECT_SECOND_BUTTON, CGameField::BUTTON_LESSON_NO, true);
             break;
         case HINTS_BUTTONS:
-            AddTutorialButton(0, OBJECT_FIRST_BUTTON, BUTTON_HINTS_OFF, true);
-            AddTutorialButton(1, OBJECT_SECOND_BUTTON, BUTTON_HINTS_ON, true);
+            AddButton(0, OBJECT_FIRST_BUTTON, CGameField::BUTTON_HINTS_OFF, true);
+            AddButton(1, OBJECT_SECOND_BUTTON, CGameField::BUTTON_HINTS_ON, true);
             break;
-        case LESSON_BUTTON: {
-            AddTutorialButton(0, OBJECT_REPLAY_BUTTON, BUTTON_LESSON_REPLAY, false);
-            DeleteMouseAnimation();
-            CBoardCell* cell = GetCell(LESSON_CELL);
-            float x = cell != nullptr ? cell->GetX() : 0.0f;
-            float y = cell != nullptr ? cell->GetY() : 0.0f;
-            m_mouseAnimation = new CFAnimation(m_boardLayer, x, y);
-            if (CFResource* resources = PlayServices::Resources()) {
-                m_mouseAnimation->Load(resources, MOUSE_MODULE, MOUSE_EFFECT);
-            }
-            m_mouseAnimation->SetPosition(x, y, true);
-            m_mouseAnimation->SetVisible(true, true);
-            m_mouseAnimation->Play(false);
+        case LESSON_BUTTON:
+            AddButton(0, OBJECT_REPLAY_BUTTON, CGameField::BUTTON_LESSON_REPLAY, false);
+            ShowLessonMouse();
             break;
-        }
         case NO_BUTTONS:
             break;
         }
@@ -224,13 +204,27 @@ void CGameField::UpdateTips(float) {
     }
 }
 
+void CBoardTutorial::ShowLessonMouse() {
+    DeleteMouseAnimation();
+    CBoardCell* cell = m_field.GetCell(CGameField::LESSON_CELL);
+    float x = cell != nullptr ? cell->GetX() : 0.0f;
+    float y = cell != nullptr ? cell->GetY() : 0.0f;
+    m_mouseAnimation = std::make_unique<CFAnimation>(m_field.GetBoardLayer(), x, y);
+    if (CFResource* resources = PlayServices::Resources()) {
+        m_mouseAnimation->Load(resources, MOUSE_MODULE, MOUSE_EFFECT);
+    }
+    m_mouseAnimation->SetPosition(x, y, true);
+    m_mouseAnimation->SetVisible(true, true);
+    m_mouseAnimation->Play(false);
+}
+
 // ---- the tutorial's buttons ----
 
-void CGameField::AddTutorialButton(int slot, int object, int id, bool visible) {
-    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
+void CBoardTutorial::AddButton(int slot, int object, int id, bool visible) {
+    CGiggle* giggle = m_scene.GetGiggle();
     CFAnimation* window = giggle != nullptr ? giggle->GetWindow() : nullptr;
-    CFObjectController* widgets = Widgets();
-    RetireTutorialButton(slot);
+    CFObjectController* widgets = m_scene.GetWidgets();
+    RetireButton(slot);
     if (window == nullptr || widgets == nullptr || window->CountSubstituted(object) == 0) {
         char line[128];
         std::snprintf(line, sizeof(line), "[W] Board: tutorial window \"%s\" has no button object %d",
@@ -240,82 +234,73 @@ void CGameField::AddTutorialButton(int slot, int object, int id, bool visible) {
         }
         return;
     }
-    auto* button = new CFButton(PlayServices::Resources());
+    auto button = std::make_unique<CFButton>(PlayServices::Resources());
     button->AttachAnimation(window->GetSubstituted(object, 0));
     button->AddClickSound();
     button->SetTag(id);
-    button->m_clickEvent += MakeDelegate(this, &CGameField::OnTutorialButton);
+    // The board answers its buttons' clicks and hands them back here.
+    button->m_clickEvent += MakeDelegate(&m_field, &CGameField::OnTutorialButton);
     button->SetVisible(visible);
-    widgets->AddObject(button);
-    m_tutorialButtons[slot] = button;
+    widgets->AddObject(button.get());
+    m_buttons[slot] = std::move(button);
     giggle->SetWindowGoneHandler([this]() { OnHintWindowGone(); });
 }
 
-void CGameField::RetireTutorialButton(int slot) {
-    CFButton* button = m_tutorialButtons[slot];
-    if (button == nullptr) {
+void CBoardTutorial::RetireButton(int slot) {
+    if (m_buttons[slot] == nullptr) {
         return;
     }
-    if (CFObjectController* widgets = Widgets()) {
-        widgets->RemoveObject(button);
+    if (CFObjectController* widgets = m_scene.GetWidgets()) {
+        widgets->RemoveObject(m_buttons[slot].get());
     }
-    m_retiredButtons.push_back(button);
-    m_tutorialButtons[slot] = nullptr;
+    m_retiredButtons.push_back(std::move(m_buttons[slot]));
 }
 
-void CGameField::DeleteRetiredButtons() {
-    for (CFButton* button : m_retiredButtons) {
-        delete button;
-    }
-    m_retiredButtons.clear();
+void CBoardTutorial::DeleteRetiredButtons() { m_retiredButtons.clear(); }
+
+void CBoardTutorial::OnHintWindowGone() {
+    RetireButton(0);
+    RetireButton(1);
 }
 
-void CGameField::OnHintWindowGone() {
-    RetireTutorialButton(0);
-    RetireTutorialButton(1);
-}
+void CBoardTutorial::DeleteMouseAnimation() { m_mouseAnimation.reset(); }
 
-void CGameField::DeleteMouseAnimation() {
-    delete m_mouseAnimation;
-    m_mouseAnimation = nullptr;
-}
-
-void CGameField::OnTutorialButton(CFObject* button, int) {
-    CGiggle* giggle = CGameProcess::GetCurrentGiggle();
+void CBoardTutorial::OnButton(CFObject* button, int) {
+    CGiggle* giggle = m_scene.GetGiggle();
     PlayerProfile* profile = PlayServices::CurrentProfile();
     int id = button != nullptr ? button->GetTag() : -1;
     switch (id) {
-    case BUTTON_LESSON_REPLAY:
+    case CGameField::BUTTON_LESSON_REPLAY:
         // Only closes the window: the lesson opens again, mouse and all, until the first chain is drawn.
         if (giggle != nullptr) {
             giggle->CloseWindow();
         }
-        m_tutorialStep = TUTORIAL_NONE;
+        m_step = CGameField::TUTORIAL_NONE;
         DeleteMouseAnimation();
-        RetireTutorialButton(0);
+        RetireButton(0);
         break;
-    case BUTTON_HINTS_OFF:
-    case BUTTON_HINTS_ON:
+    case CGameField::BUTTON_HINTS_OFF:
+    case CGameField::BUTTON_HINTS_ON:
         if (giggle != nullptr) {
             giggle->CloseWindow();
             giggle->SetActive(true);
         }
-        m_tutorialStep = TUTORIAL_NONE;
+        m_step = CGameField::TUTORIAL_NONE;
         if (profile != nullptr) {
-            profile->SetHintsOn(id == BUTTON_HINTS_ON);
+            profile->SetHintsOn(id == CGameField::BUTTON_HINTS_ON);
         }
         DeleteMouseAnimation();
-        RetireTutorialButton(0);
-        RetireTutorialButton(1);
+        RetireButton(0);
+        RetireButton(1);
         break;
-    case BUTTON_LESSON_YES:
-    case BUTTON_LESSON_NO:
-        RetireTutorialButton(0);
-        RetireTutorialButton(1);
-        m_tutorialStep = TUTORIAL_NONE;
+    case CGameField::BUTTON_LESSON_YES:
+    case CGameField::BUTTON_LESSON_NO:
+        RetireButton(0);
+        RetireButton(1);
+        m_step = CGameField::TUTORIAL_NONE;
         if (profile != nullptr) {
             profile->SetOneTimeFlag(FLAG_QUESTION_ANSWERED, true);
-            if (id == BUTTON_LESSON_NO) {
+            if (id == CGameField::BUTTON_LESSON_NO) {
                 profile->SetTutorialEnabled(false);
             }
         }
@@ -323,7 +308,7 @@ void CGameField::OnTutorialButton(CFObject* button, int) {
             giggle->CloseWindow();
             // Answered: the character takes input again before it cheers the answer.
             giggle->SetActive(true);
-            if (id == BUTTON_LESSON_NO) {
+            if (id == CGameField::BUTTON_LESSON_NO) {
                 giggle->SetState(HINT_STATE_CHEER);
                 giggle->ShowMessage(MESSAGE_CHEER, false);
             }
@@ -334,24 +319,24 @@ void CGameField::OnTutorialButton(CFObject* button, int) {
     }
 }
 
-void CGameField::EndFirstChainLesson() {
+void CBoardTutorial::EndFirstChainLesson() {
     if (PlayerProfile* profile = PlayServices::CurrentProfile()) {
         profile->SetOneTimeFlag(FLAG_FIRST_CHAIN, true);
     }
-    if (CGiggle* giggle = CGameProcess::GetCurrentGiggle()) {
+    if (CGiggle* giggle = m_scene.GetGiggle()) {
         giggle->CloseWindow();
     }
-    m_tutorialStep = TUTORIAL_NONE;
+    m_step = CGameField::TUTORIAL_NONE;
     DeleteMouseAnimation();
-    RetireTutorialButton(0);
+    RetireButton(0);
 }
 
-void CGameField::EndRecolourLesson() {
-    if (m_tutorialStep != TUTORIAL_RECOLOUR && m_tutorialStep != TUTORIAL_RECOLOUR_CHOSEN) {
+void CBoardTutorial::EndRecolourLesson() {
+    if (m_step != CGameField::TUTORIAL_RECOLOUR && m_step != CGameField::TUTORIAL_RECOLOUR_CHOSEN) {
         return;
     }
-    if (CGiggle* giggle = CGameProcess::GetCurrentGiggle()) {
+    if (CGiggle* giggle = m_scene.GetGiggle()) {
         giggle->CloseWindow();
     }
-    m_tutorialStep = TUTORIAL_NONE;
+    m_step = CGameField::TUTORIAL_NONE;
 }
