@@ -32,8 +32,11 @@
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/IInGameParts.h"
 #include "game/play/scene/PlayServices.h"
+#include "platform/host/CLogger.h"
 
 namespace {
+
+constexpr CLogger LOG("In-game screen");
 
 constexpr int SCREEN_MAIN_MENU = 2;
 // The menu and rules buttons sit in the bottom-right corner, clear of the board.
@@ -296,10 +299,7 @@ CGameProcess::~CGameProcess() {
 
 void CGameProcess::RefuseLevel(const std::string& reason) {
     m_playable = false;
-    if (Hge* host = Host()) {
-        host->Log("[E] In-game screen: level %d cannot be played (%s); back to the main menu", GetCurrentLevel(),
-                  reason.c_str());
-    }
+    LOG.Error(Host(), "level %d cannot be played (%s); back to the main menu", GetCurrentLevel(), reason.c_str());
     if (m_engine != nullptr && m_engine->GetScreenQueue() != nullptr) {
         m_engine->GetScreenQueue()->RequestScreen(SCREEN_MAIN_MENU);
     }

@@ -8,8 +8,11 @@
 #include "engine/gui/CFObjectController.h"
 #include "game/play/dialogs/CDialogLayout.h"
 #include "game/play/scene/PlayServices.h"
+#include "platform/host/CLogger.h"
 
 namespace {
+
+constexpr CLogger LOG("Yes/no question");
 
 constexpr int YES_OBJECT = 2;
 constexpr int NO_OBJECT = 3;
@@ -60,9 +63,8 @@ void CYesNo::Update(float dt) {
                 // Nothing could ever answer: the owner would wait for ever. No is the answer that
                 // changes nothing.
                 CFEngine* engine = CFEngine::GetExisting();
-                if (Hge* host = engine != nullptr ? engine->GetHge() : nullptr) {
-                    host->Log("[E] Yes/no question: \"Profile\"/\"delete_player\" has no buttons; answered no");
-                }
+                LOG.Error(engine != nullptr ? engine->GetHge() : nullptr,
+                          "\"Profile\"/\"delete_player\" has no buttons; answered no");
                 m_answer = ANSWER_NO;
                 m_phase = PHASE_CLOSING;
                 m_finished = true;
