@@ -198,7 +198,8 @@ float CFFont::AlignLine(float x, const wchar_t* text, i32 alignment) const {
         return x - static_cast<float>(GetStringWidthW(text));
     }
     if (alignment == ALIGN_CENTER) {
-        return x - static_cast<float>(GetStringWidthW(text) / 2);
+        const int half = GetStringWidthW(text) / 2; // whole pixels: centred text stays on the pixel grid
+        return x - static_cast<float>(half);
     }
     return x;
 }

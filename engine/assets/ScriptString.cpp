@@ -42,7 +42,8 @@ public:
             *length = static_cast<asUINT>(text.size());
         }
         if (data != nullptr) {
-            std::memcpy(data, text.data(), text.size());
+            // The script engine takes raw bytes of the given length; no terminator is asked for.
+            std::memcpy(data, text.data(), text.size()); // NOLINT(bugprone-not-null-terminated-result)
         }
         return asSUCCESS;
     }

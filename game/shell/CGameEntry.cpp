@@ -197,7 +197,9 @@ bool CGameEntry::StartUp() {
         return false;
     }
     // 6. The window icon, given as the game's icon resource id.
-    hge->SetStateString(HOST_STRING_ICON, reinterpret_cast<const char*>(static_cast<std::uintptr_t>(GAME_ICON_ID)));
+    // The host takes a resource id in the place of the icon's name.
+    hge->SetStateString(HOST_STRING_ICON,
+                        reinterpret_cast<const char*>(static_cast<std::uintptr_t>(GAME_ICON_ID))); // NOLINT
     // 7. One black frame.
     hge->BeginScene(0);
     hge->Clear(0);

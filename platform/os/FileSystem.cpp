@@ -160,7 +160,7 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data, std
     struct stat st;
     if (fd < 0) {
         why = (errno == ENOENT || errno == ENOTDIR) ? std::string("no such file") : std::strerror(errno);
-    } else if (::fstat(fd, &st) != 0) {
+    } else if (::fstat(fd, &st) != 0) { // NOLINT(bugprone-branch-clone): each step reports its own errno
         why = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         why = "not a regular file";
@@ -254,7 +254,7 @@ std::string ResolveLinks(const std::string& path) {
         std::string link(buffer, static_cast<std::size_t>(n));
         std::size_t slash = current.rfind('/');
         if (link[0] != '/' && slash != std::string::npos) {
-            link = current.substr(0, slash + 1) + link;
+            link.insert(0, current, 0, slash + 1);
         }
         current = link;
     }
@@ -285,7 +285,8 @@ int RemoveLeftoverTemps(const std::string& path) {
             rest.substr(0, dot) == own) {
             continue;
         }
-        std::string full = folder + "/" + name;
+        std::string full = folder;
+        full.append("/").append(name);
         struct stat st;
         if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0) {
             ++removed;

@@ -16,17 +16,17 @@ void BoxPass(const std::vector<float>& in, std::vector<float>* out, int length, 
         int base = line * lineStep;
         float sum = 0.0f;
         for (int i = 0; i <= r && i < length; ++i) {
-            sum += in[static_cast<std::size_t>(base + i * alongStep)];
+            sum += in[static_cast<std::size_t>(base) + static_cast<std::size_t>(i) * alongStep];
         }
         for (int i = 0; i < length; ++i) {
-            (*out)[static_cast<std::size_t>(base + i * alongStep)] = sum * scale;
+            (*out)[static_cast<std::size_t>(base) + static_cast<std::size_t>(i) * alongStep] = sum * scale;
             int add = i + r + 1;
             int drop = i - r;
             if (add < length) {
-                sum += in[static_cast<std::size_t>(base + add * alongStep)];
+                sum += in[static_cast<std::size_t>(base) + static_cast<std::size_t>(add) * alongStep];
             }
             if (drop >= 0) {
-                sum -= in[static_cast<std::size_t>(base + drop * alongStep)];
+                sum -= in[static_cast<std::size_t>(base) + static_cast<std::size_t>(drop) * alongStep];
             }
         }
     }

@@ -303,7 +303,7 @@ std::vector<float> ReadMask(cairo_surface_t* mask, int w, int h) {
     std::vector<float> values(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            values[static_cast<std::size_t>(y * w + x)] = data[y * stride + x] / 255.0f;
+            values[static_cast<std::size_t>(y) * w + x] = data[y * stride + x] / 255.0f;
         }
     }
     return values;
@@ -315,7 +315,7 @@ void WriteMask(cairo_surface_t* mask, const std::vector<float>& values, int w, i
     int stride = cairo_image_surface_get_stride(mask);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            float v = std::clamp(values[static_cast<std::size_t>(y * w + x)], 0.0f, 1.0f);
+            float v = std::clamp(values[static_cast<std::size_t>(y) * w + x], 0.0f, 1.0f);
             data[y * stride + x] = static_cast<unsigned char>(std::lround(v * 255.0f));
         }
     }
@@ -702,7 +702,8 @@ bool CArtPainter::RunCell(const CArtStatement& s, CArtScope& scope) {
     // Cells sit on the picture's own grid, whatever transforms are in force around them.
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
-    cairo_translate(m_cr, (i % m_columns) * m_cellWidth, (i / m_columns) * m_cellHeight);
+    const int row = i / m_columns; // whole rows of the sheet
+    cairo_translate(m_cr, (i % m_columns) * m_cellWidth, row * m_cellHeight);
     cairo_new_path(m_cr);
     cairo_rectangle(m_cr, 0.0, 0.0, m_cellWidth, m_cellHeight);
     cairo_clip(m_cr);
@@ -1099,7 +1100,7 @@ bool CArtPainter::PaintBlurred(const CArtStatement& s, double red, double green,
                 int sx = x - shiftX;
                 int sy = y - shiftY;
                 if (sx >= 0 && sy >= 0 && sx < w && sy < h) {
-                    shifted[static_cast<std::size_t>(y * w + x)] = shape[static_cast<std::size_t>(sy * w + sx)];
+                    shifted[static_cast<std::size_t>(y) * w + x] = shape[static_cast<std::size_t>(sy) * w + sx];
                 }
             }
         }
@@ -1146,7 +1147,7 @@ bool CArtPainter::PaintNoise(double red, double green, double blue, double alpha
             double uy = region.y0 + y + 0.5;
             cairo_matrix_transform_point(&toUser, &ux, &uy);
             double n = FractalNoise(ux / (scale * aspect), uy / scale, octaves, seed);
-            values[static_cast<std::size_t>(y * w + x)] = static_cast<float>(std::clamp((n - low) / (high - low), 0.0, 1.0));
+            values[static_cast<std::size_t>(y) * w + x] = static_cast<float>(std::clamp((n - low) / (high - low), 0.0, 1.0));
         }
     }
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);

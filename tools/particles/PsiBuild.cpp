@@ -205,7 +205,7 @@ bool ParseDescription(const std::string& file, CFParticleInfo* info) {
         }
         std::string reason = CheckValues(field->second.kind, values);
         if (!reason.empty()) {
-            return Fail(file, number, "key '" + key + "' " + reason);
+            return Fail(file, number, std::string("key '").append(key).append("' ").append(reason));
         }
         field->second.store(*info, values);
     }

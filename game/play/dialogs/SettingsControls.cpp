@@ -99,7 +99,8 @@ void ShowVolume(CFAnimation* track, int volume) {
     if (volume >= FULL_VOLUME) {
         track->PlayFrames(frames - 1, frames - 1, false);
     } else {
-        track->SetFrame(static_cast<float>((frames - 1) * volume / FULL_VOLUME), false, true);
+        const int frame = (frames - 1) * volume / FULL_VOLUME; // the thumb stops on whole frames
+        track->SetFrame(static_cast<float>(frame), false, true);
     }
 }
 

@@ -293,12 +293,11 @@ bool CGlRenderer::Init(std::string* error) {
     glEnableVertexAttribArray(ATTRIB_POSITION);
     glEnableVertexAttribArray(ATTRIB_COLOR);
     glEnableVertexAttribArray(ATTRIB_TEXCOORD);
-    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(HostVertex),
-                          reinterpret_cast<const void*>(offsetof(HostVertex, x)));
-    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(HostVertex),
-                          reinterpret_cast<const void*>(offsetof(HostVertex, col)));
-    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(HostVertex),
-                          reinterpret_cast<const void*>(offsetof(HostVertex, tx)));
+    // With a buffer bound, GL takes each attribute's offset into it in the place of a pointer.
+    auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }; // NOLINT
+    glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(HostVertex), offset(offsetof(HostVertex, x)));
+    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(HostVertex), offset(offsetof(HostVertex, col)));
+    glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(HostVertex), offset(offsetof(HostVertex, tx)));
 
     glGenTextures(1, &m_whiteTexture);
     glActiveTexture(GL_TEXTURE0);

@@ -117,7 +117,8 @@ bool CSoundDecoder::OpenWave(const std::vector<std::uint8_t>& data, std::string*
             }
             m_channels = channels;
             m_rate = rate;
-            m_length = static_cast<double>(samples / static_cast<std::size_t>(channels)) / rate;
+            const std::size_t frames = samples / static_cast<std::size_t>(channels); // whole sample frames
+            m_length = static_cast<double>(frames) / rate;
             m_wavePos = 0;
             return true;
         }
