@@ -143,7 +143,7 @@ public:
     int GetBonusKind() const { return m_bonusKind; }
     bool IsDuel() override { return m_isDuel != 0; }
     bool IsPlayable() const { return m_playable != 0; }
-    bool IsRestartRequested() const { return m_restartRequested != 0; }
+    bool IsRestartRequested() const override { return m_restartRequested != 0; }
 
     // The parts' seam, skipped when the game has no parts builder.
     void SetPotionPaused(bool paused) override;
@@ -175,6 +175,7 @@ public:
     bool StartedFromBonusSelector() override { return s_fromBonusSelector != 0; }
     bool DuelStartedFromNoMoves() override { return s_duelFromNoMoves != 0; }
     void SetDuelStartedFromNoMoves(bool on) override { s_duelFromNoMoves = on ? 1 : 0; }
+    void SetTrophyRoomAfterSongs(bool on) override { SetSongsReturnToTrophyRoom(on); }
 
 private:
     void Update(float dt);

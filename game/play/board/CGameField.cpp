@@ -147,8 +147,7 @@ CGameField::~CGameField() {
         }
     }
     m_cellAnimations.clear();
-    delete m_message;
-    m_message = nullptr;
+    CloseLevelMessage();
     delete m_moveIndicator;
     delete m_boardLayer;
 }
@@ -568,8 +567,7 @@ bool CGameField::UpdateMessage(float dt) {
     if (!m_message->IsClosed()) {
         return false;
     }
-    delete m_message;
-    m_message = nullptr;
+    CloseLevelMessage();
     return true;
 }
 

@@ -6,7 +6,7 @@
 // themselves.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/play/records/PlayerProfile.h"
@@ -90,8 +90,8 @@ public:
     CBoardCell* GetBottomCell() const { return m_bottomCell; }
     CBoardCell* GetLeftCell() const { return m_leftCell; }
     CBoardCell* GetRightCell() const { return m_rightCell; }
-    CFAnimation* GetLayout() const { return m_layout; }
-    CFAnimationLayer* GetLayer(int i) const { return i == 0 ? m_layer : m_layoutLayer; }
+    CFAnimation* GetLayout() const { return m_layout.get(); }
+    CFAnimationLayer* GetLayer(int i) const { return i == 0 ? m_layer.get() : m_layoutLayer.get(); }
 
     // The animation whose frame part states 2 and 11 hide and show (the in-game background).
     void SetFrameAnimation(CFAnimation* frame) { m_frameAnimation = frame; }
@@ -99,25 +99,25 @@ public:
     // The frame part of a background: child 1 of object 0, then the first child twice down; or null.
     static CFAnimation* FramePart(CFAnimation* background);
 
-    bool IsRankChanged() const { return m_rankChanged != 0; }
-    void SetRankChanged(bool on) { m_rankChanged = on ? 1 : 0; }
-    bool IsNoticePending() const { return m_noticePending != 0; }
-    void SetNoticePending(bool on) { m_noticePending = on ? 1 : 0; }
+    bool IsRankChanged() const { return m_rankChanged; }
+    void SetRankChanged(bool on) { m_rankChanged = on; }
+    bool IsNoticePending() const { return m_noticePending; }
+    void SetNoticePending(bool on) { m_noticePending = on; }
     int GetDuelOutcome() const { return m_duelOutcome; }
     void SetDuelOutcome(int outcome) { m_duelOutcome = outcome; }
-    bool IsGreetingOwed() const { return m_greetingOwed != 0; }
-    void SetManaRunners(bool on) { m_manaRunnersOn = on ? 1 : 0; }
-    bool IsAppearSoundOwed() const { return m_appearSoundOwed != 0; }
-    void SetAppearSoundOwed(bool on) { m_appearSoundOwed = on ? 1 : 0; }
+    bool IsGreetingOwed() const { return m_greetingOwed; }
+    void SetManaRunners(bool on) { m_manaRunnersOn = on; }
+    bool IsAppearSoundOwed() const { return m_appearSoundOwed; }
+    void SetAppearSoundOwed(bool on) { m_appearSoundOwed = on; }
     int GetAiLevel() const { return m_aiLevel; }
     void SetAiLevel(int level) { m_aiLevel = level; }
-    bool IsSpellCast() const { return m_spellCast != 0; }
+    bool IsSpellCast() const { return m_spellCast; }
     int GetSpellsCast() const { return m_spellsCast; }
-    bool IsTrophyNew(int trophy) const { return m_newTrophies[trophy] != 0; }
-    bool IsMedalNew(int medal) const { return m_newMedals[medal] != 0; }
+    bool IsTrophyNew(int trophy) const { return m_newTrophies[trophy]; }
+    bool IsMedalNew(int medal) const { return m_newMedals[medal]; }
     // The open window over the board (event, statistics, duel outcome, rank, trophy, medal), or null;
     // owned by the board.
-    CBoardMessage* GetMessage() const { return m_message; }
+    CBoardMessage* GetMessage() const { return m_message.get(); }
 
     // ---- the level's end ----
     // Writes the level's results into the current player's record and saves the profiles file (a won
@@ -145,8 +145,8 @@ protected:
     // Counts one step of a spiral; at the end of a side every runner turns and the next side begins.
     void CountStep(Runner* runners, int& stepsLeft, int& phase);
     // The in-game screen's potion and mana indicator, or null (a screen without the game's own parts).
-    static CPotion* Potion();
-    static CManaIndicator* ManaIndicator();
+    CPotion* Potion() const;
+    CManaIndicator* ManaIndicator() const;
     // The tile of a cell: the first child of its layout part, or null.
     static CFAnimation* TileOf(const CBoardCell* cell);
     // The screen the level is played on.
@@ -156,14 +156,14 @@ protected:
     std::vector<CBoardCell*> m_cells;
     CFAnimation* m_frameAnimation = nullptr;
     CBoardCell* m_cellUnderMouse = nullptr;
-    std::uint8_t m_rankChanged = 0;
-    std::uint8_t m_noticePending = 0;
+    bool m_rankChanged = false;
+    bool m_noticePending = false;
     int m_duelOutcome = 0;
     int m_state = STATE_IDLE;
     CFEngine* m_engine;
-    CFAnimationLayer* m_layer;
-    CFAnimationLayer* m_layoutLayer;
-    CFAnimation* m_layout;
+    std::unique_ptr<CFAnimationLayer> m_layer;
+    std::unique_ptr<CFAnimationLayer> m_layoutLayer;
+    std::unique_ptr<CFAnimation> m_layout;
     CBoardCell* m_topCell = nullptr;
     CBoardCell* m_bottomCell = nullptr;
     CBoardCell* m_leftCell = nullptr;
@@ -175,17 +175,17 @@ protected:
     int m_manaStepsLeft = 0;
     int m_manaPhase = 0;
     float m_stepTimer = 0.0f;
-    std::uint8_t m_appearSoundOwed = 1;
-    std::uint8_t m_manaRunnersOn = 1;
-    std::uint8_t m_greetingOwed = 1;
-    std::uint8_t m_spellCast = 0;
+    bool m_appearSoundOwed = true;
+    bool m_manaRunnersOn = true;
+    bool m_greetingOwed = true;
+    bool m_spellCast = false;
     int m_aiLevel = 0;
     int m_spellsCast = 0;
     int m_longestChain = 0;
     int m_levelFigure = 0;
-    std::uint8_t m_newTrophies[PlayerProfile::TROPHY_COUNT] = {};
-    std::uint8_t m_newMedals[PlayerProfile::MEDAL_COUNT] = {};
-    CBoardMessage* m_message = nullptr;
+    bool m_newTrophies[PlayerProfile::TROPHY_COUNT] = {};
+    bool m_newMedals[PlayerProfile::MEDAL_COUNT] = {};
+    std::unique_ptr<CBoardMessage> m_message;
 
     // Loads module `module` and opens the window of its effect `effect` in place of the open one, or logs
     // that it is missing and opens none.

@@ -14,7 +14,6 @@
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CBoardMessage.h"
 #include "game/play/board/CChip.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/records/CLevelStore.h"
@@ -24,6 +23,7 @@
 #include "game/play/board/CMoveIndicator.h"
 #include "game/play/hud/CPotion.h"
 #include "game/play/board/CScoreKeeper.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
 
@@ -36,11 +36,6 @@ constexpr int MESSAGE_ROUND = 1;
 constexpr int MAX_TUTORIAL_ROWS = 4;
 // The games whose clock is the potion, filled at the start; their tutorial pauses it.
 bool RunsAgainstClock(int bonusKind) { return bonusKind >= 2 && bonusKind <= 4; }
-
-CItemScrolls* Scrolls() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetItemScrolls() : nullptr;
-}
 
 } // namespace
 
@@ -169,14 +164,15 @@ CFAnimation* CBonusBoard::MakePicture(CFAnimationLayer* layer, const char* modul
     return animation;
 }
 
-void CBonusBoard::AddScore(int points) {
-    CGameProcess* game = CGameProcess::GetInstance();
-    if (game != nullptr && game->GetScoreKeeper() != nullptr) {
-        game->GetScoreKeeper()->AddPoints(points, 0);
+void CBonusBoard::AddScore(int points) const {
+    if (CScoreKeeper* keeper = Scene().GetScoreKeeper()) {
+        keeper->AddPoints(points, 0);
     }
 }
 
-CFAnimation* CBonusBoard::BonusIcon() {
+CItemScrolls* CBonusBoard::Scrolls() const { return Scene().GetItemScrolls(); }
+
+CFAnimation* CBonusBoard::BonusIcon() const {
     CItemScrolls* scrolls = Scrolls();
     return scrolls != nullptr ? scrolls->GetBonusIcon() : nullptr;
 }
@@ -211,9 +207,9 @@ void CBonusBoard::LayColourChip(CBoardCell* cell, int code) {
 void CBonusBoard::CreateFigure(WalkingFigure& figure, CBoardCell* cell, const char* part, float speed) {
     figure.cell = cell;
     figure.direction = -1;
-    figure.animation = MakePicture(m_layer, "Field", "item_giggles", part, true);
+    figure.animation = MakePicture(m_layer.get(), "Field", "item_giggles", part, true);
     figure.animation->SetPosition(cell->GetX(), cell->GetY(), true);
-    figure.arrow = MakePicture(m_layer, "Field", "arrow_big", part, true);
+    figure.arrow = MakePicture(m_layer.get(), "Field", "arrow_big", part, true);
     figure.arrow->SetPosition(cell->GetX(), cell->GetY(), true);
     figure.arrow->SetVisible(false, true);
     figure.mover = new CMover();
@@ -258,7 +254,7 @@ int CBonusBoard::Quarter(const CBoardCell* cell, float x, float y) {
     return y >= cell->GetY() ? 2 : 3;
 }
 
-void CBonusBoard::SetMarks(int gold, int red) {
+void CBonusBoard::SetMarks(int gold, int red) const {
     CItemScrolls* scrolls = Scrolls();
     CFAnimation* marks = scrolls != nullptr ? scrolls->GetBonusIcon() : nullptr;
     if (marks == nullptr) {
@@ -280,9 +276,8 @@ void CBonusBoard::SetMarks(int gold, int red) {
 }
 
 bool CBonusBoard::IsPlayHeld() const {
-    CGameProcess* game = CGameProcess::GetInstance();
     CGiggle* giggle = Giggle();
-    return (game != nullptr && game->IsRestartRequested()) || IsScreenRequestPending() ||
+    return Scene().IsRestartRequested() || IsScreenRequestPending() ||
            (giggle != nullptr && !giggle->IsActive());
 }
 
@@ -307,9 +302,9 @@ void CBonusBoard::Begin() {
     }
 }
 
-CGiggle* CBonusBoard::Giggle() { return CGameProcess::GetCurrentGiggle(); }
+CGiggle* CBonusBoard::Giggle() const { return Scene().GetGiggle(); }
 
-int CBonusBoard::SecondsLeft() {
+int CBonusBoard::SecondsLeft() const {
     CPotion* potion = Potion();
     return potion != nullptr ? potion->StepsLeft() : 0;
 }
@@ -485,9 +480,7 @@ bool CBonusBoard::UpdateTutorial(float) {
         }
         giggle->CloseWindow();
         if (RunsAgainstClock(m_bonusKind)) {
-            if (CGameProcess* game = CGameProcess::GetInstance()) {
-                game->SetPotionPaused(false);
-            }
+            Scene().SetPotionPaused(false);
         }
         delete m_arrow;
         m_arrow = nullptr;
@@ -522,9 +515,7 @@ bool CBonusBoard::UpdateTutorial(float) {
         m_tutorialStep = i + 1;
         profile->SetOneTimeFlag(row.profileByte, true);
         if (RunsAgainstClock(m_bonusKind)) {
-            if (CGameProcess* game = CGameProcess::GetInstance()) {
-                game->SetPotionPaused(true);
-            }
+            Scene().SetPotionPaused(true);
         }
         CBoardCell* cell = GetCell(row.arrowCell);
         if (row.arrow != nullptr && (cell != nullptr || row.arrowCell == ARROW_AT_DEFAULT)) {

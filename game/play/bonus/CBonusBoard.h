@@ -16,6 +16,7 @@ class CChip;
 class CFAnimation;
 class CFAnimationLayer;
 class CGiggle;
+class CItemScrolls;
 class CMover;
 class CMoveIndicator;
 
@@ -71,7 +72,7 @@ public:
     // The move counter, held at frame 0: no bonus game counts moves.
     CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator; }
     // Whole drain steps the potion holds: the seconds left of the games against the clock.
-    static int SecondsLeft();
+    int SecondsLeft() const;
 
     // The figure the player walks from cell to cell in the walking games: its picture, its direction
     // arrow, the cell it stands on or walks to, its direction (-1 before its first step) and its mover.
@@ -119,14 +120,15 @@ protected:
     static int Quarter(const CBoardCell* cell, float x, float y);
     // Shows the first `gold` of the goal panel's marks at frame 0 and the `red` after them at frame 1;
     // hides the others.
-    static void SetMarks(int gold, int red);
+    void SetMarks(int gold, int red) const;
     // A picture of (module, effect) on `layer`, shown and playing `part` (null: the whole effect).
     static CFAnimation* MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
                                     const char* part, bool loop);
     // Points for the player (side 0) on the score keeper.
-    static void AddScore(int points);
-    // The goal panel's bonus icon (the game's counter or marks), or null.
-    static CFAnimation* BonusIcon();
+    void AddScore(int points) const;
+    // The goal panel (null on a screen without one) and its bonus icon (the game's counter or marks), or null.
+    CItemScrolls* Scrolls() const;
+    CFAnimation* BonusIcon() const;
     // A plain chip of colour `code` laid in `cell` (-1: a random colour of the level); a code outside
     // the level's colours takes a random colour too, with one warning per board.
     void LayColourChip(CBoardCell* cell, int code);
@@ -172,7 +174,7 @@ protected:
     void UpdateState(float dt);
     void BeginStatistics();
 
-    static CGiggle* Giggle();
+    CGiggle* Giggle() const;
     // The mouse's button state of this frame (0 without a mouse).
     static int ButtonState();
     static bool IsScreenRequestPending();

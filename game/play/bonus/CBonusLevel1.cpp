@@ -8,11 +8,11 @@
 #include "engine/core/CFEngine.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/hud/CPotion.h"
 #include "game/play/board/CScoreKeeper.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
 
@@ -36,7 +36,7 @@ CBonusLevel1::CBonusLevel1(CPlayScene& scene)
     CLevelStore* store = CLevelStore::GetInstance();
     m_colourCount = store != nullptr ? store->GetColourCount() : CItemScrolls::COLOURS;
     m_colourCount = std::max(1, std::min(m_colourCount, CItemScrolls::COLOURS));
-    CreateCellAnimations(m_layer, true);
+    CreateCellAnimations(m_layer.get(), true);
     Begin();
 }
 
@@ -94,9 +94,8 @@ void CBonusLevel1::UpdateGame(float) {
     }
     m_groupSize = 0;
     FloodFill(clicked);
-    CGameProcess* game = CGameProcess::GetInstance();
-    CItemScrolls* scrolls = game != nullptr ? game->GetItemScrolls() : nullptr;
-    CScoreKeeper* keeper = game != nullptr ? game->GetScoreKeeper() : nullptr;
+    CItemScrolls* scrolls = Scrolls();
+    CScoreKeeper* keeper = Scene().GetScoreKeeper();
     for (CBoardCell* cell : m_cells) {
         if (!cell->IsMarked() || cell->GetChip() == nullptr) {
             continue;
@@ -201,8 +200,7 @@ void CBonusLevel1::UpdateFalling(float dt) {
         PlayServices::PlaySound(SOUND_BOARD_FILLED);
     }
     Refill();
-    CGameProcess* game = CGameProcess::GetInstance();
-    CItemScrolls* scrolls = game != nullptr ? game->GetItemScrolls() : nullptr;
+    CItemScrolls* scrolls = Scrolls();
     bool goalsMet = scrolls != nullptr && scrolls->AllDone(0);
     SetState(!AnyGroupLeft() || goalsMet ? STATE_LEVEL_END : STATE_PLAY);
 }

@@ -11,7 +11,6 @@
 #include "engine/core/CFMouse.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/hud/CMover.h"
 #include "game/play/records/LevelRecord.h"
@@ -185,8 +184,8 @@ void CBonusLevel2::UpdateGame(float dt) {
 
 void CBonusLevel2::CreateFigure() {
     TrainItem figure;
-    figure.animation = MakePicture(m_layer, "Field", "item_giggles", DIRECTION_PARTS[START_DIRECTION], true);
-    figure.arrow = MakePicture(m_layer, "Field", "arrow_big", DIRECTION_PARTS[START_DIRECTION], true);
+    figure.animation = MakePicture(m_layer.get(), "Field", "item_giggles", DIRECTION_PARTS[START_DIRECTION], true);
+    figure.arrow = MakePicture(m_layer.get(), "Field", "arrow_big", DIRECTION_PARTS[START_DIRECTION], true);
     figure.from = GetCell(START_CELL);
     figure.to = figure.from->NeighbourAt(START_DIRECTION);
     figure.previousDirection = -1;
@@ -304,7 +303,7 @@ void CBonusLevel2::Take(int cell) {
     TrainItem item;
     char effect[16];
     std::snprintf(effect, sizeof(effect), "item_%d", waiting->number);
-    item.animation = MakePicture(m_layer, MODULE, effect, "show", false);
+    item.animation = MakePicture(m_layer.get(), MODULE, effect, "show", false);
     // Taken while the figure has not turned yet (its first move), the item comes on in its direction.
     item.direction = last.previousDirection != -1 ? last.previousDirection : last.direction;
     item.previousDirection = item.direction;
@@ -417,7 +416,7 @@ void CBonusLevel2::Spawn() {
     item.cell = cell;
     item.number = number;
     item.lifetime = LIFETIME_SECONDS;
-    item.animation = MakePicture(m_layer, MODULE, effect, "show", false);
+    item.animation = MakePicture(m_layer.get(), MODULE, effect, "show", false);
     PlayServices::PlaySound(SOUND_NEW_ITEM);
     CBoardCell* at = GetCell(cell);
     item.animation->SetPosition(at->GetX(), at->GetY(), true);

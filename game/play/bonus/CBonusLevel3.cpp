@@ -5,7 +5,6 @@
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
 #include "game/play/board/CBoardCell.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/board/CScoreKeeper.h"
@@ -80,13 +79,10 @@ void CBonusLevel3::Click(CBoardCell* cell) {
         if (item.cell != cell->GetNumber()) {
             continue;
         }
-        CGameProcess* game = CGameProcess::GetInstance();
         if (item.fake == 0) {
             ++m_hits;
             PlayServices::PlaySound(SOUND_CAUGHT);
-            if (game != nullptr && game->GetScoreKeeper() != nullptr) {
-                game->GetScoreKeeper()->AddPoints(POINTS_PER_CATCH, 0);
-            }
+            AddScore(POINTS_PER_CATCH);
         } else {
             PlayServices::PlaySound(SOUND_FAKE);
             if (m_hits > 0) {
@@ -116,7 +112,7 @@ void CBonusLevel3::Spawn() {
     PopItem item;
     item.fake = kind == KIND_FAKE ? 1 : 0;
     item.lifetime = LIFETIME_SECONDS;
-    item.animation = new CFAnimation(m_layer, 0.0f, 0.0f);
+    item.animation = new CFAnimation(m_layer.get(), 0.0f, 0.0f);
     item.animation->Load(PlayServices::Resources(), MODULE, kind == KIND_FAKE ? "item_fake" : "item_normal");
     item.animation->SetVisible(true, true);
     item.animation->PlayPart("show", false);

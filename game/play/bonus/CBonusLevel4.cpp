@@ -50,7 +50,7 @@ CBonusLevel4::CBonusLevel4(CPlayScene& scene)
         cells[count++] = first != nullptr ? first->GetNumber() : -1;
     }
     RequireClearCells(cells, count);
-    CreateCellAnimations(m_layer, false);
+    CreateCellAnimations(m_layer.get(), false);
     RefreshCounter();
     Begin();
 }
@@ -64,7 +64,7 @@ CBonusLevel4::~CBonusLevel4() {
     }
 }
 
-int CBonusLevel4::Result() { return std::max(0, RESULT_PER_SECOND * SecondsLeft()); }
+int CBonusLevel4::Result() const { return std::max(0, RESULT_PER_SECOND * SecondsLeft()); }
 
 void CBonusLevel4::SetState(int state) {
     if (state == STATE_LEVEL_END) {
@@ -141,7 +141,7 @@ void CBonusLevel4::CreatePieces() {
         CBoardCell* home = GetCell(GHOST_CELLS[g]);
         ghost.direction = GHOST_DIRECTIONS[g];
         ghost.cell = home->NeighbourAt(ghost.direction);
-        ghost.animation = MakePicture(m_layer, MODULE, "ghost", nullptr, true);
+        ghost.animation = MakePicture(m_layer.get(), MODULE, "ghost", nullptr, true);
         ghost.animation->SetPosition(home->GetX(), home->GetY(), true);
         ghost.mover = new CMover();
         ghost.mover->SetSpeed(GHOST_SPEED, 0.0f);

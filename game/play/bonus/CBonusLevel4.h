@@ -53,7 +53,7 @@ public:
     int GetCollected() const { return m_collected; }
     int GetTotal() const { return m_total; }
     // The game's result: 5 a second left, at least 0.
-    static int Result();
+    int Result() const;
 
 protected:
     void StartGame() override;

@@ -54,7 +54,7 @@ CBonusLevel5::CBonusLevel5(CPlayScene& scene)
     std::copy(TRACK, TRACK + TRACK_LENGTH, cells);
     cells[TRACK_LENGTH] = ENTRY_CELL;
     RequireClearCells(cells, TRACK_LENGTH + 1);
-    CreateCellAnimations(m_layer, false);
+    CreateCellAnimations(m_layer.get(), false);
     RefreshCounter();
     Begin();
 }
@@ -232,7 +232,7 @@ void CBonusLevel5::Fire() {
     float targetX = end->GetX() + (at.x - m_figure.cell->GetX());
     float targetY = end->GetY() + (at.y - m_figure.cell->GetY());
     Shot shot;
-    shot.picture = MakePicture(m_layer, MODULE, "ammo", nullptr, false);
+    shot.picture = MakePicture(m_layer.get(), MODULE, "ammo", nullptr, false);
     shot.picture->SetPosition(at.x, at.y, true);
     shot.mover = new CMover();
     shot.mover->SetSpeed(SHOT_SPEED, 0.0f);
@@ -260,7 +260,7 @@ bool CBonusLevel5::ReleaseGhosts() {
             char effect[16];
             std::snprintf(effect, sizeof(effect), "ghost_%d", PlayServices::RandomInt(0, GHOST_KINDS - 1));
             ghost.cell = first;
-            ghost.picture = MakePicture(m_layer, MODULE, effect, "normal", true);
+            ghost.picture = MakePicture(m_layer.get(), MODULE, effect, "normal", true);
             ghost.picture->SetPosition(entry->GetX(), entry->GetY(), true);
             ghost.mover = new CMover();
             ghost.mover->SetSpeed(GHOST_SPEED, 0.0f);
@@ -410,7 +410,7 @@ void CBonusLevel5::DropItem(const WaveGhost& ghost) {
     item.curve.points[2] = CFBezierPoint{landing->GetX(), landing->GetY()};
     char effect[16];
     std::snprintf(effect, sizeof(effect), "item_%d", PlayServices::RandomInt(0, ITEM_KINDS - 1));
-    item.picture = MakePicture(m_layer, ITEM_MODULE, effect, "show", false);
+    item.picture = MakePicture(m_layer.get(), ITEM_MODULE, effect, "show", false);
     item.picture->SetPosition(at.x, at.y, true);
     m_flyingItems.push_back(item);
 }
