@@ -120,7 +120,7 @@ CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
     if (event != 0) {
         SetState(STATE_EVENT);
     } else {
-        SetState(isDuel ? STATE_DUEL_INTRO : STATE_WAIT_HINT);
+        SetState(isDuel ? STATE_DUEL_INTRO : STATE_WAIT_CHARACTER);
     }
 }
 
@@ -685,7 +685,7 @@ void CGameField::Update(float dt) {
         }
         break;
     }
-    case STATE_WAIT_HINT: {
+    case STATE_WAIT_CHARACTER: {
         CGiggle* giggle = CGameProcess::GetCurrentGiggle();
         if (giggle == nullptr || giggle->IsReady()) {
             SetState(STATE_INTRO);
@@ -695,7 +695,7 @@ void CGameField::Update(float dt) {
     case STATE_EVENT:
     case STATE_DUEL_INTRO:
         if (UpdateMessage(dt)) {
-            SetState(STATE_WAIT_HINT);
+            SetState(STATE_WAIT_CHARACTER);
         }
         break;
     default:

@@ -37,25 +37,7 @@ struct MovingChip {
 
 class CGameField : public CLevelBase {
 public:
-    // Board states (beside the common ones of the level base).
-    static constexpr int STATE_FILL = 2;
-    static constexpr int STATE_OPEN_PANELS = 3;
-    static constexpr int STATE_COMPUTER = 5;
-    static constexpr int STATE_COLLAPSE = 6;
-    static constexpr int STATE_REFILL = 7;
-    static constexpr int STATE_ITEM_EFFECT = 8;
-    static constexpr int STATE_ITEM_MOTION = 9;
-    static constexpr int STATE_WAIT_HINT = 12;
-    // Duel outcomes: won on goals, won because the computer had no move, lost because the player had no
-    // move and no mana for a spell, lost by the strength rule at computer strength 0, 2 and 4.
-    static constexpr int DUEL_WON = 0;
-    static constexpr int DUEL_WON_NO_MOVES = 1;
-    static constexpr int DUEL_NO_MOVES_LOST = 2;
-    static constexpr int DUEL_LOST_ON_MANA = 3;
-    static constexpr int DUEL_LOST_ON_GOALS = 4;
-    static constexpr int DUEL_LOST_ON_EITHER = 5;
-    static constexpr int STATE_EVENT = 13;
-    static constexpr int STATE_DUEL_INTRO = 14;
+    // The board's states and the duel outcomes are the level base's.
 
     // The nine per-cell animations of group "Field", in the order they are made.
     enum CellAnimation {

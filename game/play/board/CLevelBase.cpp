@@ -42,8 +42,6 @@ constexpr int SCREEN_TROPHY_ROOM = 8;
 constexpr int SCREEN_SONGS_BASE = 10;
 constexpr int DUCKED_MUSIC_VOLUME = 10;
 constexpr float DUCK_SECONDS = 0.5f;
-constexpr int DUEL_WON = 0;
-constexpr int DUEL_WON_NO_MOVES = 1;
 // Where the first runners start: the top, right, bottom and left cells, walking along the edges.
 constexpr int RUNNER_START_DIRECTIONS[CLevelBase::RUNNERS] = {1, 2, 3, 0};
 

@@ -35,15 +35,58 @@ public:
     // The mana runners start this many turns behind the normal ones.
     static constexpr int MANA_RUNNER_DELAY = 2;
 
-    // Common states.
-    static constexpr int STATE_IDLE = 0;
-    static constexpr int STATE_INTRO = 1;
-    static constexpr int STATE_HIDE_FRAME = 2;
-    static constexpr int STATE_PLAY = 4;
-    static constexpr int STATE_LEVEL_END = 11;
-    static constexpr int STATE_AFTER_LEVEL = 15;
-    // The statistics window of the level's end; its closing leads to the after-level state.
-    static constexpr int STATE_STATISTICS = 10;
+    // The states of a level: one numbering for every board. The level base runs the states the boards
+    // share; a board runs its own. Where a number means one thing on the regular board and another on a
+    // bonus board, each meaning has a name of its own for that number.
+    enum State : int {
+        // Nothing runs: the level's end has handed control back to the screen.
+        STATE_IDLE = 0,
+        // The field comes into view, cell by cell along the spiral.
+        STATE_INTRO = 1,
+        // The frame part of the background is hidden on entry. On the regular board this is where the
+        // chips are laid from the level's codes and revealed group by group; no bonus board enters it.
+        STATE_HIDE_FRAME = 2,
+        STATE_FILL = STATE_HIDE_FRAME,
+        // The panels come in (the spell panel and the goal panel; a bonus board has the goal panel only);
+        // play starts once they are at rest.
+        STATE_OPEN_PANELS = 3,
+        // The player's turn; on the regular board in a duel, asking for it hands the turn to the other side.
+        STATE_PLAY = 4,
+        // Regular board, duel: the computer's turn.
+        STATE_COMPUTER = 5,
+        // Regular board: the chips behind a resolved chain slide forward along its path.
+        STATE_COLLAPSE = 6,
+        // The bonus game that clears groups: the chips above the cleared cells fall.
+        STATE_FALLING = STATE_COLLAPSE,
+        // Regular board: the cells a blast emptied are filled again.
+        STATE_REFILL = 7,
+        // Regular board: a pending roller, shift or tornado starts, then moves.
+        STATE_ITEM_EFFECT = 8,
+        STATE_ITEM_MOTION = 9,
+        // The statistics window of the level's end; its closing leads to the after-level state.
+        STATE_STATISTICS = 10,
+        // The level has ended: the field goes away along the spiral, then the statistics window opens.
+        STATE_LEVEL_END = 11,
+        // Waiting for the hint character to be ready; then the field comes into view.
+        STATE_WAIT_CHARACTER = 12,
+        // The level's event window is open; its closing leads to the wait for the hint character.
+        STATE_EVENT = 13,
+        // Regular board, duel: the window that presents the opponent, closed like the event window.
+        STATE_DUEL_INTRO = 14,
+        // The results are stored and the award windows shown one by one; then the next level or a menu.
+        STATE_AFTER_LEVEL = 15,
+    };
+
+    // How a duel ended: won on goals, won because the computer had no move, lost because the player had
+    // no move and no mana for a spell, lost by the strength rule at computer strength 0, 2 and 4.
+    enum DuelOutcome : int {
+        DUEL_WON = 0,
+        DUEL_WON_NO_MOVES = 1,
+        DUEL_NO_MOVES_LOST = 2,
+        DUEL_LOST_ON_MANA = 3,
+        DUEL_LOST_ON_GOALS = 4,
+        DUEL_LOST_ON_EITHER = 5,
+    };
 
     // Two layers and the layout (shown, on the second layer); the current player's per-level records
     // (highest combo, longest chain, potion filled) are cleared. BuildCells makes the cells.

@@ -324,7 +324,7 @@ bool CBonusBoard::IsScreenRequestPending() {
 void CBonusBoard::SetState(int state) {
     CLevelBase::SetState(state);
     switch (state) {
-    case STATE_FIELD_SHOWN:
+    case STATE_OPEN_PANELS:
         if (CItemScrolls* scrolls = Scrolls()) {
             scrolls->ShowScrolls();
         }
@@ -369,10 +369,10 @@ void CBonusBoard::UpdateState(float dt) {
             SetAppearSoundOwed(false);
         }
         if (m_stepsLeft == 0 && m_phase == SPIRAL_PHASES) {
-            SetState(STATE_FIELD_SHOWN);
+            SetState(STATE_OPEN_PANELS);
         }
         break;
-    case STATE_FIELD_SHOWN: {
+    case STATE_OPEN_PANELS: {
         CItemScrolls* scrolls = Scrolls();
         if (scrolls == nullptr || scrolls->IsScrollAtRest()) {
             SetState(STATE_PLAY);

@@ -24,10 +24,6 @@ class CBonusBoard : public CLevelBase {
 public:
     // The board layout the games are written for: a 10 x 10 diamond of cells.
     static constexpr int CELL_COUNT = 100;
-    static constexpr int STATE_FIELD_SHOWN = 3;
-    static constexpr int STATE_FALLING = 6;
-    static constexpr int STATE_WAIT_CHARACTER = 12;
-    static constexpr int STATE_EVENT = 13;
     // The hint window lies strictly inside this rectangle; a press there closes a tutorial step.
     static constexpr float HINT_LEFT = 150.0f;
     static constexpr float HINT_RIGHT = 420.0f;
@@ -54,7 +50,7 @@ public:
     void Update(float dt) override;
     // The field, the game's pieces, the open window, and the tutorial arrow above everything.
     void Render() override;
-    // The level base's entry work, then the frame's own (field shown, play, statistics, level end, event).
+    // The level base's entry work, then the frame's own (panels, statistics, level end, event).
     void SetState(int state) override;
 
     // False when the field layout is not the 10 x 10 board the games need (logged; the level is refused).
