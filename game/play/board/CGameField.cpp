@@ -1573,7 +1573,7 @@ void CGameField::OpenStatistics() {
     int seconds = potion != nullptr ? static_cast<int>(potion->GetRunTime()) : 0;
     int combo = profile != nullptr ? profile->GetLevelHighestCombo() : 0;
     int mana = game != nullptr ? game->GetMana(0) : 0;
-    m_statisticsFast = 0;
+    m_statisticsFast = false;
     if (IsDuel()) {
         m_statistics.Fill(true, {m_longestChain, m_levelFigure, combo,
                                  keeper != nullptr ? keeper->GetComputerHighestCombo() : 0, mana,
@@ -1632,20 +1632,19 @@ void CGameField::UpdateStatistics(float dt) {
     if (m_message == nullptr) {
         return;
     }
-    CFAnimation* layout = m_message->GetAnimation();
     CFMouse* mouse = CFMouse::GetInstance();
     if (mouse != nullptr && mouse->GetLeftState() == BUTTON_PRESSED) {
-        m_statisticsFast = 1;
+        // Once clicked the rows stay fast; the window itself only hurries when it shows the statistics.
+        m_statisticsFast = true;
         if (!IsDuel() || GetDuelOutcome() == DUEL_WON) {
-            layout->SetSpeed(CLICKED_WINDOW_SPEED);
+            m_message->GetAnimation()->SetSpeed(CLICKED_WINDOW_SPEED);
         }
     }
     float step = dt;
-    if (m_statisticsFast != 0) {
+    if (m_statisticsFast) {
         step = IsDuel() ? CLevelStatistics::DUEL_FAST_STEP : CLevelStatistics::REGULAR_FAST_STEP;
     }
-    m_statistics.Advance(step, layout->GetCurrentFrame());
-    m_statistics.WriteTexts();
+    AdvanceStatistics(step);
 }
 
 // ---- the spells, cast by the spell caster ----

@@ -184,7 +184,6 @@ public:
     void OpenStatistics();
     // State 10's frame after the window's own update: a left press speeds the window and the count up.
     void UpdateStatistics(float dt);
-    const CLevelStatistics& GetStatistics() const { return m_statistics; }
     CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator; }
 
     // ---- resolution ----
@@ -396,8 +395,7 @@ private:
     CFAnimationLayer* m_boardLayer;
     RandomSource m_random;
     CMoveIndicator* m_moveIndicator = nullptr;
-    CLevelStatistics m_statistics;
-    std::uint8_t m_statisticsFast = 0;
+    bool m_statisticsFast = false;
 
     // The computer (in a file of its own).
     void UpdateComputer(float dt);

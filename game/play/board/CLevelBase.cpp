@@ -426,6 +426,14 @@ CManaIndicator* CLevelBase::ManaIndicator() const {
 
 void CLevelBase::CloseLevelMessage() { m_message.reset(); }
 
+void CLevelBase::AdvanceStatistics(float step) {
+    if (m_message == nullptr) {
+        return;
+    }
+    m_statistics.Advance(step, m_message->GetAnimation()->GetCurrentFrame());
+    m_statistics.WriteTexts();
+}
+
 void CLevelBase::OpenLevelMessage(const char* module, const char* effect) {
     CloseLevelMessage();
     CFResource* resources = PlayServices::Resources();

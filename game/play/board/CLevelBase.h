@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/play/board/CLevelStatistics.h"
 #include "game/play/records/PlayerProfile.h"
 
 class CPlayScene;
@@ -161,6 +162,8 @@ public:
     // The open window over the board (event, statistics, duel outcome, rank, trophy, medal), or null;
     // owned by the board.
     CBoardMessage* GetMessage() const { return m_message.get(); }
+    // The counting rows of the statistics window.
+    const CLevelStatistics& GetStatistics() const { return m_statistics; }
 
     // ---- the level's end ----
     // Writes the level's results into the current player's record and saves the profiles file (a won
@@ -229,12 +232,16 @@ protected:
     bool m_newTrophies[PlayerProfile::TROPHY_COUNT] = {};
     bool m_newMedals[PlayerProfile::MEDAL_COUNT] = {};
     std::unique_ptr<CBoardMessage> m_message;
+    CLevelStatistics m_statistics;
 
     // Loads module `module` and opens the window of its effect `effect` in place of the open one, or logs
     // that it is missing and opens none.
     void OpenLevelMessage(const char* module, const char* effect);
     // Deletes the open window, if any.
     void CloseLevelMessage();
+    // The statistics rows count on by `step` seconds against the open window's frame and are written
+    // into their texts; nothing without a window.
+    void AdvanceStatistics(float step);
 
 private:
     // The music sinks to volume 10 (over 0.5 s) under an award window, when it is louder.

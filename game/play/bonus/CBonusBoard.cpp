@@ -536,11 +536,12 @@ void CBonusBoard::SetRow(int i, float countTime, int target, bool asTime) {
     if (i < 0 || i >= MAX_ROWS) {
         return;
     }
-    m_rows[i] = StatisticsRow::Make(ROW_START_FRAMES[i], countTime, target);
-    m_rowAsTime[i] = asTime ? 1 : 0;
-    if (i >= m_rowCount) {
-        m_rowCount = i + 1;
-    }
+    StatisticsRow row = StatisticsRow::Make(ROW_START_FRAMES[i], countTime, target);
+    row.asTime = asTime;
+    char key[64];
+    std::snprintf(key, sizeof(key), "%s%d_00", m_textPrefix, i + 1);
+    row.key = key;
+    m_statistics.SetRow(i, row);
 }
 
 void CBonusBoard::BeginStatistics() {
@@ -557,16 +558,11 @@ void CBonusBoard::UpdateStatistics(float dt) {
     if (m_message == nullptr) {
         return;
     }
-    CFAnimation* window = m_message->GetAnimation();
     float step = dt;
+    // A press counts a long stretch at once in this frame only, and hurries the window for good.
     if (ButtonState() == MOUSE_PRESSED) {
-        window->SetSpeed(ROW_PRESS_SPEED);
+        m_message->GetAnimation()->SetSpeed(ROW_PRESS_SPEED);
         step = ROW_PRESS_SECONDS;
     }
-    char key[64];
-    for (int i = 0; i < m_rowCount; ++i) {
-        m_rows[i].Advance(step, window->GetCurrentFrame());
-        std::snprintf(key, sizeof(key), "%s%d_00", m_textPrefix, i + 1);
-        PlayServices::SetText(key, m_rows[i].Text(m_rowAsTime[i] != 0).c_str());
-    }
+    AdvanceStatistics(step);
 }

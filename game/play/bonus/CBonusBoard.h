@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "game/play/board/CLevelBase.h"
-#include "game/play/board/StatisticsRow.h"
 
 class CChip;
 class CFAnimation;
@@ -59,8 +58,6 @@ public:
     // 0 while no tutorial window is open, else the step (1..3) of the open one.
     int GetTutorialStep() const { return m_tutorialStep; }
     CFAnimation* GetTutorialArrow() const { return m_arrow; }
-    int GetRowCount() const { return m_rowCount; }
-    const StatisticsRow& GetRow(int i) const { return m_rows[i < 0 || i >= MAX_ROWS ? 0 : i]; }
     // The per-cell "show_item" and "kill_item" animations (null where the game has none).
     CFAnimation* GetShowItem(int cell) const;
     CFAnimation* GetKillItem(int cell) const;
@@ -184,9 +181,6 @@ protected:
     CFAnimation* m_arrow = nullptr;
     CMoveIndicator* m_moveIndicator = nullptr;
     int m_tutorialStep = 0;
-    StatisticsRow m_rows[MAX_ROWS];
-    std::uint8_t m_rowAsTime[MAX_ROWS] = {};
-    int m_rowCount = 0;
     std::vector<CFAnimation*> m_showItems;
     std::vector<CFAnimation*> m_killItems;
     std::uint8_t m_colourWarned = 0;

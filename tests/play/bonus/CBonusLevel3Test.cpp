@@ -161,13 +161,14 @@ TEST_F(BonusLevel3Test, TheGameEndsOnlyAfterTheLastItemHasGoneAndShowsItsStatist
     ASSERT_TRUE(RunToState(CLevelBase::STATE_STATISTICS));
     ASSERT_NE(m_board->GetMessage(), nullptr);
     EXPECT_EQ(m_board->GetMessage()->GetAnimation()->GetModuleName(), "Bonus_Level_3_statistics");
-    EXPECT_EQ(m_board->GetRowCount(), 3);
+    EXPECT_EQ(m_board->GetStatistics().GetRowCount(), 3);
     // A press on the window speeds it up and every started row reaches its target.
     Host()->RunFrames(12);
     Press(600, 500);
     EXPECT_EQ(m_board->GetMessage()->GetAnimation()->GetSpeed(), CBonusBoard::ROW_PRESS_SPEED);
-    for (int i = 0; i < m_board->GetRowCount(); ++i) {
-        EXPECT_EQ(m_board->GetRow(i).shown, static_cast<float>(m_board->GetRow(i).target)) << i;
+    const CLevelStatistics& statistics = m_board->GetStatistics();
+    for (int i = 0; i < statistics.GetRowCount(); ++i) {
+        EXPECT_EQ(statistics.GetRow(i).shown, static_cast<float>(statistics.GetRow(i).target)) << i;
     }
     EXPECT_EQ(Text("REGULAR_LEVELS_STATISTICS_3_3_00"), "0");
 }
