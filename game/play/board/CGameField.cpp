@@ -536,15 +536,7 @@ void CGameField::SetState(int state) {
             scroll->ClearSelection();
             scroll->Close();
         }
-        PlayServices::PlaySound(SOUND_FIELD_DISAPPEARS);
-        RestartSpiral();
-        m_stepTimer = REVEAL_SECONDS;
         break;
-    case STATE_EVENT: {
-        CLevelStore* store = CLevelStore::GetInstance();
-        OpenMessage("Event_Before_%d", store != nullptr ? store->GetRecord().GetEventNumber() : 0);
-        break;
-    }
     case STATE_DUEL_INTRO:
         OpenMessage("Duel_Before_%d", GetAiLevel() == 0 ? 2 : (GetAiLevel() == 2 ? 1 : 4));
         break;
@@ -557,18 +549,6 @@ void CGameField::OpenMessage(const char* format, int number) {
     char module[48];
     std::snprintf(module, sizeof(module), format, number);
     OpenLevelMessage(module, "main");
-}
-
-bool CGameField::UpdateMessage(float dt) {
-    if (m_message == nullptr) {
-        return true;
-    }
-    m_message->Update(dt);
-    if (!m_message->IsClosed()) {
-        return false;
-    }
-    CloseLevelMessage();
-    return true;
 }
 
 bool CGameField::HintActive() const {
@@ -626,16 +606,6 @@ void CGameField::Update(float dt) {
     DeleteRetiredButtons();
     UpdateHover();
     switch (m_state) {
-    case STATE_INTRO:
-        if (IsAppearSoundOwed()) {
-            SetAppearSoundOwed(false);
-            PlayServices::PlaySound(SOUND_FIELD_APPEARS);
-        }
-        PlayFieldAppear(dt);
-        if (m_manaStepsLeft == 0 && m_manaPhase == SPIRAL_PHASES) {
-            SetState(STATE_FILL);
-        }
-        break;
     case STATE_FILL:
         RevealStep(dt);
         break;
@@ -663,42 +633,9 @@ void CGameField::Update(float dt) {
     case STATE_ITEM_MOTION:
         UpdateItemMotion(dt);
         break;
-    case STATE_STATISTICS:
-        if (m_message == nullptr) {
-            // No window could be opened (logged): nothing to wait for.
-            SetState(STATE_AFTER_LEVEL);
-            break;
-        }
-        UpdateAfterMessage(dt);
-        if (m_state == STATE_STATISTICS) {
-            UpdateStatistics(dt);
-        }
-        break;
-    case STATE_AFTER_LEVEL:
-        UpdateAfterLevel(dt);
-        break;
-    case STATE_LEVEL_END: {
-        PlayFieldDisappear(dt);
-        CFAnimation* tile = TileOf(m_runners[0].cell);
-        if (m_stepsLeft == 0 && (tile == nullptr || !tile->IsPlaying())) {
-            SetState(STATE_STATISTICS);
-        }
-        break;
-    }
-    case STATE_WAIT_CHARACTER: {
-        CGiggle* giggle = CGameProcess::GetCurrentGiggle();
-        if (giggle == nullptr || giggle->IsReady()) {
-            SetState(STATE_INTRO);
-        }
-        break;
-    }
-    case STATE_EVENT:
-    case STATE_DUEL_INTRO:
-        if (UpdateMessage(dt)) {
-            SetState(STATE_WAIT_CHARACTER);
-        }
-        break;
     default:
+        // The field coming and going, the windows before and after the level: the level base's frame.
+        UpdateCommonState(dt);
         break;
     }
     GetLayer(0)->Update(dt);

@@ -104,7 +104,6 @@ public:
     static constexpr int BUTTON_HINTS_ON = 4;
 
     // Sound table numbers the board plays.
-    static constexpr int SOUND_FIELD_APPEARS = 0;
     static constexpr int SOUND_CHIP_APPEARS = 1;
     static constexpr int SOUND_CHAIN_STEP = 2;
     static constexpr int SOUND_CHAIN_RESOLVED = 3;
@@ -119,7 +118,6 @@ public:
     static constexpr int SOUND_TORNADO = 13;
     static constexpr int SOUND_TORNADO_TAKES = 14;
     static constexpr int SOUND_PHANTOM_GONE = 21;
-    static constexpr int SOUND_FIELD_DISAPPEARS = 25;
 
     // Draws a whole number in min..max, both ends included.
     using RandomSource = std::function<int(int, int)>;
@@ -179,11 +177,12 @@ public:
     void DecideDuelOutcome();
     // The outcome by the strength rule: 0 won, else 3, 4 or 5 (m: mana, g: goals left, of sides 0, 1).
     static int DuelOutcomeFor(int aiLevel, int m0, int m1, int g0, int g1);
-    // State 10's entry: the window of the outcome or the level's statistics, its rows, the level
-    // picture, the panels closed and the chips gone.
+    // The statistics state's entry: the window of the outcome or the level's statistics, its rows, the
+    // level picture, the panels closed and the chips gone.
     void OpenStatistics();
-    // State 10's frame after the window's own update: a left press speeds the window and the count up.
-    void UpdateStatistics(float dt);
+    // Each frame of the statistics window after its own update: a left press speeds the window and the
+    // count up.
+    void UpdateStatistics(float dt) override;
     CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator; }
 
     // ---- resolution ----
@@ -350,7 +349,6 @@ private:
     void DropChain();
     void UpdatePlay(float dt);
     void OpenMessage(const char* format, int number);
-    bool UpdateMessage(float dt);
     void BuildCellAnimations();
     void RestoreRules();
     int RecordCap(int counter) const;

@@ -20,6 +20,7 @@
 #include "game/play/hud/CPotion.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/play/board/CScoreKeeper.h"
+#include "game/play/hud/CGiggle.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/IInGameParts.h"
 #include "game/play/scene/PlayServices.h"
@@ -295,6 +296,11 @@ void CLevelBase::PlayFieldDisappear(float dt) {
     CountStep(m_runners, m_stepsLeft, m_phase);
 }
 
+bool CLevelBase::IsFieldInView() const {
+    return m_manaRunnersOn ? m_manaStepsLeft == 0 && m_manaPhase == SPIRAL_PHASES
+                           : m_stepsLeft == 0 && m_phase == SPIRAL_PHASES;
+}
+
 void CLevelBase::ReplaceChip(CBoardCell*, int) {}
 
 void CLevelBase::RestartSpiral() { ResetRunners(); }
@@ -334,6 +340,17 @@ void CLevelBase::SetState(int state) {
         if (framePart != nullptr) {
             framePart->SetVisible(true, true);
         }
+        PlayServices::PlaySound(SOUND_FIELD_DISAPPEARS);
+        RestartSpiral();
+        m_stepTimer = DISAPPEAR_DELAY;
+        break;
+    }
+    case STATE_EVENT: {
+        CLevelStore* store = CLevelStore::GetInstance();
+        char module[32];
+        std::snprintf(module, sizeof(module), "Event_Before_%d",
+                      store != nullptr ? static_cast<int>(store->GetRecord().GetEventNumber()) : 0);
+        OpenLevelMessage(module, "main");
         break;
     }
     case STATE_AFTER_LEVEL:
@@ -344,6 +361,63 @@ void CLevelBase::SetState(int state) {
         break;
     default:
         break;
+    }
+}
+
+bool CLevelBase::UpdateCommonState(float dt) {
+    switch (m_state) {
+    case STATE_INTRO:
+        if (m_appearSoundOwed) {
+            m_appearSoundOwed = false;
+            PlayServices::PlaySound(SOUND_FIELD_APPEARS);
+        }
+        PlayFieldAppear(dt);
+        if (IsFieldInView()) {
+            SetState(StateAfterIntro());
+        }
+        return true;
+    case STATE_WAIT_CHARACTER: {
+        CGiggle* giggle = Scene().GetGiggle();
+        if (giggle == nullptr || giggle->IsReady()) {
+            SetState(STATE_INTRO);
+        }
+        return true;
+    }
+    case STATE_EVENT:
+    case STATE_DUEL_INTRO:
+        if (m_message != nullptr) {
+            m_message->Update(dt);
+        }
+        if (m_message == nullptr || m_message->IsClosed()) {
+            CloseLevelMessage();
+            SetState(STATE_WAIT_CHARACTER);
+        }
+        return true;
+    case STATE_LEVEL_END: {
+        PlayFieldDisappear(dt);
+        CFAnimation* tile = TileOf(m_runners[0].cell);
+        if (m_stepsLeft == 0 && (tile == nullptr || !tile->IsPlaying())) {
+            SetState(STATE_STATISTICS);
+        }
+        return true;
+    }
+    case STATE_STATISTICS:
+        if (m_message == nullptr) {
+            // No window could be opened (logged when it was asked for): the level goes on as if the
+            // player had closed it.
+            SetState(STATE_AFTER_LEVEL);
+            return true;
+        }
+        UpdateAfterMessage(dt);
+        if (m_state == STATE_STATISTICS) {
+            UpdateStatistics(dt);
+        }
+        return true;
+    case STATE_AFTER_LEVEL:
+        UpdateAfterLevel(dt);
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -35,6 +35,11 @@ public:
     static constexpr int SPIRAL_STEPS[SPIRAL_PHASES] = {9, 7, 5, 3, 1};
     // The mana runners start this many turns behind the normal ones.
     static constexpr int MANA_RUNNER_DELAY = 2;
+    // Sound table numbers of the field coming into view and going away.
+    static constexpr int SOUND_FIELD_APPEARS = 0;
+    static constexpr int SOUND_FIELD_DISAPPEARS = 25;
+    // The pause before the field starts to go away at the level's end, in seconds.
+    static constexpr float DISAPPEAR_DELAY = 0.5f;
 
     // The states of a level: one numbering for every board. The level base runs the states the boards
     // share; a board runs its own. Where a number means one thing on the regular board and another on a
@@ -111,7 +116,8 @@ public:
     void BuildCells();
     // Finds the cell whose outline holds the pointer (the first in cell order), or none.
     void UpdateHover();
-    // Stores the state and acts on the common ones (1, 2, 4, 11, 15); others are only stored.
+    // Stores the state and acts on the common ones (the field coming in, the frame hidden, play, the
+    // level's end, its event window and the after-level state); others are only stored.
     virtual void SetState(int state);
     int GetState() const { return m_state; }
     // Called each frame while the field comes into view: four runners walk a square spiral inward from
@@ -123,6 +129,9 @@ public:
     void PlayFieldDisappear(float dt);
     // True once the normal runners have walked the whole spiral.
     bool IsSpiralDone() const { return m_phase >= SPIRAL_PHASES; }
+    // True once the field has wholly come into view: the mana runners have walked their spiral too
+    // when they run.
+    bool IsFieldInView() const;
     // Sends the runners back to their corners, for the next walk.
     void RestartSpiral();
 
@@ -233,6 +242,17 @@ protected:
     bool m_newMedals[PlayerProfile::MEDAL_COUNT] = {};
     std::unique_ptr<CBoardMessage> m_message;
     CLevelStatistics m_statistics;
+
+    // The frame of the states every board shares, once per frame (dt in seconds): the field coming into
+    // view, the wait for the hint character, the windows before the level (event, duel opponent), the
+    // field going away, the statistics window and the after-level windows. False in a state the board
+    // runs itself.
+    bool UpdateCommonState(float dt);
+    // The state that follows the field's coming into view.
+    virtual int StateAfterIntro() const { return STATE_HIDE_FRAME; }
+    // The board's own work on the statistics rows each frame of the statistics window, after the
+    // window's update (dt in seconds); the base counts them on by the frame time.
+    virtual void UpdateStatistics(float dt) { AdvanceStatistics(dt); }
 
     // Loads module `module` and opens the window of its effect `effect` in place of the open one, or logs
     // that it is missing and opens none.

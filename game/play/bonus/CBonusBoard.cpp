@@ -342,36 +342,16 @@ void CBonusBoard::SetState(int state) {
         }
         break;
     }
-    case STATE_LEVEL_END:
-        PlayServices::PlaySound(SOUND_LEVEL_END);
-        RestartSpiral();
-        m_stepTimer = DISAPPEAR_DELAY;
-        break;
-    case STATE_EVENT: {
-        char module[32];
-        CLevelStore* store = CLevelStore::GetInstance();
-        std::snprintf(module, sizeof(module), "Event_Before_%d",
-                      store != nullptr ? static_cast<int>(store->GetRecord().GetEventNumber()) : 0);
-        OpenLevelMessage(module, "main");
-        break;
-    }
     default:
         break;
     }
 }
 
 void CBonusBoard::UpdateState(float dt) {
+    if (UpdateCommonState(dt)) {
+        return;
+    }
     switch (m_state) {
-    case STATE_INTRO:
-        PlayFieldAppear(dt);
-        if (IsAppearSoundOwed()) {
-            PlayServices::PlaySound(SOUND_FIELD_APPEARS);
-            SetAppearSoundOwed(false);
-        }
-        if (m_stepsLeft == 0 && m_phase == SPIRAL_PHASES) {
-            SetState(STATE_OPEN_PANELS);
-        }
-        break;
     case STATE_OPEN_PANELS: {
         CItemScrolls* scrolls = Scrolls();
         if (scrolls == nullptr || scrolls->IsScrollAtRest()) {
@@ -393,45 +373,6 @@ void CBonusBoard::UpdateState(float dt) {
         }
         break;
     }
-    case STATE_STATISTICS:
-        if (m_message == nullptr) {
-            // No window could be opened (logged when it was asked for): the level goes on as if the
-            // player had closed it.
-            SetState(STATE_AFTER_LEVEL);
-            break;
-        }
-        UpdateAfterMessage(dt);
-        if (m_state == STATE_STATISTICS) {
-            UpdateStatistics(dt);
-        }
-        break;
-    case STATE_LEVEL_END: {
-        PlayFieldDisappear(dt);
-        CFAnimation* tile = TileOf(m_runners[0].cell);
-        if (m_stepsLeft == 0 && (tile == nullptr || !tile->IsPlaying())) {
-            SetState(STATE_STATISTICS);
-        }
-        break;
-    }
-    case STATE_WAIT_CHARACTER: {
-        CGiggle* giggle = Giggle();
-        if (giggle == nullptr || giggle->IsReady()) {
-            SetState(STATE_INTRO);
-        }
-        break;
-    }
-    case STATE_EVENT:
-        if (m_message != nullptr) {
-            m_message->Update(dt);
-        }
-        if (m_message == nullptr || m_message->IsClosed()) {
-            CloseLevelMessage();
-            SetState(STATE_WAIT_CHARACTER);
-        }
-        break;
-    case STATE_AFTER_LEVEL:
-        UpdateAfterLevel(dt);
-        break;
     default:
         UpdateOwnState(dt);
         break;

@@ -28,9 +28,6 @@ public:
     static constexpr float HINT_RIGHT = 420.0f;
     static constexpr float HINT_TOP = 60.0f;
     static constexpr float HINT_BOTTOM = 145.0f;
-    static constexpr int SOUND_FIELD_APPEARS = 0;
-    static constexpr int SOUND_LEVEL_END = 25;
-    static constexpr float DISAPPEAR_DELAY = 0.5f;
     // Statistics rows start at these frames of the window and count over the game's time.
     static constexpr int ROW_START_FRAMES[3] = {12, 18, 24};
     // A press on the statistics window counts this many seconds at once and speeds the window up.
@@ -49,7 +46,7 @@ public:
     void Update(float dt) override;
     // The field, the game's pieces, the open window, and the tutorial arrow above everything.
     void Render() override;
-    // The level base's entry work, then the frame's own (panels, statistics, level end, event).
+    // The level base's entry work, then the frame's own (panels, statistics).
     void SetState(int state) override;
 
     // False when the field layout is not the 10 x 10 board the games need (logged; the level is refused).
@@ -161,7 +158,9 @@ protected:
     // Sets row i (0-based) to count to `target` over `countTime`, as a time with asTime.
     void SetRow(int i, float countTime, int target, bool asTime);
     // The statistics rows each frame of the statistics window (dt in seconds).
-    void UpdateStatistics(float dt);
+    void UpdateStatistics(float dt) override;
+    // A bonus field has nothing to reveal: the goal panel comes in at once.
+    int StateAfterIntro() const override { return STATE_OPEN_PANELS; }
     // The tutorial each frame of play; true when a step closed in this frame.
     bool UpdateTutorial(float dt);
     void UpdateState(float dt);
