@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
@@ -42,7 +44,7 @@ bool RunsAgainstClock(int bonusKind) { return bonusKind >= 2 && bonusKind <= 4; 
 CBonusBoard::CBonusBoard(CPlayScene& scene, int bonusKind, const char* statisticsKey, const char* textPrefix,
                          int lastTutorialStep)
     : CLevelBase(scene), m_bonusKind(bonusKind), m_statisticsKey(statisticsKey), m_textPrefix(textPrefix),
-      m_lastTutorialStep(lastTutorialStep), m_arrowLayer(new CFAnimationLayer()) {
+      m_lastTutorialStep(lastTutorialStep), m_arrowLayer(std::make_unique<CFAnimationLayer>()) {
     // The field of a bonus game comes into view without the mana marks of the chain game.
     SetManaRunners(false);
     // The statistics window's module and the arrows' (loading one already loaded changes nothing).
@@ -52,9 +54,9 @@ CBonusBoard::CBonusBoard(CPlayScene& scene, int bonusKind, const char* statistic
     }
     BuildCells();
     // The screen's move counter would otherwise run on from wherever its animation stands.
-    m_moveIndicator = new CMoveIndicator(nullptr);
+    m_moveIndicator = std::make_unique<CMoveIndicator>(nullptr);
     if (static_cast<int>(m_cells.size()) != CELL_COUNT) {
-        m_usable = 0;
+        m_usable = false;
         if (CFEngine* engine = CFEngine::GetExisting()) {
             if (Hge* host = engine->GetHge()) {
                 host->Log("[E] Bonus board: the field layout has %d cells, the bonus games need %d; level refused",
@@ -65,18 +67,12 @@ CBonusBoard::CBonusBoard(CPlayScene& scene, int bonusKind, const char* statistic
 }
 
 CBonusBoard::~CBonusBoard() {
-    delete m_arrow;
-    m_arrow = nullptr;
-    for (CFAnimation* animation : m_showItems) {
-        delete animation;
-    }
-    for (CFAnimation* animation : m_killItems) {
-        delete animation;
-    }
+    // The arrow lives on the arrow layer, so the layer goes last.
+    m_arrow.reset();
     m_showItems.clear();
     m_killItems.clear();
-    delete m_moveIndicator;
-    delete m_arrowLayer;
+    m_moveIndicator.reset();
+    m_arrowLayer.reset();
 }
 
 void CBonusBoard::CreateCellAnimations(CFAnimationLayer* layer, bool kill) {
@@ -87,12 +83,12 @@ void CBonusBoard::CreateCellAnimations(CFAnimationLayer* layer, bool kill) {
             if (isKill && !kill) {
                 continue;
             }
-            auto* animation = new CFAnimation(layer, cell->GetX(), cell->GetY());
+            auto animation = std::make_unique<CFAnimation>(layer, cell->GetX(), cell->GetY());
             if (resources != nullptr) {
                 animation->Load(resources, "Field", effect);
             }
             animation->SetVisible(false, true);
-            (isKill ? m_killItems : m_showItems).push_back(animation);
+            (isKill ? m_killItems : m_showItems).push_back(std::move(animation));
         }
     }
 }
@@ -131,7 +127,7 @@ void CBonusBoard::RenderCellChips() {
 }
 
 void CBonusBoard::RequireClearCells(const int* cells, int count) {
-    if (m_usable == 0) {
+    if (!m_usable) {
         return;
     }
     CLevelStore* store = CLevelStore::GetInstance();
@@ -140,7 +136,7 @@ void CBonusBoard::RequireClearCells(const int* cells, int count) {
         if (exists && (store == nullptr || store->GetRecord().GetCellCode(cells[i]) == -1)) {
             continue;
         }
-        m_usable = 0;
+        m_usable = false;
         if (CFEngine* engine = CFEngine::GetExisting()) {
             if (Hge* host = engine->GetHge()) {
                 host->Log("[E] Bonus board: cell %d, where bonus kind %d starts its pieces, is %s; level refused",
@@ -151,9 +147,9 @@ void CBonusBoard::RequireClearCells(const int* cells, int count) {
     }
 }
 
-CFAnimation* CBonusBoard::MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
-                                      const char* part, bool loop) {
-    auto* animation = new CFAnimation(layer, 0.0f, 0.0f);
+std::unique_ptr<CFAnimation> CBonusBoard::MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
+                                                      const char* part, bool loop) {
+    auto animation = std::make_unique<CFAnimation>(layer, 0.0f, 0.0f);
     animation->Load(PlayServices::Resources(), module, effect);
     animation->SetVisible(true, true);
     if (part != nullptr) {
@@ -184,8 +180,8 @@ void CBonusBoard::LayColourChip(CBoardCell* cell, int code) {
     int colour = code;
     // A chip of no colour of the level would have no picture at all.
     if (code < -1 || code >= colours) {
-        if (m_colourWarned == 0) {
-            m_colourWarned = 1;
+        if (!m_colourWarned) {
+            m_colourWarned = true;
             CFEngine* engine = CFEngine::GetExisting();
             if (engine != nullptr && engine->GetHge() != nullptr) {
                 engine->GetHge()->Log("[W] Bonus board: cell %d has colour code %d, the level has colours 0..%d; "
@@ -212,15 +208,15 @@ void CBonusBoard::CreateFigure(WalkingFigure& figure, CBoardCell* cell, const ch
     figure.arrow = MakePicture(m_layer.get(), "Field", "arrow_big", part, true);
     figure.arrow->SetPosition(cell->GetX(), cell->GetY(), true);
     figure.arrow->SetVisible(false, true);
-    figure.mover = new CMover();
+    figure.mover = std::make_unique<CMover>();
     figure.mover->SetSpeed(speed, 0.0f);
     figure.mover->SetPos(cell->GetX(), cell->GetY());
 }
 
 void CBonusBoard::DeleteFigure(WalkingFigure& figure) {
-    delete figure.animation;
-    delete figure.arrow;
-    delete figure.mover;
+    figure.animation.reset();
+    figure.arrow.reset();
+    figure.mover.reset();
     figure = WalkingFigure();
 }
 
@@ -282,13 +278,15 @@ bool CBonusBoard::IsPlayHeld() const {
 }
 
 CFAnimation* CBonusBoard::GetShowItem(int cell) const {
-    return cell >= 0 && cell < static_cast<int>(m_showItems.size()) ? m_showItems[static_cast<std::size_t>(cell)]
-                                                                     : nullptr;
+    return cell >= 0 && cell < static_cast<int>(m_showItems.size())
+               ? m_showItems[static_cast<std::size_t>(cell)].get()
+               : nullptr;
 }
 
 CFAnimation* CBonusBoard::GetKillItem(int cell) const {
-    return cell >= 0 && cell < static_cast<int>(m_killItems.size()) ? m_killItems[static_cast<std::size_t>(cell)]
-                                                                     : nullptr;
+    return cell >= 0 && cell < static_cast<int>(m_killItems.size())
+               ? m_killItems[static_cast<std::size_t>(cell)].get()
+               : nullptr;
 }
 
 void CBonusBoard::Begin() {
@@ -423,8 +421,7 @@ bool CBonusBoard::UpdateTutorial(float) {
         if (RunsAgainstClock(m_bonusKind)) {
             Scene().SetPotionPaused(false);
         }
-        delete m_arrow;
-        m_arrow = nullptr;
+        m_arrow.reset();
         if (m_tutorialStep == m_lastTutorialStep) {
             giggle->SetState(HINT_STATE_CHEER);
             giggle->ShowMessage(MESSAGE_ROUND, false);
@@ -460,8 +457,8 @@ bool CBonusBoard::UpdateTutorial(float) {
         }
         CBoardCell* cell = GetCell(row.arrowCell);
         if (row.arrow != nullptr && (cell != nullptr || row.arrowCell == ARROW_AT_DEFAULT)) {
-            m_arrow = new CFAnimation(m_arrowLayer, cell != nullptr ? cell->GetX() : 0.0f,
-                                      cell != nullptr ? cell->GetY() : 0.0f);
+            m_arrow = std::make_unique<CFAnimation>(m_arrowLayer.get(), cell != nullptr ? cell->GetX() : 0.0f,
+                                                    cell != nullptr ? cell->GetY() : 0.0f);
             m_arrow->Load(PlayServices::Resources(), CGiggle::WINDOW_GROUP, row.arrow);
             m_arrow->SetVisible(true, true);
             m_arrow->Play(true);

@@ -6,17 +6,17 @@
 // Each game derives from it and brings its rules, its pieces and its statistics.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/assets/CFAnimation.h"
 #include "game/play/board/CLevelBase.h"
+#include "game/play/hud/CMover.h"
 
 class CChip;
-class CFAnimation;
 class CFAnimationLayer;
 class CGiggle;
 class CItemScrolls;
-class CMover;
 class CMoveIndicator;
 
 class CBonusBoard : public CLevelBase {
@@ -50,28 +50,28 @@ public:
     void SetState(int state) override;
 
     // False when the field layout is not the 10 x 10 board the games need (logged; the level is refused).
-    bool IsUsable() const { return m_usable != 0; }
+    bool IsUsable() const { return m_usable; }
     int GetBonusKind() const { return m_bonusKind; }
     // 0 while no tutorial window is open, else the step (1..3) of the open one.
     int GetTutorialStep() const { return m_tutorialStep; }
-    CFAnimation* GetTutorialArrow() const { return m_arrow; }
+    CFAnimation* GetTutorialArrow() const { return m_arrow.get(); }
     // The per-cell "show_item" and "kill_item" animations (null where the game has none).
     CFAnimation* GetShowItem(int cell) const;
     CFAnimation* GetKillItem(int cell) const;
-    CFAnimationLayer* GetArrowLayer() const { return m_arrowLayer; }
+    CFAnimationLayer* GetArrowLayer() const { return m_arrowLayer.get(); }
     // The move counter, held at frame 0: no bonus game counts moves.
-    CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator; }
+    CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator.get(); }
     // Whole drain steps the potion holds: the seconds left of the games against the clock.
     int SecondsLeft() const;
 
     // The figure the player walks from cell to cell in the walking games: its picture, its direction
     // arrow, the cell it stands on or walks to, its direction (-1 before its first step) and its mover.
     struct WalkingFigure {
-        CFAnimation* animation = nullptr;
-        CFAnimation* arrow = nullptr;
+        std::unique_ptr<CFAnimation> animation;
+        std::unique_ptr<CFAnimation> arrow;
         CBoardCell* cell = nullptr;
         int direction = -1;
-        CMover* mover = nullptr;
+        std::unique_ptr<CMover> mover;
     };
 
 protected:
@@ -112,8 +112,8 @@ protected:
     // hides the others.
     void SetMarks(int gold, int red) const;
     // A picture of (module, effect) on `layer`, shown and playing `part` (null: the whole effect).
-    static CFAnimation* MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
-                                    const char* part, bool loop);
+    static std::unique_ptr<CFAnimation> MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
+                                                    const char* part, bool loop);
     // Points for the player (side 0) on the score keeper.
     void AddScore(int points) const;
     // The goal panel (null on a screen without one) and its bonus icon (the game's counter or marks), or null.
@@ -175,12 +175,12 @@ protected:
     const char* m_statisticsKey;
     const char* m_textPrefix;
     int m_lastTutorialStep;
-    std::uint8_t m_usable = 1;
-    CFAnimationLayer* m_arrowLayer;
-    CFAnimation* m_arrow = nullptr;
-    CMoveIndicator* m_moveIndicator = nullptr;
+    bool m_usable = true;
+    std::unique_ptr<CFAnimationLayer> m_arrowLayer;
+    std::unique_ptr<CFAnimation> m_arrow;
+    std::unique_ptr<CMoveIndicator> m_moveIndicator;
     int m_tutorialStep = 0;
-    std::vector<CFAnimation*> m_showItems;
-    std::vector<CFAnimation*> m_killItems;
-    std::uint8_t m_colourWarned = 0;
+    std::vector<std::unique_ptr<CFAnimation>> m_showItems;
+    std::vector<std::unique_ptr<CFAnimation>> m_killItems;
+    bool m_colourWarned = false;
 };

@@ -40,13 +40,8 @@ CBonusLevel1::CBonusLevel1(CPlayScene& scene)
     Begin();
 }
 
-CBonusLevel1::~CBonusLevel1() {
-    // A restart while chips fall: the falling list owns them.
-    for (FallingChip& falling : m_falling) {
-        delete falling.chip;
-    }
-    m_falling.clear();
-}
+// A restart while chips fall: the falling list owns them.
+CBonusLevel1::~CBonusLevel1() { m_falling.clear(); }
 
 void CBonusLevel1::MakeChip(CBoardCell* cell, int code) { LayColourChip(cell, code); }
 
@@ -152,7 +147,7 @@ bool CBonusLevel1::CollapseStep() {
         }
         CBoardCell* above = CellAbove(cell);
         if (above != nullptr && above->GetChip() != nullptr) {
-            m_falling.push_back(FallingChip{above->GetChip(), cell});
+            m_falling.push_back(FallingChip{std::unique_ptr<CChip>(above->GetChip()), cell});
             above->SetChip(nullptr);
             moved = true;
         }
@@ -182,13 +177,12 @@ void CBonusLevel1::UpdateFalling(float dt) {
     if (!m_falling.empty()) {
         float step = FALL_SPEED * dt;
         for (FallingChip& falling : m_falling) {
-            CChip* chip = falling.chip;
+            CChip* chip = falling.chip.get();
             if (chip->GetY() + step <= falling.target->GetY()) {
                 chip->SetPos(chip->GetX(), chip->GetY() + step);
             } else {
-                falling.target->SetChip(chip);
+                falling.target->SetChip(falling.chip.release());
                 chip->SetPos(falling.target->GetX(), falling.target->GetY());
-                falling.chip = nullptr;
             }
         }
         return;

@@ -1,6 +1,8 @@
 // Catch the real items: appearance, ageing, clicks, marks and the statistics of the game.
 #include "game/play/bonus/CBonusLevel3.h"
 
+#include <utility>
+
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
@@ -28,21 +30,20 @@ constexpr int LAST_LESSON = 2;
 
 CBonusLevel3::CBonusLevel3(CPlayScene& scene)
     : CBonusBoard(scene, BONUS_KIND, "Bonus_Level_3_statistics", "REGULAR_LEVELS_STATISTICS_3_", LAST_LESSON),
-      m_itemLayer(new CFAnimationLayer()) {
+      m_itemLayer(std::make_unique<CFAnimationLayer>()) {
     if (CFResource* resources = PlayServices::Resources()) {
         resources->LoadModule(MODULE, -1);
     }
-    CreateCellAnimations(m_itemLayer, false);
+    CreateCellAnimations(m_itemLayer.get(), false);
     RefreshMarks();
     Begin();
 }
 
 CBonusLevel3::~CBonusLevel3() {
-    for (PopItem& item : m_items) {
-        delete item.animation;
-    }
+    // The items first, then the item layer; the frame's per-cell animations on that layer outlive it
+    // and are deleted by the frame.
     m_items.clear();
-    delete m_itemLayer;
+    m_itemLayer.reset();
 }
 
 int CBonusLevel3::Result() const {
@@ -79,7 +80,7 @@ void CBonusLevel3::Click(CBoardCell* cell) {
         if (item.cell != cell->GetNumber()) {
             continue;
         }
-        if (item.fake == 0) {
+        if (!item.fake) {
             ++m_hits;
             PlayServices::PlaySound(SOUND_CAUGHT);
             AddScore(POINTS_PER_CATCH);
@@ -110,9 +111,9 @@ void CBonusLevel3::Spawn() {
     ++(kind == KIND_FAKE ? m_fakeCount : m_normalCount);
     m_lastKind = kind;
     PopItem item;
-    item.fake = kind == KIND_FAKE ? 1 : 0;
+    item.fake = kind == KIND_FAKE;
     item.lifetime = LIFETIME_SECONDS;
-    item.animation = new CFAnimation(m_layer.get(), 0.0f, 0.0f);
+    item.animation = std::make_unique<CFAnimation>(m_layer.get(), 0.0f, 0.0f);
     item.animation->Load(PlayServices::Resources(), MODULE, kind == KIND_FAKE ? "item_fake" : "item_normal");
     item.animation->SetVisible(true, true);
     item.animation->PlayPart("show", false);
@@ -135,7 +136,7 @@ void CBonusLevel3::Spawn() {
         item.animation->SetPosition(at->GetX(), at->GetY(), true);
     }
     PlayOnce(GetShowItem(cell));
-    m_items.push_back(item);
+    m_items.push_back(std::move(item));
 }
 
 void CBonusLevel3::RefreshMarks() { SetMarks(m_hits, m_misses); }
@@ -144,7 +145,6 @@ void CBonusLevel3::RemoveGoneItems() {
     for (std::size_t i = 0; i < m_items.size();) {
         PopItem& item = m_items[i];
         if (item.cell == -1 && !item.animation->IsPlaying()) {
-            delete item.animation;
             m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;

@@ -3,6 +3,7 @@
 #include "game/play/bonus/CBonusLevel4.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -58,9 +59,8 @@ CBonusLevel4::CBonusLevel4(CPlayScene& scene)
 CBonusLevel4::~CBonusLevel4() {
     DeleteFigure(m_figure);
     for (GhostRecord& ghost : m_ghosts) {
-        delete ghost.animation;
-        delete ghost.mover;
-        ghost = GhostRecord();
+        ghost.animation.reset();
+        ghost.mover.reset();
     }
 }
 
@@ -68,7 +68,8 @@ int CBonusLevel4::Result() const { return std::max(0, RESULT_PER_SECOND * Second
 
 void CBonusLevel4::SetState(int state) {
     if (state == STATE_LEVEL_END) {
-        for (CFAnimation* picture : {m_figure.animation, m_figure.arrow, m_ghosts[0].animation, m_ghosts[1].animation}) {
+        for (CFAnimation* picture :
+             {m_figure.animation.get(), m_figure.arrow.get(), m_ghosts[0].animation.get(), m_ghosts[1].animation.get()}) {
             if (picture != nullptr) {
                 picture->SetVisible(false, true);
             }
@@ -143,7 +144,7 @@ void CBonusLevel4::CreatePieces() {
         ghost.cell = home->NeighbourAt(ghost.direction);
         ghost.animation = MakePicture(m_layer.get(), MODULE, "ghost", nullptr, true);
         ghost.animation->SetPosition(home->GetX(), home->GetY(), true);
-        ghost.mover = new CMover();
+        ghost.mover = std::make_unique<CMover>();
         ghost.mover->SetSpeed(GHOST_SPEED, 0.0f);
         ghost.mover->SetPos(home->GetX(), home->GetY());
         ghost.mover->SetTarget(ghost.cell->GetX(), ghost.cell->GetY(), false);

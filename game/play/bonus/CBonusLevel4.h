@@ -31,11 +31,11 @@ public:
     static constexpr const char* MODULE = "BonusLevel4";
 
     struct GhostRecord {
-        CFAnimation* animation = nullptr;
+        std::unique_ptr<CFAnimation> animation;
         // The cell it walks to.
         CBoardCell* cell = nullptr;
         int direction = 0;
-        CMover* mover = nullptr;
+        std::unique_ptr<CMover> mover;
     };
 
     // The frame with the per-cell animations on the level base's first layer, the counter hidden, the

@@ -80,13 +80,14 @@ TEST_F(BonusLevel3Test, ItemsComeEveryThreeQuarterSecondsStayTwoAndStopAtTwentyO
 
 TEST_F(BonusLevel3Test, AnItemLeftAloneHidesAfterTwoSecondsAndCannotBeCaughtThen) {
     ASSERT_TRUE(RunUntil([&] { return !m_board->GetItems().empty(); }));
-    const PopItem first = m_board->GetItems().front();
-    CBoardCell* cell = m_board->GetCell(first.cell);
+    const int firstCell = m_board->GetItems().front().cell;
+    const CFAnimation* firstAnimation = m_board->GetItems().front().animation.get();
+    CBoardCell* cell = m_board->GetCell(firstCell);
     // Alive for 2.0 s (40 frames of 0.05 s, give or take the rounding of the countdown), then hidden.
     Host()->RunFrames(39);
-    EXPECT_EQ(m_board->GetItems().front().cell, first.cell);
+    EXPECT_EQ(m_board->GetItems().front().cell, firstCell);
     Host()->RunFrames(3);
-    ASSERT_EQ(m_board->GetItems().front().animation, first.animation);
+    ASSERT_EQ(m_board->GetItems().front().animation.get(), firstAnimation);
     EXPECT_EQ(m_board->GetItems().front().cell, -1);
     int hits = m_board->GetHits();
     ClickCell(cell);
@@ -95,7 +96,7 @@ TEST_F(BonusLevel3Test, AnItemLeftAloneHidesAfterTwoSecondsAndCannotBeCaughtThen
     // Gone from the list once its hide has played.
     EXPECT_TRUE(RunUntil([&] {
         for (const PopItem& item : m_board->GetItems()) {
-            if (item.animation == first.animation) {
+            if (item.animation.get() == firstAnimation) {
                 return false;
             }
         }
@@ -116,11 +117,11 @@ TEST_F(BonusLevel3Test, ClicksCatchRealItemsAndFakesTakeMarksBack) {
     for (int n = 1; n <= 2; ++n) {
         ASSERT_TRUE(RunUntil([&] { return Alive(false) != nullptr; }));
         const PopItem* item = Alive(false);
-        CFAnimation* animation = item->animation;
+        CFAnimation* animation = item->animation.get();
         ClickCell(m_board->GetCell(item->cell));
         EXPECT_EQ(m_board->GetHits(), n);
         for (const PopItem& left : m_board->GetItems()) {
-            if (left.animation == animation) {
+            if (left.animation.get() == animation) {
                 EXPECT_EQ(left.cell, -1) << "going, playing its destroy";
             }
         }
