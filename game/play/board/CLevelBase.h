@@ -146,7 +146,8 @@ public:
     CFAnimation* GetLayout() const { return m_layout.get(); }
     CFAnimationLayer* GetLayer(int i) const { return i == 0 ? m_layer.get() : m_layoutLayer.get(); }
 
-    // The animation whose frame part states 2 and 11 hide and show (the in-game background).
+    // The animation whose frame part the hide-frame state hides and the level end shows again (the
+    // in-game background).
     void SetFrameAnimation(CFAnimation* frame) { m_frameAnimation = frame; }
     CFAnimation* GetFrameAnimation() const { return m_frameAnimation; }
     // The frame part of a background: child 1 of object 0, then the first child twice down; or null.
@@ -185,7 +186,7 @@ public:
     void UpdateAfterLevel(float dt);
     // Once per frame while the level's end window is open (dt in seconds): when it has closed, a won duel
     // shows its statistics, a lost one leaves or plays again by the button chosen, and the statistics
-    // window of the board's state 10 hands over to the after-level state.
+    // window of the statistics state hands over to the after-level state.
     void UpdateAfterMessage(float dt);
 
 protected:
