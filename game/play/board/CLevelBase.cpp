@@ -75,11 +75,13 @@ CLevelBase::~CLevelBase() {
         // the next level's music choice keeps a track that is already playing.
         m_engine->GetSound()->StopEffect(-1);
     }
-    for (CBoardCell* cell : m_cells) {
-        delete cell->GetChip();
-        delete cell;
-    }
+    // Each cell goes with the chip it holds, in board order.
     m_cells.clear();
+    for (std::unique_ptr<CBoardCell>& cell : m_ownedCells) {
+        delete cell->GetChip();
+        cell.reset();
+    }
+    m_ownedCells.clear();
     // The layout lives on its layer, so it goes first; the layers after it, in the order they were made.
     m_message.reset();
     m_layout.reset();
@@ -121,7 +123,8 @@ void CLevelBase::BuildCells() {
     ResetRunners();
     int parts = m_layout->GetObjectCount();
     for (int i = 0; i < parts; ++i) {
-        CBoardCell* cell = new CBoardCell();
+        m_ownedCells.push_back(std::make_unique<CBoardCell>());
+        CBoardCell* cell = m_ownedCells.back().get();
         CFVector at = m_layout->GetObjectTopLeft(i, 0);
         cell->SetPosition(at.x, at.y);
         CFAnimation* animation = m_layout->CountSubstituted(i) > 0 ? m_layout->GetSubstituted(i, 0) : nullptr;

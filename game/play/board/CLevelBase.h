@@ -209,7 +209,9 @@ protected:
     CPlayScene& Scene() const { return m_scene; }
 
     CPlayScene& m_scene;
+    // The cells in board order as the boards walk them, and the same cells owned.
     std::vector<CBoardCell*> m_cells;
+    std::vector<std::unique_ptr<CBoardCell>> m_ownedCells;
     CFAnimation* m_frameAnimation = nullptr;
     CBoardCell* m_cellUnderMouse = nullptr;
     bool m_rankChanged = false;
