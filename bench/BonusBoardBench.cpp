@@ -235,7 +235,7 @@ CBonusLevel5* BusyWave(CBenchGame& bench) {
                         4000)) {
         return nullptr;
     }
-    CBonusLevel5::WaveGhost thrower = board->GetGhosts().front();
+    const CBonusLevel5::WaveGhost& thrower = board->GetGhosts().front();
     while (board->GetFlyingItems().size() < 2 && board->GetItemsThrownInWave() < CBonusLevel5::ITEMS_PER_WAVE) {
         board->DropItem(thrower);
     }

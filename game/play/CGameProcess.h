@@ -183,6 +183,7 @@ public:
     bool StartedFromBonusSelector() override { return IsFromBonusSelector(); }
     bool DuelStartedFromNoMoves() override { return IsDuelFromNoMoves(); }
     void SetDuelStartedFromNoMoves(bool on) override { SetDuelFromNoMoves(on); }
+    void SetTrophyRoomAfterSongs(bool on) override { SetSongsReturnToTrophyRoom(on); }
 
 private:
     void Update(float dt);

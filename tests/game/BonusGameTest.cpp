@@ -96,7 +96,8 @@ protected:
                 continue;
             }
             if (board->GetState() == CLevelBase::STATE_STATISTICS && board->GetMessage() != nullptr) {
-                result = board->GetRow(board->GetRowCount() - 1).target;
+                const CLevelStatistics& statistics = board->GetStatistics();
+                result = statistics.GetRow(statistics.GetRowCount() - 1).target;
                 if (points != nullptr) {
                     *points = Game()->GetScoreKeeper()->GetTotal(0);
                 }

@@ -264,7 +264,7 @@ private:
         const bool playing = state == CLevelBase::STATE_PLAY || state == CGameField::STATE_COMPUTER ||
                              state == CGameField::STATE_COLLAPSE || state == CGameField::STATE_REFILL ||
                              state == CGameField::STATE_ITEM_EFFECT || state == CGameField::STATE_ITEM_MOTION ||
-                             state == CGameField::STATE_WAIT_HINT;
+                             state == CGameField::STATE_WAIT_CHARACTER;
         if (!playing) {
             m_chips = std::move(now); // the board filling, or going at the level's end
             return;

@@ -165,7 +165,7 @@ void CBoardTutorial::Update(float) {
         m_step = CGameField::TUTORIAL_NONE;
         return;
     }
-    CPotion* potion = CGameField::Potion();
+    CPotion* potion = m_field.Potion();
     if (!profile->GetOneTimeFlag(FLAG_POTION_TIP) && profile->GetOneTimeFlag(FLAG_TUTORIAL) && potion != nullptr &&
         potion->IsLow()) {
         if (OpenTip(MESSAGE_POTION_TIP, CGameField::TUTORIAL_POTION_LOW, true)) {

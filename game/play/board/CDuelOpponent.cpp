@@ -154,7 +154,7 @@ void CDuelOpponent::SpellStep() {
     CMagicScroll* scroll = CMagicScroll::GetInstance();
     CManaIndicator* mana = scroll != nullptr && scroll->GetManaIndicator() != nullptr
                                ? scroll->GetManaIndicator()
-                               : CGameField::ManaIndicator();
+                               : m_field.ManaIndicator();
     if ((mana != nullptr ? mana->GetMana(1) : 0) < CMagicScroll::GetCost(CMagicScroll::SPELL_SWAP)) {
         m_casting = false;
         return;

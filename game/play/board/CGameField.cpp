@@ -116,7 +116,7 @@ CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
     if (event != 0) {
         SetState(STATE_EVENT);
     } else {
-        SetState(isDuel ? STATE_DUEL_INTRO : STATE_WAIT_HINT);
+        SetState(isDuel ? STATE_DUEL_INTRO : STATE_WAIT_CHARACTER);
     }
 }
 
@@ -129,8 +129,7 @@ CGameField::~CGameField() {
     m_cellBlink.reset();
     m_moving.clear();
     m_cellAnimations.clear();
-    delete m_message;
-    m_message = nullptr;
+    CloseLevelMessage();
     m_moveIndicator.reset();
     m_boardLayer.reset();
 }
@@ -519,15 +518,7 @@ void CGameField::SetState(int state) {
             scroll->ClearSelection();
             scroll->Close();
         }
-        PlayServices::PlaySound(SOUND_FIELD_DISAPPEARS);
-        RestartSpiral();
-        m_stepTimer = REVEAL_SECONDS;
         break;
-    case STATE_EVENT: {
-        CLevelStore* store = CLevelStore::GetInstance();
-        OpenMessage("Event_Before_%d", store != nullptr ? store->GetRecord().GetEventNumber() : 0);
-        break;
-    }
     case STATE_DUEL_INTRO:
         OpenMessage("Duel_Before_%d", GetAiLevel() == 0 ? 2 : (GetAiLevel() == 2 ? 1 : 4));
         break;
@@ -540,19 +531,6 @@ void CGameField::OpenMessage(const char* format, int number) {
     char module[48];
     std::snprintf(module, sizeof(module), format, number);
     OpenLevelMessage(module, "main");
-}
-
-bool CGameField::UpdateMessage(float dt) {
-    if (m_message == nullptr) {
-        return true;
-    }
-    m_message->Update(dt);
-    if (!m_message->IsClosed()) {
-        return false;
-    }
-    delete m_message;
-    m_message = nullptr;
-    return true;
 }
 
 bool CGameField::HintActive() const {
@@ -608,16 +586,6 @@ void CGameField::Update(float dt) {
     m_tutorial->DeleteRetiredButtons();
     UpdateHover();
     switch (m_state) {
-    case STATE_INTRO:
-        if (IsAppearSoundOwed()) {
-            SetAppearSoundOwed(false);
-            PlayServices::PlaySound(SOUND_FIELD_APPEARS);
-        }
-        PlayFieldAppear(dt);
-        if (m_manaStepsLeft == 0 && m_manaPhase == SPIRAL_PHASES) {
-            SetState(STATE_FILL);
-        }
-        break;
     case STATE_FILL:
         RevealStep(dt);
         break;
@@ -645,42 +613,9 @@ void CGameField::Update(float dt) {
     case STATE_ITEM_MOTION:
         UpdateItemMotion(dt);
         break;
-    case STATE_STATISTICS:
-        if (m_message == nullptr) {
-            // No window could be opened (logged): nothing to wait for.
-            SetState(STATE_AFTER_LEVEL);
-            break;
-        }
-        UpdateAfterMessage(dt);
-        if (m_state == STATE_STATISTICS) {
-            UpdateStatistics(dt);
-        }
-        break;
-    case STATE_AFTER_LEVEL:
-        UpdateAfterLevel(dt);
-        break;
-    case STATE_LEVEL_END: {
-        PlayFieldDisappear(dt);
-        CFAnimation* tile = TileOf(m_runners[0].cell);
-        if (m_stepsLeft == 0 && (tile == nullptr || !tile->IsPlaying())) {
-            SetState(STATE_STATISTICS);
-        }
-        break;
-    }
-    case STATE_WAIT_HINT: {
-        CGiggle* giggle = Scene().GetGiggle();
-        if (giggle == nullptr || giggle->IsReady()) {
-            SetState(STATE_INTRO);
-        }
-        break;
-    }
-    case STATE_EVENT:
-    case STATE_DUEL_INTRO:
-        if (UpdateMessage(dt)) {
-            SetState(STATE_WAIT_HINT);
-        }
-        break;
     default:
+        // The field coming and going, the windows before and after the level: the level base's frame.
+        UpdateCommonState(dt);
         break;
     }
     GetLayer(0)->Update(dt);
@@ -1546,7 +1481,7 @@ void CGameField::OpenStatistics() {
     int seconds = potion != nullptr ? static_cast<int>(potion->GetRunTime()) : 0;
     int combo = profile != nullptr ? profile->GetLevelHighestCombo() : 0;
     int mana = game != nullptr ? game->GetMana(0) : 0;
-    m_statisticsFast = 0;
+    m_statisticsFast = false;
     if (IsDuel()) {
         m_statistics.Fill(true, {m_longestChain, m_levelFigure, combo,
                                  keeper != nullptr ? keeper->GetComputerHighestCombo() : 0, mana,
@@ -1605,20 +1540,19 @@ void CGameField::UpdateStatistics(float dt) {
     if (m_message == nullptr) {
         return;
     }
-    CFAnimation* layout = m_message->GetAnimation();
     CFMouse* mouse = CFMouse::GetInstance();
     if (mouse != nullptr && mouse->GetLeftState() == BUTTON_PRESSED) {
-        m_statisticsFast = 1;
+        // Once clicked the rows stay fast; the window itself only hurries when it shows the statistics.
+        m_statisticsFast = true;
         if (!IsDuel() || GetDuelOutcome() == DUEL_WON) {
-            layout->SetSpeed(CLICKED_WINDOW_SPEED);
+            m_message->GetAnimation()->SetSpeed(CLICKED_WINDOW_SPEED);
         }
     }
     float step = dt;
-    if (m_statisticsFast != 0) {
+    if (m_statisticsFast) {
         step = IsDuel() ? CLevelStatistics::DUEL_FAST_STEP : CLevelStatistics::REGULAR_FAST_STEP;
     }
-    m_statistics.Advance(step, layout->GetCurrentFrame());
-    m_statistics.WriteTexts();
+    AdvanceStatistics(step);
 }
 
 // ---- the spells, cast by the spell caster ----

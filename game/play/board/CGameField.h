@@ -42,25 +42,7 @@ struct MovingChip {
 
 class CGameField : public CLevelBase {
 public:
-    // Board states (beside the common ones of the level base).
-    static constexpr int STATE_FILL = 2;
-    static constexpr int STATE_OPEN_PANELS = 3;
-    static constexpr int STATE_COMPUTER = 5;
-    static constexpr int STATE_COLLAPSE = 6;
-    static constexpr int STATE_REFILL = 7;
-    static constexpr int STATE_ITEM_EFFECT = 8;
-    static constexpr int STATE_ITEM_MOTION = 9;
-    static constexpr int STATE_WAIT_HINT = 12;
-    // Duel outcomes: won on goals, won because the computer had no move, lost because the player had no
-    // move and no mana for a spell, lost by the strength rule at computer strength 0, 2 and 4.
-    static constexpr int DUEL_WON = 0;
-    static constexpr int DUEL_WON_NO_MOVES = 1;
-    static constexpr int DUEL_NO_MOVES_LOST = 2;
-    static constexpr int DUEL_LOST_ON_MANA = 3;
-    static constexpr int DUEL_LOST_ON_GOALS = 4;
-    static constexpr int DUEL_LOST_ON_EITHER = 5;
-    static constexpr int STATE_EVENT = 13;
-    static constexpr int STATE_DUEL_INTRO = 14;
+    // The board's states and the duel outcomes are the level base's.
 
     // The nine per-cell animations of group "Field", in the order they are made.
     enum CellAnimation {
@@ -127,7 +109,6 @@ public:
     static constexpr int BUTTON_HINTS_ON = 4;
 
     // Sound table numbers the board plays.
-    static constexpr int SOUND_FIELD_APPEARS = 0;
     static constexpr int SOUND_CHIP_APPEARS = 1;
     static constexpr int SOUND_CHAIN_STEP = 2;
     static constexpr int SOUND_CHAIN_RESOLVED = 3;
@@ -142,7 +123,6 @@ public:
     static constexpr int SOUND_TORNADO = 13;
     static constexpr int SOUND_TORNADO_TAKES = 14;
     static constexpr int SOUND_PHANTOM_GONE = 21;
-    static constexpr int SOUND_FIELD_DISAPPEARS = 25;
 
     // Draws a whole number in min..max, both ends included.
     using RandomSource = std::function<int(int, int)>;
@@ -203,12 +183,12 @@ public:
     void DecideDuelOutcome();
     // The outcome by the strength rule: 0 won, else 3, 4 or 5 (m: mana, g: goals left, of sides 0, 1).
     static int DuelOutcomeFor(int aiLevel, int m0, int m1, int g0, int g1);
-    // State 10's entry: the window of the outcome or the level's statistics, its rows, the level
-    // picture, the panels closed and the chips gone.
+    // The statistics state's entry: the window of the outcome or the level's statistics, its rows, the
+    // level picture, the panels closed and the chips gone.
     void OpenStatistics();
-    // State 10's frame after the window's own update: a left press speeds the window and the count up.
-    void UpdateStatistics(float dt);
-    const CLevelStatistics& GetStatistics() const { return m_statistics; }
+    // Each frame of the statistics window after its own update: a left press speeds the window and the
+    // count up.
+    void UpdateStatistics(float dt) override;
     CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator.get(); }
 
     // ---- resolution ----
@@ -355,7 +335,6 @@ private:
     void DropChain();
     void UpdatePlay(float dt);
     void OpenMessage(const char* format, int number);
-    bool UpdateMessage(float dt);
     void BuildCellAnimations();
     void RestoreRules();
     int RecordCap(int counter) const;
@@ -392,7 +371,6 @@ private:
     std::unique_ptr<CFAnimationLayer> m_boardLayer;
     RandomSource m_random;
     std::unique_ptr<CMoveIndicator> m_moveIndicator;
-    CLevelStatistics m_statistics;
     bool m_statisticsFast = false;
 
     // The board's parts, each owning its own state and working on the board's cells through the board.

@@ -12,18 +12,18 @@
 #include "engine/core/CFSound.h"
 #include "engine/core/ScreenSpace.h"
 #include "engine/gui/CFMouse.h"
-#include "game/play/CGameProcess.h"
-#include "game/play/CInGameParts.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CBoardMessage.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CScoreKeeper.h"
+#include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CPotion.h"
 #include "game/play/records/CLevelResults.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/CPlayScene.h"
+#include "game/play/scene/IInGameParts.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -43,26 +43,20 @@ constexpr int SCREEN_TROPHY_ROOM = 8;
 constexpr int SCREEN_SONGS_BASE = 10;
 constexpr int DUCKED_MUSIC_VOLUME = 10;
 constexpr float DUCK_SECONDS = 0.5f;
-constexpr int DUEL_WON = 0;
-constexpr int DUEL_WON_NO_MOVES = 1;
 // Where the first runners start: the top, right, bottom and left cells, walking along the edges.
 constexpr int RUNNER_START_DIRECTIONS[CLevelBase::RUNNERS] = {1, 2, 3, 0};
 
 int Whole(float value) { return static_cast<int>(value); }
 
-// The per-level pause switch of the potion; nothing without an in-game screen.
-void SetPotionPaused(bool paused) {
-    CGameProcess* game = CGameProcess::GetInstance();
-    if (game != nullptr) {
-        game->SetPotionPaused(paused);
-    }
-}
+// Levels 10, 20 .. 50 close a location.
+bool IsChapterEnd(int level) { return level > 0 && level <= LAST_CHAPTER_LEVEL && level % LEVELS_PER_CHAPTER == 0; }
 
 } // namespace
 
 CLevelBase::CLevelBase(CPlayScene& scene)
-    : m_scene(scene), m_engine(CFEngine::GetExisting()), m_layer(new CFAnimationLayer()), m_layoutLayer(new CFAnimationLayer()),
-      m_layout(new CFAnimation(m_layoutLayer, NO_POSITION, NO_POSITION)) {
+    : m_scene(scene), m_engine(CFEngine::GetExisting()), m_layer(std::make_unique<CFAnimationLayer>()),
+      m_layoutLayer(std::make_unique<CFAnimationLayer>()),
+      m_layout(std::make_unique<CFAnimation>(m_layoutLayer.get(), NO_POSITION, NO_POSITION)) {
     if (CFResource* resources = PlayServices::Resources()) {
         m_layout->Load(resources, "Field", "cell");
     }
@@ -81,16 +75,18 @@ CLevelBase::~CLevelBase() {
         // the next level's music choice keeps a track that is already playing.
         m_engine->GetSound()->StopEffect(-1);
     }
-    for (CBoardCell* cell : m_cells) {
-        delete cell->GetChip();
-        delete cell;
-    }
+    // Each cell goes with the chip it holds, in board order.
     m_cells.clear();
-    delete m_message;
-    m_message = nullptr;
-    delete m_layout;
-    delete m_layer;
-    delete m_layoutLayer;
+    for (std::unique_ptr<CBoardCell>& cell : m_ownedCells) {
+        delete cell->GetChip();
+        cell.reset();
+    }
+    m_ownedCells.clear();
+    // The layout lives on its layer, so it goes first; the layers after it, in the order they were made.
+    m_message.reset();
+    m_layout.reset();
+    m_layer.reset();
+    m_layoutLayer.reset();
 }
 
 CBoardCell* CLevelBase::GetCell(int number) const {
@@ -127,7 +123,8 @@ void CLevelBase::BuildCells() {
     ResetRunners();
     int parts = m_layout->GetObjectCount();
     for (int i = 0; i < parts; ++i) {
-        CBoardCell* cell = new CBoardCell();
+        m_ownedCells.push_back(std::make_unique<CBoardCell>());
+        CBoardCell* cell = m_ownedCells.back().get();
         CFVector at = m_layout->GetObjectTopLeft(i, 0);
         cell->SetPosition(at.x, at.y);
         CFAnimation* animation = m_layout->CountSubstituted(i) > 0 ? m_layout->GetSubstituted(i, 0) : nullptr;
@@ -255,7 +252,7 @@ void CLevelBase::PlayFieldAppear(float dt) {
         }
         CountStep(m_runners, m_stepsLeft, m_phase);
     }
-    if (m_manaRunnersOn != 0 && m_manaStepsLeft != 0 && m_phase >= MANA_RUNNER_DELAY) {
+    if (m_manaRunnersOn && m_manaStepsLeft != 0 && m_phase >= MANA_RUNNER_DELAY) {
         CBoardCell* reached[RUNNERS];
         StepRunners(m_manaRunners, reached);
         for (CBoardCell* cell : reached) {
@@ -302,19 +299,22 @@ void CLevelBase::PlayFieldDisappear(float dt) {
     CountStep(m_runners, m_stepsLeft, m_phase);
 }
 
+bool CLevelBase::IsFieldInView() const {
+    return m_manaRunnersOn ? m_manaStepsLeft == 0 && m_manaPhase == SPIRAL_PHASES
+                           : m_stepsLeft == 0 && m_phase == SPIRAL_PHASES;
+}
+
 void CLevelBase::ReplaceChip(CBoardCell*, int) {}
 
 void CLevelBase::RestartSpiral() { ResetRunners(); }
 
 void CLevelBase::SetState(int state) {
     m_state = state;
-    CPlayScene* scene = CPlayScene::GetCurrent();
+    CPlayScene& scene = Scene();
     CFAnimation* framePart = FramePart(m_frameAnimation);
     switch (state) {
     case STATE_INTRO:
-        if (scene != nullptr) {
-            scene->SetHintState(HINT_STATE_INTRO);
-        }
+        scene.SetHintState(HINT_STATE_INTRO);
         m_stepTimer = STEP_SECONDS;
         break;
     case STATE_HIDE_FRAME:
@@ -323,86 +323,148 @@ void CLevelBase::SetState(int state) {
         }
         break;
     case STATE_PLAY:
-        SetPotionPaused(false);
-        if (m_greetingOwed != 0) {
-            m_greetingOwed = 0;
-            if (scene != nullptr) {
-                scene->SetHintState(HINT_STATE_PRAISE_FIRST);
-                scene->QueueHintMessage(MESSAGE_ROUND);
-            }
+        scene.SetPotionPaused(false);
+        if (m_greetingOwed) {
+            m_greetingOwed = false;
+            scene.SetHintState(HINT_STATE_PRAISE_FIRST);
+            scene.QueueHintMessage(MESSAGE_ROUND);
         }
         break;
     case STATE_LEVEL_END: {
-        SetPotionPaused(true);
-        if (scene != nullptr) {
-            scene->SetHintState(HINT_STATE_BEFORE_END);
-            scene->CloseHintWindow();
-            scene->QueueHintMessage(MESSAGE_LEVEL_END);
-            int level = CGameProcess::GetCurrentLevel();
-            if (level > 0 && level <= LAST_CHAPTER_LEVEL && level % LEVELS_PER_CHAPTER == 0) {
-                scene->SetHintState(HINT_STATE_CHAPTER_END);
-            } else {
-                scene->SetHintState(PlayServices::RandomInt(HINT_STATE_PRAISE_FIRST, HINT_STATE_PRAISE_LAST));
-            }
+        scene.SetPotionPaused(true);
+        scene.SetHintState(HINT_STATE_BEFORE_END);
+        scene.CloseHintWindow();
+        scene.QueueHintMessage(MESSAGE_LEVEL_END);
+        if (IsChapterEnd(scene.GetLevelNumber())) {
+            scene.SetHintState(HINT_STATE_CHAPTER_END);
+        } else {
+            scene.SetHintState(PlayServices::RandomInt(HINT_STATE_PRAISE_FIRST, HINT_STATE_PRAISE_LAST));
         }
         if (framePart != nullptr) {
             framePart->SetVisible(true, true);
         }
+        PlayServices::PlaySound(SOUND_FIELD_DISAPPEARS);
+        RestartSpiral();
+        m_stepTimer = DISAPPEAR_DELAY;
         break;
     }
-    case STATE_AFTER_LEVEL: {
-        CGameProcess* game = CGameProcess::GetInstance();
+    case STATE_EVENT: {
+        CLevelStore* store = CLevelStore::GetInstance();
+        char module[32];
+        std::snprintf(module, sizeof(module), "Event_Before_%d",
+                      store != nullptr ? static_cast<int>(store->GetRecord().GetEventNumber()) : 0);
+        OpenLevelMessage(module, "main");
+        break;
+    }
+    case STATE_AFTER_LEVEL:
         // A lost duel leaves nothing in the record.
-        if (!(game != nullptr && game->IsDuel() && m_duelOutcome != 0)) {
+        if (!(scene.IsDuel() && m_duelOutcome != 0)) {
             StoreResults();
         }
         break;
-    }
     default:
         break;
+    }
+}
+
+bool CLevelBase::UpdateCommonState(float dt) {
+    switch (m_state) {
+    case STATE_INTRO:
+        if (m_appearSoundOwed) {
+            m_appearSoundOwed = false;
+            PlayServices::PlaySound(SOUND_FIELD_APPEARS);
+        }
+        PlayFieldAppear(dt);
+        if (IsFieldInView()) {
+            SetState(StateAfterIntro());
+        }
+        return true;
+    case STATE_WAIT_CHARACTER: {
+        CGiggle* giggle = Scene().GetGiggle();
+        if (giggle == nullptr || giggle->IsReady()) {
+            SetState(STATE_INTRO);
+        }
+        return true;
+    }
+    case STATE_EVENT:
+    case STATE_DUEL_INTRO:
+        if (m_message != nullptr) {
+            m_message->Update(dt);
+        }
+        if (m_message == nullptr || m_message->IsClosed()) {
+            CloseLevelMessage();
+            SetState(STATE_WAIT_CHARACTER);
+        }
+        return true;
+    case STATE_LEVEL_END: {
+        PlayFieldDisappear(dt);
+        CFAnimation* tile = TileOf(m_runners[0].cell);
+        if (m_stepsLeft == 0 && (tile == nullptr || !tile->IsPlaying())) {
+            SetState(STATE_STATISTICS);
+        }
+        return true;
+    }
+    case STATE_STATISTICS:
+        if (m_message == nullptr) {
+            // No window could be opened (logged when it was asked for): the level goes on as if the
+            // player had closed it.
+            SetState(STATE_AFTER_LEVEL);
+            return true;
+        }
+        UpdateAfterMessage(dt);
+        if (m_state == STATE_STATISTICS) {
+            UpdateStatistics(dt);
+        }
+        return true;
+    case STATE_AFTER_LEVEL:
+        UpdateAfterLevel(dt);
+        return true;
+    default:
+        return false;
     }
 }
 
 // ---- the level's end ----
 
 void CLevelBase::StoreResults() {
-    for (std::uint8_t& entry : m_newTrophies) {
-        entry = 0;
+    for (bool& entry : m_newTrophies) {
+        entry = false;
     }
-    for (std::uint8_t& entry : m_newMedals) {
-        entry = 0;
+    for (bool& entry : m_newMedals) {
+        entry = false;
     }
     PlayerProfile* profile = PlayServices::CurrentProfile();
     if (profile == nullptr) {
         return;
     }
-    CGameProcess* game = CGameProcess::GetInstance();
-    CPlayScene* scene = CPlayScene::GetCurrent();
-    CScoreKeeper* keeper = scene != nullptr ? scene->GetScoreKeeper() : nullptr;
+    CPlayScene& scene = Scene();
+    CScoreKeeper* keeper = scene.GetScoreKeeper();
+    IInGameParts* parts = scene.GetParts();
     CPotion* potion = Potion();
     CLevelStore* store = CLevelStore::GetInstance();
 
     LevelFigures figures;
-    figures.levelNumber = CGameProcess::GetCurrentLevel();
-    figures.isDuel = game != nullptr && game->IsDuel();
+    figures.levelNumber = scene.GetLevelNumber();
+    figures.isDuel = scene.IsDuel();
     figures.duelOutcome = m_duelOutcome;
     figures.aiLevel = m_aiLevel;
     figures.bonusKind = store != nullptr ? store->GetRecord().GetBonusKind() : 0;
-    figures.fromBonusSelector = CGameProcess::IsFromBonusSelector();
+    figures.fromBonusSelector = scene.StartedFromBonusSelector();
     figures.totalScore = keeper != nullptr ? keeper->GetTotal(0) : profile->GetTotalScore();
-    figures.mana = game != nullptr ? game->GetMana(0) : profile->GetLastMana();
+    // Without the screen's parts there is no mana to take over: the player's stays as it was.
+    figures.mana = parts != nullptr ? parts->GetMana(0) : profile->GetLastMana();
     figures.potionLow = potion != nullptr && potion->WasLowReached();
-    figures.spellCast = m_spellCast != 0;
+    figures.spellCast = m_spellCast;
     figures.spellsCast = m_spellsCast;
     figures.longestChain = m_longestChain;
 
     LevelAwards awards;
     CLevelResults::Apply(*profile, figures, awards);
     if (awards.rankChanged) {
-        m_rankChanged = 1;
+        m_rankChanged = true;
     }
     if (awards.noticePending) {
-        m_noticePending = 1;
+        m_noticePending = true;
     }
     for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
         m_newTrophies[i] = awards.newTrophies[i];
@@ -429,21 +491,24 @@ void CLevelBase::DuckMusic() {
     }
 }
 
-CPotion* CLevelBase::Potion() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    auto* parts = game != nullptr ? dynamic_cast<CInGameParts*>(game->GetParts()) : nullptr;
+CPotion* CLevelBase::Potion() const {
+    IInGameParts* parts = Scene().GetParts();
     return parts != nullptr ? parts->GetPotion() : nullptr;
 }
 
-CManaIndicator* CLevelBase::ManaIndicator() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    auto* parts = game != nullptr ? dynamic_cast<CInGameParts*>(game->GetParts()) : nullptr;
+CManaIndicator* CLevelBase::ManaIndicator() const {
+    IInGameParts* parts = Scene().GetParts();
     return parts != nullptr ? parts->GetManaIndicator() : nullptr;
 }
 
-void CLevelBase::CloseLevelMessage() {
-    delete m_message;
-    m_message = nullptr;
+void CLevelBase::CloseLevelMessage() { m_message.reset(); }
+
+void CLevelBase::AdvanceStatistics(float step) {
+    if (m_message == nullptr) {
+        return;
+    }
+    m_statistics.Advance(step, m_message->GetAnimation()->GetCurrentFrame());
+    m_statistics.WriteTexts();
 }
 
 void CLevelBase::OpenLevelMessage(const char* module, const char* effect) {
@@ -452,7 +517,7 @@ void CLevelBase::OpenLevelMessage(const char* module, const char* effect) {
     if (resources != nullptr && resources->FindEffect(module, effect) != nullptr) {
         // Each window is a module of its own that nothing else loads; loading a loaded one changes nothing.
         resources->LoadModule(module, -1);
-        m_message = new CBoardMessage(module, effect);
+        m_message = std::make_unique<CBoardMessage>(module, effect);
         return;
     }
     if (m_engine != nullptr && m_engine->GetHge() != nullptr) {
@@ -464,29 +529,27 @@ void CLevelBase::OpenLevelMessage(const char* module, const char* effect) {
 }
 
 bool CLevelBase::RequestSongOnce() {
-    int level = CGameProcess::GetCurrentLevel();
+    int level = Scene().GetLevelNumber();
     PlayerProfile* profile = PlayServices::CurrentProfile();
-    CGameProcess* game = CGameProcess::GetInstance();
-    bool duel = game != nullptr && game->IsDuel();
-    if (duel || profile == nullptr || level <= 0 || level > LAST_CHAPTER_LEVEL || level % LEVELS_PER_CHAPTER != 0 ||
+    if (Scene().IsDuel() || profile == nullptr || !IsChapterEnd(level) ||
         profile->IsSongSeen(level / LEVELS_PER_CHAPTER)) {
         return false;
     }
     RequestScreen(level / LEVELS_PER_CHAPTER + SCREEN_SONGS_BASE);
-    CGameProcess::SetSongsReturnToTrophyRoom(m_noticePending != 0);
+    Scene().SetTrophyRoomAfterSongs(m_noticePending);
     return true;
 }
 
 void CLevelBase::UpdateAfterLevel(float dt) {
-    CGameProcess* game = CGameProcess::GetInstance();
-    if (game != nullptr && game->IsDuel()) {
+    CPlayScene& scene = Scene();
+    if (scene.IsDuel()) {
         SetState(STATE_IDLE);
-        if (CGameProcess::IsDuelFromNoMoves()) {
+        if (scene.DuelStartedFromNoMoves()) {
             RequestScreen(SCREEN_MAP);
         } else if (m_duelOutcome == DUEL_WON || m_duelOutcome == DUEL_WON_NO_MOVES) {
             RequestScreen(SCREEN_MAIN_MENU);
         } else {
-            game->RequestRestart();
+            scene.RequestRestart();
             SetState(STATE_IDLE);
         }
         return;
@@ -494,8 +557,7 @@ void CLevelBase::UpdateAfterLevel(float dt) {
     if (m_message != nullptr) {
         m_message->Update(dt);
         if (m_message->IsClosed()) {
-            delete m_message;
-            m_message = nullptr;
+            m_message.reset();
         }
         return;
     }
@@ -503,26 +565,26 @@ void CLevelBase::UpdateAfterLevel(float dt) {
     char module[48];
     // One window a frame: each award window opens the frame after the previous one closed, and the
     // level only moves on once none is owed.
-    if (m_rankChanged != 0) {
+    if (m_rankChanged) {
         DuckMusic();
-        m_rankChanged = 0;
+        m_rankChanged = false;
         std::snprintf(module, sizeof(module), "Get_Rank_Before_%d", profile != nullptr ? profile->GetRank() : 1);
         OpenLevelMessage(module, "main");
         return;
     }
     for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
-        if (m_newTrophies[i] != 0) {
+        if (m_newTrophies[i]) {
             DuckMusic();
-            m_newTrophies[i] = 0;
+            m_newTrophies[i] = false;
             std::snprintf(module, sizeof(module), "Get_Trophy_Before_%d", i + 1);
             OpenLevelMessage(module, "main");
             return;
         }
     }
     for (int j = 0; j < PlayerProfile::MEDAL_COUNT; ++j) {
-        if (m_newMedals[j] != 0) {
+        if (m_newMedals[j]) {
             DuckMusic();
-            m_newMedals[j] = 0;
+            m_newMedals[j] = false;
             std::snprintf(module, sizeof(module), "Get_Medal_After_%d", j + 1);
             OpenLevelMessage(module, "main");
             return;
@@ -532,11 +594,9 @@ void CLevelBase::UpdateAfterLevel(float dt) {
         return;
     }
     SetState(STATE_IDLE);
-    if (m_noticePending == 0) {
-        if (game != nullptr) {
-            game->RequestRestart();
-        }
-        CGameProcess::NextLevelNumber();
+    if (!m_noticePending) {
+        scene.RequestRestart();
+        scene.MoveToNextLevel();
     } else {
         RequestScreen(SCREEN_TROPHY_ROOM);
     }
@@ -550,11 +610,10 @@ void CLevelBase::UpdateAfterMessage(float dt) {
     if (!m_message->IsClosed()) {
         return;
     }
-    CGameProcess* game = CGameProcess::GetInstance();
-    bool duel = game != nullptr && game->IsDuel();
+    CPlayScene& scene = Scene();
+    bool duel = scene.IsDuel();
     int result = m_message->GetResult();
-    delete m_message;
-    m_message = nullptr;
+    m_message.reset();
     if (duel) {
         if (m_duelOutcome == DUEL_WON_NO_MOVES) {
             OpenLevelMessage("Duel_levels_statistics", "main");
@@ -564,9 +623,9 @@ void CLevelBase::UpdateAfterMessage(float dt) {
         }
         if (m_duelOutcome != DUEL_WON) {
             if (result != 0) {
-                RequestScreen(CGameProcess::IsDuelFromNoMoves() ? SCREEN_MAP : SCREEN_MAIN_MENU);
-            } else if (game != nullptr) {
-                game->RequestRestart();
+                RequestScreen(scene.DuelStartedFromNoMoves() ? SCREEN_MAP : SCREEN_MAIN_MENU);
+            } else {
+                scene.RequestRestart();
             }
         }
     }
@@ -578,12 +637,10 @@ void CLevelBase::UpdateAfterMessage(float dt) {
         return;
     }
     SetState(STATE_IDLE);
-    if (game != nullptr) {
-        game->RequestRestart();
-    }
+    scene.RequestRestart();
     if (!duel) {
-        CGameProcess::NextLevelNumber();
-    } else if (CGameProcess::IsDuelFromNoMoves()) {
+        scene.MoveToNextLevel();
+    } else if (scene.DuelStartedFromNoMoves()) {
         RequestScreen(SCREEN_MAP);
     } else if (m_duelOutcome != DUEL_WON && m_duelOutcome != DUEL_WON_NO_MOVES) {
         SetState(STATE_IDLE);

@@ -1,9 +1,7 @@
-// The statistics rows, their count-up and texts, and the level pictures of the window.
+// The statistics rows of the regular levels and duels, the count-up and texts of every board's rows, and
+// the level pictures of the window.
 #include "game/play/board/CLevelStatistics.h"
 
-#include <cstdio>
-
-#include "engine/core/TextUtils.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -20,7 +18,6 @@ constexpr const char* REGULAR_KEYS[CLevelStatistics::REGULAR_ROWS] = {
     "REGULAR_LEVELS_STATISTICS_4", "REGULAR_LEVELS_STATISTICS_5_00"};
 constexpr int DUEL_TIME_ROW = 8;
 constexpr int REGULAR_TIME_ROW = 3;
-constexpr int SECONDS_PER_MINUTE = 60;
 
 // The level pictures: the levels that show a child of the picture object, each with its frame and mana.
 struct Picture {
@@ -44,47 +41,47 @@ constexpr Picture LEVEL_PICTURES[] = {
 void CLevelStatistics::Fill(bool isDuel, const std::vector<int>& values) {
     m_duel = isDuel;
     int count = isDuel ? DUEL_ROWS : REGULAR_ROWS;
+    int timeRow = isDuel ? DUEL_TIME_ROW : REGULAR_TIME_ROW;
     m_rows.assign(static_cast<std::size_t>(count), Row{});
     for (int i = 0; i < count; ++i) {
         Row& row = m_rows[static_cast<std::size_t>(i)];
-        row.startFrame = isDuel ? DUEL_START_FRAMES[i] : REGULAR_START_FRAMES[i];
-        row.countSeconds = isDuel ? DUEL_COUNT_SECONDS : REGULAR_COUNT_SECONDS;
-        row.target = i < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(i)] : 0;
+        row = StatisticsRow::Make(isDuel ? DUEL_START_FRAMES[i] : REGULAR_START_FRAMES[i],
+                                  isDuel ? DUEL_COUNT_SECONDS : REGULAR_COUNT_SECONDS,
+                                  i < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(i)] : 0);
+        row.asTime = i == timeRow;
+        row.key = isDuel ? DUEL_KEYS[i] : REGULAR_KEYS[i];
     }
+}
+
+void CLevelStatistics::SetRow(int i, const StatisticsRow& row) {
+    if (i < 0) {
+        return;
+    }
+    if (i >= static_cast<int>(m_rows.size())) {
+        m_rows.resize(static_cast<std::size_t>(i) + 1);
+    }
+    m_rows[static_cast<std::size_t>(i)] = row;
 }
 
 void CLevelStatistics::Advance(float step, int layoutFrame) {
     for (Row& row : m_rows) {
-        if (row.startFrame > layoutFrame + 1) {
-            continue;
-        }
-        row.elapsed += step;
-        float value = static_cast<float>(row.target) * row.elapsed / row.countSeconds;
-        row.shown = value > static_cast<float>(row.target) ? static_cast<float>(row.target) : value;
+        row.Advance(step, layoutFrame);
     }
 }
 
-int CLevelStatistics::TimeRow() const { return m_duel ? DUEL_TIME_ROW : REGULAR_TIME_ROW; }
-
-const char* CLevelStatistics::Key(int row) const {
-    if (row < 0 || row >= static_cast<int>(m_rows.size())) {
-        return "";
-    }
-    return m_duel ? DUEL_KEYS[row] : REGULAR_KEYS[row];
+const CLevelStatistics::Row& CLevelStatistics::GetRow(int i) const {
+    static const Row none;
+    return i >= 0 && i < static_cast<int>(m_rows.size()) ? m_rows[static_cast<std::size_t>(i)] : none;
 }
 
-std::string CLevelStatistics::FormatTime(int seconds) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%d:%.2d", seconds / SECONDS_PER_MINUTE, seconds % SECONDS_PER_MINUTE);
-    return text;
-}
+const char* CLevelStatistics::Key(int row) const { return GetRow(row).key.c_str(); }
 
 std::string CLevelStatistics::RowText(int row) const {
     if (row < 0 || row >= static_cast<int>(m_rows.size())) {
         return "";
     }
-    int value = static_cast<int>(m_rows[static_cast<std::size_t>(row)].shown);
-    return row == TimeRow() ? FormatTime(value) : FormatNumber(value);
+    const Row& shown = m_rows[static_cast<std::size_t>(row)];
+    return shown.Text(shown.asTime);
 }
 
 void CLevelStatistics::WriteTexts() const {

@@ -1,11 +1,15 @@
-// The numbers of the statistics window at a level's end: each row waits for its frame of the window's
-// animation, then counts up from 0 to its value in a fixed time (faster once the player clicks) and is
-// written into its text variable; the time row as minutes and seconds. It also knows which picture of
-// the coming levels the window shows after each regular level, and the mana some of them pay.
+// The numbers of a statistics window at a level's end, for every board: each row waits for its frame of
+// the window's animation, then counts up from 0 to its value in a fixed time (faster once the player
+// clicks) and is written into its text variable, a time row as minutes and seconds. The regular board
+// fills the rows of a regular level or a duel at once; a bonus game sets its rows one by one. It also
+// knows which picture of the coming levels the window shows after each regular level, and the mana some
+// of them pay.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "game/play/board/StatisticsRow.h"
 
 class CLevelStatistics {
 public:
@@ -20,18 +24,14 @@ public:
     static constexpr int PICTURE_OBJECT = 12;
     static constexpr int PICTURES = 9;
 
-    struct Row {
-        int startFrame = 0;
-        float countSeconds = 0.0f;
-        int target = 0;
-        float shown = 0.0f;
-        float elapsed = 0.0f;
-    };
+    using Row = StatisticsRow;
 
-    // The values in row order. Duel: the player's and the computer's longest chain, highest combo, mana
-    // and points, the potion's time in seconds, the extra mana; regular: longest chain, highest combo,
-    // mana, the potion's time in seconds, the level's points.
+    // The rows of a regular level or a duel, the values in row order. Duel: the player's and the
+    // computer's longest chain, highest combo, mana and points, the potion's time in seconds, the extra
+    // mana; regular: longest chain, highest combo, mana, the potion's time in seconds, the level's points.
     void Fill(bool isDuel, const std::vector<int>& values);
+    // Sets row `i` (0-based; a negative one is ignored); rows below it that were never set stay empty.
+    void SetRow(int i, const StatisticsRow& row);
     // One frame: every row whose start frame is at most `layoutFrame` + 1 counts on by `step` seconds.
     void Advance(float step, int layoutFrame);
     // Writes every row into its text variable (when the resource manager exists).
@@ -39,21 +39,22 @@ public:
 
     bool IsDuel() const { return m_duel; }
     const std::vector<Row>& GetRows() const { return m_rows; }
+    int GetRowCount() const { return static_cast<int>(m_rows.size()); }
+    // Row `i`, or an empty row outside the rows.
+    const Row& GetRow(int i) const;
     // The text key of row `row`.
     const char* Key(int row) const;
-    // The text a row shows: the value truncated, with a comma every three digits, or "m:ss" for the
-    // time row.
+    // The text a row shows: the value truncated, with a comma every three digits, or "m:ss" for a time
+    // row.
     std::string RowText(int row) const;
     // "%d:%.2d" of whole seconds.
-    static std::string FormatTime(int seconds);
+    static std::string FormatTime(int seconds) { return StatisticsRow::FormatTime(seconds); }
 
     // The picture after regular level `level`: the child (0..8) of the picture object and its frame, and
     // the mana the level pays; false when the level shows none.
     static bool LevelPicture(int level, int& child, int& frame, int& mana);
 
 private:
-    int TimeRow() const;
-
     bool m_duel = false;
     std::vector<Row> m_rows;
 };

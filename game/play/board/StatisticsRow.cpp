@@ -1,7 +1,6 @@
-// A counting number of a bonus statistics window.
+// A counting number of a statistics window.
 #include "game/play/board/StatisticsRow.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "engine/core/TextUtils.h"
@@ -33,11 +32,12 @@ void StatisticsRow::Advance(float step, int windowFrame) {
 }
 
 std::string StatisticsRow::Text(bool asTime) const {
-    if (!asTime) {
-        return FormatNumber(static_cast<int>(shown), -1);
-    }
+    int value = static_cast<int>(shown);
+    return asTime ? FormatTime(value) : FormatNumber(value, -1);
+}
+
+std::string StatisticsRow::FormatTime(int seconds) {
     char text[32];
-    std::snprintf(text, sizeof(text), "%d:%.2d", static_cast<int>(shown / SECONDS_PER_MINUTE),
-                  static_cast<int>(std::fmod(shown, static_cast<float>(SECONDS_PER_MINUTE))));
+    std::snprintf(text, sizeof(text), "%d:%.2d", seconds / SECONDS_PER_MINUTE, seconds % SECONDS_PER_MINUTE);
     return text;
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "engine/app/CFEngine.h"
 #include "engine/app/CScreenQueue.h"
@@ -11,7 +13,6 @@
 #include "engine/assets/CFResource.h"
 #include "engine/core/ScreenSpace.h"
 #include "engine/gui/CFMouse.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CBoardMessage.h"
 #include "game/play/board/CChip.h"
@@ -25,6 +26,7 @@
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/LevelRecord.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -37,17 +39,12 @@ constexpr int MAX_TUTORIAL_ROWS = 4;
 // The games whose clock is the potion, filled at the start; their tutorial pauses it.
 bool RunsAgainstClock(int bonusKind) { return bonusKind >= 2 && bonusKind <= 4; }
 
-CItemScrolls* Scrolls() {
-    CGameProcess* game = CGameProcess::GetInstance();
-    return game != nullptr ? game->GetItemScrolls() : nullptr;
-}
-
 } // namespace
 
 CBonusBoard::CBonusBoard(CPlayScene& scene, int bonusKind, const char* statisticsKey, const char* textPrefix,
                          int lastTutorialStep)
     : CLevelBase(scene), m_bonusKind(bonusKind), m_statisticsKey(statisticsKey), m_textPrefix(textPrefix),
-      m_lastTutorialStep(lastTutorialStep), m_arrowLayer(new CFAnimationLayer()) {
+      m_lastTutorialStep(lastTutorialStep), m_arrowLayer(std::make_unique<CFAnimationLayer>()) {
     // The field of a bonus game comes into view without the mana marks of the chain game.
     SetManaRunners(false);
     // The statistics window's module and the arrows' (loading one already loaded changes nothing).
@@ -57,9 +54,9 @@ CBonusBoard::CBonusBoard(CPlayScene& scene, int bonusKind, const char* statistic
     }
     BuildCells();
     // The screen's move counter would otherwise run on from wherever its animation stands.
-    m_moveIndicator = new CMoveIndicator(Scene(), nullptr);
+    m_moveIndicator = std::make_unique<CMoveIndicator>(Scene(), nullptr);
     if (static_cast<int>(m_cells.size()) != CELL_COUNT) {
-        m_usable = 0;
+        m_usable = false;
         if (CFEngine* engine = CFEngine::GetExisting()) {
             if (Hge* host = engine->GetHge()) {
                 host->Log("[E] Bonus board: the field layout has %d cells, the bonus games need %d; level refused",
@@ -70,18 +67,12 @@ CBonusBoard::CBonusBoard(CPlayScene& scene, int bonusKind, const char* statistic
 }
 
 CBonusBoard::~CBonusBoard() {
-    delete m_arrow;
-    m_arrow = nullptr;
-    for (CFAnimation* animation : m_showItems) {
-        delete animation;
-    }
-    for (CFAnimation* animation : m_killItems) {
-        delete animation;
-    }
+    // The arrow lives on the arrow layer, so the layer goes last.
+    m_arrow.reset();
     m_showItems.clear();
     m_killItems.clear();
-    delete m_moveIndicator;
-    delete m_arrowLayer;
+    m_moveIndicator.reset();
+    m_arrowLayer.reset();
 }
 
 void CBonusBoard::CreateCellAnimations(CFAnimationLayer* layer, bool kill) {
@@ -92,12 +83,12 @@ void CBonusBoard::CreateCellAnimations(CFAnimationLayer* layer, bool kill) {
             if (isKill && !kill) {
                 continue;
             }
-            auto* animation = new CFAnimation(layer, cell->GetX(), cell->GetY());
+            auto animation = std::make_unique<CFAnimation>(layer, cell->GetX(), cell->GetY());
             if (resources != nullptr) {
                 animation->Load(resources, "Field", effect);
             }
             animation->SetVisible(false, true);
-            (isKill ? m_killItems : m_showItems).push_back(animation);
+            (isKill ? m_killItems : m_showItems).push_back(std::move(animation));
         }
     }
 }
@@ -136,7 +127,7 @@ void CBonusBoard::RenderCellChips() {
 }
 
 void CBonusBoard::RequireClearCells(const int* cells, int count) {
-    if (m_usable == 0) {
+    if (!m_usable) {
         return;
     }
     CLevelStore* store = CLevelStore::GetInstance();
@@ -145,7 +136,7 @@ void CBonusBoard::RequireClearCells(const int* cells, int count) {
         if (exists && (store == nullptr || store->GetRecord().GetCellCode(cells[i]) == -1)) {
             continue;
         }
-        m_usable = 0;
+        m_usable = false;
         if (CFEngine* engine = CFEngine::GetExisting()) {
             if (Hge* host = engine->GetHge()) {
                 host->Log("[E] Bonus board: cell %d, where bonus kind %d starts its pieces, is %s; level refused",
@@ -156,9 +147,9 @@ void CBonusBoard::RequireClearCells(const int* cells, int count) {
     }
 }
 
-CFAnimation* CBonusBoard::MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
-                                      const char* part, bool loop) {
-    auto* animation = new CFAnimation(layer, 0.0f, 0.0f);
+std::unique_ptr<CFAnimation> CBonusBoard::MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
+                                                      const char* part, bool loop) {
+    auto animation = std::make_unique<CFAnimation>(layer, 0.0f, 0.0f);
     animation->Load(PlayServices::Resources(), module, effect);
     animation->SetVisible(true, true);
     if (part != nullptr) {
@@ -169,14 +160,15 @@ CFAnimation* CBonusBoard::MakePicture(CFAnimationLayer* layer, const char* modul
     return animation;
 }
 
-void CBonusBoard::AddScore(int points) {
-    CGameProcess* game = CGameProcess::GetInstance();
-    if (game != nullptr && game->GetScoreKeeper() != nullptr) {
-        game->GetScoreKeeper()->AddPoints(points, 0);
+void CBonusBoard::AddScore(int points) const {
+    if (CScoreKeeper* keeper = Scene().GetScoreKeeper()) {
+        keeper->AddPoints(points, 0);
     }
 }
 
-CFAnimation* CBonusBoard::BonusIcon() {
+CItemScrolls* CBonusBoard::Scrolls() const { return Scene().GetItemScrolls(); }
+
+CFAnimation* CBonusBoard::BonusIcon() const {
     CItemScrolls* scrolls = Scrolls();
     return scrolls != nullptr ? scrolls->GetBonusIcon() : nullptr;
 }
@@ -188,8 +180,8 @@ void CBonusBoard::LayColourChip(CBoardCell* cell, int code) {
     int colour = code;
     // A chip of no colour of the level would have no picture at all.
     if (code < -1 || code >= colours) {
-        if (m_colourWarned == 0) {
-            m_colourWarned = 1;
+        if (!m_colourWarned) {
+            m_colourWarned = true;
             CFEngine* engine = CFEngine::GetExisting();
             if (engine != nullptr && engine->GetHge() != nullptr) {
                 engine->GetHge()->Log("[W] Bonus board: cell %d has colour code %d, the level has colours 0..%d; "
@@ -211,20 +203,20 @@ void CBonusBoard::LayColourChip(CBoardCell* cell, int code) {
 void CBonusBoard::CreateFigure(WalkingFigure& figure, CBoardCell* cell, const char* part, float speed) {
     figure.cell = cell;
     figure.direction = -1;
-    figure.animation = MakePicture(m_layer, "Field", "item_giggles", part, true);
+    figure.animation = MakePicture(m_layer.get(), "Field", "item_giggles", part, true);
     figure.animation->SetPosition(cell->GetX(), cell->GetY(), true);
-    figure.arrow = MakePicture(m_layer, "Field", "arrow_big", part, true);
+    figure.arrow = MakePicture(m_layer.get(), "Field", "arrow_big", part, true);
     figure.arrow->SetPosition(cell->GetX(), cell->GetY(), true);
     figure.arrow->SetVisible(false, true);
-    figure.mover = new CMover();
+    figure.mover = std::make_unique<CMover>();
     figure.mover->SetSpeed(speed, 0.0f);
     figure.mover->SetPos(cell->GetX(), cell->GetY());
 }
 
 void CBonusBoard::DeleteFigure(WalkingFigure& figure) {
-    delete figure.animation;
-    delete figure.arrow;
-    delete figure.mover;
+    figure.animation.reset();
+    figure.arrow.reset();
+    figure.mover.reset();
     figure = WalkingFigure();
 }
 
@@ -258,7 +250,7 @@ int CBonusBoard::Quarter(const CBoardCell* cell, float x, float y) {
     return y >= cell->GetY() ? 2 : 3;
 }
 
-void CBonusBoard::SetMarks(int gold, int red) {
+void CBonusBoard::SetMarks(int gold, int red) const {
     CItemScrolls* scrolls = Scrolls();
     CFAnimation* marks = scrolls != nullptr ? scrolls->GetBonusIcon() : nullptr;
     if (marks == nullptr) {
@@ -280,20 +272,21 @@ void CBonusBoard::SetMarks(int gold, int red) {
 }
 
 bool CBonusBoard::IsPlayHeld() const {
-    CGameProcess* game = CGameProcess::GetInstance();
     CGiggle* giggle = Giggle();
-    return (game != nullptr && game->IsRestartRequested()) || IsScreenRequestPending() ||
+    return Scene().IsRestartRequested() || IsScreenRequestPending() ||
            (giggle != nullptr && !giggle->IsActive());
 }
 
 CFAnimation* CBonusBoard::GetShowItem(int cell) const {
-    return cell >= 0 && cell < static_cast<int>(m_showItems.size()) ? m_showItems[static_cast<std::size_t>(cell)]
-                                                                     : nullptr;
+    return cell >= 0 && cell < static_cast<int>(m_showItems.size())
+               ? m_showItems[static_cast<std::size_t>(cell)].get()
+               : nullptr;
 }
 
 CFAnimation* CBonusBoard::GetKillItem(int cell) const {
-    return cell >= 0 && cell < static_cast<int>(m_killItems.size()) ? m_killItems[static_cast<std::size_t>(cell)]
-                                                                     : nullptr;
+    return cell >= 0 && cell < static_cast<int>(m_killItems.size())
+               ? m_killItems[static_cast<std::size_t>(cell)].get()
+               : nullptr;
 }
 
 void CBonusBoard::Begin() {
@@ -307,9 +300,9 @@ void CBonusBoard::Begin() {
     }
 }
 
-CGiggle* CBonusBoard::Giggle() { return CGameProcess::GetCurrentGiggle(); }
+CGiggle* CBonusBoard::Giggle() const { return Scene().GetGiggle(); }
 
-int CBonusBoard::SecondsLeft() {
+int CBonusBoard::SecondsLeft() const {
     CPotion* potion = Potion();
     return potion != nullptr ? potion->StepsLeft() : 0;
 }
@@ -329,7 +322,7 @@ bool CBonusBoard::IsScreenRequestPending() {
 void CBonusBoard::SetState(int state) {
     CLevelBase::SetState(state);
     switch (state) {
-    case STATE_FIELD_SHOWN:
+    case STATE_OPEN_PANELS:
         if (CItemScrolls* scrolls = Scrolls()) {
             scrolls->ShowScrolls();
         }
@@ -347,37 +340,17 @@ void CBonusBoard::SetState(int state) {
         }
         break;
     }
-    case STATE_LEVEL_END:
-        PlayServices::PlaySound(SOUND_LEVEL_END);
-        RestartSpiral();
-        m_stepTimer = DISAPPEAR_DELAY;
-        break;
-    case STATE_EVENT: {
-        char module[32];
-        CLevelStore* store = CLevelStore::GetInstance();
-        std::snprintf(module, sizeof(module), "Event_Before_%d",
-                      store != nullptr ? static_cast<int>(store->GetRecord().GetEventNumber()) : 0);
-        OpenLevelMessage(module, "main");
-        break;
-    }
     default:
         break;
     }
 }
 
 void CBonusBoard::UpdateState(float dt) {
+    if (UpdateCommonState(dt)) {
+        return;
+    }
     switch (m_state) {
-    case STATE_INTRO:
-        PlayFieldAppear(dt);
-        if (IsAppearSoundOwed()) {
-            PlayServices::PlaySound(SOUND_FIELD_APPEARS);
-            SetAppearSoundOwed(false);
-        }
-        if (m_stepsLeft == 0 && m_phase == SPIRAL_PHASES) {
-            SetState(STATE_FIELD_SHOWN);
-        }
-        break;
-    case STATE_FIELD_SHOWN: {
+    case STATE_OPEN_PANELS: {
         CItemScrolls* scrolls = Scrolls();
         if (scrolls == nullptr || scrolls->IsScrollAtRest()) {
             SetState(STATE_PLAY);
@@ -398,45 +371,6 @@ void CBonusBoard::UpdateState(float dt) {
         }
         break;
     }
-    case STATE_STATISTICS:
-        if (m_message == nullptr) {
-            // No window could be opened (logged when it was asked for): the level goes on as if the
-            // player had closed it.
-            SetState(STATE_AFTER_LEVEL);
-            break;
-        }
-        UpdateAfterMessage(dt);
-        if (m_state == STATE_STATISTICS) {
-            UpdateStatistics(dt);
-        }
-        break;
-    case STATE_LEVEL_END: {
-        PlayFieldDisappear(dt);
-        CFAnimation* tile = TileOf(m_runners[0].cell);
-        if (m_stepsLeft == 0 && (tile == nullptr || !tile->IsPlaying())) {
-            SetState(STATE_STATISTICS);
-        }
-        break;
-    }
-    case STATE_WAIT_CHARACTER: {
-        CGiggle* giggle = Giggle();
-        if (giggle == nullptr || giggle->IsReady()) {
-            SetState(STATE_INTRO);
-        }
-        break;
-    }
-    case STATE_EVENT:
-        if (m_message != nullptr) {
-            m_message->Update(dt);
-        }
-        if (m_message == nullptr || m_message->IsClosed()) {
-            CloseLevelMessage();
-            SetState(STATE_WAIT_CHARACTER);
-        }
-        break;
-    case STATE_AFTER_LEVEL:
-        UpdateAfterLevel(dt);
-        break;
     default:
         UpdateOwnState(dt);
         break;
@@ -485,12 +419,9 @@ bool CBonusBoard::UpdateTutorial(float) {
         }
         giggle->CloseWindow();
         if (RunsAgainstClock(m_bonusKind)) {
-            if (CGameProcess* game = CGameProcess::GetInstance()) {
-                game->SetPotionPaused(false);
-            }
+            Scene().SetPotionPaused(false);
         }
-        delete m_arrow;
-        m_arrow = nullptr;
+        m_arrow.reset();
         if (m_tutorialStep == m_lastTutorialStep) {
             giggle->SetState(HINT_STATE_CHEER);
             giggle->ShowMessage(MESSAGE_ROUND, false);
@@ -522,14 +453,12 @@ bool CBonusBoard::UpdateTutorial(float) {
         m_tutorialStep = i + 1;
         profile->SetOneTimeFlag(row.profileByte, true);
         if (RunsAgainstClock(m_bonusKind)) {
-            if (CGameProcess* game = CGameProcess::GetInstance()) {
-                game->SetPotionPaused(true);
-            }
+            Scene().SetPotionPaused(true);
         }
         CBoardCell* cell = GetCell(row.arrowCell);
         if (row.arrow != nullptr && (cell != nullptr || row.arrowCell == ARROW_AT_DEFAULT)) {
-            m_arrow = new CFAnimation(m_arrowLayer, cell != nullptr ? cell->GetX() : 0.0f,
-                                      cell != nullptr ? cell->GetY() : 0.0f);
+            m_arrow = std::make_unique<CFAnimation>(m_arrowLayer.get(), cell != nullptr ? cell->GetX() : 0.0f,
+                                                    cell != nullptr ? cell->GetY() : 0.0f);
             m_arrow->Load(PlayServices::Resources(), CGiggle::WINDOW_GROUP, row.arrow);
             m_arrow->SetVisible(true, true);
             m_arrow->Play(true);
@@ -545,11 +474,12 @@ void CBonusBoard::SetRow(int i, float countTime, int target, bool asTime) {
     if (i < 0 || i >= MAX_ROWS) {
         return;
     }
-    m_rows[i] = StatisticsRow::Make(ROW_START_FRAMES[i], countTime, target);
-    m_rowAsTime[i] = asTime ? 1 : 0;
-    if (i >= m_rowCount) {
-        m_rowCount = i + 1;
-    }
+    StatisticsRow row = StatisticsRow::Make(ROW_START_FRAMES[i], countTime, target);
+    row.asTime = asTime;
+    char key[64];
+    std::snprintf(key, sizeof(key), "%s%d_00", m_textPrefix, i + 1);
+    row.key = key;
+    m_statistics.SetRow(i, row);
 }
 
 void CBonusBoard::BeginStatistics() {
@@ -566,16 +496,11 @@ void CBonusBoard::UpdateStatistics(float dt) {
     if (m_message == nullptr) {
         return;
     }
-    CFAnimation* window = m_message->GetAnimation();
     float step = dt;
+    // A press counts a long stretch at once in this frame only, and hurries the window for good.
     if (ButtonState() == MOUSE_PRESSED) {
-        window->SetSpeed(ROW_PRESS_SPEED);
+        m_message->GetAnimation()->SetSpeed(ROW_PRESS_SPEED);
         step = ROW_PRESS_SECONDS;
     }
-    char key[64];
-    for (int i = 0; i < m_rowCount; ++i) {
-        m_rows[i].Advance(step, window->GetCurrentFrame());
-        std::snprintf(key, sizeof(key), "%s%d_00", m_textPrefix, i + 1);
-        PlayServices::SetText(key, m_rows[i].Text(m_rowAsTime[i] != 0).c_str());
-    }
+    AdvanceStatistics(step);
 }

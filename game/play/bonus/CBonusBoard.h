@@ -6,35 +6,28 @@
 // Each game derives from it and brings its rules, its pieces and its statistics.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/assets/CFAnimation.h"
 #include "game/play/board/CLevelBase.h"
-#include "game/play/board/StatisticsRow.h"
+#include "game/play/hud/CMover.h"
 
 class CChip;
-class CFAnimation;
 class CFAnimationLayer;
 class CGiggle;
-class CMover;
+class CItemScrolls;
 class CMoveIndicator;
 
 class CBonusBoard : public CLevelBase {
 public:
     // The board layout the games are written for: a 10 x 10 diamond of cells.
     static constexpr int CELL_COUNT = 100;
-    static constexpr int STATE_FIELD_SHOWN = 3;
-    static constexpr int STATE_FALLING = 6;
-    static constexpr int STATE_WAIT_CHARACTER = 12;
-    static constexpr int STATE_EVENT = 13;
     // The hint window lies strictly inside this rectangle; a press there closes a tutorial step.
     static constexpr float HINT_LEFT = 150.0f;
     static constexpr float HINT_RIGHT = 420.0f;
     static constexpr float HINT_TOP = 60.0f;
     static constexpr float HINT_BOTTOM = 145.0f;
-    static constexpr int SOUND_FIELD_APPEARS = 0;
-    static constexpr int SOUND_LEVEL_END = 25;
-    static constexpr float DISAPPEAR_DELAY = 0.5f;
     // Statistics rows start at these frames of the window and count over the game's time.
     static constexpr int ROW_START_FRAMES[3] = {12, 18, 24};
     // A press on the statistics window counts this many seconds at once and speeds the window up.
@@ -53,34 +46,32 @@ public:
     void Update(float dt) override;
     // The field, the game's pieces, the open window, and the tutorial arrow above everything.
     void Render() override;
-    // The level base's entry work, then the frame's own (field shown, play, statistics, level end, event).
+    // The level base's entry work, then the frame's own (panels, statistics).
     void SetState(int state) override;
 
     // False when the field layout is not the 10 x 10 board the games need (logged; the level is refused).
-    bool IsUsable() const { return m_usable != 0; }
+    bool IsUsable() const { return m_usable; }
     int GetBonusKind() const { return m_bonusKind; }
     // 0 while no tutorial window is open, else the step (1..3) of the open one.
     int GetTutorialStep() const { return m_tutorialStep; }
-    CFAnimation* GetTutorialArrow() const { return m_arrow; }
-    int GetRowCount() const { return m_rowCount; }
-    const StatisticsRow& GetRow(int i) const { return m_rows[i < 0 || i >= MAX_ROWS ? 0 : i]; }
+    CFAnimation* GetTutorialArrow() const { return m_arrow.get(); }
     // The per-cell "show_item" and "kill_item" animations (null where the game has none).
     CFAnimation* GetShowItem(int cell) const;
     CFAnimation* GetKillItem(int cell) const;
-    CFAnimationLayer* GetArrowLayer() const { return m_arrowLayer; }
+    CFAnimationLayer* GetArrowLayer() const { return m_arrowLayer.get(); }
     // The move counter, held at frame 0: no bonus game counts moves.
-    CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator; }
+    CMoveIndicator* GetMoveIndicator() const { return m_moveIndicator.get(); }
     // Whole drain steps the potion holds: the seconds left of the games against the clock.
-    static int SecondsLeft();
+    int SecondsLeft() const;
 
     // The figure the player walks from cell to cell in the walking games: its picture, its direction
     // arrow, the cell it stands on or walks to, its direction (-1 before its first step) and its mover.
     struct WalkingFigure {
-        CFAnimation* animation = nullptr;
-        CFAnimation* arrow = nullptr;
+        std::unique_ptr<CFAnimation> animation;
+        std::unique_ptr<CFAnimation> arrow;
         CBoardCell* cell = nullptr;
         int direction = -1;
-        CMover* mover = nullptr;
+        std::unique_ptr<CMover> mover;
     };
 
 protected:
@@ -119,14 +110,15 @@ protected:
     static int Quarter(const CBoardCell* cell, float x, float y);
     // Shows the first `gold` of the goal panel's marks at frame 0 and the `red` after them at frame 1;
     // hides the others.
-    static void SetMarks(int gold, int red);
+    void SetMarks(int gold, int red) const;
     // A picture of (module, effect) on `layer`, shown and playing `part` (null: the whole effect).
-    static CFAnimation* MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
-                                    const char* part, bool loop);
+    static std::unique_ptr<CFAnimation> MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
+                                                    const char* part, bool loop);
     // Points for the player (side 0) on the score keeper.
-    static void AddScore(int points);
-    // The goal panel's bonus icon (the game's counter or marks), or null.
-    static CFAnimation* BonusIcon();
+    void AddScore(int points) const;
+    // The goal panel (null on a screen without one) and its bonus icon (the game's counter or marks), or null.
+    CItemScrolls* Scrolls() const;
+    CFAnimation* BonusIcon() const;
     // A plain chip of colour `code` laid in `cell` (-1: a random colour of the level); a code outside
     // the level's colours takes a random colour too, with one warning per board.
     void LayColourChip(CBoardCell* cell, int code);
@@ -166,13 +158,15 @@ protected:
     // Sets row i (0-based) to count to `target` over `countTime`, as a time with asTime.
     void SetRow(int i, float countTime, int target, bool asTime);
     // The statistics rows each frame of the statistics window (dt in seconds).
-    void UpdateStatistics(float dt);
+    void UpdateStatistics(float dt) override;
+    // A bonus field has nothing to reveal: the goal panel comes in at once.
+    int StateAfterIntro() const override { return STATE_OPEN_PANELS; }
     // The tutorial each frame of play; true when a step closed in this frame.
     bool UpdateTutorial(float dt);
     void UpdateState(float dt);
     void BeginStatistics();
 
-    static CGiggle* Giggle();
+    CGiggle* Giggle() const;
     // The mouse's button state of this frame (0 without a mouse).
     static int ButtonState();
     static bool IsScreenRequestPending();
@@ -181,15 +175,12 @@ protected:
     const char* m_statisticsKey;
     const char* m_textPrefix;
     int m_lastTutorialStep;
-    std::uint8_t m_usable = 1;
-    CFAnimationLayer* m_arrowLayer;
-    CFAnimation* m_arrow = nullptr;
-    CMoveIndicator* m_moveIndicator = nullptr;
+    bool m_usable = true;
+    std::unique_ptr<CFAnimationLayer> m_arrowLayer;
+    std::unique_ptr<CFAnimation> m_arrow;
+    std::unique_ptr<CMoveIndicator> m_moveIndicator;
     int m_tutorialStep = 0;
-    StatisticsRow m_rows[MAX_ROWS];
-    std::uint8_t m_rowAsTime[MAX_ROWS] = {};
-    int m_rowCount = 0;
-    std::vector<CFAnimation*> m_showItems;
-    std::vector<CFAnimation*> m_killItems;
-    std::uint8_t m_colourWarned = 0;
+    std::vector<std::unique_ptr<CFAnimation>> m_showItems;
+    std::vector<std::unique_ptr<CFAnimation>> m_killItems;
+    bool m_colourWarned = false;
 };

@@ -6,7 +6,6 @@
 #include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
 #include "game/play/board/CScoreKeeper.h"
@@ -14,6 +13,7 @@
 #include "game/play/hud/CPotion.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -36,17 +36,12 @@ CBonusLevel1::CBonusLevel1(CPlayScene& scene)
     CLevelStore* store = CLevelStore::GetInstance();
     m_colourCount = store != nullptr ? store->GetColourCount() : CItemScrolls::COLOURS;
     m_colourCount = std::max(1, std::min(m_colourCount, CItemScrolls::COLOURS));
-    CreateCellAnimations(m_layer, true);
+    CreateCellAnimations(m_layer.get(), true);
     Begin();
 }
 
-CBonusLevel1::~CBonusLevel1() {
-    // A restart while chips fall: the falling list owns them.
-    for (FallingChip& falling : m_falling) {
-        delete falling.chip;
-    }
-    m_falling.clear();
-}
+// A restart while chips fall: the falling list owns them.
+CBonusLevel1::~CBonusLevel1() { m_falling.clear(); }
 
 void CBonusLevel1::MakeChip(CBoardCell* cell, int code) { LayColourChip(cell, code); }
 
@@ -94,9 +89,8 @@ void CBonusLevel1::UpdateGame(float) {
     }
     m_groupSize = 0;
     FloodFill(clicked);
-    CGameProcess* game = CGameProcess::GetInstance();
-    CItemScrolls* scrolls = game != nullptr ? game->GetItemScrolls() : nullptr;
-    CScoreKeeper* keeper = game != nullptr ? game->GetScoreKeeper() : nullptr;
+    CItemScrolls* scrolls = Scrolls();
+    CScoreKeeper* keeper = Scene().GetScoreKeeper();
     for (CBoardCell* cell : m_cells) {
         if (!cell->IsMarked() || cell->GetChip() == nullptr) {
             continue;
@@ -153,7 +147,7 @@ bool CBonusLevel1::CollapseStep() {
         }
         CBoardCell* above = CellAbove(cell);
         if (above != nullptr && above->GetChip() != nullptr) {
-            m_falling.push_back(FallingChip{above->GetChip(), cell});
+            m_falling.push_back(FallingChip{std::unique_ptr<CChip>(above->GetChip()), cell});
             above->SetChip(nullptr);
             moved = true;
         }
@@ -183,13 +177,12 @@ void CBonusLevel1::UpdateFalling(float dt) {
     if (!m_falling.empty()) {
         float step = FALL_SPEED * dt;
         for (FallingChip& falling : m_falling) {
-            CChip* chip = falling.chip;
+            CChip* chip = falling.chip.get();
             if (chip->GetY() + step <= falling.target->GetY()) {
                 chip->SetPos(chip->GetX(), chip->GetY() + step);
             } else {
-                falling.target->SetChip(chip);
+                falling.target->SetChip(falling.chip.release());
                 chip->SetPos(falling.target->GetX(), falling.target->GetY());
-                falling.chip = nullptr;
             }
         }
         return;
@@ -201,8 +194,7 @@ void CBonusLevel1::UpdateFalling(float dt) {
         PlayServices::PlaySound(SOUND_BOARD_FILLED);
     }
     Refill();
-    CGameProcess* game = CGameProcess::GetInstance();
-    CItemScrolls* scrolls = game != nullptr ? game->GetItemScrolls() : nullptr;
+    CItemScrolls* scrolls = Scrolls();
     bool goalsMet = scrolls != nullptr && scrolls->AllDone(0);
     SetState(!AnyGroupLeft() || goalsMet ? STATE_LEVEL_END : STATE_PLAY);
 }

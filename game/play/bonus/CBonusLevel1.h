@@ -5,6 +5,7 @@
 // left is the result. (Its statistics window is "Bonus_Level_1_statistics".)
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "game/play/bonus/CBonusBoard.h"
@@ -30,7 +31,7 @@ public:
 
     // A chip sliding down into `target`; chip is null once it has landed.
     struct FallingChip {
-        CChip* chip = nullptr;
+        std::unique_ptr<CChip> chip;
         CBoardCell* target = nullptr;
     };
 

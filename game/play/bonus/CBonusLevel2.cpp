@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
 #include "engine/gui/CFMouse.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
 #include "game/play/hud/CMover.h"
@@ -37,7 +37,7 @@ constexpr int NO_CHEER = 0;
 
 CBonusLevel2::CBonusLevel2(CPlayScene& scene)
     : CBonusBoard(scene, BONUS_KIND, "Bonus_Level_2_statistics", "REGULAR_LEVELS_STATISTICS_2_", NO_CHEER),
-      m_itemLayer(new CFAnimationLayer()) {
+      m_itemLayer(std::make_unique<CFAnimationLayer>()) {
     if (CFResource* resources = PlayServices::Resources()) {
         resources->LoadModule(MODULE, -1);
     }
@@ -45,7 +45,7 @@ CBonusLevel2::CBonusLevel2(CPlayScene& scene)
     CBoardCell* first = start != nullptr ? start->NeighbourAt(START_DIRECTION) : nullptr;
     const int cells[2] = {START_CELL, first != nullptr ? first->GetNumber() : -1};
     RequireClearCells(cells, 2);
-    CreateCellAnimations(m_itemLayer, false);
+    CreateCellAnimations(m_itemLayer.get(), false);
     SetMarks(0, 0);
     Begin();
 }
@@ -54,22 +54,16 @@ CBonusLevel2::~CBonusLevel2() {
     for (TrainItem& item : m_train) {
         DeleteItem(item);
     }
-    for (CFAnimation* animation : m_finishing) {
-        delete animation;
-    }
-    for (WaitingItem& item : m_waiting) {
-        delete item.animation;
-    }
-    for (FlyingItem& item : m_flying) {
-        delete item.animation;
-    }
-    delete m_itemLayer;
+    m_finishing.clear();
+    m_waiting.clear();
+    m_flying.clear();
+    m_itemLayer.reset();
 }
 
 void CBonusLevel2::DeleteItem(TrainItem& item) {
-    delete item.animation;
-    delete item.arrow;
-    delete item.mover;
+    item.animation.reset();
+    item.arrow.reset();
+    item.mover.reset();
     item = TrainItem();
 }
 
@@ -134,9 +128,6 @@ void CBonusLevel2::StartGame() {
 
 void CBonusLevel2::UpdateGame(float dt) {
     if (!m_finishing.empty() && !m_finishing.front()->IsPlaying()) {
-        for (CFAnimation* animation : m_finishing) {
-            delete animation;
-        }
         m_finishing.clear();
     }
     if (!UpdateWaiting(dt)) {
@@ -185,19 +176,19 @@ void CBonusLevel2::UpdateGame(float dt) {
 
 void CBonusLevel2::CreateFigure() {
     TrainItem figure;
-    figure.animation = MakePicture(m_layer, "Field", "item_giggles", DIRECTION_PARTS[START_DIRECTION], true);
-    figure.arrow = MakePicture(m_layer, "Field", "arrow_big", DIRECTION_PARTS[START_DIRECTION], true);
+    figure.animation = MakePicture(m_layer.get(), "Field", "item_giggles", DIRECTION_PARTS[START_DIRECTION], true);
+    figure.arrow = MakePicture(m_layer.get(), "Field", "arrow_big", DIRECTION_PARTS[START_DIRECTION], true);
     figure.from = GetCell(START_CELL);
     figure.to = figure.from->NeighbourAt(START_DIRECTION);
     figure.previousDirection = -1;
     figure.direction = START_DIRECTION;
-    figure.mover = new CMover();
+    figure.mover = std::make_unique<CMover>();
     figure.mover->SetSpeed(SPEED, 0.0f);
     figure.mover->SetPos(figure.from->GetX(), figure.from->GetY());
     figure.mover->SetTarget(figure.to->GetX(), figure.to->GetY(), false);
     figure.animation->SetPosition(figure.from->GetX(), figure.from->GetY(), true);
     figure.arrow->SetPosition(figure.from->GetX(), figure.from->GetY(), true);
-    m_train.push_back(figure);
+    m_train.push_back(std::move(figure));
 }
 
 bool CBonusLevel2::MoveFigure(float, int* taken) {
@@ -253,8 +244,7 @@ bool CBonusLevel2::MoveFigure(float, int* taken) {
 
 void CBonusLevel2::Cut(std::size_t first) {
     for (std::size_t i = first; i < m_train.size(); ++i) {
-        Throw(m_train[i].animation);
-        m_train[i].animation = nullptr;
+        Throw(std::move(m_train[i].animation));
         DeleteItem(m_train[i]);
     }
     m_carried -= static_cast<int>(m_train.size() - first);
@@ -263,19 +253,19 @@ void CBonusLevel2::Cut(std::size_t first) {
     SetMarks(m_carried, 0);
 }
 
-void CBonusLevel2::Throw(CFAnimation* animation) {
+void CBonusLevel2::Throw(std::unique_ptr<CFAnimation> animation) {
     int coin = PlayServices::RandomInt(0, 1);
     float x = animation->GetX();
     float y = animation->GetY();
     float d = coin == 1 ? THROW_SIDE : -THROW_SIDE;
     FlyingItem item;
-    item.animation = animation;
+    item.animation = std::move(animation);
     item.curve.count = 3;
     item.curve.points[0] = CFBezierPoint{x, y};
     item.curve.points[1] = CFBezierPoint{x, y - THROW_RISE};
     int landing = PlayServices::RandomInt(static_cast<int>(std::min(x, x + d)), static_cast<int>(std::max(x, x + d)));
     item.curve.points[2] = CFBezierPoint{static_cast<double>(landing), THROW_BOTTOM};
-    m_flying.push_back(item);
+    m_flying.push_back(std::move(item));
 }
 
 void CBonusLevel2::UpdateFlying(float dt) {
@@ -288,7 +278,6 @@ void CBonusLevel2::UpdateFlying(float dt) {
             item.animation->SetPosition(static_cast<float>(at.x), static_cast<float>(at.y), true);
             ++i;
         } else {
-            delete item.animation;
             m_flying.erase(m_flying.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
@@ -304,7 +293,7 @@ void CBonusLevel2::Take(int cell) {
     TrainItem item;
     char effect[16];
     std::snprintf(effect, sizeof(effect), "item_%d", waiting->number);
-    item.animation = MakePicture(m_layer, MODULE, effect, "show", false);
+    item.animation = MakePicture(m_layer.get(), MODULE, effect, "show", false);
     // Taken while the figure has not turned yet (its first move), the item comes on in its direction.
     item.direction = last.previousDirection != -1 ? last.previousDirection : last.direction;
     item.previousDirection = item.direction;
@@ -321,18 +310,18 @@ void CBonusLevel2::Take(int cell) {
     if (item.from == nullptr) {
         item.from = item.to;
     }
-    item.mover = new CMover();
+    item.mover = std::make_unique<CMover>();
     item.mover->SetSpeed(SPEED, 0.0f);
     item.mover->SetPos(item.from->GetX(), item.from->GetY());
     item.mover->SetTarget(item.to->GetX(), item.to->GetY(), false);
     item.mover->Update(last.mover->GetElapsed());
     CFVector at = item.mover->GetPos();
     item.animation->SetPosition(at.x, at.y, true);
-    m_train.push_back(item);
+    m_train.push_back(std::move(item));
     ++m_carried;
     SetMarks(m_carried, 0);
     ++m_goneCount;
-    m_finishing.push_back(waiting->animation);
+    m_finishing.push_back(std::move(waiting->animation));
     m_waiting.erase(waiting);
 }
 
@@ -351,7 +340,7 @@ bool CBonusLevel2::UpdateWaiting(float dt) {
         if (item.lifetime <= 0.0f) {
             // One expires per frame, and no new item comes in that frame.
             item.animation->PlayPart("hide", false);
-            m_finishing.push_back(item.animation);
+            m_finishing.push_back(std::move(item.animation));
             ++m_goneCount;
             m_waiting.erase(m_waiting.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
@@ -417,13 +406,13 @@ void CBonusLevel2::Spawn() {
     item.cell = cell;
     item.number = number;
     item.lifetime = LIFETIME_SECONDS;
-    item.animation = MakePicture(m_layer, MODULE, effect, "show", false);
+    item.animation = MakePicture(m_layer.get(), MODULE, effect, "show", false);
     PlayServices::PlaySound(SOUND_NEW_ITEM);
     CBoardCell* at = GetCell(cell);
     item.animation->SetPosition(at->GetX(), at->GetY(), true);
     PlayOnce(GetShowItem(cell));
     m_spawnTimer = SPAWN_SECONDS;
-    m_waiting.push_back(item);
+    m_waiting.push_back(std::move(item));
     ++m_spawnedCount;
 }
 

@@ -6,6 +6,7 @@
 // (Its statistics window is "Bonus_Level_2_statistics".)
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/CFMath.h"
@@ -37,25 +38,25 @@ public:
 
     // The figure (first) or a number item following it.
     struct TrainItem {
-        CFAnimation* animation = nullptr;
+        std::unique_ptr<CFAnimation> animation;
         // The figure's direction arrow; null for the others.
-        CFAnimation* arrow = nullptr;
+        std::unique_ptr<CFAnimation> arrow;
         CBoardCell* from = nullptr;
         CBoardCell* to = nullptr;
         int previousDirection = -1;
         int direction = 1;
-        CMover* mover = nullptr;
+        std::unique_ptr<CMover> mover;
     };
     // An item waiting on a cell to be taken.
     struct WaitingItem {
         int cell = -1;
         int number = 0;
         float lifetime = LIFETIME_SECONDS;
-        CFAnimation* animation = nullptr;
+        std::unique_ptr<CFAnimation> animation;
     };
     // A train item thrown off the board along a curve.
     struct FlyingItem {
-        CFAnimation* animation = nullptr;
+        std::unique_ptr<CFAnimation> animation;
         CFBezierCurve curve;
         float t = 0.0f;
     };
@@ -104,17 +105,17 @@ private:
     // The figure's move; false when the frame's train work ends here (a cut, or a wait at a wall).
     bool MoveFigure(float dt, int* taken);
     void Cut(std::size_t first);
-    void Throw(CFAnimation* animation);
+    void Throw(std::unique_ptr<CFAnimation> animation);
     void UpdateFlying(float dt);
     static void DeleteItem(TrainItem& item);
 
     std::vector<TrainItem> m_train;
-    std::vector<CFAnimation*> m_finishing;
+    std::vector<std::unique_ptr<CFAnimation>> m_finishing;
     std::vector<WaitingItem> m_waiting;
     std::vector<FlyingItem> m_flying;
     int m_goneCount = 0;
     int m_carried = 0;
     int m_spawnedCount = 0;
     float m_spawnTimer = SPAWN_SECONDS;
-    CFAnimationLayer* m_itemLayer;
+    std::unique_ptr<CFAnimationLayer> m_itemLayer;
 };

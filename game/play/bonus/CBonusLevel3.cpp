@@ -1,11 +1,12 @@
 // Catch the real items: appearance, ageing, clicks, marks and the statistics of the game.
 #include "game/play/bonus/CBonusLevel3.h"
 
+#include <utility>
+
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
 #include "game/play/board/CBoardCell.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/board/CScoreKeeper.h"
@@ -29,21 +30,20 @@ constexpr int LAST_LESSON = 2;
 
 CBonusLevel3::CBonusLevel3(CPlayScene& scene)
     : CBonusBoard(scene, BONUS_KIND, "Bonus_Level_3_statistics", "REGULAR_LEVELS_STATISTICS_3_", LAST_LESSON),
-      m_itemLayer(new CFAnimationLayer()) {
+      m_itemLayer(std::make_unique<CFAnimationLayer>()) {
     if (CFResource* resources = PlayServices::Resources()) {
         resources->LoadModule(MODULE, -1);
     }
-    CreateCellAnimations(m_itemLayer, false);
+    CreateCellAnimations(m_itemLayer.get(), false);
     RefreshMarks();
     Begin();
 }
 
 CBonusLevel3::~CBonusLevel3() {
-    for (PopItem& item : m_items) {
-        delete item.animation;
-    }
+    // The items first, then the item layer; the frame's per-cell animations on that layer outlive it
+    // and are deleted by the frame.
     m_items.clear();
-    delete m_itemLayer;
+    m_itemLayer.reset();
 }
 
 int CBonusLevel3::Result() const {
@@ -80,13 +80,10 @@ void CBonusLevel3::Click(CBoardCell* cell) {
         if (item.cell != cell->GetNumber()) {
             continue;
         }
-        CGameProcess* game = CGameProcess::GetInstance();
-        if (item.fake == 0) {
+        if (!item.fake) {
             ++m_hits;
             PlayServices::PlaySound(SOUND_CAUGHT);
-            if (game != nullptr && game->GetScoreKeeper() != nullptr) {
-                game->GetScoreKeeper()->AddPoints(POINTS_PER_CATCH, 0);
-            }
+            AddScore(POINTS_PER_CATCH);
         } else {
             PlayServices::PlaySound(SOUND_FAKE);
             if (m_hits > 0) {
@@ -114,9 +111,9 @@ void CBonusLevel3::Spawn() {
     ++(kind == KIND_FAKE ? m_fakeCount : m_normalCount);
     m_lastKind = kind;
     PopItem item;
-    item.fake = kind == KIND_FAKE ? 1 : 0;
+    item.fake = kind == KIND_FAKE;
     item.lifetime = LIFETIME_SECONDS;
-    item.animation = new CFAnimation(m_layer, 0.0f, 0.0f);
+    item.animation = std::make_unique<CFAnimation>(m_layer.get(), 0.0f, 0.0f);
     item.animation->Load(PlayServices::Resources(), MODULE, kind == KIND_FAKE ? "item_fake" : "item_normal");
     item.animation->SetVisible(true, true);
     item.animation->PlayPart("show", false);
@@ -139,7 +136,7 @@ void CBonusLevel3::Spawn() {
         item.animation->SetPosition(at->GetX(), at->GetY(), true);
     }
     PlayOnce(GetShowItem(cell));
-    m_items.push_back(item);
+    m_items.push_back(std::move(item));
 }
 
 void CBonusLevel3::RefreshMarks() { SetMarks(m_hits, m_misses); }
@@ -148,7 +145,6 @@ void CBonusLevel3::RemoveGoneItems() {
     for (std::size_t i = 0; i < m_items.size();) {
         PopItem& item = m_items[i];
         if (item.cell == -1 && !item.animation->IsPlaying()) {
-            delete item.animation;
             m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;

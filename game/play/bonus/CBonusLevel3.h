@@ -4,7 +4,7 @@
 // ends when the last has gone. (Its statistics window is "Bonus_Level_3_statistics".)
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/play/bonus/CBonusBoard.h"
@@ -16,9 +16,9 @@ class CFAnimationLayer;
 struct PopItem {
     // Its cell's number, or -1 once it is going (hidden, caught or clicked).
     int cell = -1;
-    // Its animation on the board's first layer, owned.
-    CFAnimation* animation = nullptr;
-    std::uint8_t fake = 0;
+    // Its animation on the board's first layer.
+    std::unique_ptr<CFAnimation> animation;
+    bool fake = false;
     // Seconds left before it hides.
     float lifetime = 0.0f;
 };
@@ -51,7 +51,7 @@ public:
     int GetLastCell() const { return m_lastCell; }
     // 0 real, 1 fake, -1 before the first item.
     int GetLastKind() const { return m_lastKind; }
-    CFAnimationLayer* GetItemLayer() const { return m_itemLayer; }
+    CFAnimationLayer* GetItemLayer() const { return m_itemLayer.get(); }
     // The game's result: 5 a catch, -2 a miss, at least 0.
     int Result() const;
 
@@ -75,7 +75,7 @@ private:
     int m_hits = 0;
     int m_misses = 0;
     float m_spawnTimer = SPAWN_SECONDS;
-    CFAnimationLayer* m_itemLayer;
+    std::unique_ptr<CFAnimationLayer> m_itemLayer;
     int m_lastCell = -1;
     int m_lastKind = -1;
 };

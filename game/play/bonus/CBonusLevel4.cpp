@@ -3,6 +3,7 @@
 #include "game/play/bonus/CBonusLevel4.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -11,11 +12,11 @@
 #include "engine/assets/CFResource.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
-#include "game/play/records/CLevelStore.h"
 #include "game/play/hud/CMover.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/records/LevelRecord.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ CBonusLevel4::CBonusLevel4(CPlayScene& scene)
         cells[count++] = first != nullptr ? first->GetNumber() : -1;
     }
     RequireClearCells(cells, count);
-    CreateCellAnimations(m_layer, false);
+    CreateCellAnimations(m_layer.get(), false);
     RefreshCounter();
     Begin();
 }
@@ -58,17 +59,17 @@ CBonusLevel4::CBonusLevel4(CPlayScene& scene)
 CBonusLevel4::~CBonusLevel4() {
     DeleteFigure(m_figure);
     for (GhostRecord& ghost : m_ghosts) {
-        delete ghost.animation;
-        delete ghost.mover;
-        ghost = GhostRecord();
+        ghost.animation.reset();
+        ghost.mover.reset();
     }
 }
 
-int CBonusLevel4::Result() { return std::max(0, RESULT_PER_SECOND * SecondsLeft()); }
+int CBonusLevel4::Result() const { return std::max(0, RESULT_PER_SECOND * SecondsLeft()); }
 
 void CBonusLevel4::SetState(int state) {
     if (state == STATE_LEVEL_END) {
-        for (CFAnimation* picture : {m_figure.animation, m_figure.arrow, m_ghosts[0].animation, m_ghosts[1].animation}) {
+        for (CFAnimation* picture :
+             {m_figure.animation.get(), m_figure.arrow.get(), m_ghosts[0].animation.get(), m_ghosts[1].animation.get()}) {
             if (picture != nullptr) {
                 picture->SetVisible(false, true);
             }
@@ -141,9 +142,9 @@ void CBonusLevel4::CreatePieces() {
         CBoardCell* home = GetCell(GHOST_CELLS[g]);
         ghost.direction = GHOST_DIRECTIONS[g];
         ghost.cell = home->NeighbourAt(ghost.direction);
-        ghost.animation = MakePicture(m_layer, MODULE, "ghost", nullptr, true);
+        ghost.animation = MakePicture(m_layer.get(), MODULE, "ghost", nullptr, true);
         ghost.animation->SetPosition(home->GetX(), home->GetY(), true);
-        ghost.mover = new CMover();
+        ghost.mover = std::make_unique<CMover>();
         ghost.mover->SetSpeed(GHOST_SPEED, 0.0f);
         ghost.mover->SetPos(home->GetX(), home->GetY());
         ghost.mover->SetTarget(ghost.cell->GetX(), ghost.cell->GetY(), false);

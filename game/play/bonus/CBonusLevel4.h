@@ -31,11 +31,11 @@ public:
     static constexpr const char* MODULE = "BonusLevel4";
 
     struct GhostRecord {
-        CFAnimation* animation = nullptr;
+        std::unique_ptr<CFAnimation> animation;
         // The cell it walks to.
         CBoardCell* cell = nullptr;
         int direction = 0;
-        CMover* mover = nullptr;
+        std::unique_ptr<CMover> mover;
     };
 
     // The frame with the per-cell animations on the level base's first layer, the counter hidden, the
@@ -53,7 +53,7 @@ public:
     int GetCollected() const { return m_collected; }
     int GetTotal() const { return m_total; }
     // The game's result: 5 a second left, at least 0.
-    static int Result();
+    int Result() const;
 
 protected:
     void StartGame() override;

@@ -5,17 +5,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
-#include "game/play/records/CLevelStore.h"
 #include "game/play/hud/CMover.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/records/LevelRecord.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 
 namespace {
 
@@ -54,27 +55,17 @@ CBonusLevel5::CBonusLevel5(CPlayScene& scene)
     std::copy(TRACK, TRACK + TRACK_LENGTH, cells);
     cells[TRACK_LENGTH] = ENTRY_CELL;
     RequireClearCells(cells, TRACK_LENGTH + 1);
-    CreateCellAnimations(m_layer, false);
+    CreateCellAnimations(m_layer.get(), false);
     RefreshCounter();
     Begin();
 }
 
 CBonusLevel5::~CBonusLevel5() {
     DeleteFigure(m_figure);
-    for (FlyingItem& item : m_flyingItems) {
-        delete item.picture;
-    }
-    for (WaveGhost& ghost : m_ghosts) {
-        delete ghost.picture;
-        delete ghost.mover;
-    }
-    for (CFAnimation* picture : m_fading) {
-        delete picture;
-    }
-    for (Shot& shot : m_shots) {
-        delete shot.picture;
-        delete shot.mover;
-    }
+    m_flyingItems.clear();
+    m_ghosts.clear();
+    m_fading.clear();
+    m_shots.clear();
 }
 
 int CBonusLevel5::Result() const { return std::max(0, m_ghostsKilled + RESULT_PER_ITEM * m_itemsCaught); }
@@ -127,7 +118,7 @@ void CBonusLevel5::UpdateFlying(float dt) {
         item.t += dt / FLIGHT_SECONDS;
         if (item.t > 1.0f) {
             item.picture->PlayPart("hide", false);
-            Fade(item.picture);
+            Fade(std::move(item.picture));
             m_flyingItems.erase(m_flyingItems.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -142,7 +133,6 @@ void CBonusLevel5::UpdateFading() {
     // The level base's first layer plays the fading pictures on; here the ended ones go.
     for (std::size_t i = 0; i < m_fading.size();) {
         if (!m_fading[i]->IsPlaying()) {
-            delete m_fading[i];
             m_fading.erase(m_fading.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -150,7 +140,7 @@ void CBonusLevel5::UpdateFading() {
     }
 }
 
-void CBonusLevel5::Fade(CFAnimation* picture) { m_fading.push_back(picture); }
+void CBonusLevel5::Fade(std::unique_ptr<CFAnimation> picture) { m_fading.push_back(std::move(picture)); }
 
 void CBonusLevel5::RenderPieces() {
     for (CBoardCell* cell : m_graveCells) {
@@ -163,7 +153,7 @@ void CBonusLevel5::RenderPieces() {
 
 void CBonusLevel5::SetState(int state) {
     if (state == STATE_LEVEL_END) {
-        for (CFAnimation* picture : {m_figure.animation, m_figure.arrow}) {
+        for (CFAnimation* picture : {m_figure.animation.get(), m_figure.arrow.get()}) {
             if (picture != nullptr) {
                 picture->SetVisible(false, true);
             }
@@ -199,8 +189,8 @@ void CBonusLevel5::LayGrave(CBoardCell* cell) {
 // ---- the game ----
 
 void CBonusLevel5::UpdateGame(float dt) {
-    if (m_figureBusy != 0 && m_figure.animation != nullptr && !m_figure.animation->IsPlaying()) {
-        m_figureBusy = 0;
+    if (m_figureBusy && m_figure.animation != nullptr && !m_figure.animation->IsPlaying()) {
+        m_figureBusy = false;
         m_figure.animation->PlayPart("top_left", true);
     }
     if (m_figure.animation == nullptr) {
@@ -232,23 +222,23 @@ void CBonusLevel5::Fire() {
     float targetX = end->GetX() + (at.x - m_figure.cell->GetX());
     float targetY = end->GetY() + (at.y - m_figure.cell->GetY());
     Shot shot;
-    shot.picture = MakePicture(m_layer, MODULE, "ammo", nullptr, false);
+    shot.picture = MakePicture(m_layer.get(), MODULE, "ammo", nullptr, false);
     shot.picture->SetPosition(at.x, at.y, true);
-    shot.mover = new CMover();
+    shot.mover = std::make_unique<CMover>();
     shot.mover->SetSpeed(SHOT_SPEED, 0.0f);
     shot.mover->SetPos(at.x, at.y);
     shot.mover->SetTarget(targetX, targetY, false);
-    m_shots.push_back(shot);
+    m_shots.push_back(std::move(shot));
     m_figure.animation->PlayPart("fire", false);
-    m_figureBusy = 1;
+    m_figureBusy = true;
 }
 
 bool CBonusLevel5::ReleaseGhosts() {
-    if (m_ghosts.empty() && m_mayRelease == 0 && m_ghostsLeftInWave > 0) {
-        m_mayRelease = 1;
+    if (m_ghosts.empty() && !m_mayRelease && m_ghostsLeftInWave > 0) {
+        m_mayRelease = true;
     }
-    if (m_ghostsLeftInWave > 0 && m_mayRelease != 0 && m_wavesLeft > 0) {
-        m_mayRelease = 0;
+    if (m_ghostsLeftInWave > 0 && m_mayRelease && m_wavesLeft > 0) {
+        m_mayRelease = false;
         CBoardCell* entry = GetCell(ENTRY_CELL);
         WaveGhost ghost;
         ghost.cell = entry;
@@ -260,13 +250,13 @@ bool CBonusLevel5::ReleaseGhosts() {
             char effect[16];
             std::snprintf(effect, sizeof(effect), "ghost_%d", PlayServices::RandomInt(0, GHOST_KINDS - 1));
             ghost.cell = first;
-            ghost.picture = MakePicture(m_layer, MODULE, effect, "normal", true);
+            ghost.picture = MakePicture(m_layer.get(), MODULE, effect, "normal", true);
             ghost.picture->SetPosition(entry->GetX(), entry->GetY(), true);
-            ghost.mover = new CMover();
+            ghost.mover = std::make_unique<CMover>();
             ghost.mover->SetSpeed(GHOST_SPEED, 0.0f);
             ghost.mover->SetPos(entry->GetX(), entry->GetY());
             ghost.mover->SetTarget(first->GetX(), first->GetY(), false);
-            m_ghosts.push_back(ghost);
+            m_ghosts.push_back(std::move(ghost));
             if (--m_ghostsLeftInWave == 0) {
                 --m_wavesLeft;
             }
@@ -306,8 +296,8 @@ void CBonusLevel5::MoveShots(float dt) {
         CFVector at = shot.mover->GetPos();
         shot.picture->SetPosition(at.x, at.y, true);
         if (shot.mover->IsDone()) {
-            delete shot.mover;
-            Fade(shot.picture);
+            shot.mover.reset();
+            Fade(std::move(shot.picture));
             m_shots.erase(m_shots.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -320,8 +310,8 @@ void CBonusLevel5::ShootGhostsAndGraves() {
         Shot& shot = m_shots[i];
         if (ShotHitsGhost(shot) || ShotHitsGrave(shot)) {
             shot.mover->Finish(false);
-            delete shot.mover;
-            Fade(shot.picture);
+            shot.mover.reset();
+            Fade(std::move(shot.picture));
             m_shots.erase(m_shots.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -341,8 +331,8 @@ bool CBonusLevel5::ShotHitsGhost(Shot& shot) {
         ++m_ghostsKilled;
         DropItem(ghost);
         ghost.picture->PlayPart("kill", false);
-        Fade(ghost.picture);
-        delete ghost.mover;
+        Fade(std::move(ghost.picture));
+        ghost.mover.reset();
         m_ghosts.erase(m_ghosts.begin() + static_cast<std::ptrdiff_t>(j));
         AddScore(POINTS_PER_GHOST);
         return true;
@@ -410,9 +400,9 @@ void CBonusLevel5::DropItem(const WaveGhost& ghost) {
     item.curve.points[2] = CFBezierPoint{landing->GetX(), landing->GetY()};
     char effect[16];
     std::snprintf(effect, sizeof(effect), "item_%d", PlayServices::RandomInt(0, ITEM_KINDS - 1));
-    item.picture = MakePicture(m_layer, ITEM_MODULE, effect, "show", false);
+    item.picture = MakePicture(m_layer.get(), ITEM_MODULE, effect, "show", false);
     item.picture->SetPosition(at.x, at.y, true);
-    m_flyingItems.push_back(item);
+    m_flyingItems.push_back(std::move(item));
 }
 
 bool CBonusLevel5::MeetGhostsAndItems() {
@@ -428,13 +418,13 @@ bool CBonusLevel5::MeetGhostsAndItems() {
             continue;
         }
         item.picture->PlayPart("destroy", false);
-        Fade(item.picture);
+        Fade(std::move(item.picture));
         m_flyingItems.erase(m_flyingItems.begin() + static_cast<std::ptrdiff_t>(i));
         ++m_itemsCaught;
         RefreshCounter();
         PlayServices::PlaySound(SOUND_CAUGHT);
         m_figure.animation->PlayPart("zbor", false);
-        m_figureBusy = 1;
+        m_figureBusy = true;
         AddScore(POINTS_PER_ITEM);
     }
     if (lost) {
@@ -455,7 +445,7 @@ void CBonusLevel5::StepGhosts(float dt) {
         if (!ghost.mover->IsDone()) {
             break;
         }
-        m_mayRelease = 1;
+        m_mayRelease = true;
         step = true;
     }
     for (WaveGhost& ghost : m_ghosts) {
@@ -497,12 +487,12 @@ CBoardCell* CBonusLevel5::NextGhostCell(WaveGhost& ghost) {
             break;
         }
         if (d == 0 || d == 2) {
-            d = ghost.turn != 0 ? 3 : 1;
+            d = ghost.turn ? 3 : 1;
         } else {
             int across = d == 1 ? 3 : 1;
             if (IsFree(c->NeighbourAt(across))) {
                 d = across;
-                ghost.turn = ghost.turn != 0 ? 0 : 1;
+                ghost.turn = !ghost.turn;
             } else {
                 d = ghost.previousDirection == 0 ? 2 : 0;
             }

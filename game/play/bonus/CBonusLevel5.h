@@ -7,7 +7,7 @@
 // sets it. (Its statistics window is "Bonus_Level_5_statistics".)
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/CFMath.h"
@@ -50,25 +50,25 @@ public:
     static constexpr const char* ITEM_MODULE = "BonusLevel3";
 
     struct WaveGhost {
-        CFAnimation* picture = nullptr;
+        std::unique_ptr<CFAnimation> picture;
         // The cell it walks to and the one it comes from (the same while it stands).
         CBoardCell* cell = nullptr;
         CBoardCell* previousCell = nullptr;
         int direction = 2;
         int previousDirection = 0;
-        CMover* mover = nullptr;
-        std::uint8_t turn = 0;
+        std::unique_ptr<CMover> mover;
+        bool turn = false;
         int steps = 0;
     };
     // An item dropped by a shot ghost, flying along its curve for FLIGHT_SECONDS.
     struct FlyingItem {
-        CFAnimation* picture = nullptr;
+        std::unique_ptr<CFAnimation> picture;
         CFBezierCurve curve;
         float t = 0.0f;
     };
     struct Shot {
-        CFAnimation* picture = nullptr;
-        CMover* mover = nullptr;
+        std::unique_ptr<CFAnimation> picture;
+        std::unique_ptr<CMover> mover;
     };
 
     // The frame with the per-cell animations on the level base's first layer and the counter hidden;
@@ -131,13 +131,13 @@ private:
     // The figure against the ghosts and the items; false when the game has ended in this frame.
     bool MeetGhostsAndItems();
     void StepGhosts(float dt);
-    void Fade(CFAnimation* picture);
+    void Fade(std::unique_ptr<CFAnimation> picture);
     void RefreshCounter();
 
     std::vector<WaveGhost> m_ghosts;
     std::vector<CBoardCell*> m_graveCells;
     std::vector<FlyingItem> m_flyingItems;
-    std::vector<CFAnimation*> m_fading;
+    std::vector<std::unique_ptr<CFAnimation>> m_fading;
     std::vector<Shot> m_shots;
     WalkingFigure m_figure;
     int m_ghostsLeftInWave = GHOSTS_PER_WAVE;
@@ -146,6 +146,6 @@ private:
     int m_itemsCaught = 0;
     int m_itemsThrownInWave = 0;
     float m_shotCooldown = 0.0f;
-    std::uint8_t m_mayRelease = 1;
-    std::uint8_t m_figureBusy = 0;
+    bool m_mayRelease = true;
+    bool m_figureBusy = false;
 };

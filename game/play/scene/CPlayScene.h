@@ -81,8 +81,10 @@ public:
     virtual void SetDuelStartedFromNoMoves(bool /*on*/) {}
     // The level is torn down and built again at the end of this frame.
     virtual void RequestRestart() {}
-    // True once a restart was requested in this frame.
+    // A restart has been asked for and not yet carried out.
     virtual bool IsRestartRequested() const { return false; }
+    // Where the songs screen returns: the trophy room (something was won before it) or the map.
+    virtual void SetTrophyRoomAfterSongs(bool /*on*/) {}
 
     // ---- The pieces of the screen (null when the scene has none). ----
     // The board of the level.

@@ -165,6 +165,48 @@ TEST_F(LevelBaseTest, SpiralShowsEveryCellOnceAndHidesThemAgain) {
     }
 }
 
+// A board that runs only the frame every board shares; its own state after the field came in is 3.
+class CFrameBoard : public CLevelBase {
+public:
+    explicit CFrameBoard(CPlayScene& scene) : CLevelBase(scene) { BuildCells(); }
+    void Update(float dt) override { UpdateCommonState(dt); }
+    void Render() override {}
+    int StateAfterIntro() const override { return STATE_OPEN_PANELS; }
+    bool ManaWalkDone() const { return m_manaStepsLeft == 0 && m_manaPhase == SPIRAL_PHASES; }
+};
+
+// Without a hint character the wait ends at once; the field then comes in, and the board's own state
+// follows only once the mana runners have walked their spiral too, when they run at all.
+TEST_F(LevelBaseTest, TheSharedFrameBringsTheFieldInBeforeTheBoardTakesOver) {
+    for (bool manaRunners : {true, false}) {
+        SCOPED_TRACE(manaRunners ? "with mana runners" : "without mana runners");
+        CFrameBoard board(m_scene);
+        board.SetManaRunners(manaRunners);
+        board.SetState(CLevelBase::STATE_WAIT_CHARACTER);
+        board.Update(0.05f);
+        ASSERT_EQ(board.GetState(), CLevelBase::STATE_INTRO);
+        bool heldAfterTheSpiral = false;
+        for (int frame = 0; frame < 1000 && board.GetState() == CLevelBase::STATE_INTRO; ++frame) {
+            board.Update(0.05f);
+            heldAfterTheSpiral = heldAfterTheSpiral ||
+                                 (board.IsSpiralDone() && board.GetState() == CLevelBase::STATE_INTRO);
+        }
+        EXPECT_EQ(board.GetState(), CLevelBase::STATE_OPEN_PANELS);
+        EXPECT_TRUE(board.IsSpiralDone());
+        EXPECT_EQ(heldAfterTheSpiral, manaRunners) << "the mana walk is waited for only when it runs";
+        EXPECT_EQ(board.ManaWalkDone(), manaRunners);
+    }
+}
+
+// A level whose event window cannot be opened does not stand still: the wait for the character follows.
+TEST_F(LevelBaseTest, AMissingEventWindowLeadsOnToTheWait) {
+    CFrameBoard board(m_scene);
+    board.SetState(CLevelBase::STATE_EVENT);
+    board.Update(0.05f);
+    EXPECT_EQ(board.GetMessage(), nullptr);
+    EXPECT_EQ(board.GetState(), CLevelBase::STATE_WAIT_CHARACTER);
+}
+
 // Links: both |dx| and |dy| below 35; a neighbour straight above or below (|dx| <= 3) is linked without
 // a direction; equal extremes: the first top, the last bottom and right, the first left.
 TEST_F(LevelBaseTest, LinksDirectionsAndExtremesOnSmallLayouts) {

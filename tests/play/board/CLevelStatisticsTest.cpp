@@ -43,6 +43,26 @@ TEST(LevelStatisticsTest, RowsCountUpFromTheirFrameToTheirValue) {
     EXPECT_STREQ(duel.Key(9), "DUEL_LEVELS_STATISTICS_1_12");
 }
 
+TEST(LevelStatisticsTest, RowsSetOneByOneCountAndWriteLikeFilledOnes) {
+    CLevelStatistics stats;
+    StatisticsRow time = StatisticsRow::Make(12, 0.5f, 125);
+    time.asTime = true;
+    time.key = "BONUS_1_00";
+    stats.SetRow(0, time);
+    stats.SetRow(1, StatisticsRow::Make(18, 0.5f, 4321));
+    stats.SetRow(-1, StatisticsRow::Make(0, 0.5f, 99)); // no such row
+    ASSERT_EQ(stats.GetRowCount(), 2);
+    stats.Advance(1.0f, 20);
+    EXPECT_EQ(stats.RowText(0), "2:05");
+    EXPECT_EQ(stats.RowText(1), "4,321");
+    EXPECT_STREQ(stats.Key(0), "BONUS_1_00");
+    // Outside the rows: an empty row, never another row's value.
+    EXPECT_EQ(stats.GetRow(2).target, 0);
+    EXPECT_EQ(stats.GetRow(-1).target, 0);
+    EXPECT_STREQ(stats.Key(5), "");
+    EXPECT_EQ(stats.RowText(5), "");
+}
+
 TEST(LevelStatisticsTest, TimeText) {
     struct Row {
         int seconds;

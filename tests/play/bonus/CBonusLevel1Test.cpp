@@ -156,18 +156,19 @@ TEST_F(BonusLevel1Test, FallingChipsMoveStraightDownAndLandExactlyOnTheirCells) 
     std::vector<CBoardCell*> group = Group(3, 2);
     PressCell(group[0]);
     ASSERT_FALSE(m_board->GetFalling().empty());
-    CBonusLevel1::FallingChip first = m_board->GetFalling().front();
-    float x = first.chip->GetX();
-    float y = first.chip->GetY();
+    CChip* chip = m_board->GetFalling().front().chip.get();
+    CBoardCell* target = m_board->GetFalling().front().target;
+    float x = chip->GetX();
+    float y = chip->GetY();
     Host()->QueueDeltas({0.1f, 1.0f});
     Host()->RunFrames(1);
-    EXPECT_FLOAT_EQ(first.chip->GetX(), x);
-    EXPECT_NEAR(first.chip->GetY(), y + CBonusLevel1::FALL_SPEED * 0.1f, 1e-3f);
+    EXPECT_FLOAT_EQ(chip->GetX(), x);
+    EXPECT_NEAR(chip->GetY(), y + CBonusLevel1::FALL_SPEED * 0.1f, 1e-3f);
     // A frame that would carry it past its cell puts it on the cell.
     Host()->RunFrames(1);
-    EXPECT_EQ(first.target->GetChip(), first.chip);
-    EXPECT_FLOAT_EQ(first.chip->GetX(), first.target->GetX());
-    EXPECT_FLOAT_EQ(first.chip->GetY(), first.target->GetY());
+    EXPECT_EQ(target->GetChip(), chip);
+    EXPECT_FLOAT_EQ(chip->GetX(), target->GetX());
+    EXPECT_FLOAT_EQ(chip->GetY(), target->GetY());
     // The columns close up and the gaps at the top are refilled.
     ASSERT_TRUE(RunUntil([&] { return m_board->GetState() != CBonusBoard::STATE_FALLING; }, 200));
     EXPECT_EQ(Empty(), 0);

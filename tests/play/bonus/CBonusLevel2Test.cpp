@@ -262,7 +262,7 @@ TEST_F(BonusLevel2Test, TwentyItemsGoneEndTheGameAndTheTrainStopsInThatFrame) {
     EXPECT_FALSE(Figure().animation->IsVisible());
     ASSERT_TRUE(RunToState(CLevelBase::STATE_STATISTICS));
     EXPECT_EQ(m_board->GetMessage()->GetAnimation()->GetModuleName(), "Bonus_Level_2_statistics");
-    EXPECT_EQ(m_board->GetRowCount(), 3);
+    EXPECT_EQ(m_board->GetStatistics().GetRowCount(), 3);
 }
 
 } // namespace

@@ -80,13 +80,14 @@ TEST_F(BonusLevel3Test, ItemsComeEveryThreeQuarterSecondsStayTwoAndStopAtTwentyO
 
 TEST_F(BonusLevel3Test, AnItemLeftAloneHidesAfterTwoSecondsAndCannotBeCaughtThen) {
     ASSERT_TRUE(RunUntil([&] { return !m_board->GetItems().empty(); }));
-    const PopItem first = m_board->GetItems().front();
-    CBoardCell* cell = m_board->GetCell(first.cell);
+    const int firstCell = m_board->GetItems().front().cell;
+    const CFAnimation* firstAnimation = m_board->GetItems().front().animation.get();
+    CBoardCell* cell = m_board->GetCell(firstCell);
     // Alive for 2.0 s (40 frames of 0.05 s, give or take the rounding of the countdown), then hidden.
     Host()->RunFrames(39);
-    EXPECT_EQ(m_board->GetItems().front().cell, first.cell);
+    EXPECT_EQ(m_board->GetItems().front().cell, firstCell);
     Host()->RunFrames(3);
-    ASSERT_EQ(m_board->GetItems().front().animation, first.animation);
+    ASSERT_EQ(m_board->GetItems().front().animation.get(), firstAnimation);
     EXPECT_EQ(m_board->GetItems().front().cell, -1);
     int hits = m_board->GetHits();
     ClickCell(cell);
@@ -95,7 +96,7 @@ TEST_F(BonusLevel3Test, AnItemLeftAloneHidesAfterTwoSecondsAndCannotBeCaughtThen
     // Gone from the list once its hide has played.
     EXPECT_TRUE(RunUntil([&] {
         for (const PopItem& item : m_board->GetItems()) {
-            if (item.animation == first.animation) {
+            if (item.animation.get() == firstAnimation) {
                 return false;
             }
         }
@@ -116,11 +117,11 @@ TEST_F(BonusLevel3Test, ClicksCatchRealItemsAndFakesTakeMarksBack) {
     for (int n = 1; n <= 2; ++n) {
         ASSERT_TRUE(RunUntil([&] { return Alive(false) != nullptr; }));
         const PopItem* item = Alive(false);
-        CFAnimation* animation = item->animation;
+        CFAnimation* animation = item->animation.get();
         ClickCell(m_board->GetCell(item->cell));
         EXPECT_EQ(m_board->GetHits(), n);
         for (const PopItem& left : m_board->GetItems()) {
-            if (left.animation == animation) {
+            if (left.animation.get() == animation) {
                 EXPECT_EQ(left.cell, -1) << "going, playing its destroy";
             }
         }
@@ -161,13 +162,14 @@ TEST_F(BonusLevel3Test, TheGameEndsOnlyAfterTheLastItemHasGoneAndShowsItsStatist
     ASSERT_TRUE(RunToState(CLevelBase::STATE_STATISTICS));
     ASSERT_NE(m_board->GetMessage(), nullptr);
     EXPECT_EQ(m_board->GetMessage()->GetAnimation()->GetModuleName(), "Bonus_Level_3_statistics");
-    EXPECT_EQ(m_board->GetRowCount(), 3);
+    EXPECT_EQ(m_board->GetStatistics().GetRowCount(), 3);
     // A press on the window speeds it up and every started row reaches its target.
     Host()->RunFrames(12);
     Press(600, 500);
     EXPECT_EQ(m_board->GetMessage()->GetAnimation()->GetSpeed(), CBonusBoard::ROW_PRESS_SPEED);
-    for (int i = 0; i < m_board->GetRowCount(); ++i) {
-        EXPECT_EQ(m_board->GetRow(i).shown, static_cast<float>(m_board->GetRow(i).target)) << i;
+    const CLevelStatistics& statistics = m_board->GetStatistics();
+    for (int i = 0; i < statistics.GetRowCount(); ++i) {
+        EXPECT_EQ(statistics.GetRow(i).shown, static_cast<float>(statistics.GetRow(i).target)) << i;
     }
     EXPECT_EQ(Text("REGULAR_LEVELS_STATISTICS_3_3_00"), "0");
 }

@@ -67,9 +67,9 @@ TEST_F(BonusLevel4Test, ARecordWithoutChipsEndsInTheFirstFrameOfPlay) {
     EXPECT_EQ(Figure().animation, nullptr) << "no figure is made";
     ASSERT_TRUE(RunToState(CLevelBase::STATE_STATISTICS));
     EXPECT_EQ(m_board->GetMessage()->GetAnimation()->GetModuleName(), "Bonus_Level_4_statistics");
-    ASSERT_EQ(m_board->GetRowCount(), 2);
-    EXPECT_EQ(m_board->GetRow(1).target, 5 * CBonusBoard::SecondsLeft());
-    EXPECT_GT(m_board->GetRow(1).target, 0);
+    ASSERT_EQ(m_board->GetStatistics().GetRowCount(), 2);
+    EXPECT_EQ(m_board->GetStatistics().GetRow(1).target, 5 * m_board->SecondsLeft());
+    EXPECT_GT(m_board->GetStatistics().GetRow(1).target, 0);
 }
 
 TEST_F(BonusLevel4Test, TheFigureGoesWhereThePointerIsUnlessAWallOrTheEdgeIsThere) {

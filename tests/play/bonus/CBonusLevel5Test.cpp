@@ -9,11 +9,11 @@
 #include <string>
 
 #include "engine/assets/CFAnimation.h"
-#include "game/play/bonus/CBonusLevel5.h"
 #include "game/play/board/CChip.h"
+#include "game/play/board/CScoreKeeper.h"
+#include "game/play/bonus/CBonusLevel5.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/hud/CMover.h"
-#include "game/play/board/CScoreKeeper.h"
 #include "tests/play/BonusFixture.h"
 
 namespace {
@@ -49,18 +49,16 @@ protected:
         Host()->RunFrames(1);
         Host()->ButtonUp(1);
     }
-    // A ghost of the test's own at `cell`, its mover at cell `at`'s place (owned by the test).
+    // A ghost of the test's own at `cell`, its mover at cell `at`'s place.
     CBonusLevel5::WaveGhost MakeGhost(int cell, int at) {
         CBonusLevel5::WaveGhost ghost;
         ghost.cell = m_board->GetCell(cell);
         ghost.previousCell = ghost.cell;
-        m_mover = std::make_unique<CMover>();
-        m_mover->SetPos(m_board->GetCell(at)->GetX(), m_board->GetCell(at)->GetY());
-        ghost.mover = m_mover.get();
+        ghost.mover = std::make_unique<CMover>();
+        ghost.mover->SetPos(m_board->GetCell(at)->GetX(), m_board->GetCell(at)->GetY());
         return ghost;
     }
     CBonusLevel5* m_board = nullptr;
-    std::unique_ptr<CMover> m_mover;
 };
 
 TEST_F(BonusLevel5Test, PressesFireOneShotEachFifthOfASecondAtMost) {
@@ -152,14 +150,14 @@ TEST_F(BonusLevel5Test, GhostsZigZagByTheStepRule) {
         ghost.cell = cell;
         ghost.direction = c.direction;
         ghost.previousDirection = c.previousDirection;
-        ghost.turn = static_cast<std::uint8_t>(c.turn);
+        ghost.turn = c.turn != 0;
         CBoardCell* next = CBonusLevel5::NextGhostCell(ghost);
         if (c.expected == -1) {
             EXPECT_EQ(next, nullptr);
         } else {
             EXPECT_EQ(next, cell->NeighbourAt(c.expected));
             EXPECT_EQ(ghost.direction, c.expected);
-            EXPECT_EQ(ghost.turn, c.expectedTurn);
+            EXPECT_EQ(ghost.turn, c.expectedTurn != 0);
         }
         for (int d : c.graves) {
             cell->NeighbourAt(d)->SetChip(nullptr);
