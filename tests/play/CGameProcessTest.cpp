@@ -138,7 +138,6 @@ TEST_F(GameProcessTest, BuildsTheLevelWithBackgroundPanelsCharacterAndTexts) {
         CGameProcess::SetCurrentLevel(c.level);
         CGameProcess game(c.duel, 0);
         ASSERT_TRUE(game.IsPlayable());
-        EXPECT_EQ(CPlayScene::GetCurrent(), &game);
         ASSERT_NE(game.GetBackground(), nullptr);
         EXPECT_EQ(game.GetBackground()->GetModuleName(), c.module);
         ASSERT_NE(game.GetBackgroundMain(), nullptr);

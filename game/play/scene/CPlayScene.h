@@ -19,15 +19,10 @@ class IInGameParts;
 
 class CPlayScene {
 public:
-    // Becomes the current scene (the last one made wins).
-    CPlayScene();
-    // Stops being the current scene when it still is.
-    virtual ~CPlayScene();
+    CPlayScene() = default;
+    virtual ~CPlayScene() = default;
     CPlayScene(const CPlayScene&) = delete;
     CPlayScene& operator=(const CPlayScene&) = delete;
-
-    // The scene the level is played on, or null.
-    static CPlayScene* GetCurrent() { return s_current; }
 
     // The in-game background's child "main" whose parts hold the panels (mana indicator, item scrolls),
     // or null when there is none.
@@ -111,5 +106,4 @@ public:
 
 private:
     static const std::vector<CBoardCell*> s_noCells;
-    static CPlayScene* s_current;
 };
