@@ -103,7 +103,6 @@ void BM_ColourGroupsRefillAndEndTestFrame(benchmark::State& state) {
                 bool odd = static_cast<int>(std::lround((cell->GetX() - left) / 27.0f)) % 2 != 0;
                 board->MakeChip(cell, odd ? 1 : 0);
                 if (emptied < EMPTIED && board->CellAbove(cell) == nullptr) {
-                    delete cell->GetChip();
                     cell->SetChip(nullptr);
                     ++emptied;
                 }

@@ -297,10 +297,9 @@ TEST_F(GameProcessTest, CheatKeysMoveLevelsChangeChipsAndFeedTheParts) {
     board->UpdateHover();
     ASSERT_EQ(board->GetCellUnderMouse(), cell);
     for (int type : {8, 3, 17}) {
-        delete cell->GetChip();
-        CChip* chip = new CChip(game);
+        auto chip = std::make_unique<CChip>(game);
         chip->SetType(type, false);
-        cell->SetChip(chip);
+        cell->SetChip(std::move(chip));
         game.CheckCheatKey(HOST_KEY_A + ('B' - 'A'));
     }
     EXPECT_EQ(board->replaced, (std::vector<int>{1, 4}));

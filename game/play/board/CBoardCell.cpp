@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "game/play/board/CChip.h"
+
 bool PointInQuad(const CellPoint* points, int n, int px, int py) {
     for (int i = 0; i < n; ++i) {
         const CellPoint& a = points[i];
@@ -18,6 +20,12 @@ bool PointInQuad(const CellPoint* points, int n, int px, int py) {
 }
 
 CBoardCell::CBoardCell() = default;
+
+CBoardCell::~CBoardCell() = default;
+
+void CBoardCell::SetChip(std::unique_ptr<CChip> chip) { m_chip = std::move(chip); }
+
+std::unique_ptr<CChip> CBoardCell::TakeChip() { return std::move(m_chip); }
 
 void CBoardCell::AddNeighbour(CBoardCell* cell, int direction) {
     m_neighbours.push_back(cell);
@@ -58,11 +66,11 @@ void CBoardCell::SetOutline(const CellPoint* points) {
 }
 
 bool CBoardCell::GetColourMark(int colour) const {
-    return colour >= 0 && colour < COLOUR_MARKS && m_colourMarks[colour] != 0;
+    return colour >= 0 && colour < COLOUR_MARKS && m_colourMarks[colour];
 }
 
 void CBoardCell::SetColourMark(int colour, bool mark) {
     if (colour >= 0 && colour < COLOUR_MARKS) {
-        m_colourMarks[colour] = mark ? 1 : 0;
+        m_colourMarks[colour] = mark;
     }
 }

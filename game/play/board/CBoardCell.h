@@ -4,7 +4,7 @@
 // Boards are graphs of these; chains, collapses and the field's spiral walk them by direction.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
 class CChip;
@@ -28,6 +28,8 @@ public:
 
     // A hidden cell at (0, 0) with no chip, no animation and no number; its mana mark is set.
     CBoardCell();
+    // Deletes the chip it holds.
+    ~CBoardCell();
     CBoardCell(const CBoardCell&) = delete;
     CBoardCell& operator=(const CBoardCell&) = delete;
 
@@ -57,48 +59,53 @@ public:
     // True when the point (whole logical pixels) lies in the outline, edges included.
     bool Contains(int px, int py) const { return PointInQuad(m_outline, OUTLINE_POINTS, px, py); }
 
-    // ---- contents (not owned here: the board deletes the chips) ----
-    CChip* GetChip() const { return m_chip; }
-    void SetChip(CChip* chip) { m_chip = chip; }
+    // ---- contents: the cell owns the chip it holds ----
+    CChip* GetChip() const { return m_chip.get(); }
+    // Holds `chip` from now on; the chip it held is deleted (null: the cell is left empty).
+    void SetChip(std::unique_ptr<CChip> chip);
+    // Hands the chip it holds to the caller and is left empty.
+    std::unique_ptr<CChip> TakeChip();
+    // Exchanges the chips of the two cells.
+    void SwapChip(CBoardCell& other) { m_chip.swap(other.m_chip); }
     CFAnimation* GetAnimation() const { return m_animation; }
     void SetAnimation(CFAnimation* animation) { m_animation = animation; }
     int GetNumber() const { return m_number; }
     void SetNumber(int number) { m_number = number; }
 
     // ---- marks ----
-    bool IsVisible() const { return m_visible != 0; }
-    void SetVisible(bool visible) { m_visible = visible ? 1 : 0; }
-    bool IsInChain() const { return m_inChain != 0; }
-    void SetInChain(bool in) { m_inChain = in ? 1 : 0; }
-    bool IsMarked() const { return m_marked != 0; }
+    bool IsVisible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    bool IsInChain() const { return m_inChain; }
+    void SetInChain(bool in) { m_inChain = in; }
+    bool IsMarked() const { return m_marked; }
     // Set by the move finder on the cells whose group it has explored.
-    bool IsVisited() const { return m_visited != 0; }
-    void SetVisited(bool visited) { m_visited = visited ? 1 : 0; }
-    void SetMarked(bool marked) { m_marked = marked ? 1 : 0; }
+    bool IsVisited() const { return m_visited; }
+    void SetVisited(bool visited) { m_visited = visited; }
+    void SetMarked(bool marked) { m_marked = marked; }
     // The centre of an explosion: its "item_explode_destroy" plays when its chip goes.
-    bool IsExplosionCentre() const { return m_explosionCentre != 0; }
-    void SetExplosionCentre(bool centre) { m_explosionCentre = centre ? 1 : 0; }
+    bool IsExplosionCentre() const { return m_explosionCentre; }
+    void SetExplosionCentre(bool centre) { m_explosionCentre = centre; }
     // Set while the cell still shows its mana: the field's disappearing plays "mana_out" on it.
-    bool HasManaMark() const { return m_manaMark != 0; }
-    void SetManaMark(bool mark) { m_manaMark = mark ? 1 : 0; }
+    bool HasManaMark() const { return m_manaMark; }
+    void SetManaMark(bool mark) { m_manaMark = mark; }
     // One mark per colour 0..5 for the computer player's search.
     bool GetColourMark(int colour) const;
     void SetColourMark(int colour, bool mark);
 
 private:
-    std::uint8_t m_visible = 0;
-    std::uint8_t m_inChain = 0;
-    std::uint8_t m_marked = 0;
-    std::uint8_t m_visited = 0;
-    std::uint8_t m_explosionCentre = 0;
-    std::uint8_t m_manaMark = 1;
+    bool m_visible = false;
+    bool m_inChain = false;
+    bool m_marked = false;
+    bool m_visited = false;
+    bool m_explosionCentre = false;
+    bool m_manaMark = true;
     float m_x = 0.0f;
     float m_y = 0.0f;
-    CChip* m_chip = nullptr;
+    std::unique_ptr<CChip> m_chip;
     CFAnimation* m_animation = nullptr;
     int m_number = -1;
     CellPoint m_outline[OUTLINE_POINTS];
-    std::uint8_t m_colourMarks[COLOUR_MARKS] = {0, 0, 0, 0, 0, 0};
+    bool m_colourMarks[COLOUR_MARKS] = {false, false, false, false, false, false};
     std::vector<CBoardCell*> m_neighbours;
     std::vector<int> m_directions;
 };

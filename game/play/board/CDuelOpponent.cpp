@@ -123,9 +123,7 @@ bool CDuelOpponent::ContinueSwapSearch(int tries) {
                 a->SetColourMark(chipA->GetColour(), true);
                 b->SetColourMark(chipB->GetColour(), true);
             }
-            CChip* held = a->GetChip();
-            a->SetChip(b->GetChip());
-            b->SetChip(held);
+            a->SwapChip(*b);
             for (CBoardCell* start : {a, b}) {
                 finder->FindMovesFrom(start);
                 const std::vector<MoveRecord>& found = finder->GetCandidates();
@@ -136,9 +134,7 @@ bool CDuelOpponent::ContinueSwapSearch(int tries) {
                     m_swapChain = found.front().cells;
                 }
             }
-            held = a->GetChip();
-            a->SetChip(b->GetChip());
-            b->SetChip(held);
+            a->SwapChip(*b);
         }
     }
     m_swapSearch = SWAP_SEARCH_DONE;

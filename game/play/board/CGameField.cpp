@@ -303,10 +303,8 @@ void CGameField::PlaceChip(CBoardCell* cell, CChip* chip) {
             m_chain.erase(at);
         }
     }
-    CChip* old = cell->GetChip();
-    Count(old, -1);
-    delete old;
-    cell->SetChip(chip);
+    Count(cell->GetChip(), -1);
+    cell->SetChip(std::unique_ptr<CChip>(chip));
     cell->SetMarked(false);
     cell->SetExplosionCentre(false);
 }
@@ -1095,7 +1093,6 @@ void CGameField::KillChip(CBoardCell* cell, bool fromBlast, bool withEffects) {
         }
     }
     Count(chip, -1);
-    delete chip;
     cell->SetChip(nullptr);
     if (withEffects && cell->HasManaMark()) {
         if (IInGameParts* parts = Scene().GetParts()) {
@@ -1253,11 +1250,10 @@ void CGameField::Collapse(float dt) {
             moving.path.assign(m_flowPath.begin() + static_cast<std::ptrdiff_t>(i) + 1, m_flowPath.end());
             moving.to = moving.path.front();
             moving.path.erase(moving.path.begin());
-            moving.chip.reset(chip);
+            moving.chip = cell->TakeChip();
             moving.dirX = Sign(moving.to->GetX() - cell->GetX());
             moving.dirY = Sign(moving.to->GetY() - cell->GetY());
             m_flowPath.pop_back();
-            cell->SetChip(nullptr);
             cell->SetVisible(false);
             m_moving.push_back(std::move(moving));
             continue;
@@ -1299,7 +1295,7 @@ void CGameField::MoveChips(float dt) {
         }
         if (moving.path.empty()) {
             moving.chip->SetPos(moving.to->GetX(), moving.to->GetY());
-            moving.to->SetChip(moving.chip.release());
+            moving.to->SetChip(std::move(moving.chip));
             moving.to->SetVisible(true);
             m_moving.erase(m_moving.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
@@ -1500,7 +1496,6 @@ void CGameField::OpenStatistics() {
     for (CBoardCell* cell : m_cells) {
         if (CChip* chip = cell->GetChip()) {
             Count(chip, -1);
-            delete chip;
             cell->SetChip(nullptr);
         }
         CFAnimation* tile = TileOf(cell);

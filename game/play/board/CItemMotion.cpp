@@ -88,21 +88,20 @@ std::vector<CBoardCell*> CItemMotion::ShiftLine(int pass) const {
 void CItemMotion::MoveAlongPath(const std::vector<CBoardCell*>& path, bool ring) {
     for (std::size_t i = 0; i < path.size(); ++i) {
         CBoardCell* cell = path[i];
-        CChip* chip = cell->GetChip();
-        if (chip == nullptr) {
+        if (cell->GetChip() == nullptr) {
             continue;
         }
         CBoardCell* to = i + 1 < path.size() ? path[i + 1] : (ring ? path.front() : nullptr);
-        cell->SetChip(nullptr);
+        std::unique_ptr<CChip> chip = cell->TakeChip();
         cell->SetVisible(false);
         if (to == nullptr) {
-            m_carried.reset(chip); // never more than one: placed before the next step
+            m_carried = std::move(chip); // never more than one: placed before the next step
             continue;
         }
         MovingChip moving;
         moving.from = cell;
         moving.to = to;
-        moving.chip.reset(chip);
+        moving.chip = std::move(chip);
         moving.dirX = Sign(to->GetX() - cell->GetX());
         moving.dirY = Sign(to->GetY() - cell->GetY());
         m_field.m_moving.push_back(std::move(moving));
@@ -116,7 +115,7 @@ void CItemMotion::PlaceCarriedChip() {
     for (CBoardCell* cell : m_field.GetCells()) {
         if (cell->GetChip() == nullptr) {
             m_carried->SetPos(cell->GetX(), cell->GetY());
-            cell->SetChip(m_carried.release());
+            cell->SetChip(std::move(m_carried));
             cell->SetVisible(true);
             return;
         }

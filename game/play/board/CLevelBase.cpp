@@ -78,7 +78,6 @@ CLevelBase::~CLevelBase() {
     // Each cell goes with the chip it holds, in board order.
     m_cells.clear();
     for (std::unique_ptr<CBoardCell>& cell : m_ownedCells) {
-        delete cell->GetChip();
         cell.reset();
     }
     m_ownedCells.clear();

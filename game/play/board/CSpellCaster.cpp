@@ -223,9 +223,7 @@ void CSpellCaster::Cast(int spell) {
 }
 
 void CSpellCaster::ExchangeChips(CBoardCell* a, CBoardCell* b) {
-    CChip* chip = a->GetChip();
-    a->SetChip(b->GetChip());
-    b->SetChip(chip);
+    a->SwapChip(*b);
     for (CBoardCell* cell : {a, b}) {
         if (CChip* moved = cell->GetChip()) {
             moved->SetPos(cell->GetX(), cell->GetY());

@@ -102,8 +102,7 @@ void CBonusBoard::PlayOnce(CFAnimation* animation) {
 
 void CBonusBoard::LayChip(CBoardCell* cell, CChip* chip) {
     chip->SetPos(cell->GetX(), cell->GetY());
-    delete cell->GetChip();
-    cell->SetChip(chip);
+    cell->SetChip(std::unique_ptr<CChip>(chip));
     cell->SetInChain(false);
     cell->SetMarked(false);
     cell->SetVisible(true);

@@ -106,7 +106,6 @@ void CBonusLevel1::UpdateGame(float) {
             keeper->AddPoints(POINTS_PER_CHIP, 0);
         }
         PlayOnce(GetKillItem(cell->GetNumber()));
-        delete cell->GetChip();
         cell->SetChip(nullptr);
     }
     if (m_groupSize >= MIN_GROUP) {
@@ -147,8 +146,7 @@ bool CBonusLevel1::CollapseStep() {
         }
         CBoardCell* above = CellAbove(cell);
         if (above != nullptr && above->GetChip() != nullptr) {
-            m_falling.push_back(FallingChip{std::unique_ptr<CChip>(above->GetChip()), cell});
-            above->SetChip(nullptr);
+            m_falling.push_back(FallingChip{above->TakeChip(), cell});
             moved = true;
         }
     }
@@ -181,7 +179,7 @@ void CBonusLevel1::UpdateFalling(float dt) {
             if (chip->GetY() + step <= falling.target->GetY()) {
                 chip->SetPos(chip->GetX(), chip->GetY() + step);
             } else {
-                falling.target->SetChip(falling.chip.release());
+                falling.target->SetChip(std::move(falling.chip));
                 chip->SetPos(falling.target->GetX(), falling.target->GetY());
             }
         }

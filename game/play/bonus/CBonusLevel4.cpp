@@ -191,7 +191,6 @@ void CBonusLevel4::Collect() {
     AddScore(POINTS_PER_CHIP);
     ++m_collected;
     PlayOnce(GetShowItem(cell->GetNumber()));
-    delete chip;
     cell->SetChip(nullptr);
     RefreshCounter();
 }

@@ -98,7 +98,6 @@ void CBonusLevel5::UpdateGraves(float dt) {
         CChip* chip = m_graveCells[i]->GetChip();
         CFAnimation* picture = chip != nullptr ? chip->GetRipPicture() : nullptr;
         if (chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && (picture == nullptr || !picture->IsPlaying())) {
-            delete chip;
             m_graveCells[i]->SetChip(nullptr);
             m_graveCells.erase(m_graveCells.begin() + static_cast<std::ptrdiff_t>(i));
         } else {

@@ -26,9 +26,9 @@ protected:
             if (i < static_cast<int>(types.size())) {
                 chip->SetType(types[static_cast<std::size_t>(i)], true);
             }
-            cell->SetChip(chip.get());
+            m_chips.push_back(chip.get());
+            cell->SetChip(std::move(chip));
             m_scene.chain.push_back(cell.get());
-            m_chips.push_back(std::move(chip));
             m_cells.push_back(std::move(cell));
         }
         m_scene.chainEnd = m_scene.chain.empty() ? nullptr : m_scene.chain.back();
@@ -43,7 +43,7 @@ protected:
         return keeper.GetRunningTotal(0) - before;
     }
 
-    std::vector<std::unique_ptr<CChip>> m_chips;
+    std::vector<CChip*> m_chips; // held by the cells
     std::vector<std::unique_ptr<CBoardCell>> m_cells;
 };
 

@@ -180,7 +180,6 @@ TEST_F(BonusLevel1Test, ARefillUsesTwoColoursOfTheLevel) {
         std::vector<CBoardCell*> emptied;
         for (CBoardCell* cell : m_board->GetCells()) {
             if (cell->GetNumber() % 3 == round % 3) {
-                delete cell->GetChip();
                 cell->SetChip(nullptr);
                 emptied.push_back(cell);
             }

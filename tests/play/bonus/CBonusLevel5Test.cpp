@@ -140,11 +140,8 @@ TEST_F(BonusLevel5Test, GhostsZigZagByTheStepRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         CBoardCell* cell = m_board->GetCell(c.cell);
-        std::vector<CChip*> laid;
         for (int d : c.graves) {
-            auto* chip = new CChip(m_scene);
-            cell->NeighbourAt(d)->SetChip(chip);
-            laid.push_back(chip);
+            cell->NeighbourAt(d)->SetChip(std::make_unique<CChip>(m_scene));
         }
         CBonusLevel5::WaveGhost ghost;
         ghost.cell = cell;
@@ -161,9 +158,6 @@ TEST_F(BonusLevel5Test, GhostsZigZagByTheStepRule) {
         }
         for (int d : c.graves) {
             cell->NeighbourAt(d)->SetChip(nullptr);
-        }
-        for (CChip* chip : laid) {
-            delete chip;
         }
     }
 }
