@@ -128,6 +128,9 @@ TEST_F(SdlDrawTest, BlendModesGiveTheirColoursBitByBit) {
         {"additive, alpha scales the light", 0, 0x80FFFFFFu, 0xFFFFFFFFu},
         {"unused mode 1: colour add, additive", 1, 0xFF402010u, 0xFF101010u},
         {"z-write bit is ignored", 6, 0x80FF8000u, 0xFFFFFFFFu},
+        {"normal, no alpha leaves it", 2, 0xFFFF8000u, 0x00FFFFFFu},
+        {"colour add, no alpha leaves it", 3, 0xFFFF8000u, 0x00FFFFFFu},
+        {"additive, no alpha leaves it", 0, 0xFFFF8000u, 0x00FFFFFFu},
     };
     OnScreenAndTarget([&] {
         for (const BlendCase& c : cases) {
@@ -140,6 +143,29 @@ TEST_F(SdlDrawTest, BlendModesGiveTheirColoursBitByBit) {
             m_host->FreeTexture(tex);
         }
     });
+}
+
+// A quad whose four corners have no alpha changes no pixel in any blend mode, so it costs no draw at all;
+// one corner with alpha is enough for the quad to be drawn.
+TEST_F(SdlDrawTest, QuadsWithoutAlphaAreNotDrawn) {
+    HTEXTURE tex = SolidTexture(m_host.Get(), 8, 8, 0xFFFF8000u);
+    OnScreenAndTarget([&] {
+        for (int blend : {0, 1, 2, 3}) {
+            SCOPED_TRACE(blend);
+            m_host->Clear(0xFF306090u);
+            m_host->GetRenderer().ResetDrawCallCount();
+            HostQuad hidden = MakeQuad(100, 100, 64, 64, tex, 0x00FFFFFFu, blend);
+            m_host->RenderQuad(&hidden);
+            EXPECT_EQ(ReadPixel(m_host.Get(), 130, 130) & 0xFFFFFFu, 0x306090u);
+            EXPECT_EQ(m_host->GetRenderer().GetDrawCallCount(), 0);
+            HostQuad corner = hidden;
+            corner.v[2].col = 0xFFFFFFFFu;
+            m_host->RenderQuad(&corner);
+            EXPECT_NE(ReadPixel(m_host.Get(), 160, 160) & 0xFFFFFFu, 0x306090u);
+            EXPECT_GE(m_host->GetRenderer().GetDrawCallCount(), 1);
+        }
+    });
+    m_host->FreeTexture(tex);
 }
 
 TEST_F(SdlDrawTest, TextureZeroDrawsVertexColoursInterpolated) {

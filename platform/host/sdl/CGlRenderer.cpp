@@ -185,6 +185,17 @@ void AddDisjoint(std::array<int, 4> r, std::vector<std::array<int, 4>>* rects) {
     rects->insert(rects->end(), pieces.begin(), pieces.end());
 }
 
+// Every corner's colour has no alpha. Every blend mode weighs the quad's colour by its alpha and keeps
+// the alpha below, so such a quad (a faded-out part of an animation) leaves every pixel as it was.
+bool NoAlpha(const HostQuad& quad) {
+    for (const HostVertex& v : quad.v) {
+        if ((v.col & ALPHA_MASK) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Every corner's colour has full alpha: texel alpha times 1 leaves an opaque texel opaque.
 bool FullAlpha(const HostQuad& quad) {
     for (const HostVertex& v : quad.v) {
@@ -616,7 +627,7 @@ void CGlRenderer::DrawClear(u32 color) {
 }
 
 void CGlRenderer::RenderQuad(const HostQuad& quad) {
-    if (!m_inScene) {
+    if (!m_inScene || NoAlpha(quad)) {
         return;
     }
     ScreenOp op{};

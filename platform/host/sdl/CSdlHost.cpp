@@ -36,6 +36,12 @@ constexpr double FRAME_CAP_PERIOD = 1.0 / 60.0;
 constexpr double VSYNC_MIN_PERIOD = 1.0 / 75.0;
 constexpr int VSYNC_CHECK_FRAMES = 60;
 constexpr double MS_PER_SECOND = 1000.0;
+// Mesa's software rasteriser (what a machine without a GPU, or Xvfb, draws with) splits each frame among
+// as many threads as there are cores. For an 800x600 scene the threads' hand-overs cost more CPU than
+// they save: one thread draws a level at 60 frames a second with about a tenth less CPU. Other drivers
+// ignore the variable, and a value the user set is kept.
+constexpr const char* SOFTWARE_RASTERISER_THREADS = "LP_NUM_THREADS";
+constexpr const char* ONE_THREAD = "1";
 
 // How long the window may take to reach the screen after it is opened (a window manager maps it after
 // its own round trips), before it is shown once more, and then before the start is given up.
@@ -233,6 +239,7 @@ bool CSdlHost::Initiate() {
         return Fail("the window never appeared on the screen",
                     "the window system did not show it within 10 seconds");
     }
+    setenv(SOFTWARE_RASTERISER_THREADS, ONE_THREAD, 0);
     m_context = SDL_GL_CreateContext(m_window);
     if (m_context == nullptr) {
         return Fail("cannot create the OpenGL context", SDL_GetError());
