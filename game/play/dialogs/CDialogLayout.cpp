@@ -13,7 +13,9 @@ CFMouse* EngineMouse() {
 
 } // namespace
 
+CDialogLayout::CDialogLayout() : CFDialog(PlayServices::Resources(), EngineMouse()) {}
+
 CDialogLayout::CDialogLayout(const char* module, const char* effect, bool childrenFollow, bool loadModule)
-    : CFDialog(PlayServices::Resources(), EngineMouse()) {
+    : CDialogLayout() {
     Open(module, effect, loadModule, childrenFollow);
 }
