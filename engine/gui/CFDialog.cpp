@@ -118,4 +118,17 @@ void CFDialog::StopAll(std::initializer_list<CFAnimation*> visuals) {
     }
 }
 
+void CFDialog::Remove(CFObject* widget) {
+    if (widget == nullptr) {
+        return;
+    }
+    m_root->RemoveObject(widget);
+    for (auto it = m_widgets.begin(); it != m_widgets.end(); ++it) {
+        if (it->get() == widget) {
+            m_widgets.erase(it);
+            return;
+        }
+    }
+}
+
 void CFDialog::AddToRoot(CFObject* widget) { m_root->AddObject(widget); }

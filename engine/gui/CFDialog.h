@@ -108,6 +108,10 @@ public:
         return kept;
     }
 
+    // Takes `widget` off the widget root and, when the dialog owns it, deletes it (a list whose rows
+    // come and go). Nothing for a null widget.
+    void Remove(CFObject* widget);
+
     int GetPhase() const { return m_phase; }
     bool IsFinished() const { return m_finished; }
     // True while the layout plays a part (false without a layout).

@@ -137,6 +137,23 @@ TEST_F(DialogTest, WidgetsAreOwnedAndLeaveABorrowedRoot) {
     Host()->RunFrames(1);
 }
 
+// A row of a list that shrinks: removing an owned widget takes it off the root at once and deletes it
+// (the sanitizer build sees a second delete); a widget the dialog does not own only leaves the root.
+TEST_F(DialogTest, RemovedWidgetsLeaveTheRootAndOnlyOwnedOnesAreDeleted) {
+    CFDialog dialog(Resources(), nullptr, Controller());
+    dialog.Open("dlg", "main", false, true);
+    CFButton* row = dialog.Add<CFButton>(dialog.Child(1, 0), 0, nullptr);
+    ASSERT_NE(row, nullptr);
+    CFButton stranger(Resources());
+    Controller()->AddObject(&stranger);
+    dialog.Remove(row);
+    dialog.Remove(&stranger);
+    dialog.Remove(nullptr);
+    EXPECT_FALSE(Controller()->HasObject(row));
+    EXPECT_FALSE(Controller()->HasObject(&stranger));
+    Host()->RunFrames(1);
+}
+
 // Without a resource manager, or with a module that is not there, nothing plays: every part ends at
 // once, children are not there, and the dialog still closes.
 TEST_F(DialogTest, DialogWithNothingToShowStillRunsAndCloses) {
