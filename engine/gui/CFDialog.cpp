@@ -28,12 +28,11 @@ CFDialog::~CFDialog() {
 
 void CFDialog::Load(const char* module, const char* effect, bool loadModule, bool childrenFollow) {
     m_layout = std::make_unique<CFAnimation>(m_layer.get(), NO_POSITION, NO_POSITION);
-    if (m_resources != nullptr) {
-        if (loadModule) {
-            m_resources->LoadModule(module, -1);
-        }
-        m_layout->Load(m_resources, module, effect);
+    if (loadModule && m_resources != nullptr) {
+        m_resources->LoadModule(module, -1);
     }
+    // A layout that is not there is logged by the load; the dialog then shows nothing and still runs.
+    m_layout->Load(m_resources, module, effect);
     m_layout->SetVisible(true, true);
     if (!childrenFollow) {
         m_layout->SetChildrenFollow(false);

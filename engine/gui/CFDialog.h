@@ -36,7 +36,7 @@ public:
 
     using ClickHandler = IDelegate<CFObject*, int>;
 
-    // A dialog built from `resources` (may be null: the layout then stays empty). With `root` null the
+    // A dialog built from `resources` (may be null: every layout then stays empty). With `root` null the
     // dialog keeps a widget root of its own on `mouse`; otherwise it adds its widgets to `root`, which
     // its owner keeps alive longer than the dialog.
     CFDialog(CFResource* resources, CFMouse* mouse, CFObjectController* root = nullptr);
