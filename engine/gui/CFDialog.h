@@ -21,7 +21,7 @@ class CFResource;
 
 class CFDialog {
 public:
-    static constexpr int PHASE_SHOWING = 0; // "show" playing, input off
+    static constexpr int PHASE_SHOWING = 0; // "show" playing, input waits for its end
     static constexpr int PHASE_CLOSING = 1; // "hide" playing, then the dialog is finished
     static constexpr int PHASE_RUNNING = 2; // "show" has ended, input on
     static constexpr int PHASE_HIDING = 3;  // "hide" playing, the dialog stays open
@@ -36,9 +36,9 @@ public:
 
     using ClickHandler = IDelegate<CFObject*, int>;
 
-    // A dialog built from `resources` (may be null: every layout then stays empty). With `root` null the
-    // dialog keeps a widget root of its own on `mouse`; otherwise it adds its widgets to `root`, which
-    // its owner keeps alive longer than the dialog.
+    // A dialog built from `resources` (may be null: every layout then stays empty, logged as missing).
+    // With `root` null the dialog keeps a widget root of its own on `mouse`; otherwise it adds its
+    // widgets to `root`, which its owner keeps alive longer than the dialog.
     CFDialog(CFResource* resources, CFMouse* mouse, CFObjectController* root = nullptr);
     // Takes the widgets off the root and deletes them, then the layout, its own root and the layer;
     // touches no other object of the game (it may run after the level store and the mouse are gone).
