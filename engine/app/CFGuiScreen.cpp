@@ -2,11 +2,11 @@
 #include "engine/app/CFGuiScreen.h"
 
 #include <cstring>
+#include <memory>
 
 #include "engine/app/CFEngine.h"
 #include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
@@ -50,45 +50,49 @@ void Dress(CFAnimatedObject* widget, CFAnimation* visual, const char* module, co
 
 } // namespace
 
-CFGuiScreen::CFGuiScreen() : m_layer(new CFAnimationLayer()) {}
+CFGuiScreen::CFGuiScreen() : m_dialog(nullptr, nullptr, GetController()) {}
 
-CFGuiScreen::~CFGuiScreen() {
-    GetController()->RemoveAll();
-    for (CFButton* button : m_buttons) {
-        delete button;
-    }
-    m_buttons.clear();
-    for (CFCheckBox* box : m_checkBoxes) {
-        delete box;
-    }
-    m_checkBoxes.clear();
-    for (CFSlider* slider : m_sliders) {
-        delete slider;
-    }
-    m_sliders.clear();
-    delete m_main;
-    m_main = nullptr;
-    delete m_layer;
-    m_layer = nullptr;
+// The dialog member takes its widgets off the screen's root and deletes them with the body and the layer.
+CFGuiScreen::~CFGuiScreen() = default;
+
+void CFGuiScreen::SetResource(CFResource* resource) {
+    m_resource = resource;
+    m_dialog.SetResources(resource);
 }
 
 CFResource* CFGuiScreen::Resources() {
     if (m_resource == nullptr && CFEngine::GetExisting() != nullptr) {
-        m_resource = CFEngine::GetExisting()->GetResources();
+        SetResource(CFEngine::GetExisting()->GetResources());
     }
     return m_resource;
+}
+
+int CFGuiScreen::GetState() const {
+    if (m_dialog.IsFinished()) {
+        return STATE_FINISHED;
+    }
+    switch (m_dialog.GetPhase()) {
+    case CFDialog::PHASE_SHOWING:
+        return STATE_SHOWING;
+    case CFDialog::PHASE_RUNNING:
+        return STATE_SHOWN;
+    case CFDialog::PHASE_HIDING:
+        return STATE_HIDING;
+    case CFDialog::PHASE_HIDDEN:
+        return STATE_HIDDEN;
+    case CFDialog::PHASE_CLOSING:
+        return STATE_CLOSING;
+    default:
+        return STATE_BUILT;
+    }
 }
 
 void CFGuiScreen::Build(const char* module, bool fromMain) {
     SetName(module);
     m_builtFromMain = fromMain ? 1 : 0;
     CFResource* resources = Resources();
-    delete m_main;
-    m_main = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
-    if (resources != nullptr) {
-        m_main->Load(resources, GetName(), "main");
-    }
-    m_main->SetVisible(true, true);
+    m_dialog.Load(GetName(), "main", false);
+    CFAnimation* main = m_dialog.GetLayout();
     if (!fromMain) {
         const CModule* found = resources != nullptr ? resources->FindModule(GetName()) : nullptr;
         if (found != nullptr) {
@@ -103,10 +107,10 @@ void CFGuiScreen::Build(const char* module, bool fromMain) {
             }
         }
     } else {
-        for (int object = 0; object < m_main->GetObjectCount(); ++object) {
-            const int count = m_main->CountSubstituted(object);
+        for (int object = 0; object < main->GetObjectCount(); ++object) {
+            const int count = main->CountSubstituted(object);
             for (int n = 0; n < count; ++n) {
-                CFAnimation* child = m_main->GetSubstituted(object, n);
+                CFAnimation* child = main->GetSubstituted(object, n);
                 if (child == nullptr) {
                     if (m_missingChildLogged == 0) {
                         m_missingChildLogged = 1;
@@ -125,77 +129,62 @@ void CFGuiScreen::Build(const char* module, bool fromMain) {
 // A widget for a visual named effect: the child animation `visual` when given, else a new animation of
 // (module, effect). Names without a widget prefix are not widgets.
 void CFGuiScreen::AddWidget(CFAnimation* visual, const char* module, const std::string& effect) {
-    CFObject* widget = nullptr;
     if (HasPrefix(effect, "bt_")) {
-        auto* button = new CFButton(m_resource);
-        Dress(button, visual, module, effect);
-        AddButton(button);
-        widget = button;
+        auto button = std::make_unique<CFButton>(m_resource);
+        Dress(button.get(), visual, module, effect);
+        // The click sound comes after the look, so the look gives the button its rectangle and name.
+        button->AddClickSound();
+        m_buttons.push_back(m_dialog.Keep(std::move(button)));
     } else if (HasPrefix(effect, "cb_")) {
-        auto* box = new CFCheckBox(m_resource);
-        Dress(box, visual, module, effect);
-        m_checkBoxes.push_back(box);
-        widget = box;
+        auto box = std::make_unique<CFCheckBox>(m_resource);
+        Dress(box.get(), visual, module, effect);
+        m_checkBoxes.push_back(m_dialog.Keep(std::move(box)));
     } else if (HasPrefix(effect, "sl_")) {
-        auto* slider = new CFSlider(m_resource, GetController()->GetMouse());
+        auto slider = std::make_unique<CFSlider>(m_resource, GetController()->GetMouse());
         if (visual != nullptr) {
             slider->AttachTrack(visual);
         } else {
             slider->AddTrack(module, effect.c_str());
         }
-        m_sliders.push_back(slider);
-        widget = slider;
-    }
-    if (widget != nullptr) {
-        GetController()->AddObject(widget);
+        m_sliders.push_back(m_dialog.Keep(std::move(slider)));
     }
 }
 
-void CFGuiScreen::AddButton(CFButton* button) {
-    // The click sound comes after the look, so the look gives the button its rectangle and name.
-    button->AddClickSound();
-    m_buttons.push_back(button);
-}
-
-void CFGuiScreen::PlayMain(const char* part) {
-    if (m_main == nullptr) {
+void CFGuiScreen::StopMain(const char* part) {
+    CFAnimation* main = m_dialog.GetLayout();
+    if (main == nullptr) {
         if (m_noBodyLogged == 0) {
             m_noBodyLogged = 1;
             LOG.Error(m_hge, "dialog %s has no body to play %s on; it was never built", GetName(), part);
         }
         return;
     }
-    m_main->Stop(false);
-    m_main->PlayPart(part, false);
-}
-
-bool CFGuiScreen::IsMainPlaying() const {
-    return m_main != nullptr && m_main->IsPlaying();
+    main->Stop(false);
 }
 
 void CFGuiScreen::Show() {
-    PlayMain("show");
-    m_state = STATE_SHOWING;
+    StopMain("show");
+    m_dialog.Show();
 }
 
 void CFGuiScreen::Hide() {
-    PlayMain("hide");
-    m_state = STATE_HIDING;
+    StopMain("hide");
+    m_dialog.Hide();
 }
 
 void CFGuiScreen::Close(int nextScreen, bool atOnce) {
     m_nextScreen = nextScreen;
-    // A closing dialog takes no more clicks: a second one would overwrite the result.
-    GetController()->Disable();
     if (atOnce) {
-        if (m_main != nullptr) {
-            m_main->Stop(false);
+        // A closing dialog takes no more clicks: a second one would overwrite the result.
+        GetController()->Disable();
+        if (CFAnimation* main = m_dialog.GetLayout()) {
+            main->Stop(false);
         }
         Finish();
         return;
     }
-    PlayMain("hide");
-    m_state = STATE_CLOSING;
+    StopMain("hide");
+    m_dialog.Close(false);
 }
 
 void CFGuiScreen::Finish() {
@@ -206,7 +195,7 @@ void CFGuiScreen::Finish() {
     }
     m_finishPending = 0;
     SetClosed(true);
-    m_state = STATE_FINISHED;
+    m_dialog.Finish();
     CFEngine* engine = CFEngine::GetExisting();
     if (m_nextScreen != -1 && engine != nullptr && engine->GetScreenQueue() != nullptr) {
         engine->GetScreenQueue()->RequestScreen(m_nextScreen);
@@ -239,7 +228,8 @@ void CFGuiScreen::SetupStandardButtons(int nextScreen, bool atOnce) {
 }
 
 void CFGuiScreen::OnButtonClick(CFObject* sender, int) {
-    if (m_state == STATE_CLOSING || m_state == STATE_FINISHED || m_finishPending != 0) {
+    const int state = GetState();
+    if (state == STATE_CLOSING || state == STATE_FINISHED || m_finishPending != 0) {
         return;
     }
     GetOwnResult().value = sender->GetTag();
@@ -301,23 +291,16 @@ void CFGuiScreen::Update(float dt) {
     if (!HasUpdatedThisFrame()) {
         CFScreen::Update(dt);
     }
-    m_layer->Update(dt);
+    m_dialog.UpdateLayer(dt);
     if (m_finishPending != 0) {
         Finish();
     }
-    const bool playing = IsMainPlaying();
-    if (m_state == STATE_SHOWING && !playing) {
-        m_state = STATE_SHOWN;
-        GetController()->Enable();
-    } else if (m_state == STATE_HIDING && !playing) {
-        m_state = STATE_HIDDEN;
-        GetController()->Disable();
-    } else if (m_state == STATE_CLOSING && !playing) {
+    // Showing and hiding switch the input themselves; a closing dialog finishes here.
+    if (m_dialog.Step() == CFDialog::STEP_CLOSED) {
         SetClosed(true);
-        m_state = STATE_FINISHED;
         GetController()->Disable();
-        if (m_main != nullptr) {
-            m_main->Stop(true);
+        if (CFAnimation* main = m_dialog.GetLayout()) {
+            main->Stop(true);
         }
         Finish();
     }
@@ -328,5 +311,5 @@ void CFGuiScreen::Render() {
     if (!HasRenderedThisFrame()) {
         CFScreen::Render();
     }
-    m_layer->Render();
+    m_dialog.Render(false);
 }

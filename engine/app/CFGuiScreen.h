@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/CFScreen.h"
+#include "engine/gui/CFDialog.h"
 
 class CFAnimation;
 class CFAnimationLayer;
@@ -34,12 +35,12 @@ public:
     static constexpr int RESULT_CANCEL = 4;
 
     CFGuiScreen();
-    // Empties the widget root, deletes the buttons, check boxes, sliders, the body and the layer, then the
-    // screen base deletes the child dialogs.
+    // Its dialog empties the widget root and deletes the buttons, check boxes, sliders, the body and the
+    // layer; then the screen base deletes the child dialogs.
     ~CFGuiScreen() override;
 
     // The resource manager the dialog is built from (the engine's when none is given).
-    void SetResource(CFResource* resource) { m_resource = resource; }
+    void SetResource(CFResource* resource);
     CFResource* GetResource() const { return m_resource; }
 
     // Builds the dialog from module (which also becomes its name): the body from effect "main", and the
@@ -89,9 +90,10 @@ public:
     // The screen base (unless it already ran in this frame), then the layer.
     virtual void Render();
 
-    int GetState() const { return m_state; }
-    CFAnimation* GetMainAnimation() const { return m_main; }
-    CFAnimationLayer* GetLayer() const { return m_layer; }
+    // One of the STATE_ values.
+    int GetState() const;
+    CFAnimation* GetMainAnimation() const { return m_dialog.GetLayout(); }
+    CFAnimationLayer* GetLayer() const { return m_dialog.GetLayer(); }
     const std::vector<CFButton*>& GetButtons() const { return m_buttons; }
     const std::vector<CFSlider*>& GetSliders() const { return m_sliders; }
     const std::vector<CFCheckBox*>& GetCheckBoxes() const { return m_checkBoxes; }
@@ -100,19 +102,16 @@ private:
     // The engine's resource manager when none was given.
     CFResource* Resources();
     void AddWidget(CFAnimation* visual, const char* module, const std::string& effect);
-    void AddButton(CFButton* button);
-    // Plays a part on the body; a dialog without a body is reported once.
-    void PlayMain(const char* part);
-    bool IsMainPlaying() const;
+    // Stops the body before a part plays on it; a dialog without a body is reported once.
+    void StopMain(const char* part);
     void SetTextVariable(const char* suffix, const wchar_t* text);
 
     CFResource* m_resource = nullptr;
-    CFAnimationLayer* m_layer;
-    CFAnimation* m_main = nullptr;
+    // The body, its layer and the widgets (owned there); the lists below only point at them.
+    CFDialog m_dialog;
     std::vector<CFButton*> m_buttons;
     std::vector<CFSlider*> m_sliders;
     std::vector<CFCheckBox*> m_checkBoxes;
-    int m_state = STATE_BUILT;
     u8 m_builtFromMain = 0;
     int m_nextScreen = -1;
     u8 m_closeAtOnce = 0;

@@ -4,10 +4,8 @@
 #include "engine/app/CFEngine.h"
 #include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/assets/CFAnimationLayer.h"
 #include "engine/core/CFSound.h"
 #include "engine/gui/CFButton.h"
-#include "engine/gui/CFObjectController.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/shell/CScreenFactory.h"
@@ -21,24 +19,19 @@ constexpr int FIRST_CARD_INDEX = 2;
 
 } // namespace
 
-CBonusLevelSelector::CBonusLevelSelector() : m_layer(new CFAnimationLayer()) {
-    CFEngine* engine = CFEngine::GetExisting();
-    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
+CBonusLevelSelector::CBonusLevelSelector() {
     ShellServices::LoadModules({"Common", "BonusLevelWindow"});
-    m_window = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
-    m_window->Load(PlayServices::Resources(), "BonusLevelWindow", "main");
-    m_window->SetVisible(true, true);
-    m_window->Play(true);
-    m_window->Stop(false);
+    m_dialog.Load("BonusLevelWindow", "main", false);
+    CFAnimation* window = m_dialog.GetLayout();
+    window->Play(true);
+    window->Stop(false);
     // A missing card or close button is logged by the lookup and left out.
-    m_closeVisual = m_window->GetSubstituted(BUTTONS_OBJECT, CLOSE_INDEX);
+    m_closeVisual = m_dialog.Child(BUTTONS_OBJECT, CLOSE_INDEX);
     for (int i = 0; i < BONUS_GAMES; ++i) {
-        m_levelVisuals[i] = m_window->GetSubstituted(BUTTONS_OBJECT, FIRST_CARD_INDEX + i);
+        m_levelVisuals[i] = m_dialog.Child(BUTTONS_OBJECT, FIRST_CARD_INDEX + i);
     }
-    m_window->PlayPart("show", false);
-    if (m_closeVisual != nullptr) {
-        m_closeVisual->Stop(false);
-    }
+    m_dialog.Show();
+    CFDialog::StopAll({m_closeVisual});
     const int completed = ShellServices::CompletedLevels();
     for (int i = 0; i < BONUS_GAMES; ++i) {
         if (m_levelVisuals[i] != nullptr) {
@@ -48,54 +41,27 @@ CBonusLevelSelector::CBonusLevelSelector() : m_layer(new CFAnimationLayer()) {
     ShellServices::StartMenuMusic();
 }
 
-CBonusLevelSelector::~CBonusLevelSelector() {
-    m_controller->RemoveAll();
-    delete m_closeButton;
-    for (CFButton*& button : m_levelButtons) {
-        delete button;
-        button = nullptr;
+void CBonusLevelSelector::BuildButtons() {
+    m_closeButton =
+        m_dialog.Add<CFButton>(m_closeVisual, TAG_CLOSE, MakeDelegate(this, &CBonusLevelSelector::OnButton));
+    const int completed = ShellServices::CompletedLevels();
+    for (int i = 0; i < BONUS_GAMES; ++i) {
+        const bool open = completed >= RequiredLevels(i);
+        m_levelButtons[i] = m_dialog.Add<CFButton>(
+            m_levelVisuals[i], i + 1, open ? MakeDelegate(this, &CBonusLevelSelector::OnButton) : nullptr);
+        if (m_levelButtons[i] != nullptr && !open) {
+            m_levelButtons[i]->SetEnabled(false);
+        }
     }
-    delete m_window;
-    delete m_controller;
-    delete m_layer;
 }
 
 void CBonusLevelSelector::Update(float dt) {
-    if (!m_window->IsPlaying()) {
-        if (m_state == STATE_SHOWING) {
-            m_state = STATE_OPEN;
-            if (m_closeVisual != nullptr) {
-                m_closeButton = new CFButton(PlayServices::Resources());
-                m_closeButton->AttachAnimation(m_closeVisual);
-                m_closeButton->AddClickSound();
-                m_closeButton->m_clickEvent += MakeDelegate(this, &CBonusLevelSelector::OnButton);
-                m_closeButton->SetTag(TAG_CLOSE);
-                m_controller->AddObject(m_closeButton);
-            }
-            const int completed = ShellServices::CompletedLevels();
-            for (int i = 0; i < BONUS_GAMES; ++i) {
-                if (m_levelVisuals[i] == nullptr) {
-                    continue;
-                }
-                auto* button = new CFButton(PlayServices::Resources());
-                button->AttachAnimation(m_levelVisuals[i]);
-                button->AddClickSound();
-                if (completed >= RequiredLevels(i)) {
-                    button->m_clickEvent += MakeDelegate(this, &CBonusLevelSelector::OnButton);
-                } else {
-                    button->SetEnabled(false);
-                }
-                button->SetTag(i + 1);
-                m_controller->AddObject(button);
-                m_levelButtons[i] = button;
-            }
-        } else if (m_state == STATE_HIDING) {
-            m_closed = 1;
-        }
+    if (m_dialog.Step() == CFDialog::STEP_SHOWN) {
+        BuildButtons();
     }
-    m_layer->Update(dt);
-    m_controller->Update(dt);
-    if (m_state == STATE_OPEN && m_closeButton == nullptr && ShellServices::IsWayOutPressed()) {
+    m_dialog.UpdateLayer(dt);
+    m_dialog.UpdateWidgets(dt);
+    if (GetState() == STATE_OPEN && m_closeButton == nullptr && ShellServices::IsWayOutPressed()) {
         Close();
     }
 }
@@ -105,18 +71,13 @@ void CBonusLevelSelector::Render() {
     if (engine != nullptr && engine->GetHge() != nullptr) {
         engine->GetHge()->Clear(0x00000000);
     }
-    m_layer->Render();
-    m_controller->Render();
+    m_dialog.Render(true);
 }
 
-void CBonusLevelSelector::Close() {
-    m_controller->Disable();
-    m_window->PlayPart("hide", false);
-    m_state = STATE_HIDING;
-}
+void CBonusLevelSelector::Close() { m_dialog.Close(false); }
 
 void CBonusLevelSelector::OnButton(CFObject* sender, int) {
-    if (sender == nullptr || m_state != STATE_OPEN) {
+    if (sender == nullptr || GetState() != STATE_OPEN) {
         return;
     }
     const int tag = sender->GetTag();

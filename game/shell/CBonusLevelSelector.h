@@ -4,19 +4,17 @@
 // the player comes back.
 #pragma once
 
-#include <cstdint>
+#include "game/play/dialogs/CDialogLayout.h"
 
 class CFAnimation;
-class CFAnimationLayer;
 class CFButton;
 class CFObject;
-class CFObjectController;
 
 class CBonusLevelSelector {
 public:
-    static constexpr int STATE_SHOWING = 0;
-    static constexpr int STATE_HIDING = 1;
-    static constexpr int STATE_OPEN = 2;
+    static constexpr int STATE_SHOWING = CFDialog::PHASE_SHOWING;
+    static constexpr int STATE_HIDING = CFDialog::PHASE_CLOSING;
+    static constexpr int STATE_OPEN = CFDialog::PHASE_RUNNING;
     static constexpr int BONUS_GAMES = 5;
     static constexpr int TAG_CLOSE = 0;
     // Bonus game k (1..5) is level 50 + k.
@@ -28,8 +26,9 @@ public:
     // Shows ("BonusLevelWindow", "main") at the centre, starts "show", gives each card its look by the
     // current player's progress and starts the menu music (the player's volume) unless it plays.
     CBonusLevelSelector();
-    // Deletes the close button, the five card buttons, the window, the widget root and the layer.
-    ~CBonusLevelSelector();
+    // The dialog deletes the close button, the five card buttons, the window, the widget root and the
+    // layer.
+    ~CBonusLevelSelector() = default;
     CBonusLevelSelector(const CBonusLevelSelector&) = delete;
     CBonusLevelSelector& operator=(const CBonusLevelSelector&) = delete;
 
@@ -38,24 +37,21 @@ public:
     void Update(float dt);
     // Clears the whole screen to black (the menu is not seen under the window), then draws the window.
     void Render();
-    bool IsClosed() const { return m_closed != 0; }
+    bool IsClosed() const { return m_dialog.IsFinished(); }
 
     // The click of every button: a card starts its level (screen 7), close hides the window.
     void OnButton(CFObject* sender, int button);
 
-    int GetState() const { return m_state; }
+    int GetState() const { return m_dialog.GetPhase(); }
     CFButton* GetCloseButton() const { return m_closeButton; }
     CFButton* GetLevelButton(int i) const { return i >= 0 && i < BONUS_GAMES ? m_levelButtons[i] : nullptr; }
     CFAnimation* GetLevelVisual(int i) const { return i >= 0 && i < BONUS_GAMES ? m_levelVisuals[i] : nullptr; }
 
 private:
+    void BuildButtons();
     void Close();
 
-    int m_state = STATE_SHOWING;
-    std::uint8_t m_closed = 0;
-    CFAnimationLayer* m_layer;
-    CFAnimation* m_window;
-    CFObjectController* m_controller;
+    CDialogLayout m_dialog;
     CFButton* m_closeButton = nullptr;
     CFButton* m_levelButtons[BONUS_GAMES] = {};
     CFAnimation* m_closeVisual = nullptr;

@@ -39,63 +39,52 @@ std::string Trimmed(const std::string& name) {
 
 } // namespace
 
-CNewPlayer::CNewPlayer() : m_dialogLayer(new CFAnimationLayer()), m_cursorLayer(new CFAnimationLayer()) {
-    CFEngine* engine = CFEngine::GetExisting();
-    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
-    m_dialog = new CFAnimation(m_dialogLayer, NO_POSITION, NO_POSITION);
-    m_dialog->Load(PlayServices::Resources(), "Profile", "new_player");
-    m_dialog->SetVisible(true, true);
-    m_okVisual = m_dialog->GetSubstituted(OK_OBJECT, 0); // a missing one is logged by the lookup
-    m_dialog->PlayPart("show", false);
-    if (m_okVisual != nullptr) {
-        m_okVisual->Stop(false);
-    }
+CNewPlayer::CNewPlayer() : m_cursorLayer(std::make_unique<CFAnimationLayer>()) {
+    m_dialog.Load("Profile", "new_player", false);
+    m_okVisual = m_dialog.Child(OK_OBJECT, 0); // a missing one is logged by the lookup
+    m_dialog.Show();
+    CFDialog::StopAll({m_okVisual});
     PlayServices::SetText(NAME_KEY, "");
 }
 
 CNewPlayer::~CNewPlayer() {
-    m_controller->RemoveAll();
-    delete m_cursor;
-    delete m_okButton;
-    delete m_edit;
-    delete m_dialog;
-    delete m_controller;
-    delete m_dialogLayer;
-    delete m_cursorLayer;
+    // The caret goes before its layer; the dialog member then deletes its widgets, layout and layer.
+    m_cursor.reset();
+    m_cursorLayer.reset();
 }
 
 std::string CNewPlayer::TypedName() const {
     return m_edit != nullptr ? std::string(m_edit->GetText()) : std::string();
 }
 
-void CNewPlayer::Update(float dt) {
-    if (!m_dialog->IsPlaying()) {
-        if (m_state == STATE_SHOWING) {
-            m_state = STATE_OPEN;
-            // Without its picture the OK button is still there to be pressed by Enter.
-            m_okButton = new CFButton(PlayServices::Resources());
-            if (m_okVisual != nullptr) {
-                m_okButton->AttachAnimation(m_okVisual);
-            }
-            m_okButton->AddClickSound();
-            m_okButton->SetTag(0);
-            m_okButton->m_clickEvent += MakeDelegate(this, &CNewPlayer::OnOk);
-            m_edit = new CFEdit(PlayServices::Resources());
-            m_edit->SetResource(PlayServices::Resources());
-            m_edit->SetTextKey(NAME_KEY);
-            m_edit->SetText("");
-            m_edit->SetMaxLength(MAX_NAME_LENGTH);
-            m_cursor = new CFAnimation(m_cursorLayer, NO_POSITION, NO_POSITION);
-            m_cursor->Load(PlayServices::Resources(), "Profile", "cursor");
-            m_cursor->SetVisible(true, true);
-            m_cursor->PlayFrames(0, CARET_LAST_FRAME, true);
-            m_controller->AddObject(m_okButton);
-            m_controller->AddObject(m_edit);
-        } else if (m_state == STATE_HIDING) {
-            m_closed = 1;
-        }
+void CNewPlayer::BuildWidgets() {
+    CFResource* resources = m_dialog.GetResources();
+    // Without its picture the OK button is still there to be pressed by Enter.
+    auto ok = std::make_unique<CFButton>(resources);
+    if (m_okVisual != nullptr) {
+        ok->AttachAnimation(m_okVisual);
     }
-    if (m_state == STATE_OPEN) {
+    ok->AddClickSound();
+    ok->SetTag(0);
+    ok->m_clickEvent += MakeDelegate(this, &CNewPlayer::OnOk);
+    m_okButton = m_dialog.Keep(std::move(ok));
+    auto edit = std::make_unique<CFEdit>(resources);
+    edit->SetResource(resources);
+    edit->SetTextKey(NAME_KEY);
+    edit->SetText("");
+    edit->SetMaxLength(MAX_NAME_LENGTH);
+    m_edit = m_dialog.Keep(std::move(edit));
+    m_cursor = std::make_unique<CFAnimation>(m_cursorLayer.get(), NO_POSITION, NO_POSITION);
+    m_cursor->Load(resources, "Profile", "cursor");
+    m_cursor->SetVisible(true, true);
+    m_cursor->PlayFrames(0, CARET_LAST_FRAME, true);
+}
+
+void CNewPlayer::Update(float dt) {
+    if (m_dialog.Step() == CFDialog::STEP_SHOWN) {
+        BuildWidgets();
+    }
+    if (GetState() == STATE_OPEN) {
         std::string name = TypedName();
         UpdateOkButton(name);
         PlaceCursor(name);
@@ -110,8 +99,8 @@ void CNewPlayer::Update(float dt) {
             OnOk(m_okButton, 1);
         }
     }
-    m_controller->Update(dt);
-    m_dialogLayer->Update(dt);
+    m_dialog.UpdateWidgets(dt);
+    m_dialog.UpdateLayer(dt);
     m_cursorLayer->Update(dt);
 }
 
@@ -145,15 +134,13 @@ void CNewPlayer::PlaceCursor(const std::string& name) {
 }
 
 void CNewPlayer::Close() {
-    m_controller->Disable();
     // The name is final from here: the edit box takes no more keys while "hide" plays.
-    m_controller->RemoveObject(m_edit);
-    m_dialog->PlayPart("hide", false);
-    m_state = STATE_HIDING;
+    m_dialog.GetController()->RemoveObject(m_edit);
+    m_dialog.Close(false);
 }
 
 void CNewPlayer::OnOk(CFObject* sender, int button) {
-    if (sender == nullptr || !sender->IsEnabled() || button != 1 || m_state != STATE_OPEN) {
+    if (sender == nullptr || !sender->IsEnabled() || button != 1 || GetState() != STATE_OPEN) {
         return;
     }
     Close();
@@ -177,6 +164,6 @@ void CNewPlayer::OnOk(CFObject* sender, int button) {
 }
 
 void CNewPlayer::Render() {
-    m_dialogLayer->Render();
+    m_dialog.Render(false);
     m_cursorLayer->Render();
 }

@@ -4,20 +4,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "game/play/dialogs/CDialogLayout.h"
 
 class CFAnimation;
 class CFAnimationLayer;
 class CFButton;
 class CFEdit;
 class CFObject;
-class CFObjectController;
 
 class CNewPlayer {
 public:
-    static constexpr int STATE_SHOWING = 0;
-    static constexpr int STATE_HIDING = 1;
-    static constexpr int STATE_OPEN = 2;
+    static constexpr int STATE_SHOWING = CFDialog::PHASE_SHOWING;
+    static constexpr int STATE_HIDING = CFDialog::PHASE_CLOSING;
+    static constexpr int STATE_OPEN = CFDialog::PHASE_RUNNING;
     static constexpr int MAX_NAME_LENGTH = 8;
     // The typed name is drawn centred on this x with its baseline on this y; the caret stands there.
     static constexpr float NAME_CENTRE_X = 401.0f;
@@ -26,7 +28,8 @@ public:
 
     // Shows ("Profile", "new_player") at the screen centre, starts "show" and empties the name.
     CNewPlayer();
-    // Deletes the caret, the OK button, the edit box, the dialog, the widget root and both layers.
+    // Deletes the caret and its layer; the dialog then deletes the OK button, the edit box, the layout,
+    // the widget root and its layer.
     ~CNewPlayer();
     CNewPlayer(const CNewPlayer&) = delete;
     CNewPlayer& operator=(const CNewPlayer&) = delete;
@@ -35,33 +38,31 @@ public:
     // enabled only for a name that is not all blanks, places the caret and takes Enter and Escape.
     void Update(float dt);
     void Render();
-    bool IsClosed() const { return m_closed != 0; }
+    bool IsClosed() const { return m_dialog.IsFinished(); }
 
     // OK's click (button 1 = left): selects or creates the player of the typed name, trimmed of blanks,
     // applies its volumes and shows its name as "username". Nothing unless sender is enabled.
     void OnOk(CFObject* sender, int button);
 
-    int GetState() const { return m_state; }
+    int GetState() const { return m_dialog.GetPhase(); }
     CFButton* GetOkButton() const { return m_okButton; }
     CFEdit* GetEdit() const { return m_edit; }
-    CFAnimation* GetCursor() const { return m_cursor; }
+    CFAnimation* GetCursor() const { return m_cursor.get(); }
 
 private:
     // The typed name: the edit box's own text (the text entry may be missing from the data set).
     std::string TypedName() const;
     void UpdateOkButton(const std::string& name);
     void PlaceCursor(const std::string& name);
+    void BuildWidgets();
     void Close();
 
-    int m_state = STATE_SHOWING;
-    std::uint8_t m_closed = 0;
-    CFAnimationLayer* m_dialogLayer;
-    CFAnimationLayer* m_cursorLayer;
-    CFAnimation* m_dialog;
-    CFObjectController* m_controller;
+    CDialogLayout m_dialog;
+    // The caret blinks on a layer of its own, over the dialog's.
+    std::unique_ptr<CFAnimationLayer> m_cursorLayer;
+    std::unique_ptr<CFAnimation> m_cursor;
     CFButton* m_okButton = nullptr;
     CFEdit* m_edit = nullptr;
     CFAnimation* m_okVisual = nullptr;
-    CFAnimation* m_cursor = nullptr;
     std::uint8_t m_fontMissingLogged = 0;
 };

@@ -1,9 +1,10 @@
 // The options dialog.
 #include "game/shell/COptions.h"
 
+#include <memory>
+
 #include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFCheckBox.h"
@@ -21,92 +22,67 @@ constexpr int FULL_SCREEN_OBJECT = 3;
 constexpr int CURSOR_OBJECT = 4;
 constexpr int OK_OBJECT = 5;
 
+// A widget of the dialog even without its visual: the handlers below reach the boxes unchecked.
 template <typename Widget>
-Widget* MakeWidget(CFAnimation* visual, int tag) {
-    auto* widget = new Widget(PlayServices::Resources());
+Widget* MakeWidget(CFDialog& dialog, CFAnimation* visual, int tag) {
+    auto widget = std::make_unique<Widget>(dialog.GetResources());
     if (visual != nullptr) {
         widget->AttachAnimation(visual);
     }
     widget->AddClickSound();
     widget->SetTag(tag);
-    return widget;
+    return dialog.Keep(std::move(widget));
 }
 
 } // namespace
 
-COptions::COptions() : m_layer(new CFAnimationLayer()), m_profilesAtOpen(SettingsControls::TakeProfilesSnapshot()) {
-    CFEngine* engine = CFEngine::GetExisting();
-    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
-    m_dialog = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
-    m_dialog->Load(PlayServices::Resources(), "Main_Menu_Options", "main");
-    m_dialog->SetVisible(true, true);
+COptions::COptions() : m_profilesAtOpen(SettingsControls::TakeProfilesSnapshot()) {
+    m_dialog.Load("Main_Menu_Options", "main", false);
     // Missing children are logged by the lookups; every use checks them.
-    CFAnimation* controls = m_dialog->GetSubstituted(CONTROLS_OBJECT, 0);
+    CFAnimation* controls = m_dialog.Child(CONTROLS_OBJECT, 0);
     if (controls != nullptr) {
-        m_okVisual = controls->GetSubstituted(OK_OBJECT, 0);
-        m_cursorVisual = controls->GetSubstituted(CURSOR_OBJECT, 0);
-        m_fullScreenVisual = controls->GetSubstituted(FULL_SCREEN_OBJECT, 0);
+        m_okVisual = m_dialog.Child(OK_OBJECT, 0, controls);
+        m_cursorVisual = m_dialog.Child(CURSOR_OBJECT, 0, controls);
+        m_fullScreenVisual = m_dialog.Child(FULL_SCREEN_OBJECT, 0, controls);
         for (int i = 0; i < SLIDER_COUNT; ++i) {
-            m_tracks[i] = controls->GetSubstituted(FIRST_TRACK_OBJECT + i, 0);
+            m_tracks[i] = m_dialog.Child(FIRST_TRACK_OBJECT + i, 0, controls);
         }
     }
-    m_dialog->PlayPart("show", false);
-    for (CFAnimation* visual : {m_okVisual, m_cursorVisual, m_fullScreenVisual, m_tracks[0], m_tracks[1], m_tracks[2]}) {
-        if (visual != nullptr) {
-            visual->Stop(false);
-        }
-    }
+    m_dialog.Show();
+    CFDialog::StopAll({m_okVisual, m_cursorVisual, m_fullScreenVisual, m_tracks[0], m_tracks[1], m_tracks[2]});
     for (int i = 0; i < SLIDER_COUNT; ++i) {
         ShowVolume(m_tracks[i], SettingsControls::CurrentVolume(i));
     }
 }
 
-COptions::~COptions() {
-    m_controller->RemoveAll();
-    delete m_okButton;
-    delete m_cursorBox;
-    delete m_fullScreenBox;
-    for (CFSlider*& slider : m_sliders) {
-        delete slider;
-        slider = nullptr;
-    }
-    delete m_dialog;
-    delete m_controller;
-    delete m_layer;
-}
-
 void COptions::ShowVolume(CFAnimation* track, int volume) { SettingsControls::ShowVolume(track, volume); }
 
-void COptions::Update(float dt) {
-    if (!m_dialog->IsPlaying()) {
-        if (m_state == STATE_SHOWING) {
-            m_state = STATE_OPEN;
-            m_okButton = MakeWidget<CFButton>(m_okVisual, TAG_OK);
-            m_okButton->m_clickEvent += MakeDelegate(this, &COptions::OnClick);
-            m_cursorBox = MakeWidget<CFCheckBox>(m_cursorVisual, TAG_CURSOR);
-            m_cursorBox->SetChecked(SettingsControls::IsCustomCursor());
-            m_cursorBox->m_clickEvent += MakeDelegate(this, &COptions::OnClick);
-            m_fullScreenBox = MakeWidget<CFCheckBox>(m_fullScreenVisual, 0);
-            m_fullScreenBox->SetChecked(SettingsControls::IsFullScreen());
-            m_fullScreenBox->m_clickEvent += MakeDelegate(this, &COptions::OnFullScreen);
-            m_controller->AddObject(m_okButton);
-            m_controller->AddObject(m_cursorBox);
-            m_controller->AddObject(m_fullScreenBox);
-            for (int i = 0; i < SLIDER_COUNT; ++i) {
-                if (m_tracks[i] == nullptr) {
-                    continue;
-                }
-                m_sliders[i] = new CFSlider(PlayServices::Resources(), m_controller->GetMouse());
-                m_sliders[i]->AttachTrack(m_tracks[i]);
-                m_sliders[i]->SetValue(SettingsControls::SliderValue(i));
-                m_controller->AddObject(m_sliders[i]);
-            }
-        } else if (m_state == STATE_HIDING) {
-            m_closed = 1;
+void COptions::BuildWidgets() {
+    m_okButton = MakeWidget<CFButton>(m_dialog, m_okVisual, TAG_OK);
+    m_okButton->m_clickEvent += MakeDelegate(this, &COptions::OnClick);
+    m_cursorBox = MakeWidget<CFCheckBox>(m_dialog, m_cursorVisual, TAG_CURSOR);
+    m_cursorBox->SetChecked(SettingsControls::IsCustomCursor());
+    m_cursorBox->m_clickEvent += MakeDelegate(this, &COptions::OnClick);
+    m_fullScreenBox = MakeWidget<CFCheckBox>(m_dialog, m_fullScreenVisual, 0);
+    m_fullScreenBox->SetChecked(SettingsControls::IsFullScreen());
+    m_fullScreenBox->m_clickEvent += MakeDelegate(this, &COptions::OnFullScreen);
+    for (int i = 0; i < SLIDER_COUNT; ++i) {
+        if (m_tracks[i] == nullptr) {
+            continue;
         }
+        auto slider = std::make_unique<CFSlider>(m_dialog.GetResources(), m_dialog.GetController()->GetMouse());
+        slider->AttachTrack(m_tracks[i]);
+        slider->SetValue(SettingsControls::SliderValue(i));
+        m_sliders[i] = m_dialog.Keep(std::move(slider));
     }
-    m_layer->Update(dt);
-    m_controller->Update(dt);
+}
+
+void COptions::Update(float dt) {
+    if (m_dialog.Step() == CFDialog::STEP_SHOWN) {
+        BuildWidgets();
+    }
+    m_dialog.UpdateLayer(dt);
+    m_dialog.UpdateWidgets(dt);
     SettingsControls::ShowFullScreen(m_fullScreenBox);
     for (int i = 0; i < SLIDER_COUNT; ++i) {
         if (m_sliders[i] != nullptr) {
@@ -115,20 +91,14 @@ void COptions::Update(float dt) {
     }
 }
 
-void COptions::Render() {
-    m_layer->Render();
-    m_controller->Render();
-}
+void COptions::Render() { m_dialog.Render(true); }
 
 void COptions::OnClick(CFObject* sender, int) {
     if (sender != nullptr && sender->GetTag() == TAG_CURSOR) {
         SettingsControls::SetCustomCursor(m_cursorBox->IsChecked());
         return;
     }
-    m_controller->Disable();
-    m_dialog->SetChildrenFollow(false);
-    m_dialog->PlayPart("hide", false);
-    m_state = STATE_HIDING;
+    m_dialog.Close(true);
     // Confirmed settings are written at once: waiting for the program's end loses them to a crash.
     SettingsControls::SaveConfirmedChanges(m_profilesAtOpen);
 }

@@ -7,19 +7,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/play/dialogs/CDialogLayout.h"
+
 class CFAnimation;
-class CFAnimationLayer;
 class CFButton;
 class CFCheckBox;
 class CFObject;
-class CFObjectController;
 class CFSlider;
 
 class COptions {
 public:
-    static constexpr int STATE_SHOWING = 0;
-    static constexpr int STATE_HIDING = 1;
-    static constexpr int STATE_OPEN = 2;
+    static constexpr int STATE_SHOWING = CFDialog::PHASE_SHOWING;
+    static constexpr int STATE_HIDING = CFDialog::PHASE_CLOSING;
+    static constexpr int STATE_OPEN = CFDialog::PHASE_RUNNING;
     static constexpr int TAG_OK = 0;
     static constexpr int TAG_CURSOR = 3;
     static constexpr int SLIDER_COUNT = 3; // effects, music, ambience
@@ -27,8 +27,8 @@ public:
     // Shows ("Main_Menu_Options", "main") at the screen centre, starts "show" and puts the tracks on the
     // sound manager's volumes.
     COptions();
-    // Deletes the widgets, the dialog, the widget root and the layer.
-    ~COptions();
+    // The dialog deletes the widgets, the layout, the widget root and the layer.
+    ~COptions() = default;
     COptions(const COptions&) = delete;
     COptions& operator=(const COptions&) = delete;
 
@@ -36,7 +36,7 @@ public:
     // slider the player has moved.
     void Update(float dt);
     void Render();
-    bool IsClosed() const { return m_closed != 0; }
+    bool IsClosed() const { return m_dialog.IsFinished(); }
 
     // Puts a track on the look of volume 0..100: the last frame at 100, else frame (n - 1) x v / 100.
     static void ShowVolume(CFAnimation* track, int volume);
@@ -47,18 +47,16 @@ public:
     // included).
     void OnFullScreen(CFObject* sender, int button);
 
-    int GetState() const { return m_state; }
+    int GetState() const { return m_dialog.GetPhase(); }
     CFButton* GetOkButton() const { return m_okButton; }
     CFCheckBox* GetCursorBox() const { return m_cursorBox; }
     CFCheckBox* GetFullScreenBox() const { return m_fullScreenBox; }
     CFSlider* GetSlider(int i) const { return i >= 0 && i < SLIDER_COUNT ? m_sliders[i] : nullptr; }
 
 private:
-    int m_state = STATE_SHOWING;
-    std::uint8_t m_closed = 0;
-    CFAnimationLayer* m_layer;
-    CFAnimation* m_dialog;
-    CFObjectController* m_controller;
+    void BuildWidgets();
+
+    CDialogLayout m_dialog;
     CFButton* m_okButton = nullptr;
     CFCheckBox* m_cursorBox = nullptr;
     CFCheckBox* m_fullScreenBox = nullptr;

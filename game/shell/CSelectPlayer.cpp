@@ -5,11 +5,9 @@
 
 #include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
 #include "engine/core/TextUtils.h"
 #include "engine/gui/CFButton.h"
-#include "engine/gui/CFObjectController.h"
 #include "game/play/dialogs/CYesNo.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/play/scene/PlayServices.h"
@@ -26,30 +24,23 @@ constexpr int FIRST_ROW_OBJECT = 35;
 constexpr int RANK_TEXT_OFFSET = 3;
 
 // A child of the dialog by object and effect name, or null (logged by the lookup).
-CFAnimation* Child(CFAnimation* dialog, int object, const char* effect) {
-    return dialog->GetSubstitutedByName(object, effect);
+CFAnimation* Child(const CFDialog& dialog, int object, const char* effect) {
+    CFAnimation* layout = dialog.GetLayout();
+    return layout != nullptr ? layout->GetSubstitutedByName(object, effect) : nullptr;
 }
 
 } // namespace
 
-CSelectPlayer::CSelectPlayer() : m_layer(new CFAnimationLayer()) {
-    CFEngine* engine = CFEngine::GetExisting();
-    m_controller = new CFObjectController(engine != nullptr ? engine->GetMouse() : nullptr);
-    m_dialog = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
-    m_dialog->Load(PlayServices::Resources(), "Profile", "select_player");
-    m_dialog->SetVisible(true, true);
+CSelectPlayer::CSelectPlayer() {
+    m_dialog.Load("Profile", "select_player", false);
     m_okVisual = Child(m_dialog, BUTTONS_OBJECT, "bt_ok");
     m_newPlayerVisual = Child(m_dialog, BUTTONS_OBJECT, "bt_new_player");
     m_removeVisual = Child(m_dialog, BUTTONS_OBJECT, "bt_remove");
     for (int i = 0; i < ROW_COUNT; ++i) {
         m_rowVisuals[i] = Child(m_dialog, FIRST_ROW_OBJECT + i, "bt_sel");
     }
-    m_dialog->PlayPart("show", false);
-    for (CFAnimation* visual : {m_okVisual, m_newPlayerVisual, m_removeVisual}) {
-        if (visual != nullptr) {
-            visual->Stop(false);
-        }
-    }
+    m_dialog.Show();
+    CFDialog::StopAll({m_okVisual, m_newPlayerVisual, m_removeVisual});
     Refresh();
 }
 
@@ -57,31 +48,13 @@ CSelectPlayer::~CSelectPlayer() {
     if (CProfileStore* profiles = CProfileStore::GetInstance()) {
         profiles->ApplyVolumes();
     }
-    m_controller->RemoveAll();
-    for (CFButton*& row : m_rows) {
-        delete row;
-        row = nullptr;
-    }
-    delete m_okButton;
-    delete m_question;
-    delete m_newPlayer;
-    delete m_newPlayerButton;
-    delete m_removeButton;
-    delete m_dialog;
-    delete m_controller;
-    delete m_layer;
+    // The child dialogs, then the dialog member with the rows, the buttons, the layout and the layer.
+    m_question.reset();
+    m_newPlayer.reset();
 }
 
 CFButton* CSelectPlayer::MakeButton(CFAnimation* visual, int tag, void (CSelectPlayer::*handler)(CFObject*, int)) {
-    if (visual == nullptr) {
-        return nullptr;
-    }
-    auto* button = new CFButton(PlayServices::Resources());
-    button->AttachAnimation(visual);
-    button->AddClickSound();
-    button->SetTag(tag);
-    button->m_clickEvent += MakeDelegate(this, handler);
-    return button;
+    return m_dialog.Add<CFButton>(visual, tag, MakeDelegate(this, handler));
 }
 
 void CSelectPlayer::Refresh() {
@@ -123,17 +96,13 @@ void CSelectPlayer::Refresh() {
                 m_rows[i] = MakeButton(visual, i, &CSelectPlayer::OnRow);
                 m_rows[i]->SetVisible(true);
                 visual->Stop(false);
-                m_controller->AddObject(m_rows[i]);
             }
         } else {
             if (visual != nullptr) {
                 visual->SetVisible(false, true);
             }
-            if (m_rows[i] != nullptr) {
-                m_controller->RemoveObject(m_rows[i]);
-                delete m_rows[i];
-                m_rows[i] = nullptr;
-            }
+            m_dialog.Remove(m_rows[i]);
+            m_rows[i] = nullptr;
         }
     }
     MarkRow(profiles != nullptr ? profiles->GetCurrentIndex() : -1);
@@ -166,8 +135,7 @@ void CSelectPlayer::Update(float dt) {
     if (m_newPlayer != nullptr) {
         m_newPlayer->Update(dt);
         if (m_newPlayer->IsClosed()) {
-            delete m_newPlayer;
-            m_newPlayer = nullptr;
+            m_newPlayer.reset();
             Refresh();
         }
         return;
@@ -182,35 +150,23 @@ void CSelectPlayer::Update(float dt) {
                 PlayerProfile* current = profiles->GetCurrentProfile();
                 PlayServices::SetText("username", current != nullptr ? current->GetName().c_str() : "");
             }
-            delete m_question;
-            m_question = nullptr;
+            m_question.reset();
             Refresh();
         }
         return;
     }
-    if (!m_dialog->IsPlaying()) {
-        if (m_state == STATE_SHOWING) {
-            m_state = STATE_OPEN;
-            m_okButton = MakeButton(m_okVisual, TAG_OK, &CSelectPlayer::OnOk);
-            m_newPlayerButton = MakeButton(m_newPlayerVisual, TAG_NEW_PLAYER, &CSelectPlayer::OnNewPlayer);
-            m_removeButton = MakeButton(m_removeVisual, TAG_REMOVE, &CSelectPlayer::OnRemove);
-            for (CFButton* button : {m_okButton, m_newPlayerButton, m_removeButton}) {
-                if (button != nullptr) {
-                    m_controller->AddObject(button);
-                }
-            }
-            UpdateButtons();
-        } else if (m_state == STATE_HIDING) {
-            m_closed = 1;
-        }
+    if (m_dialog.Step() == CFDialog::STEP_SHOWN) {
+        m_okButton = MakeButton(m_okVisual, TAG_OK, &CSelectPlayer::OnOk);
+        m_newPlayerButton = MakeButton(m_newPlayerVisual, TAG_NEW_PLAYER, &CSelectPlayer::OnNewPlayer);
+        m_removeButton = MakeButton(m_removeVisual, TAG_REMOVE, &CSelectPlayer::OnRemove);
+        UpdateButtons();
     }
-    m_layer->Update(dt);
-    m_controller->Update(dt);
+    m_dialog.UpdateLayer(dt);
+    m_dialog.UpdateWidgets(dt);
 }
 
 void CSelectPlayer::Render() {
-    m_layer->Render();
-    m_controller->Render();
+    m_dialog.Render(true);
     if (m_newPlayer != nullptr) {
         m_newPlayer->Render();
     }
@@ -219,21 +175,17 @@ void CSelectPlayer::Render() {
     }
 }
 
-void CSelectPlayer::OnOk(CFObject*, int) {
-    m_controller->Disable();
-    m_dialog->PlayPart("hide", false);
-    m_state = STATE_HIDING;
-}
+void CSelectPlayer::OnOk(CFObject*, int) { m_dialog.Close(false); }
 
 void CSelectPlayer::OnNewPlayer(CFObject* sender, int) {
     if (sender != nullptr && sender->IsEnabled() && m_newPlayer == nullptr) {
-        m_newPlayer = new CNewPlayer();
+        m_newPlayer = std::make_unique<CNewPlayer>();
     }
 }
 
 void CSelectPlayer::OnRemove(CFObject* sender, int) {
     if (sender != nullptr && sender->IsEnabled() && m_question == nullptr) {
-        m_question = new CYesNo();
+        m_question = std::make_unique<CYesNo>();
     }
 }
 

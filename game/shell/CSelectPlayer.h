@@ -4,20 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "game/play/dialogs/CDialogLayout.h"
 
 class CFAnimation;
-class CFAnimationLayer;
 class CFButton;
 class CFObject;
-class CFObjectController;
 class CNewPlayer;
 class CYesNo;
 
 class CSelectPlayer {
 public:
-    static constexpr int STATE_SHOWING = 0;
-    static constexpr int STATE_HIDING = 1;
-    static constexpr int STATE_OPEN = 2;
+    static constexpr int STATE_SHOWING = CFDialog::PHASE_SHOWING;
+    static constexpr int STATE_HIDING = CFDialog::PHASE_CLOSING;
+    static constexpr int STATE_OPEN = CFDialog::PHASE_RUNNING;
     static constexpr int ROW_COUNT = 10;
     static constexpr int TAG_OK = 0;
     static constexpr int TAG_NEW_PLAYER = 3;
@@ -36,7 +37,7 @@ public:
     // rows are filled again (after a "yes" the current player is deleted first).
     void Update(float dt);
     void Render();
-    bool IsClosed() const { return m_closed != 0; }
+    bool IsClosed() const { return m_dialog.IsFinished(); }
 
     // Fills the rows from the profile store: name, rank name and score ("1,234,567"); empty rows are
     // hidden with empty texts; the current player's row is marked; remove needs two players and new
@@ -48,25 +49,21 @@ public:
     // A row's click: its player (the row's tag) becomes current and "username" shows its name.
     void OnRow(CFObject* sender, int button);
 
-    int GetState() const { return m_state; }
+    int GetState() const { return m_dialog.GetPhase(); }
     CFButton* GetOkButton() const { return m_okButton; }
     CFButton* GetNewPlayerButton() const { return m_newPlayerButton; }
     CFButton* GetRemoveButton() const { return m_removeButton; }
     CFButton* GetRow(int i) const { return i >= 0 && i < ROW_COUNT ? m_rows[i] : nullptr; }
     CFAnimation* GetRowVisual(int i) const { return i >= 0 && i < ROW_COUNT ? m_rowVisuals[i] : nullptr; }
-    CNewPlayer* GetNewPlayer() const { return m_newPlayer; }
-    CYesNo* GetQuestion() const { return m_question; }
+    CNewPlayer* GetNewPlayer() const { return m_newPlayer.get(); }
+    CYesNo* GetQuestion() const { return m_question.get(); }
 
 private:
     CFButton* MakeButton(CFAnimation* visual, int tag, void (CSelectPlayer::*handler)(CFObject*, int));
     void MarkRow(int index);
     void UpdateButtons();
 
-    int m_state = STATE_SHOWING;
-    std::uint8_t m_closed = 0;
-    CFAnimationLayer* m_layer;
-    CFAnimation* m_dialog;
-    CFObjectController* m_controller;
+    CDialogLayout m_dialog;
     CFButton* m_okButton = nullptr;
     CFButton* m_newPlayerButton = nullptr;
     CFButton* m_removeButton = nullptr;
@@ -75,7 +72,8 @@ private:
     CFAnimation* m_newPlayerVisual = nullptr;
     CFAnimation* m_removeVisual = nullptr;
     CFAnimation* m_rowVisuals[ROW_COUNT] = {};
-    CNewPlayer* m_newPlayer = nullptr;
-    CYesNo* m_question = nullptr;
+    // The child dialogs stand over this one's layout: declared after it, they go first.
+    std::unique_ptr<CNewPlayer> m_newPlayer;
+    std::unique_ptr<CYesNo> m_question;
     std::uint8_t m_rankMissingLogged = 0;
 };

@@ -3,26 +3,24 @@
 // again (the songs screen returns to the map).
 #pragma once
 
-#include <cstdint>
+#include "game/play/dialogs/CDialogLayout.h"
 
 class CFAnimation;
-class CFAnimationLayer;
 class CFButton;
 class CFObject;
-class CFObjectController;
 
 class CSelectSong {
 public:
-    static constexpr int STATE_SHOWING = 0;
-    static constexpr int STATE_HIDING = 1;
-    static constexpr int STATE_OPEN = 2;
+    static constexpr int STATE_SHOWING = CFDialog::PHASE_SHOWING;
+    static constexpr int STATE_HIDING = CFDialog::PHASE_CLOSING;
+    static constexpr int STATE_OPEN = CFDialog::PHASE_RUNNING;
     static constexpr int SONG_COUNT = 6;
     static constexpr int TAG_CLOSE = -1;
 
     // Shows ("Song_replay", "main") at the centre and starts "show"; the buttons come when it has ended.
     CSelectSong();
-    // Deletes the close button, the six song buttons, the dialog, the widget root and the layer.
-    ~CSelectSong();
+    // The dialog deletes the close button, the six song buttons, the layout, the widget root and the layer.
+    ~CSelectSong() = default;
     CSelectSong(const CSelectSong&) = delete;
     CSelectSong& operator=(const CSelectSong&) = delete;
 
@@ -30,12 +28,12 @@ public:
     // not yet seen gets a disabled one), and the dialog reports closed when "hide" has ended.
     void Update(float dt);
     void Render();
-    bool IsClosed() const { return m_closed != 0; }
+    bool IsClosed() const { return m_dialog.IsFinished(); }
 
     // Every button's click: the dialog hides; a song button (tag 0..5) asks for its song's screen.
     void OnButton(CFObject* sender, int button);
 
-    int GetState() const { return m_state; }
+    int GetState() const { return m_dialog.GetPhase(); }
     CFButton* GetSongButton(int i) const { return i >= 0 && i < SONG_COUNT ? m_songButtons[i] : nullptr; }
     CFButton* GetCloseButton() const { return m_closeButton; }
 
@@ -43,11 +41,7 @@ private:
     CFButton* MakeButton(CFAnimation* visual, int tag, bool enabled);
     void Hide();
 
-    int m_state = STATE_SHOWING;
-    std::uint8_t m_closed = 0;
-    CFAnimationLayer* m_layer;
-    CFAnimation* m_dialog;
-    CFObjectController* m_controller;
+    CDialogLayout m_dialog;
     CFButton* m_songButtons[SONG_COUNT] = {};
     CFButton* m_closeButton = nullptr;
     CFAnimation* m_songVisuals[SONG_COUNT] = {};

@@ -5,13 +5,11 @@
 // deletes it then.
 #pragma once
 
-#include <memory>
+#include "engine/gui/CFDialog.h"
 
 class CFAnimation;
-class CFAnimationLayer;
 class CFButton;
 class CFObject;
-class CFObjectController;
 
 class CBoardMessage {
 public:
@@ -26,8 +24,8 @@ public:
 
     // Shows effect `effect` of module `module` on an own layer and starts it (see the phases).
     CBoardMessage(const char* module, const char* effect);
-    // Deletes the widget root, the buttons, the window and its layer, in that order.
-    ~CBoardMessage();
+    // The dialog deletes the buttons, the window, the widget root and the layer.
+    ~CBoardMessage() = default;
     CBoardMessage(const CBoardMessage&) = delete;
     CBoardMessage& operator=(const CBoardMessage&) = delete;
 
@@ -37,27 +35,25 @@ public:
     // The window, then the buttons.
     void Render();
 
-    bool IsClosed() const { return m_closed; }
+    bool IsClosed() const { return m_dialog.IsFinished(); }
     // RESULT_FIRST for the first button (and when the window closed by itself), RESULT_SECOND for the
     // second.
     int GetResult() const { return m_result; }
-    int GetPhase() const { return m_phase; }
+    int GetPhase() const;
     // The window's animation (owned by the message).
-    CFAnimation* GetAnimation() const { return m_animation.get(); }
+    CFAnimation* GetAnimation() const { return m_dialog.GetLayout(); }
     // The parts the buttons stand on (0 first, 1 second), or null; the buttons, once built.
     CFAnimation* GetButtonPart(int n) const { return m_buttonParts[n == 1 ? 1 : 0]; }
-    CFButton* GetButton(int n) const { return m_buttons[n == 1 ? 1 : 0].get(); }
+    CFButton* GetButton(int n) const { return m_buttons[n == 1 ? 1 : 0]; }
 
 private:
     CFAnimation* FindButtonPart(int object, const char* name) const;
     void OnClick(CFObject* sender, int button);
 
-    bool m_closed = false;
-    int m_phase = PHASE_NO_BUTTONS;
+    // A window without buttons plays once through and closes; it never shows or hides.
+    bool m_noButtons = true;
     int m_result = RESULT_FIRST;
     CFAnimation* m_buttonParts[2] = {};
-    std::unique_ptr<CFButton> m_buttons[2];
-    std::unique_ptr<CFAnimationLayer> m_layer;
-    std::unique_ptr<CFAnimation> m_animation;
-    std::unique_ptr<CFObjectController> m_controller;
+    CFButton* m_buttons[2] = {};
+    CFDialog m_dialog;
 };

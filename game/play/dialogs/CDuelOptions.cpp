@@ -4,13 +4,11 @@
 #include "engine/app/CFEngine.h"
 #include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/assets/CFAnimationLayer.h"
 #include "engine/core/CFSound.h"
 #include "engine/core/TextUtils.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/dialogs/CDialogLayout.h"
 #include "game/play/records/PlayProgress.h"
 #include "game/play/scene/PlayServices.h"
 
@@ -53,23 +51,13 @@ const CDuelOptions::Step& CDuelOptions::StepOfValue(float value) {
     return value == 1.0f ? STEPS[2] : STEPS[1];
 }
 
-CDuelOptions::CDuelOptions() : m_layer(std::make_unique<CFAnimationLayer>()) {
-    CFEngine* engine = CFEngine::GetExisting();
-    m_controller = std::make_unique<CFObjectController>(engine != nullptr ? engine->GetMouse() : nullptr);
-    m_layout = std::make_unique<CFAnimation>(m_layer.get(), NO_POSITION, NO_POSITION);
-    m_layout->Load(PlayServices::Resources(), "DuelOptions", "main");
-    m_layout->SetVisible(true, true);
+CDuelOptions::CDuelOptions() : m_dialog("DuelOptions", "main", true, false) {
     // Missing children are logged by the lookups; every later use checks them.
-    m_startVisual = m_layout->GetSubstituted(BUTTONS_OBJECT, 0);
-    m_cancelVisual = m_layout->GetSubstituted(BUTTONS_OBJECT, 1);
-    m_track = m_layout->GetSubstituted(TRACK_OBJECT, 0);
-    m_picture = m_layout->GetSubstituted(PICTURE_OBJECT, 0);
-    m_layout->PlayPart("show", false);
-    for (CFAnimation* visual : {m_startVisual, m_cancelVisual}) {
-        if (visual != nullptr) {
-            visual->Stop(false);
-        }
-    }
+    m_startVisual = m_dialog.Child(BUTTONS_OBJECT, 0);
+    m_cancelVisual = m_dialog.Child(BUTTONS_OBJECT, 1);
+    m_track = m_dialog.Child(TRACK_OBJECT, 0);
+    m_picture = m_dialog.Child(PICTURE_OBJECT, 0);
+    CFDialog::StopAll({m_startVisual, m_cancelVisual});
     if (m_track != nullptr) {
         m_track->PlayFrames(OPENING_TRACK_FRAME, OPENING_TRACK_FRAME, false);
     }
@@ -78,40 +66,23 @@ CDuelOptions::CDuelOptions() : m_layer(std::make_unique<CFAnimationLayer>()) {
     }
 }
 
-CDuelOptions::~CDuelOptions() {
-    // The widgets leave the root before they go, the layout before its layer.
-    m_controller->RemoveAll();
-    m_startButton.reset();
-    m_cancelButton.reset();
-    m_slider.reset();
-    m_layout.reset();
-    m_controller.reset();
-    m_layer.reset();
-}
-
-std::unique_ptr<CFButton> CDuelOptions::MakeButton(CFAnimation* visual, int tag) {
-    return CDialogLayout::MakeWidget<CFButton>(*m_controller, visual, tag,
-                                               MakeDelegate(this, &CDuelOptions::OnClick));
+CFButton* CDuelOptions::MakeButton(CFAnimation* visual, int tag) {
+    return m_dialog.Add<CFButton>(visual, tag, MakeDelegate(this, &CDuelOptions::OnClick));
 }
 
 void CDuelOptions::Update(float dt) {
-    if (!m_layout->IsPlaying()) {
-        if (m_phase == PHASE_SHOWING) {
-            m_startButton = MakeButton(m_startVisual, START_TAG);
-            m_cancelButton = MakeButton(m_cancelVisual, CANCEL_TAG);
-            if (m_track != nullptr) {
-                m_slider = std::make_unique<CFSlider>(PlayServices::Resources(), m_controller->GetMouse());
-                m_slider->AttachTrack(m_track);
-                m_slider->SetValue(OPENING_VALUE);
-                m_controller->AddObject(m_slider.get());
-            }
-            m_phase = PHASE_RUNNING;
-        } else if (m_phase == PHASE_CLOSING) {
-            m_finished = true;
+    if (m_dialog.Step() == CFDialog::STEP_SHOWN) {
+        m_startButton = MakeButton(m_startVisual, START_TAG);
+        m_cancelButton = MakeButton(m_cancelVisual, CANCEL_TAG);
+        if (m_track != nullptr) {
+            auto slider = std::make_unique<CFSlider>(m_dialog.GetResources(), m_dialog.GetController()->GetMouse());
+            slider->AttachTrack(m_track);
+            slider->SetValue(OPENING_VALUE);
+            m_slider = m_dialog.Keep(std::move(slider));
         }
     }
-    m_layer->Update(dt);
-    m_controller->Update(dt);
+    m_dialog.UpdateLayer(dt);
+    m_dialog.UpdateWidgets(dt);
     if (m_slider == nullptr || m_track == nullptr) {
         return;
     }
@@ -134,15 +105,10 @@ void CDuelOptions::ShowStep(const Step& step) {
     PlayServices::SetText("Extra_magic_points_00", FormatNumber(step.mana).c_str());
 }
 
-void CDuelOptions::Render() {
-    m_layer->Render();
-}
+void CDuelOptions::Render() { m_dialog.Render(false); }
 
 void CDuelOptions::OnClick(CFObject* sender, int) {
-    m_controller->Disable();
-    m_layout->SetChildrenFollow(false);
-    m_layout->PlayPart("hide", false);
-    m_phase = PHASE_CLOSING;
+    m_dialog.Close(true);
     // Only a started duel takes the level number: a cancelled one must leave the level the player was
     // on, or a later restart would play the duel's record as that level.
     if (sender == nullptr || sender->GetTag() != START_TAG) {

@@ -4,20 +4,18 @@
 // polls IsClosed and deletes it.
 #pragma once
 
-#include <memory>
+#include "game/play/dialogs/CDialogLayout.h"
 
 class CFAnimation;
-class CFAnimationLayer;
 class CFButton;
 class CFObject;
-class CFObjectController;
 class CFSlider;
 
 class CDuelOptions {
 public:
-    static constexpr int PHASE_SHOWING = 0;
-    static constexpr int PHASE_CLOSING = 1;
-    static constexpr int PHASE_RUNNING = 2;
+    static constexpr int PHASE_SHOWING = CFDialog::PHASE_SHOWING;
+    static constexpr int PHASE_CLOSING = CFDialog::PHASE_CLOSING;
+    static constexpr int PHASE_RUNNING = CFDialog::PHASE_RUNNING;
 
     // A strength step: the track frames that select it, the slider value it snaps to, the picture frame,
     // the figures shown, the level number and the screen of the duel.
@@ -35,8 +33,8 @@ public:
     // Shows ("DuelOptions", "main") at the screen centre and starts "show", with the track and the
     // picture on the middle strength.
     CDuelOptions();
-    // Deletes the buttons, the slider, the layout, the widget root and the layer.
-    ~CDuelOptions();
+    // The dialog deletes the buttons, the slider, the layout, the widget root and the layer.
+    ~CDuelOptions() = default;
     CDuelOptions(const CDuelOptions&) = delete;
     CDuelOptions& operator=(const CDuelOptions&) = delete;
 
@@ -45,32 +43,28 @@ public:
     // the step of the track's frame and shows that step.
     void Update(float dt);
     void Render();
-    bool IsClosed() const { return m_finished; }
+    bool IsClosed() const { return m_dialog.IsFinished(); }
 
     // The step of a track frame.
     static const Step& StepOfFrame(int frame);
     // The step a slider value starts: exactly 0 the first, exactly 1 the last, else the middle one.
     static const Step& StepOfValue(float value);
 
-    CFSlider* GetSlider() const { return m_slider.get(); }
-    CFButton* GetStartButton() const { return m_startButton.get(); }
-    CFButton* GetCancelButton() const { return m_cancelButton.get(); }
+    CFSlider* GetSlider() const { return m_slider; }
+    CFButton* GetStartButton() const { return m_startButton; }
+    CFButton* GetCancelButton() const { return m_cancelButton; }
     CFAnimation* GetTrack() const { return m_track; }
     CFAnimation* GetPicture() const { return m_picture; }
 
 private:
-    std::unique_ptr<CFButton> MakeButton(CFAnimation* visual, int tag);
+    CFButton* MakeButton(CFAnimation* visual, int tag);
     void ShowStep(const Step& step);
     void OnClick(CFObject* sender, int button);
 
-    int m_phase = PHASE_SHOWING;
-    bool m_finished = false;
-    std::unique_ptr<CFAnimationLayer> m_layer;
-    std::unique_ptr<CFAnimation> m_layout;
-    std::unique_ptr<CFObjectController> m_controller;
-    std::unique_ptr<CFButton> m_startButton;
-    std::unique_ptr<CFButton> m_cancelButton;
-    std::unique_ptr<CFSlider> m_slider;
+    CDialogLayout m_dialog;
+    CFButton* m_startButton = nullptr;
+    CFButton* m_cancelButton = nullptr;
+    CFSlider* m_slider = nullptr;
     CFAnimation* m_startVisual = nullptr;
     CFAnimation* m_cancelVisual = nullptr;
     CFAnimation* m_track = nullptr;

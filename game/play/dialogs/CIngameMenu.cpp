@@ -126,7 +126,7 @@ void CIngameMenu::Update(float dt) {
         }
         return;
     }
-    if (m_dialog.Step()) {
+    if (m_dialog.Step() == CFDialog::STEP_SHOWN) {
         BuildWidgets();
     }
     m_dialog.UpdateLayer(dt);
@@ -163,7 +163,7 @@ void CIngameMenu::OnClick(CFObject* sender, int) {
         ShowTrack(m_scene.NextMusicTrack());
         break;
     default:
-        m_dialog.Close();
+        m_dialog.Close(true);
         // Back to play confirms the settings: they are written at once, not lost to a later crash.
         SettingsControls::SaveConfirmedChanges(m_profilesAtOpen);
         break;

@@ -8,7 +8,7 @@
 CNoMoreMoves::CNoMoreMoves(CPlayScene& scene)
     : m_scene(scene), m_dialog(MODULE, EFFECT, false), m_duelVisual(m_dialog.Child(BUTTONS_OBJECT, TAG_DUEL)),
       m_restartVisual(m_dialog.Child(BUTTONS_OBJECT, TAG_RESTART)) {
-    CDialogLayout::StopAll({m_duelVisual, m_restartVisual});
+    CFDialog::StopAll({m_duelVisual, m_restartVisual});
 }
 
 CNoMoreMoves::~CNoMoreMoves() {
@@ -17,7 +17,7 @@ CNoMoreMoves::~CNoMoreMoves() {
 }
 
 void CNoMoreMoves::Update(float dt) {
-    if (m_dialog.Step()) {
+    if (m_dialog.Step() == CFDialog::STEP_SHOWN) {
         m_duelButton = m_dialog.Add<CFButton>(m_duelVisual, TAG_DUEL, MakeDelegate(this, &CNoMoreMoves::OnClick));
         m_restartButton =
             m_dialog.Add<CFButton>(m_restartVisual, TAG_RESTART, MakeDelegate(this, &CNoMoreMoves::OnClick));
@@ -48,6 +48,6 @@ void CNoMoreMoves::OnClick(CFObject* sender, int) {
         m_scene.SetDuelStartedFromNoMoves(true);
         return;
     }
-    m_dialog.Close();
+    m_dialog.Close(true);
     m_scene.RequestRestart();
 }

@@ -50,7 +50,7 @@ void CRules::ShowPage() {
 }
 
 void CRules::Update(float dt) {
-    if (m_dialog.Step()) {
+    if (m_dialog.Step() == CFDialog::STEP_SHOWN) {
         for (int tag = 0; tag < BUTTON_COUNT; ++tag) {
             m_buttons[tag] = m_dialog.Add<CFButton>(m_visuals[tag], tag, MakeDelegate(this, &CRules::OnClick));
         }
@@ -88,7 +88,7 @@ void CRules::OnClick(CFObject* sender, int) {
         ShowPage();
         break;
     default:
-        m_dialog.Close();
+        m_dialog.Close(true);
         break;
     }
 }

@@ -9,11 +9,11 @@ CTutorialScreen::CTutorialScreen() : m_dialog(MODULE, EFFECT, true), m_closeVisu
     if (CFAnimation* hidden = m_dialog.Child(HIDDEN_OBJECT, 0)) {
         hidden->SetVisible(false, true);
     }
-    CDialogLayout::StopAll({m_closeVisual});
+    CFDialog::StopAll({m_closeVisual});
 }
 
 void CTutorialScreen::Update(float dt) {
-    if (m_dialog.Step()) {
+    if (m_dialog.Step() == CFDialog::STEP_SHOWN) {
         m_closeButton = m_dialog.Add<CFButton>(m_closeVisual, 0, MakeDelegate(this, &CTutorialScreen::OnClick));
     }
     m_dialog.UpdateLayer(dt);
@@ -29,4 +29,4 @@ void CTutorialScreen::Render() {
     m_dialog.Render(false);
 }
 
-void CTutorialScreen::OnClick(CFObject*, int) { m_dialog.Close(); }
+void CTutorialScreen::OnClick(CFObject*, int) { m_dialog.Close(true); }

@@ -3,19 +3,17 @@
 // IsFinished reads GetAnswer and deletes it.
 #pragma once
 
-#include <memory>
+#include "game/play/dialogs/CDialogLayout.h"
 
 class CFAnimation;
-class CFAnimationLayer;
 class CFButton;
 class CFObject;
-class CFObjectController;
 
 class CYesNo {
 public:
-    static constexpr int PHASE_SHOWING = 0; // "show" playing, no buttons yet
-    static constexpr int PHASE_CLOSING = 1; // "hide" playing, the answer is fixed
-    static constexpr int PHASE_WAITING = 2;
+    static constexpr int PHASE_SHOWING = CFDialog::PHASE_SHOWING; // "show" playing, no buttons yet
+    static constexpr int PHASE_CLOSING = CFDialog::PHASE_CLOSING; // "hide" playing, the answer is fixed
+    static constexpr int PHASE_WAITING = CFDialog::PHASE_RUNNING;
 
     static constexpr int ANSWER_NONE = 0;
     static constexpr int ANSWER_YES = 1;
@@ -23,8 +21,8 @@ public:
 
     // Shows the question ("Profile", "delete_player") at the screen centre and starts "show".
     CYesNo();
-    // Deletes the buttons, the layout, the widget root and the layer.
-    ~CYesNo();
+    // The dialog deletes the buttons, the layout, the widget root and the layer.
+    ~CYesNo() = default;
     CYesNo(const CYesNo&) = delete;
     CYesNo& operator=(const CYesNo&) = delete;
 
@@ -33,26 +31,22 @@ public:
     void Update(float dt);
     void Render();
 
-    bool IsFinished() const { return m_finished; }
+    bool IsFinished() const { return m_dialog.IsFinished(); }
     // ANSWER_NONE until a button was clicked, then ANSWER_YES or ANSWER_NO; a layout without either
     // button finishes with ANSWER_NO (logged) once "show" has ended.
     int GetAnswer() const { return m_answer; }
-    int GetPhase() const { return m_phase; }
-    CFButton* GetYesButton() const { return m_yesButton.get(); }
-    CFButton* GetNoButton() const { return m_noButton.get(); }
+    int GetPhase() const { return m_dialog.GetPhase(); }
+    CFButton* GetYesButton() const { return m_yesButton; }
+    CFButton* GetNoButton() const { return m_noButton; }
 
 private:
-    std::unique_ptr<CFButton> MakeButton(CFAnimation* visual, int tag);
+    CFButton* MakeButton(CFAnimation* visual, int tag);
     void OnClick(CFObject* sender, int button);
 
-    int m_phase = PHASE_SHOWING;
     int m_answer = ANSWER_NONE;
-    bool m_finished = false;
-    std::unique_ptr<CFAnimationLayer> m_layer;
-    std::unique_ptr<CFAnimation> m_layout;
-    std::unique_ptr<CFObjectController> m_controller;
-    std::unique_ptr<CFButton> m_yesButton;
-    std::unique_ptr<CFButton> m_noButton;
+    CDialogLayout m_dialog;
+    CFButton* m_yesButton = nullptr;
+    CFButton* m_noButton = nullptr;
     CFAnimation* m_yesVisual = nullptr;
     CFAnimation* m_noVisual = nullptr;
 };
