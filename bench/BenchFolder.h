@@ -29,4 +29,3 @@ struct BenchFolder {
         std::filesystem::remove_all(folder);
     }
 };
-

@@ -71,7 +71,8 @@ public:
         return m_game;
     }
     // Runs whole frames until `done` holds; false after `limit` frames.
-    template <class Done> bool RunUntil(Done done, int limit) {
+    template <class Done>
+    bool RunUntil(Done done, int limit) {
         for (int i = 0; i < limit && !done(); ++i) {
             static_cast<CFScreen*>(m_game)->Update(FRAME_TIME);
         }

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int ITERATIONS = 20;
-constexpr int STRETCH_FRAMES = 3000;  // a stretch that has not ended by then is cut off
+constexpr int STRETCH_FRAMES = 3000; // a stretch that has not ended by then is cut off
 constexpr std::size_t CHAIN = 12;
 constexpr int REGULAR_LEVEL = 30;
 constexpr int DUEL_LEVEL = 58;

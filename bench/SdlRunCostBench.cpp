@@ -44,10 +44,10 @@ constexpr float REST_X = 796.0f; // the pointer rests here, away from every butt
 constexpr float REST_Y = 4.0f;
 
 struct RunFigures {
-    double menuCpu = -1.0;       // CPU seconds of MEASURED_SECONDS on the idle menu
-    double levelCpu = -1.0;      // and in level 1
-    double menuPeakMb = -1.0;    // the process's peak resident memory at the end of the menu's part
-    double levelPeakMb = -1.0;   // and at the end of level 1's
+    double menuCpu = -1.0;     // CPU seconds of MEASURED_SECONDS on the idle menu
+    double levelCpu = -1.0;    // and in level 1
+    double menuPeakMb = -1.0;  // the process's peak resident memory at the end of the menu's part
+    double levelPeakMb = -1.0; // and at the end of level 1's
     double menuFrames = 0.0;
     double levelFrames = 0.0;
 };

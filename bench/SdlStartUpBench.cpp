@@ -3,9 +3,9 @@
 // uploaded), the start to the first frame of the main menu (the loading screen's whole work on top,
 // leaving out the splash pictures' own display time), the longest single frame of the loading screen,
 // which must stay short enough that the bar moves smoothly, and the start to the first main-menu frame
-// as a player waits for it: the splash shown for its full time, frames run by the host's own loop. Each start runs in a child process
-// of its own, so every one is a cold start of the window system and the GL driver in that process; run
-// it on a display, e.g. under Xvfb through tests/sdl/run-with-display.sh (bench/run-benchmarks does).
+// as a player waits for it: the splash shown for its full time, frames run by the host's own loop. Each start runs in a
+// child process of its own, so every one is a cold start of the window system and the GL driver in that process; run it
+// on a display, e.g. under Xvfb through tests/sdl/run-with-display.sh (bench/run-benchmarks does).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -130,8 +130,7 @@ StartFigures StartGameAsAPlayer(const BenchFolder& bench) {
 
 // One start in a child process; the figures come back through a pipe.
 StartFigures StartInChild(const BenchFolder& bench, bool asAPlayer = false) {
-    return FiguresFromChild<StartFigures>(
-        [&] { return asAPlayer ? StartGameAsAPlayer(bench) : StartGame(bench); });
+    return FiguresFromChild<StartFigures>([&] { return asAPlayer ? StartGameAsAPlayer(bench) : StartGame(bench); });
 }
 
 // The folder, with the script's compiled cache written by a first start that is not measured: a player

@@ -7,13 +7,13 @@ struct CFEngineSettings {
     std::string logFile;
     std::string title;
     std::string iniFile;
-    bool flag24 = false;   // value for host bool state 24
+    bool flag24 = false; // value for host bool state 24
     int width = 800;
     int height = 600;
     bool windowed = true;
-    int bpp = 16;          // colour depth; the desktop's depth after ReadDesktopMode
+    int bpp = 16; // colour depth; the desktop's depth after ReadDesktopMode
     bool hideCursor = false;
-    bool flag18 = true;    // value for host bool state 18
+    bool flag18 = true; // value for host bool state 18
     int desktopWidth = 0;
     int desktopHeight = 0;
     int desktopBpp = 16;

@@ -114,8 +114,8 @@ void CFGuiScreen::Build(const char* module, bool fromMain) {
                 if (child == nullptr) {
                     if (m_missingChildLogged == 0) {
                         m_missingChildLogged = 1;
-                        LOG.Error(m_hge, "dialog %s lacks child %d of object %d; no widget for it",
-                                  GetName(), n, object);
+                        LOG.Error(m_hge, "dialog %s lacks child %d of object %d; no widget for it", GetName(), n,
+                                  object);
                     }
                     continue;
                 }
@@ -220,7 +220,8 @@ void CFGuiScreen::SetupStandardButtons(int nextScreen, bool atOnce) {
         }
     }
     if (closing == 0) {
-        LOG.Error(m_hge, "dialog %s has no bt_ok, bt_yes, bt_no or bt_cancel button and could never "
+        LOG.Error(m_hge,
+                  "dialog %s has no bt_ok, bt_yes, bt_no or bt_cancel button and could never "
                   "close; it finishes at once",
                   GetName());
         Finish();

@@ -72,8 +72,8 @@ void CFScreen::StartTransition(int mode, float duration, CFSprite* snapshot) {
         m_phaseCount = 1;
     } else if (mode == TRANSITION_BLACK) {
         m_phaseCount = 2;
-        const float corners[4][2] = {{0.0f, 0.0f}, {SCREEN_WIDTH, 0.0f}, {SCREEN_WIDTH, SCREEN_HEIGHT},
-                                     {0.0f, SCREEN_HEIGHT}};
+        const float corners[4][2] = {
+            {0.0f, 0.0f}, {SCREEN_WIDTH, 0.0f}, {SCREEN_WIDTH, SCREEN_HEIGHT}, {0.0f, SCREEN_HEIGHT}};
         for (int i = 0; i < 4; ++i) {
             m_quad.v[i] = HostVertex{corners[i][0], corners[i][1], 1.0f, 0u, 0.0f, 0.0f};
         }

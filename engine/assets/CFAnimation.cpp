@@ -68,7 +68,9 @@ CFAnimation::~CFAnimation() {
     }
 }
 
-void CFAnimation::ResetRenderWarnings() { s_nullSpriteLogged = false; }
+void CFAnimation::ResetRenderWarnings() {
+    s_nullSpriteLogged = false;
+}
 
 // ---- loading ----
 
@@ -136,8 +138,8 @@ bool CFAnimation::Load(CFResource* resource, const char* module, const char* eff
     }
     if (keysMissing && report) {
         source->structureReported = true;
-        LOG.Error(m_hge, "effect %s in module %s has objects with fewer keys than its %d frames",
-                  m_effectName.c_str(), m_moduleName.c_str(), m_effect.frameCount);
+        LOG.Error(m_hge, "effect %s in module %s has objects with fewer keys than its %d frames", m_effectName.c_str(),
+                  m_moduleName.c_str(), m_effect.frameCount);
     }
 
     m_entries.assign(m_effect.objects.size(), CFRenderEntry());
@@ -187,8 +189,8 @@ bool CFAnimation::LeadsBackToItself(const char* module, const char* effect) cons
     for (const CFAnimation* a = m_parent; a != nullptr; a = a->m_parent) {
         ++depth;
         if (a->m_moduleName == module && a->m_effectName == effect) {
-            LOG.Error(m_hge, "effect %s in module %s substitutes itself (through %s); not built again",
-                      effect, module, m_parent->m_effectName.c_str());
+            LOG.Error(m_hge, "effect %s in module %s substitutes itself (through %s); not built again", effect, module,
+                      m_parent->m_effectName.c_str());
             return true;
         }
     }
@@ -266,7 +268,9 @@ void CFAnimation::Play(bool loop) {
     PlayRange(loop, 0, m_effect.frameCount - 1);
 }
 
-void CFAnimation::PlayFrames(int first, int last, bool loop) { PlayRange(loop, first, last); }
+void CFAnimation::PlayFrames(int first, int last, bool loop) {
+    PlayRange(loop, first, last);
+}
 
 void CFAnimation::PlayPart(const std::string& name, bool loop) {
     for (const CFNamedPart& part : m_effect.namedParts) {
@@ -327,7 +331,9 @@ void CFAnimation::SetFrame(float frame, bool restart, bool recursive) {
     UpdateImpl(dt, ANIMATION_UPDATE_SEEK, recursive, &frame);
 }
 
-void CFAnimation::Update(float dt, int mode, bool recursive) { UpdateImpl(dt, mode, recursive, nullptr); }
+void CFAnimation::Update(float dt, int mode, bool recursive) {
+    UpdateImpl(dt, mode, recursive, nullptr);
+}
 
 void CFAnimation::UpdateImpl(float dt, int mode, bool recursive, const float* exactFrame) {
     const bool computed = m_playing != 0 || mode >= ANIMATION_UPDATE_EVALUATE;
@@ -634,8 +640,8 @@ CFAnimation* CFAnimation::GetSubstitutedByName(int object, const std::string& ef
             return child;
         }
     }
-    PLAIN_LOG.Error(m_hge, "Can't find substituted animation in [%s] with object [%d], name [%s]",
-                    m_effectName.c_str(), object, effect.c_str());
+    PLAIN_LOG.Error(m_hge, "Can't find substituted animation in [%s] with object [%d], name [%s]", m_effectName.c_str(),
+                    object, effect.c_str());
     return nullptr;
 }
 

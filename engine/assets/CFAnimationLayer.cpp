@@ -43,20 +43,30 @@ CFAnimationLayer::~CFAnimationLayer() {
     m_renderList.clear();
 }
 
-void CFAnimationLayer::AddMember(CFAnimation* animation) { m_members.push_back(animation); }
+void CFAnimationLayer::AddMember(CFAnimation* animation) {
+    m_members.push_back(animation);
+}
 
-void CFAnimationLayer::RemoveMember(CFAnimation* animation) { EraseFirst(m_members, animation); }
+void CFAnimationLayer::RemoveMember(CFAnimation* animation) {
+    EraseFirst(m_members, animation);
+}
 
 void CFAnimationLayer::AddEntry(CFRenderEntry* entry) {
     m_renderList.push_back(entry);
     m_needsSort = 1;
 }
 
-void CFAnimationLayer::RemoveEntry(CFRenderEntry* entry) { EraseFirst(m_renderList, entry); }
+void CFAnimationLayer::RemoveEntry(CFRenderEntry* entry) {
+    EraseFirst(m_renderList, entry);
+}
 
-void CFAnimationLayer::Attach(CFAnimation* animation) { m_attached.push_back(animation); }
+void CFAnimationLayer::Attach(CFAnimation* animation) {
+    m_attached.push_back(animation);
+}
 
-void CFAnimationLayer::Detach(CFAnimation* animation) { EraseFirst(m_attached, animation); }
+void CFAnimationLayer::Detach(CFAnimation* animation) {
+    EraseFirst(m_attached, animation);
+}
 
 void CFAnimationLayer::Update(float dt) {
     // By index: an update never removes members, but a command may show further animations.

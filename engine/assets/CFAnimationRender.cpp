@@ -36,8 +36,12 @@ CFFrameKey MakeEmptyKey() {
 }
 const CFFrameKey EMPTY_KEY = MakeEmptyKey();
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-int LerpInt(int a, int b, float t) { return static_cast<int>(static_cast<float>(a) + static_cast<float>(b - a) * t); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+int LerpInt(int a, int b, float t) {
+    return static_cast<int>(static_cast<float>(a) + static_cast<float>(b - a) * t);
+}
 
 // One modifier's value after dt more seconds: a weighted mean of sine waves swinging between its
 // minimum and maximum. A dt of exactly 0 keeps the value and the modifier's time.
@@ -308,9 +312,9 @@ void CFAnimation::Render(const CFRenderEntry& entry, float dx, float dy) {
             m_layer->MarkClipSet();
         }
     } else if (object.type == OBJECT_PARTICLE) {
-        CFParticleEntry* particles =
-            (object.particleEntry != -1 && m_resource != nullptr) ? m_resource->GetParticleEntry(object.particleEntry)
-                                                                   : nullptr;
+        CFParticleEntry* particles = (object.particleEntry != -1 && m_resource != nullptr)
+                                         ? m_resource->GetParticleEntry(object.particleEntry)
+                                         : nullptr;
         if (particles != nullptr && particles->manager != nullptr && particles->system != nullptr &&
             particles->manager->IsSystemAlive(particles->system)) {
             const bool moved = dx != 0.0f || dy != 0.0f;

@@ -39,9 +39,9 @@ struct CFEffect {
 
     std::string name;
     i32 frameCount = 0;
-    i32 duration = 0;                       // milliseconds for all frames together
+    i32 duration = 0; // milliseconds for all frames together
     u8 hasModifiers = 0;
-    std::vector<CFEffectObject> objects;    // gfx, clip and particle objects; index = object index
+    std::vector<CFEffectObject> objects; // gfx, clip and particle objects; index = object index
     std::vector<CFSoundObject> soundObjects;
     std::vector<CFNamedPart> namedParts;
     std::vector<CFCommand> commands;

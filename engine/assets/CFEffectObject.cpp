@@ -15,8 +15,8 @@ CFEffectObject CFEffectObject::Clip(const std::string& name, int value) {
     return object;
 }
 
-CFEffectObject CFEffectObject::Particle(const std::string& name, const std::string& particleFile, int sprite,
-                                        int value, int additive) {
+CFEffectObject CFEffectObject::Particle(const std::string& name, const std::string& particleFile, int sprite, int value,
+                                        int additive) {
     CFEffectObject object = Gfx(name, value);
     object.type = OBJECT_PARTICLE;
     object.particleFile = particleFile;

@@ -18,14 +18,14 @@ constexpr i32 OBJECT_PARTICLES_ADDITIVE = 1;
 struct CFEffectObject {
     // How a child animation built for this object follows it; every option starts on.
     struct InheritOptions {
-        i32 position = 1;       // follow the position (spread by the scale, rotated about it)
+        i32 position = 1;         // follow the position (spread by the scale, rotated about it)
         float scaleFactor = 1.0f; // 0: scale not passed on; else child scale *= (parent - 1) * factor + 1
-        i32 angle = 1;          // add the parent's angle
-        i32 option4 = 1;        // stored only
-        i32 option5 = 1;        // stored only
-        i32 alpha = 1;          // multiply the alpha by the parent's alpha / 255
-        i32 depth = 1;          // add the parent's depth
-        i32 option8 = 1;        // stored only
+        i32 angle = 1;            // add the parent's angle
+        i32 option4 = 1;          // stored only
+        i32 option5 = 1;          // stored only
+        i32 alpha = 1;            // multiply the alpha by the parent's alpha / 255
+        i32 depth = 1;            // add the parent's depth
+        i32 option8 = 1;          // stored only
     };
 
     // An animation that an instance builds as a child standing in for this object.
@@ -42,14 +42,14 @@ struct CFEffectObject {
                                    int additive);
 
     std::string name;
-    std::vector<CFFrameKey> keys;              // index = frame number
-    std::vector<Substitution> substitutions;   // in the order the script gave them
+    std::vector<CFFrameKey> keys;            // index = frame number
+    std::vector<Substitution> substitutions; // in the order the script gave them
     InheritOptions inherit;
     std::vector<CFParamModifier> modifiers;
     i32 type = OBJECT_GFX;
-    std::string particleFile;                  // particle objects only
-    i32 spriteIndex = -1;                      // particle objects only
-    i32 particleEntry = -1;                    // the manager's particle entry once set up, -1 before
-    i32 additive = 0;                          // particle objects only
-    i32 value = 0;                             // the creating method's int argument, stored
+    std::string particleFile; // particle objects only
+    i32 spriteIndex = -1;     // particle objects only
+    i32 particleEntry = -1;   // the manager's particle entry once set up, -1 before
+    i32 additive = 0;         // particle objects only
+    i32 value = 0;            // the creating method's int argument, stored
 };

@@ -16,11 +16,11 @@ class CFFont {
 public:
     // One slot of the glyph table; sprite null = the font has no glyph for the code.
     struct Glyph {
-        i32 left = 0;      // drawn at (pen x - left, pen y - top)
-        i32 right = 0;     // the pen advances by |right - left| + spacing + glyph gap
+        i32 left = 0;  // drawn at (pen x - left, pen y - top)
+        i32 right = 0; // the pen advances by |right - left| + spacing + glyph gap
         i32 top = 0;
         CFSprite* sprite = nullptr;
-        u8 duplicate = 0;  // the file held further records for this code (the first one won)
+        u8 duplicate = 0; // the file held further records for this code (the first one won)
     };
 
     // One slot per UTF-16 unit 0..0xFFFE; 0xFFFF never has a glyph.

@@ -10,8 +10,8 @@ constexpr float WEIGHT_FALLOFF = 1.5f;
 
 } // namespace
 
-CFParamModifier CFParamModifier::Make(int target, int wave, int count, float minimum, float maximum,
-                                      float periodLowMs, float periodHighMs, Hge* random) {
+CFParamModifier CFParamModifier::Make(int target, int wave, int count, float minimum, float maximum, float periodLowMs,
+                                      float periodHighMs, Hge* random) {
     CFParamModifier modifier;
     modifier.target = target;
     modifier.wave = wave == MODIFIER_WAVE_SINE ? MODIFIER_WAVE_SINE : 0;

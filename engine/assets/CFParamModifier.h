@@ -35,6 +35,6 @@ struct CFParamModifier {
     float periodLow = 0.0f;  // seconds
     float periodHigh = 0.0f; // seconds
     std::vector<Pair> pairs;
-    float value = 0.0f;      // run-time
-    float time = 0.0f;       // run-time
+    float value = 0.0f; // run-time
+    float time = 0.0f;  // run-time
 };

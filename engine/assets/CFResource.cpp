@@ -312,17 +312,17 @@ void CFResource::ClearPreloadSkips() {
 
 const CFTextureEntry* CFResource::GetTextureEntry(int index) const {
     return (index >= 0 && index < static_cast<int>(m_textures.size())) ? &m_textures[static_cast<std::size_t>(index)]
-                                                                        : nullptr;
+                                                                       : nullptr;
 }
 
 const CFSpriteEntry* CFResource::GetSpriteEntry(int index) const {
     return (index >= 0 && index < static_cast<int>(m_sprites.size())) ? &m_sprites[static_cast<std::size_t>(index)]
-                                                                       : nullptr;
+                                                                      : nullptr;
 }
 
 const CFFontEntry* CFResource::GetFontEntry(int index) const {
     return (index >= 0 && index < static_cast<int>(m_fonts.size())) ? &m_fonts[static_cast<std::size_t>(index)]
-                                                                     : nullptr;
+                                                                    : nullptr;
 }
 
 // ---- particles ----

@@ -72,6 +72,6 @@ struct CFParticleEntry {
     CFParticleManager* manager = nullptr; // owned
     CFParticleSystem* system = nullptr;   // owned by the manager; null until a command spawns it
     CFParticleInfo info;
-    CFSprite* sprite = nullptr;           // the resource manager's sprite entry, not owned here
+    CFSprite* sprite = nullptr; // the resource manager's sprite entry, not owned here
     bool inUse = false;
 };

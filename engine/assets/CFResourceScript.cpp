@@ -166,7 +166,8 @@ bool CFResource::LoadScript(const char* scriptName) {
     if (GetFileSize(marker) >= 0) {
         // The script library stops the program on some damaged byte code that passes every check of ours:
         // a marker left behind means the last start died inside the cache, so it is never trusted again.
-        LOG.Warning(m_hge, "The last start ended while running the compiled script %s; it is deleted "
+        LOG.Warning(m_hge,
+                    "The last start ended while running the compiled script %s; it is deleted "
                     "and the script is compiled again",
                     cacheName.c_str());
         if (RemoveFile(cacheName) || GetFileSize(cacheName) < 0) {
@@ -272,13 +273,12 @@ bool CFResource::RunScript(const std::string& fileName) {
         int result = context->Execute();
         if (result == asEXECUTION_ABORTED) {
             ScriptError("[E] Resource: Script %s was stopped after %lld statements; it does not end", fileName.c_str(),
-                       s_statementBudget);
+                        s_statementBudget);
         } else if (result == asEXECUTION_EXCEPTION) {
             ScriptError("[E] Resource: Script exception \"%s\" in %s, line %d", context->GetExceptionString(),
-                       context->GetExceptionFunction() != nullptr
-                           ? context->GetExceptionFunction()->GetDeclaration()
-                           : "?",
-                       context->GetExceptionLineNumber());
+                        context->GetExceptionFunction() != nullptr ? context->GetExceptionFunction()->GetDeclaration()
+                                                                   : "?",
+                        context->GetExceptionLineNumber());
         }
         ran = result == asEXECUTION_FINISHED;
         context->Release();
@@ -406,8 +406,8 @@ void CFResource::CreateObjectBound(ScriptString* name, int value) {
     m_rectMode = 1;
 }
 
-void CFResource::SetInheritOptions(int position, float scale, int angle, int option4, int option5, int alpha,
-                                   int depth, int option8) {
+void CFResource::SetInheritOptions(int position, float scale, int angle, int option4, int option5, int alpha, int depth,
+                                   int option8) {
     CFEffectObject::InheritOptions options;
     options.position = position;
     options.scaleFactor = scale;

@@ -19,5 +19,5 @@ struct CFSoundKey {
     i32 pan = 0;        // passed to the host when playing
     float pitch = 1.0f; // passed to the host when playing
     i32 type = 0;
-    u8 done = 0;        // run-time mark of an animation's own copy
+    u8 done = 0; // run-time mark of an animation's own copy
 };

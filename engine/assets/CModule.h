@@ -26,11 +26,11 @@ struct CModule {
                               int additive);
     bool CreateObjectSfx(const std::string& objectName, int value);
 
-    std::string name;               // compared exactly
-    std::vector<CFEffect> effects;  // in declaration order
-    i32 loadedObjects = 0;          // objects already loaded
-    i32 totalObjects = 0;           // gfx, clip and particle objects of all effects
-    i32 resumeEffect = 0;           // where the next partial load goes on
+    std::string name;              // compared exactly
+    std::vector<CFEffect> effects; // in declaration order
+    i32 loadedObjects = 0;         // objects already loaded
+    i32 totalObjects = 0;          // gfx, clip and particle objects of all effects
+    i32 resumeEffect = 0;          // where the next partial load goes on
     i32 resumeObject = 0;
 
 private:

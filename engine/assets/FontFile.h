@@ -17,25 +17,25 @@ constexpr std::uint16_t FONT_NO_GLYPH_CODE = 0xFFFF;
 
 #pragma pack(push, 1)
 struct FontFileHeader {
-    char id[5];                 // "HMFNT", no terminator
-    std::uint8_t versionMajor;  // 2
-    std::uint8_t versionMinor;  // 0
-    std::int8_t lineTop;        // with lineBottom: line height = |lineBottom - lineTop|
+    char id[5];                // "HMFNT", no terminator
+    std::uint8_t versionMajor; // 2
+    std::uint8_t versionMinor; // 0
+    std::int8_t lineTop;       // with lineBottom: line height = |lineBottom - lineTop|
     std::int8_t lineBottom;
-    std::int8_t glyphGap;       // extra advance after every glyph, pixels
+    std::int8_t glyphGap; // extra advance after every glyph, pixels
     std::uint16_t pageCount;
     std::uint16_t glyphCount;
 };
 
 struct FontFileGlyph {
-    std::uint16_t code;         // UTF-16 unit
-    std::uint16_t page;         // page image index
-    std::uint8_t x;             // the glyph's rectangle on its page, pixels
+    std::uint16_t code; // UTF-16 unit
+    std::uint16_t page; // page image index
+    std::uint8_t x;     // the glyph's rectangle on its page, pixels
     std::uint8_t y;
     std::uint8_t width;
     std::uint8_t height;
-    std::int8_t left;           // drawn at (pen x - left, pen y - top)
-    std::int8_t right;          // advance = |right - left| (+ spacing + glyph gap)
+    std::int8_t left;  // drawn at (pen x - left, pen y - top)
+    std::int8_t right; // advance = |right - left| (+ spacing + glyph gap)
     std::int8_t top;
 };
 #pragma pack(pop)

@@ -185,12 +185,10 @@ bool RegisterStringType(asIScriptEngine* engine) {
                                        asCALL_CDECL_OBJLAST) >= 0;
     ok &= engine->RegisterObjectMethod("string", "string@ opAdd(const string &in) const", asFUNCTION(Add),
                                        asCALL_CDECL_OBJLAST) >= 0;
-    ok &= engine->RegisterObjectMethod("string", "uint8 &opIndex(uint)", asFUNCTION(Index),
-                                       asCALL_CDECL_OBJLAST) >= 0;
+    ok &= engine->RegisterObjectMethod("string", "uint8 &opIndex(uint)", asFUNCTION(Index), asCALL_CDECL_OBJLAST) >= 0;
     ok &= engine->RegisterObjectMethod("string", "const uint8 &opIndex(uint) const", asFUNCTION(Index),
                                        asCALL_CDECL_OBJLAST) >= 0;
-    ok &= engine->RegisterObjectMethod("string", "uint length() const", asFUNCTION(Length),
-                                       asCALL_CDECL_OBJLAST) >= 0;
+    ok &= engine->RegisterObjectMethod("string", "uint length() const", asFUNCTION(Length), asCALL_CDECL_OBJLAST) >= 0;
 
     ok &= RegisterNumber<double, NumberText<double>>(engine, "double");
     ok &= RegisterNumber<float, NumberText<float>>(engine, "float");

@@ -5,8 +5,8 @@
 #include "engine/core/CFMath.h"
 
 struct CFParticle {
-    CFVector location;      // logical pixels
-    CFVector velocity;      // logical pixels per step
+    CFVector location; // logical pixels
+    CFVector velocity; // logical pixels per step
     float gravity = 0.0f;
     float radialAccel = 0.0f;
     float tangentialAccel = 0.0f;

@@ -28,33 +28,33 @@ struct CFParticleInfo {
     // than the record logs a "[W]" line naming it and its size and is read as ReadRecord reads it (true).
     static bool LoadFile(const char* file, CFParticleInfo* info);
 
-    u32 spriteSlot;          // 0 in files and in memory: drawing pointers do not fit 4 bytes everywhere
-    i32 emission;            // particles per second
-    float lifetime;          // seconds the emitter emits after it is fired; PARTICLE_ENDLESS = endless
-    float particleLifeMin;   // seconds
+    u32 spriteSlot;        // 0 in files and in memory: drawing pointers do not fit 4 bytes everywhere
+    i32 emission;          // particles per second
+    float lifetime;        // seconds the emitter emits after it is fired; PARTICLE_ENDLESS = endless
+    float particleLifeMin; // seconds
     float particleLifeMax;
-    float direction;         // radians, 0 points up
-    float spread;            // radians, centred on the direction
-    u8 relative;             // non-zero: the direction follows the emitter's movement
+    float direction; // radians, 0 points up
+    float spread;    // radians, centred on the direction
+    u8 relative;     // non-zero: the direction follows the emitter's movement
     u8 padding[3];
-    float speedMin;          // logical pixels per step
+    float speedMin; // logical pixels per step
     float speedMax;
     float gravityMin;
     float gravityMax;
-    float radialAccelMin;    // away from the emitter
+    float radialAccelMin; // away from the emitter
     float radialAccelMax;
     float tangentialAccelMin;
     float tangentialAccelMax;
-    float sizeStart;         // sprite scale
+    float sizeStart; // sprite scale
     float sizeEnd;
-    float sizeVar;           // 0..1
-    float spinStart;         // radians per second
+    float sizeVar;   // 0..1
+    float spinStart; // radians per second
     float spinEnd;
-    float spinVar;           // 0..1
-    CFColor colorStart;      // each component 0..1
+    float spinVar;      // 0..1
+    CFColor colorStart; // each component 0..1
     CFColor colorEnd;
-    float colorVar;          // 0..1, for red, green and blue
-    float alphaVar;          // 0..1
+    float colorVar; // 0..1, for red, green and blue
+    float alphaVar; // 0..1
 };
 
 static_assert(sizeof(CFParticleInfo) == PARTICLE_FILE_SIZE, "the particle record is the 128-byte file image");

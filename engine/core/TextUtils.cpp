@@ -37,7 +37,8 @@ std::wstring StringToWide(const char* text) {
         return out;
     }
     for (const char* p = text; *p != '\0'; ++p) {
-        out += static_cast<wchar_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<signed char>(*p))));
+        out +=
+            static_cast<wchar_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<signed char>(*p))));
     }
     return out;
 }

@@ -70,7 +70,9 @@ void CFDialog::Close(bool childrenStay) {
     m_phase = PHASE_CLOSING;
 }
 
-bool CFDialog::IsPlaying() const { return m_layout != nullptr && m_layout->IsPlaying(); }
+bool CFDialog::IsPlaying() const {
+    return m_layout != nullptr && m_layout->IsPlaying();
+}
 
 int CFDialog::Step() {
     if (m_finished || IsPlaying()) {
@@ -93,9 +95,13 @@ int CFDialog::Step() {
     }
 }
 
-void CFDialog::UpdateLayer(float dt) { m_layer->Update(dt); }
+void CFDialog::UpdateLayer(float dt) {
+    m_layer->Update(dt);
+}
 
-void CFDialog::UpdateWidgets(float dt) { m_root->Update(dt); }
+void CFDialog::UpdateWidgets(float dt) {
+    m_root->Update(dt);
+}
 
 void CFDialog::Render(bool widgets) {
     m_layer->Render();
@@ -130,4 +136,6 @@ void CFDialog::Remove(CFObject* widget) {
     }
 }
 
-void CFDialog::AddToRoot(CFObject* widget) { m_root->AddObject(widget); }
+void CFDialog::AddToRoot(CFObject* widget) {
+    m_root->AddObject(widget);
+}

@@ -6,10 +6,7 @@
 #include "engine/assets/CFResource.h"
 #include "engine/core/ScreenSpace.h"
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 CFMouse* CFMouse::s_instance = nullptr;
 

@@ -113,7 +113,8 @@ void CFSlider::Layout(bool withBody) {
     if (frames < 1 || track->GetObjectCount() < 2) {
         if (m_brokenTrackLogged == 0) {
             m_brokenTrackLogged = 1;
-            LOG.Error(m_hge, "track %s has %d objects and %d frames; a track needs the thumb, the body "
+            LOG.Error(m_hge,
+                      "track %s has %d objects and %d frames; a track needs the thumb, the body "
                       "and a frame, so the slider stays empty",
                       track->GetEffectName().c_str(), track->GetObjectCount(), frames);
         }
@@ -167,7 +168,8 @@ void CFSlider::StepDrag() {
         if (m_stillThumbLogged == 0) {
             m_stillThumbLogged = 1;
             CFAnimation* track = FirstTrack();
-            LOG.Warning(m_hge, "the thumb of track %s sits at the same place on the first and the last "
+            LOG.Warning(m_hge,
+                        "the thumb of track %s sits at the same place on the first and the last "
                         "frame; dragging it changes nothing",
                         track != nullptr ? track->GetEffectName().c_str() : "");
         }

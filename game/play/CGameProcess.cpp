@@ -19,6 +19,7 @@
 #include "game/play/board/CChip.h"
 #include "game/play/board/CGameField.h"
 #include "game/play/board/CLevelBase.h"
+#include "game/play/board/CMoveIndicator.h"
 #include "game/play/board/CScoreKeeper.h"
 #include "game/play/bonus/CBonusLevel1.h"
 #include "game/play/bonus/CBonusLevel2.h"
@@ -27,7 +28,6 @@
 #include "game/play/bonus/CBonusLevel5.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CItemScrolls.h"
-#include "game/play/board/CMoveIndicator.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/IInGameParts.h"
@@ -234,8 +234,9 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
     std::snprintf(module, sizeof(module), "Background_%d", m_stageNumber);
     // The modules the level's pieces draw from; loading one already loaded changes nothing.
     if (resources != nullptr) {
-        const char* modules[] = {"Common", "Field", "Interface", "Potion", "DoviveZezuv", module,
-                                 store->GetChipSetGroup().c_str(), "Profile", "DuelOptions"};
+        const char* modules[] = {
+            "Common",  "Field",      "Interface", "Potion", "DoviveZezuv", module, store->GetChipSetGroup().c_str(),
+            "Profile", "DuelOptions"};
         for (const char* name : modules) {
             resources->LoadModule(name, -1);
         }
@@ -735,7 +736,9 @@ void CGameProcess::SetPotionPaused(bool paused) {
     }
 }
 
-int CGameProcess::GetMana(int side) { return m_parts != nullptr ? m_parts->GetMana(side) : 0; }
+int CGameProcess::GetMana(int side) {
+    return m_parts != nullptr ? m_parts->GetMana(side) : 0;
+}
 
 void CGameProcess::OpenNoMoreMoves() {
     if (m_parts != nullptr) {
@@ -743,7 +746,9 @@ void CGameProcess::OpenNoMoreMoves() {
     }
 }
 
-CGameField* CGameProcess::GetField() const { return dynamic_cast<CGameField*>(m_board.get()); }
+CGameField* CGameProcess::GetField() const {
+    return dynamic_cast<CGameField*>(m_board.get());
+}
 
 int CGameProcess::GetSideInTurn() {
     CGameField* field = GetField();
@@ -771,7 +776,9 @@ bool CGameProcess::IsAnyMoveLeft() {
     return field == nullptr || !field->GetMoveIndicator()->GetCandidates().empty();
 }
 
-int CGameProcess::GetDuelOutcome() { return m_board != nullptr ? m_board->GetDuelOutcome() : 0; }
+int CGameProcess::GetDuelOutcome() {
+    return m_board != nullptr ? m_board->GetDuelOutcome() : 0;
+}
 
 bool CGameProcess::IsHintHeldByBoard() {
     return GetField() != nullptr && m_giggle != nullptr && m_giggle->GetWindow() != nullptr &&
@@ -797,7 +804,9 @@ const std::vector<CBoardCell*>& CGameProcess::GetCells() {
     return m_board != nullptr ? m_board->GetCells() : s_noCells;
 }
 
-int CGameProcess::GetHintState() { return m_giggle != nullptr ? m_giggle->GetState() : 0; }
+int CGameProcess::GetHintState() {
+    return m_giggle != nullptr ? m_giggle->GetState() : 0;
+}
 
 void CGameProcess::SetHintState(int state) {
     if (m_giggle != nullptr) {

@@ -1,12 +1,12 @@
 // The in-game screen's own-piece parts: potion, mana indicator, the computer's cursor and the dialogs.
 #include "game/play/CInGameParts.h"
 
-#include "game/play/hud/CCpuMouse.h"
-#include "game/play/hud/CGiggle.h"
 #include "game/play/dialogs/CIngameMenu.h"
-#include "game/play/hud/CMagicScroll.h"
 #include "game/play/dialogs/CNoMoreMoves.h"
 #include "game/play/dialogs/CRules.h"
+#include "game/play/hud/CCpuMouse.h"
+#include "game/play/hud/CGiggle.h"
+#include "game/play/hud/CMagicScroll.h"
 #include "game/play/hud/CManaIndicator.h"
 #include "game/play/hud/CPotion.h"
 #include "game/play/scene/CPlayScene.h"
@@ -22,7 +22,9 @@ CInGameParts::~CInGameParts() {
     m_cursor.reset();
 }
 
-IInGameParts* CInGameParts::Create(CPlayScene& scene) { return new CInGameParts(scene); }
+IInGameParts* CInGameParts::Create(CPlayScene& scene) {
+    return new CInGameParts(scene);
+}
 
 void CInGameParts::BuildPotionAndMana(bool isDuel) {
     DeleteLevelParts();
@@ -70,9 +72,13 @@ void CInGameParts::RenderPanels() {
     }
 }
 
-void CInGameParts::RenderCursor() { m_cursor->Render(); }
+void CInGameParts::RenderCursor() {
+    m_cursor->Render();
+}
 
-bool CInGameParts::IsPotionEmpty() { return m_potion != nullptr && m_potion->IsEmpty(); }
+bool CInGameParts::IsPotionEmpty() {
+    return m_potion != nullptr && m_potion->IsEmpty();
+}
 
 void CInGameParts::SetPotionPaused(bool paused) {
     if (m_potion != nullptr) {
@@ -86,7 +92,9 @@ void CInGameParts::TogglePotionPause() {
     }
 }
 
-int CInGameParts::GetMana(int side) { return m_mana != nullptr ? m_mana->GetMana(side) : 0; }
+int CInGameParts::GetMana(int side) {
+    return m_mana != nullptr ? m_mana->GetMana(side) : 0;
+}
 
 void CInGameParts::SetMana(int side, int mana) {
     if (m_mana != nullptr) {
@@ -100,7 +108,9 @@ void CInGameParts::AddMana(int side, int amount, float x, float y) {
     }
 }
 
-bool CInGameParts::IsDialogOpen() { return m_menu != nullptr || m_rules != nullptr || m_noMoreMoves != nullptr; }
+bool CInGameParts::IsDialogOpen() {
+    return m_menu != nullptr || m_rules != nullptr || m_noMoreMoves != nullptr;
+}
 
 void CInGameParts::OpenMenu() {
     if (!IsDialogOpen()) {

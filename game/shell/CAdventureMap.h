@@ -32,7 +32,7 @@ public:
     // Location states.
     static constexpr int LOCATION_CLOSED = 0;
     static constexpr int LOCATION_OPENED = 1;
-    static constexpr int LOCATION_DUE = 2;           // its congratulation is owed
+    static constexpr int LOCATION_DUE = 2;            // its congratulation is owed
     static constexpr int LOCATION_CONGRATULATING = 3; // its window is open
     static constexpr int LOCATION_OPENING = 4;        // part "open" plays
 

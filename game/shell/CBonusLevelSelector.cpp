@@ -47,8 +47,8 @@ void CBonusLevelSelector::BuildButtons() {
     const int completed = ShellServices::CompletedLevels();
     for (int i = 0; i < BONUS_GAMES; ++i) {
         const bool open = completed >= RequiredLevels(i);
-        m_levelButtons[i] = m_dialog.Add<CFButton>(
-            m_levelVisuals[i], i + 1, open ? MakeDelegate(this, &CBonusLevelSelector::OnButton) : nullptr);
+        m_levelButtons[i] = m_dialog.Add<CFButton>(m_levelVisuals[i], i + 1,
+                                                   open ? MakeDelegate(this, &CBonusLevelSelector::OnButton) : nullptr);
         if (m_levelButtons[i] != nullptr && !open) {
             m_levelButtons[i]->SetEnabled(false);
         }
@@ -74,7 +74,9 @@ void CBonusLevelSelector::Render() {
     m_dialog.Render(true);
 }
 
-void CBonusLevelSelector::Close() { m_dialog.Close(false); }
+void CBonusLevelSelector::Close() {
+    m_dialog.Close(false);
+}
 
 void CBonusLevelSelector::OnButton(CFObject* sender, int) {
     if (sender == nullptr || GetState() != STATE_OPEN) {

@@ -22,7 +22,9 @@ Hge* Host() {
 }
 
 // The one-character text a key code stands for (letter and digit keys give their own character).
-char KeyChar(int key) { return static_cast<char>(key & 0xFF); }
+char KeyChar(int key) {
+    return static_cast<char>(key & 0xFF);
+}
 
 } // namespace
 
@@ -53,9 +55,13 @@ CCheatKey::~CCheatKey() {
     }
 }
 
-bool CCheatKey::IsCheatMode() { return CGameProcess::IsCheatMode(); }
+bool CCheatKey::IsCheatMode() {
+    return CGameProcess::IsCheatMode();
+}
 
-bool CCheatKey::ContinuesCode(int key) { return s_instance != nullptr && ContinuesCode(s_instance->m_typed, key); }
+bool CCheatKey::ContinuesCode(int key) {
+    return s_instance != nullptr && ContinuesCode(s_instance->m_typed, key);
+}
 
 bool CCheatKey::ContinuesCode(const std::string& typed, int key) {
     if (key == 0) {

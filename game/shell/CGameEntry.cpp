@@ -51,8 +51,8 @@ void CGameEntry::RemoveLeftoverSaves() {
     std::string cache = CFResource::CacheNameFor(m_scriptFile.c_str());
     int removed = RemoveLeftoverTemps(cache);
     if (removed > 0 && m_engine->GetHge() != nullptr) {
-        LOG.Info(m_engine->GetHge(), "%d temporary file(s) of an interrupted save beside \"%s\" removed",
-                 removed, cache.c_str());
+        LOG.Info(m_engine->GetHge(), "%d temporary file(s) of an interrupted save beside \"%s\" removed", removed,
+                 cache.c_str());
     }
 }
 
@@ -124,7 +124,8 @@ bool CGameEntry::CheckStartPictures() {
             }
             for (const CFFrameKey& key : object.keys) {
                 const CFSpriteEntry* sprite = resources->GetSpriteEntry(key.spriteIndex);
-                const CFTextureEntry* texture = sprite != nullptr ? resources->GetTextureEntry(sprite->texture) : nullptr;
+                const CFTextureEntry* texture =
+                    sprite != nullptr ? resources->GetTextureEntry(sprite->texture) : nullptr;
                 // Loaded and still without a handle: the host could not read the file.
                 if (texture != nullptr && texture->loaded != 0 && texture->texture == 0) {
                     EndForDataSet("the picture \"" + texture->file + "\" cannot be loaded");

@@ -13,18 +13,23 @@
 #include "game/shell/CScreenFactory.h"
 
 const char* const CLoading::EFFECT_FILES[EFFECT_COUNT] = {
-    "sfx/sounds/fill.ogg",           "sfx/sounds/items.ogg",           "sfx/sounds/select.ogg",
-    "sfx/sounds/collapse.ogg",       "sfx/sounds/fall.ogg",            "sfx/sounds/combo.ogg",
-    "sfx/sounds/bonus_appear.ogg",   "sfx/sounds/m_coin.ogg",          "sfx/sounds/m_amulet.ogg",
-    "sfx/sounds/explode.ogg",        "sfx/sounds/ml_rw.ogg",           "sfx/sounds/roller.ogg",
-    "sfx/sounds/shift.ogg",          "sfx/sounds/tornado_act.ogg",     "sfx/sounds/tornado_items.ogg",
-    "sfx/sounds/wooden.ogg",         "sfx/sounds/metal_1.ogg",         "sfx/sounds/metal_2.ogg",
-    "sfx/sounds/freeze.ogg",         "sfx/sounds/freeze_destroy.ogg",  "sfx/sounds/phantom_act.ogg",
-    "sfx/sounds/phantom_destroy.ogg", "sfx/sounds/done.ogg",           "sfx/sounds/scrolls.ogg",
-    "sfx/sounds/lowtime.ogg",        "sfx/sounds/win_level.ogg",       "sfx/sounds/spell_select.ogg",
-    "sfx/sounds/spell_swap.ogg",     "sfx/sounds/spell_shuffle.ogg",   "sfx/sounds/spell_transform.ogg",
-    "sfx/sounds/score_inc.ogg",      "sfx/sounds/bonus_items_flash.ogg", "sfx/sounds/map_show.ogg",
-    "sfx/sounds/special_figure.ogg",
+    "sfx/sounds/fill.ogg",          "sfx/sounds/items.ogg",
+    "sfx/sounds/select.ogg",        "sfx/sounds/collapse.ogg",
+    "sfx/sounds/fall.ogg",          "sfx/sounds/combo.ogg",
+    "sfx/sounds/bonus_appear.ogg",  "sfx/sounds/m_coin.ogg",
+    "sfx/sounds/m_amulet.ogg",      "sfx/sounds/explode.ogg",
+    "sfx/sounds/ml_rw.ogg",         "sfx/sounds/roller.ogg",
+    "sfx/sounds/shift.ogg",         "sfx/sounds/tornado_act.ogg",
+    "sfx/sounds/tornado_items.ogg", "sfx/sounds/wooden.ogg",
+    "sfx/sounds/metal_1.ogg",       "sfx/sounds/metal_2.ogg",
+    "sfx/sounds/freeze.ogg",        "sfx/sounds/freeze_destroy.ogg",
+    "sfx/sounds/phantom_act.ogg",   "sfx/sounds/phantom_destroy.ogg",
+    "sfx/sounds/done.ogg",          "sfx/sounds/scrolls.ogg",
+    "sfx/sounds/lowtime.ogg",       "sfx/sounds/win_level.ogg",
+    "sfx/sounds/spell_select.ogg",  "sfx/sounds/spell_swap.ogg",
+    "sfx/sounds/spell_shuffle.ogg", "sfx/sounds/spell_transform.ogg",
+    "sfx/sounds/score_inc.ogg",     "sfx/sounds/bonus_items_flash.ogg",
+    "sfx/sounds/map_show.ogg",      "sfx/sounds/special_figure.ogg",
 };
 
 CLoading::CLoading() {

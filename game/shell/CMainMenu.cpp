@@ -73,7 +73,7 @@ CMainMenu::CMainMenu() {
 
     void (CMainMenu::*handlers[BUTTON_COUNT])(CFObject*, int) = {
         &CMainMenu::OnStartGame, &CMainMenu::OnStartDuel, &CMainMenu::OnBonusGames, &CMainMenu::OnExit,
-        &CMainMenu::OnOptions,   &CMainMenu::OnPlayer,    &CMainMenu::OnCredits, &CMainMenu::OnPlayer,
+        &CMainMenu::OnOptions,   &CMainMenu::OnPlayer,    &CMainMenu::OnCredits,    &CMainMenu::OnPlayer,
     };
     for (int i = 0; i < BUTTON_COUNT; ++i) {
         auto* button = new CFButton(PlayServices::Resources());
@@ -146,14 +146,15 @@ bool CMainMenu::AreCreditsOpen() const {
 }
 
 bool CMainMenu::HasChild() const {
-    return m_bonusSelector != nullptr || m_options != nullptr || m_selectPlayer != nullptr || m_newPlayer != nullptr || m_duelOptions != nullptr ||
-           m_exitQuestion != nullptr;
+    return m_bonusSelector != nullptr || m_options != nullptr || m_selectPlayer != nullptr || m_newPlayer != nullptr ||
+           m_duelOptions != nullptr || m_exitQuestion != nullptr;
 }
 
 void CMainMenu::Update(float dt) {
     m_layer->Update(dt);
-    if (RunChild(m_bonusSelector, dt, &CBonusLevelSelector::IsClosed) || RunChild(m_options, dt, &COptions::IsClosed) || RunChild(m_selectPlayer, dt, &CSelectPlayer::IsClosed) ||
-        RunChild(m_newPlayer, dt, &CNewPlayer::IsClosed) || RunChild(m_duelOptions, dt, &CDuelOptions::IsClosed)) {
+    if (RunChild(m_bonusSelector, dt, &CBonusLevelSelector::IsClosed) || RunChild(m_options, dt, &COptions::IsClosed) ||
+        RunChild(m_selectPlayer, dt, &CSelectPlayer::IsClosed) || RunChild(m_newPlayer, dt, &CNewPlayer::IsClosed) ||
+        RunChild(m_duelOptions, dt, &CDuelOptions::IsClosed)) {
         return;
     }
     if (m_exitQuestion != nullptr) {

@@ -55,7 +55,9 @@ COptions::COptions() : m_profilesAtOpen(SettingsControls::TakeProfilesSnapshot()
     }
 }
 
-void COptions::ShowVolume(CFAnimation* track, int volume) { SettingsControls::ShowVolume(track, volume); }
+void COptions::ShowVolume(CFAnimation* track, int volume) {
+    SettingsControls::ShowVolume(track, volume);
+}
 
 void COptions::BuildWidgets() {
     m_okButton = MakeWidget<CFButton>(m_dialog, m_okVisual, TAG_OK);
@@ -91,7 +93,9 @@ void COptions::Update(float dt) {
     }
 }
 
-void COptions::Render() { m_dialog.Render(true); }
+void COptions::Render() {
+    m_dialog.Render(true);
+}
 
 void COptions::OnClick(CFObject* sender, int) {
     if (sender != nullptr && sender->GetTag() == TAG_CURSOR) {
@@ -103,4 +107,6 @@ void COptions::OnClick(CFObject* sender, int) {
     SettingsControls::SaveConfirmedChanges(m_profilesAtOpen);
 }
 
-void COptions::OnFullScreen(CFObject*, int) { SettingsControls::ToggleFullScreen(); }
+void COptions::OnFullScreen(CFObject*, int) {
+    SettingsControls::ToggleFullScreen();
+}

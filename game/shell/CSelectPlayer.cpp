@@ -175,7 +175,9 @@ void CSelectPlayer::Render() {
     }
 }
 
-void CSelectPlayer::OnOk(CFObject*, int) { m_dialog.Close(false); }
+void CSelectPlayer::OnOk(CFObject*, int) {
+    m_dialog.Close(false);
+}
 
 void CSelectPlayer::OnNewPlayer(CFObject* sender, int) {
     if (sender != nullptr && sender->IsEnabled() && m_newPlayer == nullptr) {

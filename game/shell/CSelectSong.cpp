@@ -59,9 +59,13 @@ void CSelectSong::Update(float dt) {
     }
 }
 
-void CSelectSong::Render() { m_dialog.Render(true); }
+void CSelectSong::Render() {
+    m_dialog.Render(true);
+}
 
-void CSelectSong::Hide() { m_dialog.Close(false); }
+void CSelectSong::Hide() {
+    m_dialog.Close(false);
+}
 
 void CSelectSong::OnButton(CFObject* sender, int) {
     if (sender == nullptr || GetState() != STATE_OPEN) {

@@ -38,8 +38,8 @@ CSongs::CSongs(int song) {
     m_layer = new CFAnimationLayer();
     m_controller = new CFObjectController(m_engine->GetMouse());
     // The wish is for this song alone: the first song and the replays always return to the map.
-    m_nextScreen = CGameProcess::DoSongsReturnToTrophyRoom() ? CScreenFactory::SCREEN_TROPHIES
-                                                             : CScreenFactory::SCREEN_MAP;
+    m_nextScreen =
+        CGameProcess::DoSongsReturnToTrophyRoom() ? CScreenFactory::SCREEN_TROPHIES : CScreenFactory::SCREEN_MAP;
     CGameProcess::SetSongsReturnToTrophyRoom(false);
     if (song < 0 || song >= SONG_COUNT) {
         LOG.Error(m_hge, "there is no song %d; the first one plays", song);

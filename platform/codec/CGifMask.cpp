@@ -131,12 +131,14 @@ bool CGifMask::Load(const std::string& file, std::string* reason) {
         if (desc.Interlace) {
             for (int pass = 0; pass < INTERLACE_PASSES && read; ++pass) {
                 for (int y = INTERLACE_START[pass]; y < desc.Height && read; y += INTERLACE_STEP[pass]) {
-                    read = DGifGetLine(gif, indices.data() + static_cast<std::size_t>(y) * desc.Width, desc.Width) != GIF_ERROR;
+                    read = DGifGetLine(gif, indices.data() + static_cast<std::size_t>(y) * desc.Width, desc.Width) !=
+                           GIF_ERROR;
                 }
             }
         } else {
             for (int y = 0; y < desc.Height && read; ++y) {
-                read = DGifGetLine(gif, indices.data() + static_cast<std::size_t>(y) * desc.Width, desc.Width) != GIF_ERROR;
+                read = DGifGetLine(gif, indices.data() + static_cast<std::size_t>(y) * desc.Width, desc.Width) !=
+                       GIF_ERROR;
             }
         }
         if (!read) {

@@ -268,8 +268,8 @@ std::uint32_t J2K_OpenFile(const char* file) {
 
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
-    if (!opj_setup_decoder(open->codec, &parameters) ||
-        !opj_read_header(open->stream, open->codec, &open->image) || open->image == nullptr) {
+    if (!opj_setup_decoder(open->codec, &parameters) || !opj_read_header(open->stream, open->codec, &open->image) ||
+        open->image == nullptr) {
         Fail(J2K_ERR_HEADER, open->libraryError);
         return 0;
     }
@@ -374,20 +374,34 @@ int J2K_getLastError() {
 
 const char* J2K_getErrorStr(int code) {
     switch (code) {
-    case J2K_OK: return "no error";
-    case J2K_ERR_OPEN: return "cannot open the file";
-    case J2K_ERR_FORMAT: return "not a JPEG 2000 file";
-    case J2K_ERR_HEADER: return "damaged or unsupported header";
-    case J2K_ERR_HANDLE: return "no such image";
-    case J2K_ERR_ARGUMENT: return "missing argument";
-    case J2K_ERR_OPTIONS: return "unknown decoding options";
-    case J2K_ERR_COMPONENTS: return "unsupported components";
-    case J2K_ERR_TOO_LARGE: return "picture too large";
-    case J2K_ERR_DECODE: return "damaged image data";
-    case J2K_NOTE_SIZE: return "size adjusted";
-    case J2K_ERR_MEMORY: return "out of memory";
-    case J2K_ERR_COLOR_SPACE: return "unsupported colour space";
-    default: return "unknown error";
+    case J2K_OK:
+        return "no error";
+    case J2K_ERR_OPEN:
+        return "cannot open the file";
+    case J2K_ERR_FORMAT:
+        return "not a JPEG 2000 file";
+    case J2K_ERR_HEADER:
+        return "damaged or unsupported header";
+    case J2K_ERR_HANDLE:
+        return "no such image";
+    case J2K_ERR_ARGUMENT:
+        return "missing argument";
+    case J2K_ERR_OPTIONS:
+        return "unknown decoding options";
+    case J2K_ERR_COMPONENTS:
+        return "unsupported components";
+    case J2K_ERR_TOO_LARGE:
+        return "picture too large";
+    case J2K_ERR_DECODE:
+        return "damaged image data";
+    case J2K_NOTE_SIZE:
+        return "size adjusted";
+    case J2K_ERR_MEMORY:
+        return "out of memory";
+    case J2K_ERR_COLOR_SPACE:
+        return "unsupported colour space";
+    default:
+        return "unknown error";
     }
 }
 

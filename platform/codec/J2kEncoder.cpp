@@ -44,9 +44,12 @@ int ResolutionsFor(int smallestSide) {
 
 OPJ_COLOR_SPACE ToLibrary(J2kColorSpace space) {
     switch (space) {
-    case J2kColorSpace::GRAY: return OPJ_CLRSPC_GRAY;
-    case J2kColorSpace::SYCC: return OPJ_CLRSPC_SYCC;
-    case J2kColorSpace::SRGB: break;
+    case J2kColorSpace::GRAY:
+        return OPJ_CLRSPC_GRAY;
+    case J2kColorSpace::SYCC:
+        return OPJ_CLRSPC_SYCC;
+    case J2kColorSpace::SRGB:
+        break;
     }
     return OPJ_CLRSPC_SRGB;
 }

@@ -10,7 +10,7 @@
 struct J2kPlane {
     int dx = 1;
     int dy = 1;
-    int precision = 8;      // bits per sample, 1..16
+    int precision = 8; // bits per sample, 1..16
     bool isSigned = false;
     std::vector<std::int32_t> samples;
 };

@@ -24,23 +24,23 @@ constexpr int HOST_VERSION = 340;
 
 // Host states, one numbering space shared by all kinds. A setter of the wrong kind is logged and ignored.
 enum HostFuncState {
-    HOST_FUNC_FRAME = 1,       // bool(): called once per frame; true ends Start
-    HOST_FUNC_FOCUS_LOST = 2,  // bool(): the window lost the input focus or was minimised
-    HOST_FUNC_FOCUS_GAIN = 3,  // bool(): the window got the focus back
-    HOST_FUNC_EXIT = 4,        // bool(): the user asked to close the window; true closes at once
+    HOST_FUNC_FRAME = 1,      // bool(): called once per frame; true ends Start
+    HOST_FUNC_FOCUS_LOST = 2, // bool(): the window lost the input focus or was minimised
+    HOST_FUNC_FOCUS_GAIN = 3, // bool(): the window got the focus back
+    HOST_FUNC_EXIT = 4,       // bool(): the user asked to close the window; true closes at once
 };
 
 enum HostStringState {
-    HOST_STRING_ICON = 6,      // window icon; a value below 0x10000 is a resource id (101 = the game icon)
-    HOST_STRING_TITLE = 7,     // window title
-    HOST_STRING_INI = 15,      // settings file name
-    HOST_STRING_LOG = 16,      // log file name
+    HOST_STRING_ICON = 6,  // window icon; a value below 0x10000 is a resource id (101 = the game icon)
+    HOST_STRING_TITLE = 7, // window title
+    HOST_STRING_INI = 15,  // settings file name
+    HOST_STRING_LOG = 16,  // log file name
 };
 
 enum HostIntState {
-    HOST_INT_WIDTH = 8,        // logical screen width in pixels
-    HOST_INT_HEIGHT = 9,       // logical screen height in pixels
-    HOST_INT_BPP = 10,         // colour depth: 16 or 32
+    HOST_INT_WIDTH = 8,  // logical screen width in pixels
+    HOST_INT_HEIGHT = 9, // logical screen height in pixels
+    HOST_INT_BPP = 10,   // colour depth: 16 or 32
 };
 
 enum HostBoolState {
@@ -73,8 +73,8 @@ enum HostKey {
     HOST_KEY_DOWN = 0x28,
     HOST_KEY_INSERT = 0x2D,
     HOST_KEY_DELETE = 0x2E,
-    HOST_KEY_0 = 0x30, // '0'..'9' = 0x30..0x39
-    HOST_KEY_A = 0x41, // 'A'..'Z' = 0x41..0x5A
+    HOST_KEY_0 = 0x30,  // '0'..'9' = 0x30..0x39
+    HOST_KEY_A = 0x41,  // 'A'..'Z' = 0x41..0x5A
     HOST_KEY_F1 = 0x70, // F1..F12 = 0x70..0x7B
     HOST_KEY_COMMA = 0xBC,
     HOST_KEY_MINUS = 0xBD,
@@ -103,12 +103,12 @@ enum HostEventFlag {
 
 // One queued input event (28 bytes).
 struct HostInputEvent {
-    i32 type;   // HostEventType
-    i32 key;    // key code; 1, 2, 4 for the mouse buttons
-    i32 flags;  // HostEventFlag bits
-    i32 chr;    // character of a key down, or 0
-    i32 wheel;  // wheel steps
-    float x;    // pointer position in window pixels
+    i32 type;  // HostEventType
+    i32 key;   // key code; 1, 2, 4 for the mouse buttons
+    i32 flags; // HostEventFlag bits
+    i32 chr;   // character of a key down, or 0
+    i32 wheel; // wheel steps
+    float x;   // pointer position in window pixels
     float y;
 };
 static_assert(sizeof(HostInputEvent) == 28, "input event record is 28 bytes");
@@ -124,10 +124,10 @@ enum HostBlend {
 };
 
 struct HostVertex {
-    float x, y;    // target pixels, origin top-left
-    float z;       // 0..1, ignored for ordering
-    u32 col;       // ARGB
-    float tx, ty;  // texture coordinates, 0..1 over the texture surface
+    float x, y;   // target pixels, origin top-left
+    float z;      // 0..1, ignored for ordering
+    u32 col;      // ARGB
+    float tx, ty; // texture coordinates, 0..1 over the texture surface
 };
 static_assert(sizeof(HostVertex) == 24, "vertex record is 24 bytes");
 

@@ -165,8 +165,8 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data, std
     } else if (!S_ISREG(st.st_mode)) {
         why = "not a regular file";
     } else if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
-        why = std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than the " +
-              std::to_string(maxBytes) + " allowed";
+        why = std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than the " + std::to_string(maxBytes) +
+              " allowed";
     } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         why = std::strerror(errno);
     } else {
@@ -281,8 +281,8 @@ int RemoveLeftoverTemps(const std::string& path) {
         std::string rest = name.substr(prefix.size());
         std::size_t dot = rest.find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size() ||
-            rest.find_first_not_of("0123456789.") != std::string::npos || rest.find('.', dot + 1) != std::string::npos ||
-            rest.substr(0, dot) == own) {
+            rest.find_first_not_of("0123456789.") != std::string::npos ||
+            rest.find('.', dot + 1) != std::string::npos || rest.substr(0, dot) == own) {
             continue;
         }
         std::string full = folder;

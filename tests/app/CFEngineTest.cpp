@@ -94,8 +94,8 @@ TEST_F(EngineTest, RequestIsBuiltUpdatedAndDrawnInTheSameFrame) {
 
     m_queue->RequestScreen(4);
     m_host->RunFrames(1);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"create 4", "update 4", "engine update", "render 4",
-                                                 "engine render"}));
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"create 4", "update 4", "engine update", "render 4", "engine render"}));
     EXPECT_EQ(m_host->GetSceneCount(), 1);
     EXPECT_EQ(m_queue->GetCurrentScreen(), 4);
 }
@@ -120,8 +120,8 @@ TEST_F(EngineTest, TwoRequestsInOneFrameReplaceTheFirstAtOnce) {
     m_queue->RequestScreen(2);
     m_host->RunFrames(1);
     // The first is rendered once into the snapshot and deleted without being shown.
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"create 1", "create 2", "render 1", "delete 1", "update 2",
-                                                 "render 2"}));
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"create 1", "create 2", "render 1", "delete 1", "update 2", "render 2"}));
     ASSERT_NE(m_engine->GetScreen(), nullptr);
     EXPECT_EQ(m_engine->GetScreen()->GetTransitionMode(), CFScreen::TRANSITION_FADE);
     EXPECT_NE(m_engine->GetSnapshotSprite(), nullptr);

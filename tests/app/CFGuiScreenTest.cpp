@@ -164,9 +164,8 @@ protected:
     }
     // Runs frames until the owner's dialog has left "show" (at most 2 s).
     void WaitShown() {
-        for (int i = 0; i < 120 && m_owner.dialog != nullptr &&
-                        m_owner.dialog->GetState() == CFGuiScreen::STATE_SHOWING;
-             ++i) {
+        for (int i = 0;
+             i < 120 && m_owner.dialog != nullptr && m_owner.dialog->GetState() == CFGuiScreen::STATE_SHOWING; ++i) {
             Host()->RunFrames(1);
         }
     }

@@ -105,7 +105,8 @@ protected:
 inline const std::string SCRIPT_HELPERS = R"(
 int Picture(CFResource@ r)
 {
-    int t = r.AddTexture("picture", ")" + TEST_PICTURE + R"(");
+    int t = r.AddTexture("picture", ")" + TEST_PICTURE +
+                                          R"(");
     return r.AddSprite("picture", t, 0, 0, 64, 32);
 }
 // A sprite key: sprite s at (x, y), colour (a, red, g, b), scale in per cent, angle in degrees.

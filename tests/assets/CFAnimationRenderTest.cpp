@@ -140,8 +140,8 @@ TEST_F(AnimationRenderTest, ChildrenInheritFromTheirParentObject) {
     for (int i = 0; i < static_cast<int>(sizeof(cases) / sizeof(cases[0])); ++i) {
         const InheritCase& c = cases[i];
         script << "r.CreateEffect(\"p" << i << "\", 1, 100);\nr.CreateObjectGfx(\"o\", 0);\n"
-               << "r.AddFrameGfx(-1, s, 128, 255, 255, 255, 100, 50, " << c.parentScale << ", " << c.parentScale
-               << ", " << c.parentAngle << ", 32, 16, 0, 10, 0);\n"
+               << "r.AddFrameGfx(-1, s, 128, 255, 255, 255, 100, 50, " << c.parentScale << ", " << c.parentScale << ", "
+               << c.parentAngle << ", 32, 16, 0, 10, 0);\n"
                << "r.SetInheritOptions(" << c.options << ");\nr.SubstituteAnimation(\"m\", \"child\");\n";
     }
     Make(script.str(), SCRIPT_HELPERS);
@@ -354,7 +354,8 @@ TEST_F(AnimationSoundTest, TwoInstancesShareTheSampleAndDeletingStopsIt) {
 
 TEST_F(AnimationRenderTest, TextsTakeTheEntryColourAndTheTextSettings) {
     Make(R"(
-        int font = r.AddFont("body", ")" + std::string(RW_GAME_DIR) + R"(/DATA/FONTS/font1.hmchst11");
+        int font = r.AddFont("body", ")" +
+         std::string(RW_GAME_DIR) + R"(/DATA/FONTS/font1.hmchst11");
         r.AddText("greeting", font, 1, 3, 2, 0);
         r.CreateModule("m");
         r.CreateEffect("label", 1, 100);

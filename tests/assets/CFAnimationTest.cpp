@@ -204,7 +204,9 @@ TEST_F(AnimationTest, NamedPartsAndMissingNamesLoggedOncePerName) {
 
 namespace {
 std::vector<std::string> g_started;
-void RecordStart(const std::string& effect, const std::string& part) { g_started.push_back(effect + ":" + part); }
+void RecordStart(const std::string& effect, const std::string& part) {
+    g_started.push_back(effect + ":" + part);
+}
 } // namespace
 
 TEST_F(AnimationTest, StartObserverHearsWholeEffectsAndNamedPartsThatExist) {
@@ -275,8 +277,8 @@ TEST_F(AnimationTest, SubstitutedChildrenByIndexAndName) {
         int object;
         int n;
         const char* effect; // null: none
-    } cases[] = {{0, 0, "a"}, {0, 1, "b"}, {0, 2, "a"}, {0, 3, nullptr}, {1, 0, "b"}, {1, 1, "button"},
-                 {2, 0, nullptr}};
+    } cases[] = {{0, 0, "a"}, {0, 1, "b"},      {0, 2, "a"},    {0, 3, nullptr},
+                 {1, 0, "b"}, {1, 1, "button"}, {2, 0, nullptr}};
     for (const Case& c : cases) {
         CFAnimation* child = p->GetSubstituted(c.object, c.n);
         if (c.effect == nullptr) {

@@ -36,8 +36,8 @@ TEST(ByteStream, FilesRoundTripAndDamageIsRefused) {
     struct Damage {
         const char* name;
         std::size_t at; // byte flipped; SIZE_MAX = cut the last byte instead
-    } damages[] = {{"mark", 0}, {"library version", 5}, {"length", 8}, {"checksum", 12}, {"body", 20},
-                   {"cut short", SIZE_MAX}};
+    } damages[] = {{"mark", 0},      {"library version", 5}, {"length", 8},
+                   {"checksum", 12}, {"body", 20},           {"cut short", SIZE_MAX}};
     for (const Damage& d : damages) {
         std::vector<std::uint8_t> bad = good;
         if (d.at == SIZE_MAX) {

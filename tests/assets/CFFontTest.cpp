@@ -63,8 +63,8 @@ struct FontLayout {
     i32 gap = 0;
     u16 pages = 1;
     std::vector<FontFileGlyph> records = AsciiRecords();
-    int declaredExtra = 0;   // glyph count beyond the records written
-    std::size_t cutAt = 0;   // when not 0, the file ends after this many bytes
+    int declaredExtra = 0; // glyph count beyond the records written
+    std::size_t cutAt = 0; // when not 0, the file ends after this many bytes
 };
 
 std::vector<std::uint8_t> FontBytes(const FontLayout& layout) {
@@ -80,7 +80,8 @@ std::vector<std::uint8_t> FontBytes(const FontLayout& layout) {
     std::vector<std::uint8_t> bytes(sizeof(header) + layout.records.size() * sizeof(FontFileGlyph));
     std::memcpy(bytes.data(), &header, sizeof(header));
     if (!layout.records.empty()) {
-        std::memcpy(bytes.data() + sizeof(header), layout.records.data(), layout.records.size() * sizeof(FontFileGlyph));
+        std::memcpy(bytes.data() + sizeof(header), layout.records.data(),
+                    layout.records.size() * sizeof(FontFileGlyph));
     }
     if (layout.cutAt != 0) {
         bytes.resize(layout.cutAt);
@@ -235,8 +236,16 @@ TEST_F(CFFontTest, CodesWithoutGlyphsDrawNothing) {
         EXPECT_EQ(font->GetStringWidthW(c.text.c_str()), 0);
     }
     // A narrow 0xFF byte widens (sign-extended) to 0xFFFF.
-    EXPECT_EQ(Drawn([&] { font->DrawString(0, 0, "a\xFF" "a", -1); }).size(), 2u);
-    EXPECT_EQ(font->GetStringWidth("a\xFF" "a"), 14);
+    EXPECT_EQ(Drawn([&] {
+                  font->DrawString(0, 0,
+                                   "a\xFF"
+                                   "a",
+                                   -1);
+              }).size(),
+              2u);
+    EXPECT_EQ(font->GetStringWidth("a\xFF"
+                                   "a"),
+              14);
 }
 
 TEST_F(CFFontTest, AlignmentPlacesTheFirstGlyph) {
@@ -328,9 +337,8 @@ TEST_F(CFFontTest, CodesCutShortByTheEndOfTheText) {
         std::size_t quads;
         i32 width;
     } cases[] = {
-        {L"ab@", 3, 20},     {L"ab@c", 2, 15},   {L"ab@c1", 2, 15},      {L"ab@c12", 2, 15},
-        {L"ab@cFF00", 2, 15}, {L"ab@cFF000", 2, 15}, {L"ab@b", 2, 15}, {L"ab@bX", 2, 15},
-        {L"@c", 0, 0},       {L"@b", 0, 0},
+        {L"ab@", 3, 20},       {L"ab@c", 2, 15}, {L"ab@c1", 2, 15}, {L"ab@c12", 2, 15}, {L"ab@cFF00", 2, 15},
+        {L"ab@cFF000", 2, 15}, {L"ab@b", 2, 15}, {L"ab@bX", 2, 15}, {L"@c", 0, 0},      {L"@b", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));

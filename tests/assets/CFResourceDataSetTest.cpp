@@ -262,8 +262,8 @@ TEST_F(DataSetTest, NamesThePlayPiecesUseExist) {
             panels.push_back(child.effect);
         }
     }
-    EXPECT_EQ(panels, std::vector<std::string>({"mana_indicator", "mana_indicator_2", "item_scroll_1s",
-                                                "item_scroll_2s"}));
+    EXPECT_EQ(panels,
+              std::vector<std::string>({"mana_indicator", "mana_indicator_2", "item_scroll_1s", "item_scroll_2s"}));
 
     std::vector<std::string> keys = {"score_000", "mana_indicator", "mana_indicator_2"};
     for (int colour = 1; colour <= 6; ++colour) {
@@ -359,9 +359,9 @@ TEST_F(DataSetTest, NamesTheBonusGamesUseExist) {
             EXPECT_TRUE(HasPart(*ok, part)) << module << " bt_ok " << part;
         }
     }
-    for (const char* key : {"REGULAR_LEVELS_STATISTICS_3_1_00", "REGULAR_LEVELS_STATISTICS_3_2_00",
-                            "REGULAR_LEVELS_STATISTICS_3_3_00", "REGULAR_LEVELS_STATISTICS_1_1_00",
-                            "REGULAR_LEVELS_STATISTICS_1_2_00"}) {
+    for (const char* key :
+         {"REGULAR_LEVELS_STATISTICS_3_1_00", "REGULAR_LEVELS_STATISTICS_3_2_00", "REGULAR_LEVELS_STATISTICS_3_3_00",
+          "REGULAR_LEVELS_STATISTICS_1_1_00", "REGULAR_LEVELS_STATISTICS_1_2_00"}) {
         EXPECT_NE(m_resources->GetText(key), nullptr) << key;
     }
 }
@@ -438,8 +438,8 @@ TEST_F(DataSetTest, NamesTheLevelEndUsesExist) {
     const CFEffect* moves = m_resources->FindEffect("Interface", "move_indicator");
     ASSERT_NE(moves, nullptr);
     EXPECT_GE(moves->frameCount, 21);
-    std::vector<std::string> keys = {"REGULAR_LEVELS_STATISTICS_1", "REGULAR_LEVELS_STATISTICS_2",
-                                     "REGULAR_LEVELS_STATISTICS_3", "REGULAR_LEVELS_STATISTICS_4",
+    std::vector<std::string> keys = {"REGULAR_LEVELS_STATISTICS_1",    "REGULAR_LEVELS_STATISTICS_2",
+                                     "REGULAR_LEVELS_STATISTICS_3",    "REGULAR_LEVELS_STATISTICS_4",
                                      "REGULAR_LEVELS_STATISTICS_5_00", "DUEL_LEVELS_STATISTICS_1",
                                      "DUEL_LEVELS_STATISTICS_1_12"};
     for (int k = 2; k <= 9; ++k) {
@@ -605,13 +605,14 @@ TEST_F(DataSetTest, EveryTextLineFitsThePictureThatShowsIt) {
                         }
                         ++checked;
                         if (framed) {
-                            const float border = std::clamp(BORDER_SHARE * (frame.right - frame.left), BORDER, MAX_BORDER);
+                            const float border =
+                                std::clamp(BORDER_SHARE * (frame.right - frame.left), BORDER, MAX_BORDER);
                             if (left < frame.left + border || left + width > frame.right - border) {
-                                ADD_FAILURE() << module.name << "/" << effect.name << " object " << object.name
-                                              << " frame " << f << ": \"" << Narrow(line) << "\" (" << entry->key
-                                              << ") spans " << left << ".." << left + width << ", its picture "
-                                              << frame.left << ".." << frame.right << " (" << width << " px in "
-                                              << frame.right - frame.left << ")";
+                                ADD_FAILURE()
+                                    << module.name << "/" << effect.name << " object " << object.name << " frame " << f
+                                    << ": \"" << Narrow(line) << "\" (" << entry->key << ") spans " << left << ".."
+                                    << left + width << ", its picture " << frame.left << ".." << frame.right << " ("
+                                    << width << " px in " << frame.right - frame.left << ")";
                                 reported = true;
                             }
                         } else if (width > SCREEN_WIDTH - 2 * BORDER) {
@@ -629,4 +630,3 @@ TEST_F(DataSetTest, EveryTextLineFitsThePictureThatShowsIt) {
 }
 
 } // namespace
-

@@ -60,7 +60,8 @@ protected:
 
 // Five gfx objects in two effects, all drawing sprite 0 of the icon texture.
 const std::string FIVE_OBJECTS = R"(
-    int t = r.AddTexture("icon", ")" + ICON + R"(");
+    int t = r.AddTexture("icon", ")" +
+                                 ICON + R"(");
     r.AddSprite("icon", t, 0, 0, 64, 64);
     r.CreateModule("m");
     r.CreateEffect("a", 1, 100);
@@ -123,8 +124,10 @@ TEST_F(ResourceTest, RestOfAPartlyLoadedModuleAndAnotherModuleInBetween) {
 
 TEST_F(ResourceTest, SpritesFontsAndTexturesOnFirstUse) {
     CFResource* res = Make(R"(
-        int t = r.AddTexture("icon", ")" + ICON + R"(");
-        r.AddTexture("second", ")" + ICON + R"(");
+        int t = r.AddTexture("icon", ")" +
+                           ICON + R"(");
+        r.AddTexture("second", ")" +
+                           ICON + R"(");
         r.AddSprite("icon", t, 8, 8, 16, 16);
         r.AddSprite("nothing", -1, 0, 0, 10, 10);
         r.AddFont("body", "missing.fnt");
@@ -206,12 +209,14 @@ TEST_F(ResourceTest, TextFile) {
         {"mark and one byte", {0xFF, 0xFE, 0x41}, {}, 0, nullptr},
         {"no mark", Utf16File(L"$00001  x", false), {}, 0, "[E] Resource: File t.txt is not in UTF-16 format"},
         {"escaped line feed", Utf16File(L"$00012  Hello\\nWorld\n$00012 x"), {{12, L"Hello\nWorld"}}, 13, nullptr},
-        {"highest number sizes the table", Utf16File(L"$00500  last\n$00002  two"), {{500, L"last"}, {2, L"two"}},
-         501, nullptr},
+        {"highest number sizes the table",
+         Utf16File(L"$00500  last\n$00002  two"),
+         {{500, L"last"}, {2, L"two"}},
+         501,
+         nullptr},
         {"CR kept, later duplicate wins", Utf16File(L"$00001  one\r\n$00001  uno\r\n"), {{1, L"uno\r"}}, 2, nullptr},
         {"comments and short lines", Utf16File(L"# note\n\n$00003  \n$00004  ab"), {{4, L"ab"}}, 5, nullptr},
-        {"numbers outside 0..99999", Utf16File(L"$-0001  neg\n$1234567  long\n$00007  ok"), {{7, L"ok"}}, 8,
-         nullptr},
+        {"numbers outside 0..99999", Utf16File(L"$-0001  neg\n$1234567  long\n$00007  ok"), {{7, L"ok"}}, 8, nullptr},
     };
     for (const Case& c : cases) {
         m_host->GetLog().ClearLines();

@@ -12,7 +12,8 @@
 namespace {
 
 TEST(CFFrameKey, GraphicKeyConvertsPercentAndDegrees) {
-    CFFrameKey key = CFFrameKey::FromGfx(3, 7, 200, 10, 20, 30, 1.5f, -2.5f, 50.0f, 200.0f, 90.0f, 4.0f, 5.0f, 1, 12, 1);
+    CFFrameKey key =
+        CFFrameKey::FromGfx(3, 7, 200, 10, 20, 30, 1.5f, -2.5f, 50.0f, 200.0f, 90.0f, 4.0f, 5.0f, 1, 12, 1);
     EXPECT_EQ(key.textIndex, 3);
     EXPECT_EQ(key.spriteIndex, 7);
     EXPECT_EQ(key.alpha, 200);
@@ -40,11 +41,8 @@ TEST(CFFrameKey, AngleAndScaleConversions) {
         float degrees, radians;
         float percent, factor;
     } cases[] = {
-        {0.0f, 0.0f, 100.0f, 1.0f},
-        {180.0f, 3.1415927f, 0.0f, 0.0f},
-        {-45.0f, -0.78539819f, 25.0f, 0.25f},
-        {360.0f, 6.2831855f, 150.0f, 1.5f},
-        {0.5f, 0.0087266471f, -100.0f, -1.0f},
+        {0.0f, 0.0f, 100.0f, 1.0f},         {180.0f, 3.1415927f, 0.0f, 0.0f},      {-45.0f, -0.78539819f, 25.0f, 0.25f},
+        {360.0f, 6.2831855f, 150.0f, 1.5f}, {0.5f, 0.0087266471f, -100.0f, -1.0f},
     };
     for (const Case& c : cases) {
         CFFrameKey key = CFFrameKey::FromGfx(-1, 0, 255, 0, 0, 0, 0, 0, c.percent, c.percent, c.degrees, 0, 0, 0, 0, 0);
@@ -123,8 +121,8 @@ TEST_F(ParamModifierTest, PositionTargetsKeepTheirUnitsAndOtherWavesAreZero) {
     struct Case {
         int target, wave;
         int storedWave;
-    } cases[] = {{MODIFIER_TARGET_X, 1, 1}, {MODIFIER_TARGET_Y, 1, 1}, {MODIFIER_TARGET_X, 2, 0},
-                 {MODIFIER_TARGET_Y, 0, 0}};
+    } cases[] = {
+        {MODIFIER_TARGET_X, 1, 1}, {MODIFIER_TARGET_Y, 1, 1}, {MODIFIER_TARGET_X, 2, 0}, {MODIFIER_TARGET_Y, 0, 0}};
     for (const Case& c : cases) {
         CFParamModifier m = CFParamModifier::Make(c.target, c.wave, 1, 90.0f, -12.5f, 500.0f, 500.0f, m_host.Get());
         EXPECT_EQ(m.target, c.target);

@@ -60,7 +60,8 @@ TEST_F(FontFuzzTest, TruncatedFilesAreRefusedSafely) {
     std::mt19937 random(5u);
     for (std::size_t length = 0; length < m_seed.size(); ++length) {
         SCOPED_TRACE(length);
-        Exercise(std::vector<std::uint8_t>(m_seed.begin(), m_seed.begin() + static_cast<std::ptrdiff_t>(length)), random);
+        Exercise(std::vector<std::uint8_t>(m_seed.begin(), m_seed.begin() + static_cast<std::ptrdiff_t>(length)),
+                 random);
         EXPECT_TRUE(m_host.LogContains("[E] Font:")) << "every cut file is refused";
     }
 }

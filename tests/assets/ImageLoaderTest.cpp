@@ -131,8 +131,8 @@ TEST_F(ImageLoaderTest, MissingMaskKeepsTheCodecAlpha) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string file = WritePicture(std::string(c.name) + ".jp2", 2, 2, std::vector<std::uint32_t>(4, 0x40123456),
-                                        c.withAlpha);
+        std::string file =
+            WritePicture(std::string(c.name) + ".jp2", 2, 2, std::vector<std::uint32_t>(4, 0x40123456), c.withAlpha);
         HTEXTURE texture = LoadImageTexture(file.c_str());
         ASSERT_NE(texture, 0u);
         int width = 0;
@@ -164,9 +164,8 @@ TEST_F(ImageLoaderTest, UnreadableMaskIsLoggedAndTheCodecAlphaKept) {
         int height = 0;
         EXPECT_EQ(TakePixels(texture, &width, &height), std::vector<std::uint32_t>(4, 0x40123456));
         ASSERT_EQ(m_host->GetLog().GetLines().size(), 1u);
-        EXPECT_EQ(m_host->GetLog().GetLines()[0],
-                  "[W] Image: Mask " + mask + " can't be read (" + c.reason + "); " + picture +
-                      " keeps the codec's alpha");
+        EXPECT_EQ(m_host->GetLog().GetLines()[0], "[W] Image: Mask " + mask + " can't be read (" + c.reason + "); " +
+                                                      picture + " keeps the codec's alpha");
     }
 }
 

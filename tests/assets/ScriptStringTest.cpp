@@ -100,7 +100,7 @@ protected:
         int value = -1000;
         if (r == asEXECUTION_FINISHED) {
             int typeId = function->GetReturnTypeId();
-            value = typeId == asTYPEID_BOOL ? context->GetReturnByte()
+            value = typeId == asTYPEID_BOOL    ? context->GetReturnByte()
                     : typeId == asTYPEID_UINT8 ? context->GetReturnByte()
                                                : static_cast<int>(context->GetReturnDWord());
         } else if (r == asEXECUTION_EXCEPTION && exception != nullptr) {
@@ -123,10 +123,10 @@ TEST_F(ScriptStringTest, ConstantsAssignmentAndConcatenation) {
         {"return \"a\" + \"b\";", "ab"},
         {"string s; return s;", ""},
         {"string s = \"abc\"; s += \"def\"; return s;", "abcdef"},
-        {"string a = \"x\"; string b; b = a; a += \"y\"; return b;", "x"},   // a copy, not an alias
-        {"string a = \"x\"; string@ h = a; h += \"z\"; return a;", "xz"},    // a handle is an alias
-        {"string a = \"x\"; a = a; return a;", "x"},                           // self-assignment
-        {"return \"a\\0b\";", "a"},                                              // a constant ends at 0
+        {"string a = \"x\"; string b; b = a; a += \"y\"; return b;", "x"}, // a copy, not an alias
+        {"string a = \"x\"; string@ h = a; h += \"z\"; return a;", "xz"},  // a handle is an alias
+        {"string a = \"x\"; a = a; return a;", "x"},                       // self-assignment
+        {"return \"a\\0b\";", "a"},                                        // a constant ends at 0
         {"string s = \"abc\"; s[1] = 65; return s;", "aAc"},
     };
     for (const auto& c : cases) {
@@ -150,8 +150,7 @@ TEST_F(ScriptStringTest, NumbersBecomeText) {
         {"uint u = 4000000000; string s; s = u; return s;", "4000000000"},
         {"string s; s = bits(255); return s;", "ff"},
         {"string s; s = bits(0xDEADBEEF); return s;", "deadbeef"},
-        {"string s = \"v\"; s += 2; s += bits(31); s += 0.25; s += 1.5f; s += uint(8); return s;",
-         "v21f0.251.58"},
+        {"string s = \"v\"; s += 2; s += bits(31); s += 0.25; s += 1.5f; s += uint(8); return s;", "v21f0.251.58"},
         {"return \"x\" + 1.5;", "x1.5"},
         {"return 1.5 + \"x\";", "1.5x"},
         {"return \"f\" + 0.5f;", "f0.5"},
@@ -174,10 +173,17 @@ TEST_F(ScriptStringTest, ComparisonsAreByteWise) {
         const char* expression;
         bool expected;
     } cases[] = {
-        {"\"ab\" < \"b\"", true},     {"\"b\" < \"ab\"", false},     {"\"ab\" == \"ab\"", true},
-        {"\"ab\" != \"ab\"", false},  {"\"ab\" != \"ac\"", true},    {"\"b\" > \"ab\"", true},
-        {"\"a\" <= \"a\"", true},     {"\"a\" >= \"b\"", false},     {"\"\" < \"a\"", true},
-        {"\"a\" < \"ab\"", true},     {"\"A\" < \"a\"", true},
+        {"\"ab\" < \"b\"", true},
+        {"\"b\" < \"ab\"", false},
+        {"\"ab\" == \"ab\"", true},
+        {"\"ab\" != \"ab\"", false},
+        {"\"ab\" != \"ac\"", true},
+        {"\"b\" > \"ab\"", true},
+        {"\"a\" <= \"a\"", true},
+        {"\"a\" >= \"b\"", false},
+        {"\"\" < \"a\"", true},
+        {"\"a\" < \"ab\"", true},
+        {"\"A\" < \"a\"", true},
         {"\"\\xFF\" > \"a\"", true}, // bytes above 0x7F compare above ASCII, not as negative values
     };
     for (const auto& c : cases) {
@@ -216,12 +222,11 @@ TEST_F(ScriptStringTest, IndexPastTheEndRaisesOutOfRange) {
 // Application methods receive their own reference with each handle and release it: a temporary the
 // script no longer holds is deleted there, a string the script still holds lives on.
 TEST_F(ScriptStringTest, HandlesPassedToTheApplicationAreReleasedThere) {
-    asIScriptFunction* function = Build("void f()",
-                                        "Take(\"literal\");\n"
-                                        "string held = \"held\";\n"
-                                        "Take(held);\n"
-                                        "Take(held + \"!\");\n"
-                                        "Take(held);\n");
+    asIScriptFunction* function = Build("void f()", "Take(\"literal\");\n"
+                                                    "string held = \"held\";\n"
+                                                    "Take(held);\n"
+                                                    "Take(held + \"!\");\n"
+                                                    "Take(held);\n");
     ASSERT_NE(function, nullptr);
     asIScriptContext* context = m_engine->CreateContext();
     context->Prepare(function);

@@ -148,8 +148,8 @@ TEST(CFRect, TestPointExcludesRightAndBottomEdges) {
     struct Case {
         float x, y;
         bool inside;
-    } cases[] = {{0, 0, true}, {9.99f, 9.99f, true}, {5, 5, true}, {10, 5, false},
-                 {5, 10, false}, {-0.01f, 5, false}, {5, -0.01f, false}};
+    } cases[] = {{0, 0, true},   {9.99f, 9.99f, true}, {5, 5, true},      {10, 5, false},
+                 {5, 10, false}, {-0.01f, 5, false},   {5, -0.01f, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(r.TestPoint(c.x, c.y), c.inside) << c.x << "," << c.y;
     }

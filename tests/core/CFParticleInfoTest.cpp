@@ -28,20 +28,20 @@ void PutInt(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t v
 // A file image with recognisable values at the documented offsets.
 std::vector<std::uint8_t> MakeImage(std::size_t size) {
     std::vector<std::uint8_t> bytes(std::max<std::size_t>(size, PARTICLE_FILE_SIZE), 0);
-    PutInt(bytes, 0, 0x12345678);   // a pointer left in an old file: never used
-    PutInt(bytes, 4, 40);           // emission
-    PutFloat(bytes, 8, 1.5f);       // lifetime
-    PutFloat(bytes, 12, 0.25f);     // life min
-    PutFloat(bytes, 16, 0.75f);     // life max
-    PutFloat(bytes, 20, 1.0f);      // direction
-    PutFloat(bytes, 24, 0.5f);      // spread
-    bytes[28] = 1;                  // relative
-    PutFloat(bytes, 32, 2.0f);      // speed min
-    PutFloat(bytes, 44, -9.0f);     // gravity max
-    PutFloat(bytes, 64, 1.25f);     // size start
-    PutFloat(bytes, 88, 0.5f);      // colour start red
-    PutFloat(bytes, 116, 0.125f);   // colour end alpha
-    PutFloat(bytes, 124, 0.75f);    // alpha variation
+    PutInt(bytes, 0, 0x12345678); // a pointer left in an old file: never used
+    PutInt(bytes, 4, 40);         // emission
+    PutFloat(bytes, 8, 1.5f);     // lifetime
+    PutFloat(bytes, 12, 0.25f);   // life min
+    PutFloat(bytes, 16, 0.75f);   // life max
+    PutFloat(bytes, 20, 1.0f);    // direction
+    PutFloat(bytes, 24, 0.5f);    // spread
+    bytes[28] = 1;                // relative
+    PutFloat(bytes, 32, 2.0f);    // speed min
+    PutFloat(bytes, 44, -9.0f);   // gravity max
+    PutFloat(bytes, 64, 1.25f);   // size start
+    PutFloat(bytes, 88, 0.5f);    // colour start red
+    PutFloat(bytes, 116, 0.125f); // colour end alpha
+    PutFloat(bytes, 124, 0.75f);  // alpha variation
     for (std::size_t i = PARTICLE_FILE_SIZE; i < bytes.size(); ++i) {
         bytes[i] = 0xEE;
     }
@@ -148,8 +148,7 @@ TEST_F(ParticleFileTest, FileThatIsNoParticleFileIsRefusedWithItsReason) {
         info.emission = 7;
         EXPECT_FALSE(CFParticleInfo::LoadFile(c.path.c_str(), &info)) << c.name;
         EXPECT_EQ(info.emission, 0) << c.name;
-        EXPECT_TRUE(m_host.LogContains("[E] Particles: Can't load particle file " + c.path + " " + c.reason))
-            << c.name;
+        EXPECT_TRUE(m_host.LogContains("[E] Particles: Can't load particle file " + c.path + " " + c.reason)) << c.name;
     }
 }
 
@@ -181,34 +180,33 @@ int RunTool(const std::string& input, const std::string& output) {
 }
 
 TEST_F(ParticleFileTest, ToolWritesWhatTheGameReads) {
-    std::string input = m_host.Folder().Write("sparkle.txt",
-                                              "# a sparkle\n"
-                                              "emission = 40\n"
-                                              "lifetime = -1   # until stopped\n"
-                                              "life_min = 0.25\n"
-                                              "life_max = 0.5\n"
-                                              "direction = 90\n"
-                                              "spread = 360\n"
-                                              "relative = 1\n"
-                                              "speed_min = 1.5\n"
-                                              "speed_max = 2\n"
-                                              "gravity_min = -3\n"
-                                              "gravity_max = 4\n"
-                                              "radial_min = 5\n"
-                                              "radial_max = 6\n"
-                                              "tangential_min = 7\n"
-                                              "tangential_max = 8\n"
-                                              "size_start = 1\n"
-                                              "size_end = 0.25\n"
-                                              "size_var = 0.5\n"
-                                              "spin_start = 180\n"
-                                              "spin_end = -90\n"
-                                              "spin_var = 0.125\n"
-                                              "color_start = 1 0.5 0.25 1\n"
-                                              "\n"
-                                              "   color_end = 0 0.75 1 0\n"
-                                              "color_var = 0.375\n"
-                                              "alpha_var = 0.625\n");
+    std::string input = m_host.Folder().Write("sparkle.txt", "# a sparkle\n"
+                                                             "emission = 40\n"
+                                                             "lifetime = -1   # until stopped\n"
+                                                             "life_min = 0.25\n"
+                                                             "life_max = 0.5\n"
+                                                             "direction = 90\n"
+                                                             "spread = 360\n"
+                                                             "relative = 1\n"
+                                                             "speed_min = 1.5\n"
+                                                             "speed_max = 2\n"
+                                                             "gravity_min = -3\n"
+                                                             "gravity_max = 4\n"
+                                                             "radial_min = 5\n"
+                                                             "radial_max = 6\n"
+                                                             "tangential_min = 7\n"
+                                                             "tangential_max = 8\n"
+                                                             "size_start = 1\n"
+                                                             "size_end = 0.25\n"
+                                                             "size_var = 0.5\n"
+                                                             "spin_start = 180\n"
+                                                             "spin_end = -90\n"
+                                                             "spin_var = 0.125\n"
+                                                             "color_start = 1 0.5 0.25 1\n"
+                                                             "\n"
+                                                             "   color_end = 0 0.75 1 0\n"
+                                                             "color_var = 0.375\n"
+                                                             "alpha_var = 0.625\n");
     std::string output = m_host.Folder().File("out/sparkle.psi");
     MakeDirectories(m_host.Folder().File("out"));
     ASSERT_EQ(RunTool(input, output), 0);
@@ -271,18 +269,12 @@ TEST_F(ParticleFileTest, ToolRefusesBadDescriptions) {
         const char* name;
         const char* text;
     } cases[] = {
-        {"unknown key", "emision = 40\n"},
-        {"no equals sign", "emission 40\n"},
-        {"not a number", "speed_min = fast\n"},
-        {"trailing garbage", "speed_min = 1.5x\n"},
-        {"too few values", "color_start = 1 1 1\n"},
-        {"too many values", "spread = 10 20\n"},
-        {"colour above 1", "color_end = 1 1 2 1\n"},
-        {"negative variation", "alpha_var = -0.5\n"},
-        {"fractional emission", "emission = 2.5\n"},
-        {"negative lifetime other than -1", "lifetime = -2\n"},
-        {"relative not a flag", "relative = 2\n"},
-        {"key twice", "emission = 1\nemission = 2\n"},
+        {"unknown key", "emision = 40\n"},           {"no equals sign", "emission 40\n"},
+        {"not a number", "speed_min = fast\n"},      {"trailing garbage", "speed_min = 1.5x\n"},
+        {"too few values", "color_start = 1 1 1\n"}, {"too many values", "spread = 10 20\n"},
+        {"colour above 1", "color_end = 1 1 2 1\n"}, {"negative variation", "alpha_var = -0.5\n"},
+        {"fractional emission", "emission = 2.5\n"}, {"negative lifetime other than -1", "lifetime = -2\n"},
+        {"relative not a flag", "relative = 2\n"},   {"key twice", "emission = 1\nemission = 2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

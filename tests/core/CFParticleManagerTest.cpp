@@ -79,7 +79,7 @@ TEST_F(ParticleManagerTest, AtMost100Systems) {
 // into its slot and is updated in the same call, exactly once.
 TEST_F(ParticleManagerTest, UpdateDeletesFinishedSystemsAndUpdatesTheMovedOneOnce) {
     CFParticleManager manager(50.0f);
-    CFParticleInfo oneShot = Info(50, 0.0f, 1.0f);          // stops on its first step, never emits
+    CFParticleInfo oneShot = Info(50, 0.0f, 1.0f); // stops on its first step, never emits
     CFParticleInfo endless = Info(50, PARTICLE_ENDLESS, 1.0f);
     CFParticleInfo longRun = Info(0, 100.0f, 1.0f);
     CFParticleSystem* a = manager.SpawnSystem(&oneShot, &m_sprite, 0.0f, 0.0f);

@@ -361,7 +361,7 @@ TEST_F(ParticleSystemTest, MotionOfOneStep) {
     EXPECT_NEAR(p.velocity.y, 10.0f * STEP, 1e-6f);
     EXPECT_NEAR(p.location.x, start.location.x + 3.0f, 1e-5f);
     EXPECT_NEAR(p.location.y, start.location.y + 10.0f * STEP, 1e-5f);
-    EXPECT_FLOAT_EQ(p.size, 1.0f + STEP);          // (3 - 1) over 2 s: 1 per second
+    EXPECT_FLOAT_EQ(p.size, 1.0f + STEP); // (3 - 1) over 2 s: 1 per second
     EXPECT_FLOAT_EQ(p.spin, 1.5f);
     EXPECT_FLOAT_EQ(p.color.r, 1.0f - 0.5f * STEP); // (0 - 1) over 2 s
     EXPECT_FLOAT_EQ(p.color.a, 1.0f - 0.5f * STEP);

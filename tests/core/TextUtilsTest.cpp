@@ -15,9 +15,17 @@ TEST(FormatNumber, PaddingAndCommas) {
         int width;
         const char* expected;
     } cases[] = {
-        {0, -1, "0"},          {7, 2, "07"},          {5, 3, "005"},          {999, -1, "999"},
-        {1000, -1, "1,000"},   {1234, 6, "001,234"},  {100000, -1, "100,000"}, {1234567, -1, "1,234,567"},
-        {12, 1, "12"},         {0, 7, "0,000,000"},   {2147483647, -1, "2,147,483,647"},
+        {0, -1, "0"},
+        {7, 2, "07"},
+        {5, 3, "005"},
+        {999, -1, "999"},
+        {1000, -1, "1,000"},
+        {1234, 6, "001,234"},
+        {100000, -1, "100,000"},
+        {1234567, -1, "1,234,567"},
+        {12, 1, "12"},
+        {0, 7, "0,000,000"},
+        {2147483647, -1, "2,147,483,647"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatNumber(c.value, c.width), c.expected) << c.value << " width " << c.width;
@@ -36,7 +44,8 @@ TEST(WideConversion, BytesWidenAsSignedAndNarrowToTheLowByte) {
     EXPECT_EQ(WideToString(wide.c_str()), "Az\x7F\x80\xFF");
 
     const wchar_t units[] = {0x0141, 0x20AC, L'x', 0};
-    EXPECT_EQ(WideToString(units), "\x41\xAC" "x");
+    EXPECT_EQ(WideToString(units), "\x41\xAC"
+                                   "x");
     EXPECT_EQ(StringToWide(""), L"");
     EXPECT_EQ(StringToWide(nullptr), L"");
     EXPECT_EQ(WideToString(nullptr), "");
@@ -51,12 +60,12 @@ TEST(ParseHex, DigitsLettersAndTheEnd) {
         {"0", 0},
         {"ff", 0xFF},
         {"FF", 0xFF},
-        {"1g", 0x1},                   // g ends the number
+        {"1g", 0x1}, // g ends the number
         {"12345678", 0x12345678},
-        {"123456789ABC", 0x12345678},  // at most eight digits
+        {"123456789ABC", 0x12345678}, // at most eight digits
         {"deadBEEF", 0xDEADBEEF},
         {"zz", 0},
-        {" 1", 0},                     // a blank is not skipped
+        {" 1", 0}, // a blank is not skipped
         // Codes 42..63 all count as digits of value (code & 15): * + , - . / : ; < = > ?
         {"*", 0xA},
         {"+", 0xB},
@@ -65,8 +74,8 @@ TEST(ParseHex, DigitsLettersAndTheEnd) {
         {"?", 0xF},
         {"-1", 0xD1},
         {"1.5", 0x1E5},
-        {")", 0},                      // 41 is below the range
-        {"@", 0},                      // 64 is above it
+        {")", 0}, // 41 is below the range
+        {"@", 0}, // 64 is above it
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseHex(c.text), c.expected) << '"' << c.text << '"';

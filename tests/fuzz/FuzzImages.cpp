@@ -42,8 +42,8 @@ void WritePartners() {
     }
     std::string error;
     FUZZ_CHECK(WriteGifGrayMask(J2K_MASK, PARTNER_WIDTH, PARTNER_HEIGHT, gray, &error));
-    FUZZ_CHECK(J2kEncodeArgb(MASKED_PICTURE, pixels.data(), PARTNER_WIDTH, PARTNER_HEIGHT, true, J2kEncodeOptions(),
-                             &error));
+    FUZZ_CHECK(
+        J2kEncodeArgb(MASKED_PICTURE, pixels.data(), PARTNER_WIDTH, PARTNER_HEIGHT, true, J2kEncodeOptions(), &error));
 }
 
 int LoadAndFree(const char* file) {

@@ -65,9 +65,11 @@ int FuzzLevelsFile(const std::uint8_t* data, std::size_t size) {
     }
     for (int index = 0; index < usable; ++index) {
         store.Select(index);
-        const std::uint8_t* fileRecord = data + CLevelStore::HEADER_SIZE + LevelRecord::SIZE * static_cast<std::size_t>(index);
+        const std::uint8_t* fileRecord =
+            data + CLevelStore::HEADER_SIZE + LevelRecord::SIZE * static_cast<std::size_t>(index);
         // The stage counts from 1 after selection; every other byte is the file's.
-        FUZZ_CHECK(store.GetRecord().GetStage() == static_cast<std::uint8_t>(fileRecord[LevelRecord::OFFSET_STAGE] + 1));
+        FUZZ_CHECK(store.GetRecord().GetStage() ==
+                   static_cast<std::uint8_t>(fileRecord[LevelRecord::OFFSET_STAGE] + 1));
         CheckDerived(store);
     }
     return 0;

@@ -51,7 +51,8 @@ TEST_P(FuzzReplayTest, RegressionsRunCleanly) {
 TEST_P(FuzzReplayTest, TruncatedSeedsRunCleanly) {
     for (const std::string& file : FilesIn(fs::path(RW_BINARY_DIR) / "fuzz" / "seeds" / GetParam().name)) {
         std::vector<std::uint8_t> bytes = ReadBinaryFile(file);
-        for (std::size_t length : {std::size_t{0}, bytes.size() / 2, bytes.size() - std::min<std::size_t>(bytes.size(), 1)}) {
+        for (std::size_t length :
+             {std::size_t{0}, bytes.size() / 2, bytes.size() - std::min<std::size_t>(bytes.size(), 1)}) {
             SCOPED_TRACE(file + " cut to " + std::to_string(length));
             EXPECT_EQ(GetParam().function(bytes.data(), length), 0);
         }

@@ -34,16 +34,15 @@ namespace {
 constexpr std::size_t CACHE_HEADER_SIZE = 16;
 constexpr long WAVE_FRAMES = 400;
 constexpr std::size_t SMALL_PICTURES = 2;
-const char* const TINY_SCRIPT =
-    "void LoadAnimations(CFResource@ r) {\n"
-    "  r.CreateModule(\"Fuzz\");\n"
-    "  int t = r.AddTexture(\"pic\", \"gfx/pic.png\");\n"
-    "  int s = r.AddSprite(\"pic\", t, 0, 0, 8, 8);\n"
-    "  r.CreateEffect(\"main\", 2, 100);\n"
-    "  r.CreateObjectGfx(\"pic\", 0);\n"
-    "  r.AddFrameGfx(-1, s, 255, 255, 255, 255, 1, 2, 1, 1, 0, 0, 0, 0, 0, 0);\n"
-    "  r.AddNamedPart(\"loop\", 0, 1, 0);\n"
-    "}\n";
+const char* const TINY_SCRIPT = "void LoadAnimations(CFResource@ r) {\n"
+                                "  r.CreateModule(\"Fuzz\");\n"
+                                "  int t = r.AddTexture(\"pic\", \"gfx/pic.png\");\n"
+                                "  int s = r.AddSprite(\"pic\", t, 0, 0, 8, 8);\n"
+                                "  r.CreateEffect(\"main\", 2, 100);\n"
+                                "  r.CreateObjectGfx(\"pic\", 0);\n"
+                                "  r.AddFrameGfx(-1, s, 255, 255, 255, 255, 1, 2, 1, 1, 0, 0, 0, 0, 0, 0);\n"
+                                "  r.AddNamedPart(\"loop\", 0, 1, 0);\n"
+                                "}\n";
 
 bool s_failed = false;
 
@@ -211,7 +210,8 @@ void MakeCodecSeeds(const fs::path& out) {
     fs::create_directories(out / "image_j2k");
     fs::create_directories(out / "image_mask");
     J2kEncodeOptions options;
-    if (!J2kEncodeArgb((out / "image_j2k" / "small.jp2").string(), pixels.data(), width, height, true, options, &error)) {
+    if (!J2kEncodeArgb((out / "image_j2k" / "small.jp2").string(), pixels.data(), width, height, true, options,
+                       &error)) {
         Fail(error);
     }
     options.codestream = true;

@@ -40,9 +40,9 @@ private:
 // the input as a crash, the replay suite fails.
 [[noreturn]] void FuzzCheckFailed(const char* condition, const char* file, int line);
 
-#define FUZZ_CHECK(condition)                                                                                 \
-    do {                                                                                                      \
-        if (!(condition)) {                                                                                   \
-            FuzzCheckFailed(#condition, __FILE__, __LINE__);                                                  \
-        }                                                                                                     \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            FuzzCheckFailed(#condition, __FILE__, __LINE__);                                                           \
+        }                                                                                                              \
     } while (0)

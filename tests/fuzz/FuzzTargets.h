@@ -42,8 +42,8 @@ struct FuzzTarget {
 
 // Every target, in a fixed order.
 constexpr FuzzTarget FUZZ_TARGETS[] = {
-    {"levels", FuzzLevelsFile},     {"profiles", FuzzProfilesFile},  {"script_cache", FuzzScriptCache},
-    {"texts", FuzzTextTable},       {"font", FuzzFontFile},          {"particles", FuzzParticleFile},
-    {"wave", FuzzWaveFile},         {"image_png", FuzzImagePicture}, {"image_j2k", FuzzImageJ2k},
-    {"image_mask", FuzzImageMask},  {"config", FuzzConfigFile},
+    {"levels", FuzzLevelsFile},    {"profiles", FuzzProfilesFile},  {"script_cache", FuzzScriptCache},
+    {"texts", FuzzTextTable},      {"font", FuzzFontFile},          {"particles", FuzzParticleFile},
+    {"wave", FuzzWaveFile},        {"image_png", FuzzImagePicture}, {"image_j2k", FuzzImageJ2k},
+    {"image_mask", FuzzImageMask}, {"config", FuzzConfigFile},
 };

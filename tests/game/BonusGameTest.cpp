@@ -116,10 +116,10 @@ protected:
         if (file.size() < FIRST_RECORD + PlayerProfile::SIZE) {
             return {};
         }
-        return std::vector<std::uint8_t>(file.begin() + FIRST_RECORD, file.begin() + FIRST_RECORD + PlayerProfile::SIZE);
+        return std::vector<std::uint8_t>(file.begin() + FIRST_RECORD,
+                                         file.begin() + FIRST_RECORD + PlayerProfile::SIZE);
     }
 };
-
 
 TEST_F(BonusGameTest, ABotPlaysBothBonusGamesThroughTutorialsAndStatisticsAndTheProfileKeepsTheResults) {
     int removed = 0;

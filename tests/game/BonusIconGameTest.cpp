@@ -32,8 +32,7 @@ TEST_P(BonusIconGameTest, TheLevelDrawsItsPanelFromLoadedModules) {
     engine->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_GAME);
     ASSERT_TRUE(RunUntil([&] {
         CGameProcess* game = dynamic_cast<CGameProcess*>(engine->GetScreen());
-        return game != nullptr && game->GetBoard() != nullptr &&
-               game->GetBoard()->GetState() == CLevelBase::STATE_PLAY;
+        return game != nullptr && game->GetBoard() != nullptr && game->GetBoard()->GetState() == CLevelBase::STATE_PLAY;
     }));
     // Played by the bot to its statistics, the panel's icons counting what was taken.
     CPlayerBot bot;

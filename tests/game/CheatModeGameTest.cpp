@@ -58,8 +58,8 @@ protected:
     }
     // From the map through the quick tour into level 1.
     CGameProcess* IntoLevelOne(CAdventureMap* map) {
-        EXPECT_TRUE(RunUntil(
-            [&] { return map->GetQuickTour() != nullptr && map->GetQuickTour()->GetButton(0) != nullptr; }));
+        EXPECT_TRUE(
+            RunUntil([&] { return map->GetQuickTour() != nullptr && map->GetQuickTour()->GetButton(0) != nullptr; }));
         if (map->GetQuickTour() == nullptr) {
             return nullptr;
         }

@@ -81,7 +81,8 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     ASSERT_EQ(field->GetState(), CGameField::STATE_DUEL_INTRO);
     ASSERT_NE(field->GetMessage(), nullptr);
     EXPECT_EQ(field->GetMessage()->GetAnimation()->GetModuleName(), strength.window);
-    ASSERT_TRUE(RunUntil([&] { return field->GetMessage() == nullptr || field->GetMessage()->GetButton(0) != nullptr; }));
+    ASSERT_TRUE(
+        RunUntil([&] { return field->GetMessage() == nullptr || field->GetMessage()->GetButton(0) != nullptr; }));
     ASSERT_TRUE(m_bot.Click(field->GetMessage()->GetButton(0)));
     CMagicScroll* scroll = CMagicScroll::GetInstance();
     ASSERT_NE(scroll, nullptr);
@@ -108,8 +109,8 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     const int outcome = field->GetDuelOutcome();
     const bool won = outcome == CGameField::DUEL_WON || outcome == CGameField::DUEL_WON_NO_MOVES;
     ASSERT_NE(field->GetMessage(), nullptr);
-    static const char* const WINDOWS[] = {"Duel_levels_statistics", "end_duel_w1", "end_duel_w2",
-                                          "end_duel_w3",            "end_duel_w4", "end_duel_w5"};
+    static const char* const WINDOWS[] = {
+        "Duel_levels_statistics", "end_duel_w1", "end_duel_w2", "end_duel_w3", "end_duel_w4", "end_duel_w5"};
     ASSERT_GE(outcome, 0);
     ASSERT_LE(outcome, 5);
     EXPECT_EQ(field->GetMessage()->GetAnimation()->GetModuleName(), WINDOWS[outcome]);
@@ -141,7 +142,8 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strengths, DuelGameTest,
-                         ::testing::Values(Strength{0, 0.0f, 56, "Duel_Before_2"}, Strength{2, 0.5f, 57, "Duel_Before_1"},
+                         ::testing::Values(Strength{0, 0.0f, 56, "Duel_Before_2"},
+                                           Strength{2, 0.5f, 57, "Duel_Before_1"},
                                            Strength{4, 1.0f, 58, "Duel_Before_4"}),
                          [](const ::testing::TestParamInfo<Strength>& info) {
                              return "Strength" + std::to_string(info.param.aiLevel);

@@ -60,7 +60,6 @@ protected:
         const wchar_t* text = Engine()->GetResources()->GetText(key);
         return text != nullptr ? WideToString(text) : std::string("<none>");
     }
-
 };
 
 TEST_F(FrontEndGameTest, FirstPlayerAndOptionsChosenInTheMenuAreThereAtTheNextStart) {

@@ -72,8 +72,8 @@ struct ExpectedRecord {
         int longestChain = 0;
         int highestCombo = 0;
         bool potionFilled = false;
-        int blastChains = 0;   // over all levels
-        int figuresFound = 0;  // over all levels
+        int blastChains = 0;  // over all levels
+        int figuresFound = 0; // over all levels
     };
 
     int regularCompleted = 0;
@@ -103,8 +103,8 @@ struct ExpectedRecord {
         }
         withoutSpell = level.spellCast ? 0 : withoutSpell + 1;
         const bool won[PlayerProfile::TROPHY_COUNT] = {
-            level.highestCombo >= 5, level.longestChain > 15, level.potionFilled, level.blastChains > 100,
-            level.figuresFound == 4, bonusCompleted == 5,    regularCompleted == 50};
+            level.highestCombo >= 5, level.longestChain > 15, level.potionFilled,    level.blastChains > 100,
+            level.figuresFound == 4, bonusCompleted == 5,     regularCompleted == 50};
         for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
             trophies[i] = trophies[i] || won[i];
         }
@@ -131,7 +131,8 @@ std::vector<std::string> MissingInWholeRun(const CRuleLedger& ledger) {
         }
     };
     need(ledger.Get("combo", "3") > 0, "a combo of 3");
-    need(ledger.Get("combo", "5") + ledger.Get("combo", "6") + ledger.Get("combo", "7") + ledger.Get("combo", "mega") > 0,
+    need(ledger.Get("combo", "5") + ledger.Get("combo", "6") + ledger.Get("combo", "7") + ledger.Get("combo", "mega") >
+             0,
          "a combo of 5 or more");
     for (const char* spell : {"swap", "shuffle", "recolour"}) {
         need(ledger.Get("spell", spell) > 0, std::string("spell ") + spell);
@@ -141,7 +142,8 @@ std::vector<std::string> MissingInWholeRun(const CRuleLedger& ledger) {
     for (int type = CChip::TYPE_COIN; type < CChip::TYPE_COUNT; ++type) {
         const std::string name = CRuleLedger::ItemName(type);
         if (ledger.Get("item", name + " placed") + ledger.Get("item", name + " created") > 0) {
-            need(ledger.Get("item", name + " gone") + ledger.Sum("item", name + " became") > 0, "item " + name + " used up");
+            need(ledger.Get("item", name + " gone") + ledger.Sum("item", name + " became") > 0,
+                 "item " + name + " used up");
         }
     }
     for (int i = 0; i < PlayerProfile::TROPHY_COUNT; ++i) {
@@ -335,7 +337,8 @@ protected:
             return;
         }
         m_offerFrames = 0;
-        if (m_idling && game->GetField() != nullptr && game->GetGiggle()->GetMessageId() == CGiggle::MESSAGE_POTION_LOW) {
+        if (m_idling && game->GetField() != nullptr &&
+            game->GetGiggle()->GetMessageId() == CGiggle::MESSAGE_POTION_LOW) {
             // The potion ran low while the player looked away: he leaves for the main menu and plays the
             // level again from the map, so the low potion counts for nothing.
             m_restarts += m_leaving ? 0 : 1;
@@ -363,7 +366,8 @@ protected:
         if (m_idling) {
             // The player looks away: the potion drains through its warning until the hint character
             // offers to play the level again (or a bonus game's ghosts catch the figure).
-            if ((state != CLevelBase::STATE_PLAY && state != CLevelBase::STATE_IDLE) || Host()->GetFrameCount() > m_idleUntil) {
+            if ((state != CLevelBase::STATE_PLAY && state != CLevelBase::STATE_IDLE) ||
+                Host()->GetFrameCount() > m_idleUntil) {
                 m_idling = false;
             } else if (!m_bot.AnswerTutorial(game->GetField())) {
                 Frame();
@@ -401,9 +405,9 @@ protected:
         if (CPlayerBot::IsPlayersMove(game) && CastPlanned(game)) {
             return;
         }
-        if (m_spendFrom > 0 && CGameProcess::GetCurrentLevel() >= m_spendFrom && CGameProcess::GetCurrentLevel() <= 50 &&
-            CPlayerBot::IsPlayersMove(game) && m_ledger.Get("window", "no more moves") == 0 && m_chainsSinceSpell > 0 &&
-            SpendMana(game)) {
+        if (m_spendFrom > 0 && CGameProcess::GetCurrentLevel() >= m_spendFrom &&
+            CGameProcess::GetCurrentLevel() <= 50 && CPlayerBot::IsPlayersMove(game) &&
+            m_ledger.Get("window", "no more moves") == 0 && m_chainsSinceSpell > 0 && SpendMana(game)) {
             m_chainsSinceSpell = 0;
             return;
         }
@@ -728,7 +732,8 @@ protected:
         std::string log = ReadTextFile(LogPath());
         EXPECT_EQ(log.find("[E]"), std::string::npos) << log;
         EXPECT_EQ(log.find("[Fatal"), std::string::npos) << log;
-        EXPECT_EQ(log.find("no window"), std::string::npos) << "every window the game opens is in the data set\n" << log;
+        EXPECT_EQ(log.find("no window"), std::string::npos) << "every window the game opens is in the data set\n"
+                                                            << log;
     }
     std::string Summary() const {
         std::string levels;
@@ -739,12 +744,12 @@ protected:
         for (int song : m_songs) {
             songs += std::to_string(song) + " ";
         }
-        return "seed " + std::to_string(m_seed) + "\nlevels won: " + levels + "\nsongs: " + songs + "\nchains " + std::to_string(m_chains) + ", spells " +
-               std::to_string(m_ledger.Sum("spell")) + ", restarts " + std::to_string(m_restarts) + ", frames " +
-               std::to_string(Host()->GetFrameCount()) + ", score " + std::to_string(m_expected.score) +
-               ", rank " + std::to_string(m_expected.rank) + ", mana " + std::to_string(m_expected.mana) +
-               "\ntrophies " + Won(m_expected.trophies, PlayerProfile::TROPHY_COUNT) + ", medals " +
-               Won(m_expected.medals, PlayerProfile::MEDAL_COUNT);
+        return "seed " + std::to_string(m_seed) + "\nlevels won: " + levels + "\nsongs: " + songs + "\nchains " +
+               std::to_string(m_chains) + ", spells " + std::to_string(m_ledger.Sum("spell")) + ", restarts " +
+               std::to_string(m_restarts) + ", frames " + std::to_string(Host()->GetFrameCount()) + ", score " +
+               std::to_string(m_expected.score) + ", rank " + std::to_string(m_expected.rank) + ", mana " +
+               std::to_string(m_expected.mana) + "\ntrophies " + Won(m_expected.trophies, PlayerProfile::TROPHY_COUNT) +
+               ", medals " + Won(m_expected.medals, PlayerProfile::MEDAL_COUNT);
     }
     static std::string Won(const bool* won, int count) {
         std::string list;
@@ -766,12 +771,12 @@ protected:
     std::vector<int> m_songs;  // the songs' screen numbers, in the order they played
     int m_chains = 0;
     int m_restarts = 0;
-    int m_offerFrames = 0; // frames the offer to play the level again has been open
+    int m_offerFrames = 0;      // frames the offer to play the level again has been open
     std::set<int> m_idleLevels; // levels on which the player first lets the potion run dry
     bool m_idling = false;
-    int m_idleUntil = 0; // a game that never runs out (or never ends) is played after all
+    int m_idleUntil = 0;       // a game that never runs out (or never ends) is played after all
     bool m_keepSpells = false; // no spell before the spell-free streak's last medal
-    bool m_leaving = false;  // on the way to the main menu, to play the level again from the map
+    bool m_leaving = false;    // on the way to the main menu, to play the level again from the map
     int m_stuckTurns = 0;
     std::map<int, std::vector<int>> m_spellPlan; // level: the spells cast there first, in order
     int m_longChainLevel = 0;                    // the level on which the player builds a long chain
@@ -809,7 +814,8 @@ TEST_F(PlayThroughGameTest, DISABLED_WholeGameFromAFreshStart) {
     ASSERT_NE(menu, nullptr);
     m_idleLevels = {LOW_POTION_LEVEL};
     m_keepSpells = true;
-    m_spellPlan = {{SPELL_LEVEL, {CMagicScroll::SPELL_SWAP, CMagicScroll::SPELL_RECOLOUR, CMagicScroll::SPELL_SHUFFLE}}};
+    m_spellPlan = {
+        {SPELL_LEVEL, {CMagicScroll::SPELL_SWAP, CMagicScroll::SPELL_RECOLOUR, CMagicScroll::SPELL_SHUFFLE}}};
     m_longChainLevel = LONG_CHAIN_LEVEL;
     m_spendFrom = SPEND_FROM_LEVEL;
     PlayLevels(menu, 50, 60 * 60 * 60 * 4);

@@ -15,24 +15,24 @@
 #include "engine/gui/CFObject.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
+#include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CBoardMessage.h"
+#include "game/play/board/CChip.h"
+#include "game/play/board/CGameField.h"
+#include "game/play/board/CMoveIndicator.h"
 #include "game/play/bonus/CBonusBoard.h"
 #include "game/play/bonus/CBonusLevel1.h"
 #include "game/play/bonus/CBonusLevel2.h"
 #include "game/play/bonus/CBonusLevel3.h"
 #include "game/play/bonus/CBonusLevel4.h"
 #include "game/play/bonus/CBonusLevel5.h"
-#include "game/play/board/CChip.h"
-#include "game/play/board/CGameField.h"
-#include "game/play/CGameProcess.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/hud/CMagicScroll.h"
 #include "game/play/hud/CMover.h"
-#include "game/play/board/CMoveIndicator.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/PlayServices.h"
 #include "platform/host/headless/CHeadlessHost.h"
 
 class CPlayerBot {
@@ -157,7 +157,8 @@ public:
             // A cell beside the chain's end in another colour: the block around it joins the chain.
             for (const CBoardCell* next : moves.front().cells.back()->GetNeighbours()) {
                 const CChip* chip = next->GetChip();
-                if (cells.empty() && chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && chip->GetColour() != colour) {
+                if (cells.empty() && chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN &&
+                    chip->GetColour() != colour) {
                     cells.push_back(const_cast<CBoardCell*>(next));
                 }
             }
@@ -176,8 +177,10 @@ public:
             CFAnimation::Rect rect = icon->GetObjectRect(0, icon->GetCurrentFrame());
             ClickAt(rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f);
             // The first recolour teaches itself in a window that a click closes.
-            for (int frame = 0; frame < 120 && field->GetTutorialStep() == CGameField::TUTORIAL_RECOLOUR_CHOSEN; ++frame) {
-                ClickAt((CGameField::TIP_LEFT + CGameField::TIP_RIGHT) / 2, (CGameField::TIP_TOP + CGameField::TIP_BOTTOM) / 2);
+            for (int frame = 0; frame < 120 && field->GetTutorialStep() == CGameField::TUTORIAL_RECOLOUR_CHOSEN;
+                 ++frame) {
+                ClickAt((CGameField::TIP_LEFT + CGameField::TIP_RIGHT) / 2,
+                        (CGameField::TIP_TOP + CGameField::TIP_BOTTOM) / 2);
             }
         }
         for (CBoardCell* cell : cells) {
@@ -203,7 +206,8 @@ public:
             return Click(field->GetTutorialButton(first ? 0 : 1));
         }
         if (step >= 3 && step <= 9 && step != 7) { // tip 7 stays open while the player plays on
-            ClickAt((CGameField::TIP_LEFT + CGameField::TIP_RIGHT) / 2, (CGameField::TIP_TOP + CGameField::TIP_BOTTOM) / 2);
+            ClickAt((CGameField::TIP_LEFT + CGameField::TIP_RIGHT) / 2,
+                    (CGameField::TIP_TOP + CGameField::TIP_BOTTOM) / 2);
             return true;
         }
         return false;
@@ -294,7 +298,8 @@ public:
     }
     // The longest chain of one colour the board allows (searched within a budget), with the colours
     // `recoloured` would give the cells it names; cells of plain chips only.
-    static std::vector<CBoardCell*> LongestChain(CGameField* field, const std::map<const CBoardCell*, int>& recoloured = {},
+    static std::vector<CBoardCell*> LongestChain(CGameField* field,
+                                                 const std::map<const CBoardCell*, int>& recoloured = {},
                                                  const std::function<bool(int)>& allowed = nullptr) {
         auto colourOf = [&](const CBoardCell* cell) {
             auto it = recoloured.find(cell);
@@ -302,7 +307,8 @@ public:
                 return it->second;
             }
             const CChip* chip = cell->GetChip();
-            return chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && !chip->IsPhantom() ? chip->GetColour() : -1;
+            return chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && !chip->IsPhantom() ? chip->GetColour()
+                                                                                                 : -1;
         };
         std::vector<CBoardCell*> best;
         std::vector<CBoardCell*> path;
@@ -313,7 +319,8 @@ public:
                 best = path;
             }
             for (CBoardCell* next : cell->GetNeighbours()) {
-                if (--budget > 0 && colourOf(next) == colour && std::find(path.begin(), path.end(), next) == path.end()) {
+                if (--budget > 0 && colourOf(next) == colour &&
+                    std::find(path.begin(), path.end(), next) == path.end()) {
                     extend(next, colour);
                 }
             }
@@ -366,7 +373,8 @@ public:
             std::map<const CBoardCell*, int> recoloured;
             for (int i = 0; i < 4; ++i) {
                 const CBoardCell* block = CGameField::BlockAt(cell, i);
-                if (block != nullptr && block->GetChip() != nullptr && block->GetChip()->GetType() == CChip::TYPE_PLAIN) {
+                if (block != nullptr && block->GetChip() != nullptr &&
+                    block->GetChip()->GetType() == CChip::TYPE_PLAIN) {
                     recoloured[block] = colour;
                 }
             }
@@ -470,8 +478,7 @@ public:
             for (const CBoardCell* s : seen) {
                 known = known || s == next;
             }
-            if (!known && next->GetChip() != nullptr &&
-                next->GetChip()->GetColour() == cell->GetChip()->GetColour()) {
+            if (!known && next->GetChip() != nullptr && next->GetChip()->GetColour() == cell->GetChip()->GetColour()) {
                 size += GroupAt(next, seen);
             }
         }
@@ -567,7 +574,8 @@ public:
                     if (ghost == c) {
                         return true;
                     }
-                    for (const CBoardCell* near : ghost != nullptr ? ghost->GetNeighbours() : std::vector<CBoardCell*>()) {
+                    for (const CBoardCell* near :
+                         ghost != nullptr ? ghost->GetNeighbours() : std::vector<CBoardCell*>()) {
                         if (near == c) {
                             return true;
                         }
@@ -575,12 +583,15 @@ public:
                 }
                 return false;
             };
-            auto chip = [](const CBoardCell* c) { return c->GetChip() != nullptr && c->GetChip()->GetType() != CChip::TYPE_WALL; };
+            auto chip = [](const CBoardCell* c) {
+                return c->GetChip() != nullptr && c->GetChip()->GetType() != CChip::TYPE_WALL;
+            };
             const CBoardCell* next = StepTowards(
                 at, [&](const CBoardCell* c) { return chip(c) && !haunted(c); },
                 [&](const CBoardCell* c) { return walkable(c) && !haunted(c); });
             if (next == nullptr) {
-                next = StepTowards(at, [](const CBoardCell* c) { return c->GetChip() != nullptr; }, walkable);
+                next = StepTowards(
+                    at, [](const CBoardCell* c) { return c->GetChip() != nullptr; }, walkable);
             }
             const CBoardCell* aim = next != nullptr ? next : at;
             Host()->MoveMouse(aim->GetX(), aim->GetY());

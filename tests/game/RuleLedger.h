@@ -112,9 +112,9 @@ public:
     }
     static std::string ItemName(int type) {
         static const char* const NAMES[CChip::TYPE_COUNT] = {
-            "plain",        "coin",    "star",           "explode", "match line", "runeweave",
-            "roller",       "shift",   "tornado",        "wooden shield", "metal shield", "light freezer",
-            "freezer",      "horn",    "wall",           "hit metal shield", "rip", "hit rip"};
+            "plain",   "coin",  "star",    "explode",          "match line",   "runeweave",
+            "roller",  "shift", "tornado", "wooden shield",    "metal shield", "light freezer",
+            "freezer", "horn",  "wall",    "hit metal shield", "rip",          "hit rip"};
         return type >= 0 && type < CChip::TYPE_COUNT ? NAMES[type] : "type " + std::to_string(type);
     }
     static std::string DuelOutcomeName(int outcome) {
@@ -176,8 +176,8 @@ private:
         }
         if (!m_boardEnded && board->GetState() == CLevelBase::STATE_STATISTICS && game->IsDuel()) {
             m_boardEnded = true;
-            Count("duel", "strength " + std::to_string(board->GetAiLevel()) + ": " +
-                              DuelOutcomeName(board->GetDuelOutcome()));
+            Count("duel",
+                  "strength " + std::to_string(board->GetAiLevel()) + ": " + DuelOutcomeName(board->GetDuelOutcome()));
         }
     }
     // Sounds by file: the host's record names the file where a sample is loaded and the handle where it
@@ -251,8 +251,9 @@ private:
             Count("tutorial", Number(tip));
         }
         m_tip = tip;
-        // Chips by their serial, never by address (a new chip may take a freed one's memory): a new item, a chip whose type changed (a shield hit or broken, ice
-        // melted), an item gone while the board plays on (set off, or taken in a chain or a blast).
+        // Chips by their serial, never by address (a new chip may take a freed one's memory): a new item, a chip whose
+        // type changed (a shield hit or broken, ice melted), an item gone while the board plays on (set off, or taken
+        // in a chain or a blast).
         std::map<std::uint64_t, int> now;
         for (const CBoardCell* cell : field->GetCells()) {
             const CChip* chip = cell->GetChip();
@@ -334,7 +335,7 @@ private:
     CHeadlessHost* m_host = nullptr;
     std::function<CFEngine*()> m_engine;
     std::map<Key, int> m_counts;
-    std::map<Key, int> m_first; // the level being played when the event first fired
+    std::map<Key, int> m_first;                            // the level being played when the event first fired
     std::map<std::pair<bool, u32>, std::string> m_samples; // (stream, handle) -> file
     PlayerProfile m_player;
     const CLevelBase* m_board = nullptr;

@@ -54,8 +54,9 @@ protected:
     // The stored player's field and header byte as the file on disk holds them now.
     std::int32_t StoredI32(std::size_t offset) const {
         std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
-        return file.size() == ProfilesFileImage::SIZE ? RecordBytes::ReadI32(file.data() + ProfilesFileHeader::SIZE, offset)
-                                                       : -1;
+        return file.size() == ProfilesFileImage::SIZE
+                   ? RecordBytes::ReadI32(file.data() + ProfilesFileHeader::SIZE, offset)
+                   : -1;
     }
     int StoredHeaderByte(std::size_t offset) const {
         std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());

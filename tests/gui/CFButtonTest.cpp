@@ -18,7 +18,8 @@ class ButtonTest : public GuiFixture {
 protected:
     void SetUp() override {
         std::string body = R"(
-            int t = r.AddTexture("pic", ")" + GUI_TEST_PICTURE + R"(");
+            int t = r.AddTexture("pic", ")" +
+                           GUI_TEST_PICTURE + R"(");
             int s = r.AddSprite("pic", t, 0, 0, 64, 64);
             r.CreateModule("Widgets");
             r.CreateEffect("button", 9, 900);

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/CFAnimation.h"
 #include "engine/gui/CFObject.h"
 #include "engine/gui/CFTooltip.h"
-#include "engine/assets/CFAnimation.h"
 #include "tests/gui/GuiFixture.h"
 
 namespace {
@@ -158,8 +158,8 @@ TEST(Object, HitTestIncludesTheEdges) {
     struct Case {
         float x, y;
         bool hit;
-    } cases[] = {{10, 20, true}, {40, 60, true}, {25, 40, true}, {40.5f, 60, false}, {9.9f, 30, false},
-                 {20, 60.1f, false}};
+    } cases[] = {{10, 20, true},     {40, 60, true},    {25, 40, true},
+                 {40.5f, 60, false}, {9.9f, 30, false}, {20, 60.1f, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(o.HitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
     }
@@ -169,7 +169,8 @@ class TooltipTest : public GuiFixture {
 protected:
     void SetUp() override {
         Start(R"(
-            int t = r.AddTexture("pic", ")" + GUI_TEST_PICTURE + R"(");
+            int t = r.AddTexture("pic", ")" +
+              GUI_TEST_PICTURE + R"(");
             int s = r.AddSprite("pic", t, 0, 0, 64, 64);
             r.CreateModule("Tooltips");
             r.CreateEffect("w", 4, 400);

@@ -29,7 +29,12 @@ TEST_F(GifMaskTest, GreyIsTheWeightedSumOfTheColour) {
         std::uint32_t rgb;
         int gray;
     } cases[] = {
-        {0xFFFFFF, 255}, {0x000000, 0}, {0xFF0000, 76}, {0x00FF00, 149}, {0x0000FF, 29}, {0x808080, 128},
+        {0xFFFFFF, 255},
+        {0x000000, 0},
+        {0xFF0000, 76},
+        {0x00FF00, 149},
+        {0x0000FF, 29},
+        {0x808080, 128},
         {0x102030, (0x10 * 306 + 0x20 * 601 + 0x30 * 117) >> 10},
     };
     std::vector<std::uint32_t> palette;
@@ -76,10 +81,10 @@ TEST_F(GifMaskTest, FirstImageSitsOnItsLogicalScreen) {
     // A 3 x 3 screen with a white background (global colour 0) and a 1 x 1 black image at (1, 1):
     // LZW codes clear (4), index 1, end (5) packed three bits each.
     const std::vector<std::uint8_t> bytes = {
-        'G', 'I', 'F', '8', '9', 'a', 3, 0, 3, 0, 0x80, 0, 0,     // screen 3 x 3, 2-colour table, background 0
-        0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00,                       // white, black
-        0x2C, 1, 0, 1, 0, 1, 0, 1, 0, 0x00,                       // image at (1, 1), 1 x 1
-        0x02, 0x02, 0x4C, 0x01, 0x00,                             // LZW data
+        'G',  'I',  'F',  '8',  '9',  'a',  3, 0, 3, 0,    0x80, 0, 0, // screen 3 x 3, 2-colour table, background 0
+        0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00,                            // white, black
+        0x2C, 1,    0,    1,    0,    1,    0, 1, 0, 0x00,             // image at (1, 1), 1 x 1
+        0x02, 0x02, 0x4C, 0x01, 0x00,                                  // LZW data
         0x3B};
     CGifMask mask;
     ASSERT_TRUE(mask.Load(m_folder.Write("screen.gif", bytes)));

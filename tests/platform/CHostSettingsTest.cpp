@@ -14,14 +14,17 @@ TEST(HostSettings, FileProblemsGiveOneLineAndTheGoodValues) {
         const char* name;
         StandIn standIn;
         const char* text;
-        int width;        // [Video] Width as read, 640 when not read
-        const char* log;  // the one log line's text after "[W] Host: settings file \"<file>\" ", or null
+        int width;       // [Video] Width as read, 640 when not read
+        const char* log; // the one log line's text after "[W] Host: settings file \"<file>\" ", or null
     } cases[] = {
         {"good", StandIn::TEXT, "[Video]\nWidth = 800\n", 800, nullptr},
         {"missing", StandIn::MISSING, "", 640, "not found, defaults are used"},
         {"bad line among good ones", StandIn::TEXT, "[Video]\nWidth = 800\nno equals sign here\n[Broken\n", 800,
          "does not parse at line 3; lines that do not parse are skipped"},
-        {"binary", StandIn::TEXT, "\x7f" "ELF\x01\x02", 640, "does not parse at line 1"},
+        {"binary", StandIn::TEXT,
+         "\x7f"
+         "ELF\x01\x02",
+         640, "does not parse at line 1"},
         {"3 GB", StandIn::HUGE_FILE, "", 640, "can't be read (3221225472 bytes, more than the 1048576 allowed)"},
         {"FIFO", StandIn::FIFO, "", 640, "can't be read (not a regular file), defaults are used"},
     };

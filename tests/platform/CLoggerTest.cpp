@@ -13,10 +13,18 @@ enum class Level { FATAL, ERROR, WARNING, INFO };
 
 void WriteLine(const CLogger& logger, Hge* host, Level level, const char* text) {
     switch (level) {
-        case Level::FATAL: logger.Fatal(host, "%s", text); break;
-        case Level::ERROR: logger.Error(host, "%s", text); break;
-        case Level::WARNING: logger.Warning(host, "%s", text); break;
-        case Level::INFO: logger.Info(host, "%s", text); break;
+    case Level::FATAL:
+        logger.Fatal(host, "%s", text);
+        break;
+    case Level::ERROR:
+        logger.Error(host, "%s", text);
+        break;
+    case Level::WARNING:
+        logger.Warning(host, "%s", text);
+        break;
+    case Level::INFO:
+        logger.Info(host, "%s", text);
+        break;
     }
 }
 

@@ -81,7 +81,8 @@ protected:
         return Game();
     }
     CGameProcess* Game() const { return dynamic_cast<CGameProcess*>(Engine()->GetScreen()); }
-    template <class T> T* Board() const {
+    template <class T>
+    T* Board() const {
         CGameProcess* game = Game();
         return game != nullptr ? dynamic_cast<T*>(game->GetBoard()) : nullptr;
     }

@@ -230,10 +230,12 @@ TEST_F(GameProcessTest, MusicChoiceFollowsTheSettingsAndAlwaysEnds) {
         {"", -1, {1, 2, 3}},
         {"Random1=0\nRandom2=0\nRandom3=0\nRandom4=0\nRandom5=0\nRandom6=0\n"
          "Select1=0\nSelect2=0\nSelect3=0\nSelect4=0\nSelect5=0\nSelect6=0\nSelect7=0\n",
-         0, {0, 0}},
+         0,
+         {0, 0}},
         {"Random1=0\nRandom2=0\nRandom3=0\nRandom4=1\nRandom5=0\nRandom6=0\n"
          "Select1=0\nSelect2=1\nSelect3=0\nSelect4=0\nSelect5=0\nSelect6=0\nSelect7=1\n",
-         3, {6, 1, 6}},
+         3,
+         {6, 1, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -262,7 +264,8 @@ TEST_F(GameProcessTest, MusicChoiceFollowsTheSettingsAndAlwaysEnds) {
 
 TEST_F(GameProcessTest, CheatKeysMoveLevelsChangeChipsAndFeedTheParts) {
     CGameProcess::SetPartsFactory([](CPlayScene&) -> IInGameParts* { return new CFakeParts(); });
-    CGameProcess::SetBoardFactory([](CPlayScene& scene, int, bool, int) -> CLevelBase* { return new CFakeBoard(scene); });
+    CGameProcess::SetBoardFactory(
+        [](CPlayScene& scene, int, bool, int) -> CLevelBase* { return new CFakeBoard(scene); });
     CGameProcess game(false, 0);
     CFakeParts* parts = CFakeParts::s_last;
     ASSERT_NE(parts, nullptr);

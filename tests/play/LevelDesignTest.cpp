@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "game/play/hud/CPotion.h"
 #include "game/play/board/SpecialFigures.h"
+#include "game/play/hud/CPotion.h"
 #include "tests/play/PlayFixture.h"
 
 namespace {
@@ -58,12 +58,9 @@ struct StageDesign {
 };
 
 const StageDesign DESIGN[] = {
-    {1, 10, 1, 5, 6.0f, 4, 50, 150.0f, 300.0f, 25, 70},
-    {11, 20, 2, 5, 5.5f, 4, 45, 120.0f, 300.0f, 65, 100},
-    {21, 30, 3, 5, 5.0f, 4, 40, 90.0f, 220.0f, 90, 125},
-    {31, 36, 4, 5, 5.0f, 4, 38, 70.0f, 150.0f, 115, 135},
-    {37, 40, 4, 6, 5.0f, 4, 38, 40.0f, 120.0f, 126, 144},
-    {41, 50, 5, 6, 5.0f, 4, 36, 5.0f, 90.0f, 138, 198},
+    {1, 10, 1, 5, 6.0f, 4, 50, 150.0f, 300.0f, 25, 70},   {11, 20, 2, 5, 5.5f, 4, 45, 120.0f, 300.0f, 65, 100},
+    {21, 30, 3, 5, 5.0f, 4, 40, 90.0f, 220.0f, 90, 125},  {31, 36, 4, 5, 5.0f, 4, 38, 70.0f, 150.0f, 115, 135},
+    {37, 40, 4, 6, 5.0f, 4, 38, 40.0f, 120.0f, 126, 144}, {41, 50, 5, 6, 5.0f, 4, 36, 5.0f, 90.0f, 138, 198},
 };
 
 const StageDesign& DesignOf(int level) {

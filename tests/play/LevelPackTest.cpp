@@ -155,11 +155,13 @@ TEST_F(LevelPackTest, PackedLevelsReadBackFieldForField) {
     }
     EXPECT_EQ(store.GetColourCount(), 6);
     // Each key carries its own value, so a field written to the wrong place shows here.
-    const int caps[] = {r.GetStarCap(),    r.GetExplodeCap(), r.GetLineCap(),    r.GetColourClearCap(),
-                        r.GetWoodenShieldCap(), r.GetMetalShieldCap(), r.GetRollerCap(), r.GetShiftCap(),
-                        r.GetTornadoCap(), r.GetHornCap(),    r.GetPhantomCap(), r.GetSpreadingFreezerCap(),
-                        r.GetSpreadPeriod(), r.GetTornadoTargets(), r.GetWoodenShieldChance(),
-                        r.GetMetalShieldChance(), r.GetRollerChance(), r.GetShiftChance(), r.GetTornadoChance()};
+    const int caps[] = {r.GetStarCap(),           r.GetExplodeCap(),      r.GetLineCap(),
+                        r.GetColourClearCap(),    r.GetWoodenShieldCap(), r.GetMetalShieldCap(),
+                        r.GetRollerCap(),         r.GetShiftCap(),        r.GetTornadoCap(),
+                        r.GetHornCap(),           r.GetPhantomCap(),      r.GetSpreadingFreezerCap(),
+                        r.GetSpreadPeriod(),      r.GetTornadoTargets(),  r.GetWoodenShieldChance(),
+                        r.GetMetalShieldChance(), r.GetRollerChance(),    r.GetShiftChance(),
+                        r.GetTornadoChance()};
     for (int i = 0; i < static_cast<int>(sizeof(caps) / sizeof(caps[0])); ++i) {
         EXPECT_EQ(caps[i], i + 1) << "value " << i;
     }

@@ -72,9 +72,7 @@ public:
         }
     }
     bool IsPlayersTurn() override { return field != nullptr && field->IsPlayersTurn(); }
-    bool IsAnyMoveLeft() override {
-        return field == nullptr || !field->GetMoveIndicator()->GetCandidates().empty();
-    }
+    bool IsAnyMoveLeft() override { return field == nullptr || !field->GetMoveIndicator()->GetCandidates().empty(); }
 };
 
 // A level of the test's own on the real board layout: the cells with their neighbours, nothing played.

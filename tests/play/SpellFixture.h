@@ -8,11 +8,11 @@
 #include "engine/assets/CFAnimation.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
-#include "game/play/hud/CCpuMouse.h"
 #include "game/play/CGameProcess.h"
+#include "game/play/board/CMoveIndicator.h"
+#include "game/play/hud/CCpuMouse.h"
 #include "game/play/hud/CMagicScroll.h"
 #include "game/play/hud/CManaIndicator.h"
-#include "game/play/board/CMoveIndicator.h"
 #include "tests/play/FieldFixture.h"
 
 constexpr int GREEN = 2;
@@ -89,7 +89,8 @@ protected:
         Press(button);
     }
     // Runs frames until `done` holds (at most `frames`); true when it did.
-    template <typename Done> bool RunUntil(Done done, int frames = 3000) {
+    template <typename Done>
+    bool RunUntil(Done done, int frames = 3000) {
         m_drive = true;
         for (int i = 0; i < frames; ++i) {
             if (done()) {

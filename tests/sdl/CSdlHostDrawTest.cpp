@@ -139,7 +139,8 @@ TEST_F(SdlDrawTest, BlendModesGiveTheirColoursBitByBit) {
             m_host->Clear(background);
             HostQuad quad = MakeQuad(100, 100, 64, 64, tex, c.vertex, c.blend);
             m_host->RenderQuad(&quad);
-            EXPECT_TRUE(ColorNear(ReadPixel(m_host.Get(), 130, 130), ExpectedBlend(c.blend, c.texel, c.vertex, background)));
+            EXPECT_TRUE(
+                ColorNear(ReadPixel(m_host.Get(), 130, 130), ExpectedBlend(c.blend, c.texel, c.vertex, background)));
             m_host->FreeTexture(tex);
         }
     });
@@ -297,8 +298,8 @@ TEST_F(SdlDrawTest, TargetsSampleOpaqueSoAFadedSnapshotShowsNoHoles) {
     m_host->EndScene();
     ASSERT_TRUE(m_host->BeginScene(0));
     m_host->Clear(0xFFFF0000u);
-    HostQuad sprite = MakeQuad(0, 0, SCREEN_W, SCREEN_H, m_host->GetTargetTexture(target), 0xFFFFFFFFu,
-                               HOST_BLEND_DEFAULT);
+    HostQuad sprite =
+        MakeQuad(0, 0, SCREEN_W, SCREEN_H, m_host->GetTargetTexture(target), 0xFFFFFFFFu, HOST_BLEND_DEFAULT);
     m_host->RenderQuad(&sprite);
     EXPECT_EQ(ReadPixel(m_host.Get(), 400, 300) & 0xFFFFFFu, 0u);
     m_host->EndScene();
@@ -309,8 +310,8 @@ TEST_F(SdlDrawTest, TargetsSampleOpaqueSoAFadedSnapshotShowsNoHoles) {
 
 TEST_F(SdlDrawTest, LoadedTextureKeepsItsExactSizeAndPixels) {
     // 3x2 pixels, RGBA, with alpha, so any padding, flip or channel swap shows.
-    const unsigned char rgba[] = {255, 0, 0, 255,   0, 255, 0, 255,   0, 0, 255, 255,
-                                  255, 255, 255, 255, 10, 20, 30, 128, 0, 0, 0, 0};
+    const unsigned char rgba[] = {255, 0,   0,   255, 0,  255, 0,  255, 0, 0, 255, 255,
+                                  255, 255, 255, 255, 10, 20,  30, 128, 0, 0, 0,   0};
     std::string file = m_host.Folder().File("three-by-two.png");
     ASSERT_NE(stbi_write_png(file.c_str(), 3, 2, 4, rgba, 3 * 4), 0);
     HTEXTURE tex = m_host->LoadTexture(file.c_str());
@@ -364,8 +365,8 @@ TEST_F(SdlDrawTest, LockedRectangleAddressesItsCornerAndUploadsOnUnlock) {
     struct BadLock {
         int left, top, width, height;
     };
-    for (const BadLock& b : {BadLock{16, 0, 0, 0}, BadLock{0, 8, 0, 0}, BadLock{-1, 0, 1, 1}, BadLock{10, 0, 7, 1},
-                             BadLock{0, 4, 1, 5}}) {
+    for (const BadLock& b :
+         {BadLock{16, 0, 0, 0}, BadLock{0, 8, 0, 0}, BadLock{-1, 0, 1, 1}, BadLock{10, 0, 7, 1}, BadLock{0, 4, 1, 5}}) {
         EXPECT_EQ(m_host->LockTexture(tex, false, b.left, b.top, b.width, b.height), nullptr)
             << b.left << "," << b.top << " " << b.width << "x" << b.height;
     }
@@ -383,13 +384,14 @@ TEST_F(SdlDrawTest, FailedLoadsLogTheFileAndGiveZero) {
 }
 
 TEST_F(SdlDrawTest, QuadsAreBatchedByTextureAndBlend) {
-    HTEXTURE textures[3] = {SolidTexture(m_host.Get(), 4, 4, 0xFFFF0000u), SolidTexture(m_host.Get(), 4, 4, 0xFF00FF00u),
+    HTEXTURE textures[3] = {SolidTexture(m_host.Get(), 4, 4, 0xFFFF0000u),
+                            SolidTexture(m_host.Get(), 4, 4, 0xFF00FF00u),
                             SolidTexture(m_host.Get(), 4, 4, 0xFF0000FFu)};
     struct BatchCase {
         const char* name;
         int quads;
-        int run;        // quads per run of one texture
-        bool blendToo;  // each run also changes the blend mode
+        int run;       // quads per run of one texture
+        bool blendToo; // each run also changes the blend mode
         long long drawCalls;
     };
     const BatchCase cases[] = {
@@ -502,11 +504,8 @@ TEST_F(SdlDrawTest, LetterboxKeepsTheScreensShape) {
         CGlRenderer::Letterbox expected;
     };
     const LetterboxCase cases[] = {
-        {800, 600, {0, 0, 800, 600}},
-        {1024, 768, {0, 0, 1024, 768}},
-        {1920, 1080, {240, 0, 1440, 1080}},
-        {1280, 1024, {0, 32, 1280, 960}},
-        {0, 600, {0, 0, 0, 0}},
+        {800, 600, {0, 0, 800, 600}},     {1024, 768, {0, 0, 1024, 768}}, {1920, 1080, {240, 0, 1440, 1080}},
+        {1280, 1024, {0, 32, 1280, 960}}, {0, 600, {0, 0, 0, 0}},
     };
     for (const LetterboxCase& c : cases) {
         CGlRenderer::Letterbox box = CGlRenderer::FitLetterbox(c.outerW, c.outerH, SCREEN_W, SCREEN_H);
@@ -670,8 +669,8 @@ TEST_F(SdlDrawTest, TexelForPixelQuadsShowTheirTexelsAndOthersStillFilter) {
                                      0xFFFFFFFFu, HOST_BLEND_DEFAULT, c.s0 / fw, c.t0 / fh, c.s1 / fw, c.t1 / fh);
             m_host->RenderQuad(&quad);
             std::vector<u32> pixels;
-            ASSERT_TRUE(m_host->ReadScenePixels(static_cast<int>(c.x), static_cast<int>(c.y), c.s1 - c.s0,
-                                                c.t1 - c.t0, &pixels));
+            ASSERT_TRUE(m_host->ReadScenePixels(static_cast<int>(c.x), static_cast<int>(c.y), c.s1 - c.s0, c.t1 - c.t0,
+                                                &pixels));
             int wrong = 0;
             for (int y = c.t0; y < c.t1; ++y) {
                 for (int x = c.s0; x < c.s1; ++x) {
@@ -705,8 +704,8 @@ TEST_F(SdlDrawTest, TexelForPixelQuadsShowTheirTexelsAndOthersStillFilter) {
     m_host->FreeTexture(tex);
 }
 
-// A 256x512 picture whose top half is a frame 64 texels wide (two whole tiles of the search) of varying colour and alpha round a
-// transparent middle; the transparent texels have colour (magenta), so filtering that reached them from
+// A 256x512 picture whose top half is a frame 64 texels wide (two whole tiles of the search) of varying colour and
+// alpha round a transparent middle; the transparent texels have colour (magenta), so filtering that reached them from
 // a painted texel would show. The bottom half is transparent too, or, when asked, painted all over.
 std::vector<unsigned char> FramePicture(bool paintedBelow) {
     const int w = 256;
@@ -754,17 +753,78 @@ TEST_F(SdlDrawTest, MostlyTransparentPicturesAreDrawnInPartsAndLookTheSame) {
         int clip[4];
     };
     const PartCase cases[] = {
-        {"scaled off the grid", 100.25f, 40.5f, 437.0f, 391.3f, 0.0f, 0.0f, 1.0f, vEnd, 0xFFFFFFFFu, HOST_BLEND_DEFAULT,
+        {"scaled off the grid",
+         100.25f,
+         40.5f,
+         437.0f,
+         391.3f,
+         0.0f,
+         0.0f,
+         1.0f,
+         vEnd,
+         0xFFFFFFFFu,
+         HOST_BLEND_DEFAULT,
          {0, 0, 0, 0}},
-        {"shrunk and tinted", 301.5f, 201.75f, 180.0f, 170.0f, 0.0f, 0.0f, 1.0f, vEnd, 0xC080C040u, HOST_BLEND_DEFAULT,
+        {"shrunk and tinted",
+         301.5f,
+         201.75f,
+         180.0f,
+         170.0f,
+         0.0f,
+         0.0f,
+         1.0f,
+         vEnd,
+         0xC080C040u,
+         HOST_BLEND_DEFAULT,
          {0, 0, 0, 0}},
-        {"mirrored", 90.0f, 30.0f, 400.0f, 380.0f, 1.0f, vEnd, 0.0f, 0.0f, 0xFFFFFFFFu, HOST_BLEND_DEFAULT, {0, 0, 0, 0}},
-        {"past the edges", 50.5f, 20.25f, 500.0f, 420.0f, -0.1f, -0.05f, 1.1f, vEnd, 0xFFFFFFFFu, HOST_BLEND_DEFAULT,
+        {"mirrored",
+         90.0f,
+         30.0f,
+         400.0f,
+         380.0f,
+         1.0f,
+         vEnd,
+         0.0f,
+         0.0f,
+         0xFFFFFFFFu,
+         HOST_BLEND_DEFAULT,
          {0, 0, 0, 0}},
-        {"clipped through", 100.25f, 40.5f, 437.0f, 391.3f, 0.0f, 0.0f, 1.0f, vEnd, 0xFFFFFFFFu, HOST_BLEND_DEFAULT,
+        {"past the edges",
+         50.5f,
+         20.25f,
+         500.0f,
+         420.0f,
+         -0.1f,
+         -0.05f,
+         1.1f,
+         vEnd,
+         0xFFFFFFFFu,
+         HOST_BLEND_DEFAULT,
+         {0, 0, 0, 0}},
+        {"clipped through",
+         100.25f,
+         40.5f,
+         437.0f,
+         391.3f,
+         0.0f,
+         0.0f,
+         1.0f,
+         vEnd,
+         0xFFFFFFFFu,
+         HOST_BLEND_DEFAULT,
          {170, 113, 301, 199}},
-        {"colour add", 100.25f, 40.5f, 437.0f, 391.3f, 0.0f, 0.0f, 1.0f, vEnd, 0xFF402010u,
-         HOST_BLEND_COLORADD | HOST_BLEND_ALPHABLEND, {0, 0, 0, 0}},
+        {"colour add",
+         100.25f,
+         40.5f,
+         437.0f,
+         391.3f,
+         0.0f,
+         0.0f,
+         1.0f,
+         vEnd,
+         0xFF402010u,
+         HOST_BLEND_COLORADD | HOST_BLEND_ALPHABLEND,
+         {0, 0, 0, 0}},
         {"additive", 100.25f, 40.5f, 437.0f, 391.3f, 0.0f, 0.0f, 1.0f, vEnd, 0xFFFFFFFFu, 0, {0, 0, 0, 0}},
     };
     OnScreenAndTarget([&] {

@@ -156,8 +156,11 @@ TEST_F(SdlInputTest, KeysOfOneBatchAreHandedOutOneAFrame) {
         SDL_Keycode sym;
         SDL_Scancode scancode;
         int key;
-    } keys[] = {{SDLK_a, SDL_SCANCODE_A, 'A'}, {SDLK_b, SDL_SCANCODE_B, 'B'}, {SDLK_c, SDL_SCANCODE_C, 'C'},
-                {SDLK_a, SDL_SCANCODE_A, 'A'}, {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, HOST_KEY_BACKSPACE}};
+    } keys[] = {{SDLK_a, SDL_SCANCODE_A, 'A'},
+                {SDLK_b, SDL_SCANCODE_B, 'B'},
+                {SDLK_c, SDL_SCANCODE_C, 'C'},
+                {SDLK_a, SDL_SCANCODE_A, 'A'},
+                {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, HOST_KEY_BACKSPACE}};
     for (const auto& k : keys) {
         PushKey(SDL_KEYDOWN, k.sym, k.scancode);
         PushKey(SDL_KEYUP, k.sym, k.scancode);
@@ -278,9 +281,9 @@ TEST_F(SdlInputTest, SecondClickOfADoubleClickCarriesTheRepeatFlag) {
         bool flagged;
     };
     const ClickCase cases[] = {
-        {SDL_BUTTON_LEFT, 1, HOST_KEY_LBUTTON, false},  {SDL_BUTTON_LEFT, 2, HOST_KEY_LBUTTON, true},
-        {SDL_BUTTON_LEFT, 3, HOST_KEY_LBUTTON, false},  {SDL_BUTTON_LEFT, 4, HOST_KEY_LBUTTON, true},
-        {SDL_BUTTON_RIGHT, 1, HOST_KEY_RBUTTON, false}, {SDL_BUTTON_RIGHT, 2, HOST_KEY_RBUTTON, true},
+        {SDL_BUTTON_LEFT, 1, HOST_KEY_LBUTTON, false},   {SDL_BUTTON_LEFT, 2, HOST_KEY_LBUTTON, true},
+        {SDL_BUTTON_LEFT, 3, HOST_KEY_LBUTTON, false},   {SDL_BUTTON_LEFT, 4, HOST_KEY_LBUTTON, true},
+        {SDL_BUTTON_RIGHT, 1, HOST_KEY_RBUTTON, false},  {SDL_BUTTON_RIGHT, 2, HOST_KEY_RBUTTON, true},
         {SDL_BUTTON_MIDDLE, 1, HOST_KEY_MBUTTON, false},
     };
     for (const ClickCase& c : cases) {

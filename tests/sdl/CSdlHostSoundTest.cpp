@@ -260,7 +260,6 @@ TEST(SdlSoundFallbackTest, NoAudioDeviceMeansSilentChannelsThatStillWork) {
     EXPECT_TRUE(WaitFor([&] { return !host->IsChannelPlaying(channel); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Mixers, SdlSoundTest, ::testing::Values(Mixer::SILENT, Mixer::OPENAL_NULL_DEVICE),
-                         MixerName);
+INSTANTIATE_TEST_SUITE_P(Mixers, SdlSoundTest, ::testing::Values(Mixer::SILENT, Mixer::OPENAL_NULL_DEVICE), MixerName);
 
 } // namespace

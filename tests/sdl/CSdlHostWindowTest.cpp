@@ -84,8 +84,8 @@ TEST(SdlWindowTest, ProgramShowsItsWindowAndEndsCleanlyOnACloseRequest) {
         if (frame == 5) {
             std::vector<u32> pixels;
             EXPECT_TRUE(host->ReadScenePixels(0, 0, 800, 600, &pixels));
-            litPixels = static_cast<int>(std::count_if(pixels.begin(), pixels.end(),
-                                                       [](u32 p) { return (p & 0xFFFFFFu) != 0; }));
+            litPixels = static_cast<int>(
+                std::count_if(pixels.begin(), pixels.end(), [](u32 p) { return (p & 0xFFFFFFu) != 0; }));
         }
         host->EndScene();
         if (frame == 10) {
@@ -324,8 +324,8 @@ TEST(SdlWindowTest, PictureAndPointerFollowTheWindowTheXServerHas) {
         float y;
         u32 color;
     };
-    const Marker markers[] = {{0, 0, 0xFF0000u},     {760, 0, 0x00FF00u}, {0, 560, 0x0000FFu},
-                              {760, 560, 0xFFFFFFu}, {380, 280, 0xFFFF00u}};
+    const Marker markers[] = {
+        {0, 0, 0xFF0000u}, {760, 0, 0x00FF00u}, {0, 560, 0x0000FFu}, {760, 560, 0xFFFFFFu}, {380, 280, 0xFFFF00u}};
     constexpr float MARKER = 40.0f;
     for (const WindowSizeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,8 +370,8 @@ TEST(SdlWindowTest, PictureAndPointerFollowTheWindowTheXServerHas) {
         for (const Marker& m : markers) {
             int wx = box.WindowX(m.x + MARKER / 2);
             int wy = box.WindowY(m.y + MARKER / 2);
-            EXPECT_EQ(x.Pixel(wx, wy), m.color) << "logical (" << m.x << ", " << m.y << ") at window (" << wx
-                                                << ", " << wy << ")";
+            EXPECT_EQ(x.Pixel(wx, wy), m.color)
+                << "logical (" << m.x << ", " << m.y << ") at window (" << wx << ", " << wy << ")";
         }
         // The logical screen reaches its edges (within a pixel of rounding), the bars beside it are black.
         EXPECT_EQ(x.Pixel(box.WindowX(1.5), box.WindowY(1.5)), 0xFF0000u);

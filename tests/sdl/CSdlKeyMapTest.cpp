@@ -1,8 +1,8 @@
 // The SDL key and button map: the codes the game compares against, whatever the keyboard layout.
 #include <gtest/gtest.h>
 
-#include "platform/host/sdl/CSdlKeyMap.h"
 #include "platform/host/Hge.h"
+#include "platform/host/sdl/CSdlKeyMap.h"
 
 namespace {
 
@@ -68,15 +68,15 @@ TEST(SdlKeyMapTest, CharactersFollowShiftAndCapsLock) {
         int chr;
     };
     const CharCase cases[] = {
-        {SDLK_a, KMOD_NONE, 'a'},   {SDLK_a, KMOD_LSHIFT, 'A'}, {SDLK_a, KMOD_CAPS, 'A'},
-        {SDLK_a, KMOD_RSHIFT | KMOD_CAPS, 'a'}, {SDLK_5, KMOD_NONE, '5'}, {SDLK_5, KMOD_LSHIFT, 0},
+        {SDLK_a, KMOD_NONE, 'a'},     {SDLK_a, KMOD_LSHIFT, 'A'},
+        {SDLK_a, KMOD_CAPS, 'A'},     {SDLK_a, KMOD_RSHIFT | KMOD_CAPS, 'a'},
+        {SDLK_5, KMOD_NONE, '5'},     {SDLK_5, KMOD_LSHIFT, 0},
         {SDLK_SPACE, KMOD_NONE, ' '}, {SDLK_LEFT, KMOD_NONE, 0},
     };
     for (const CharCase& c : cases) {
         EXPECT_EQ(CSdlKeyMap::Character(c.sym, c.mod), c.chr) << c.sym << " mod " << c.mod;
     }
-    EXPECT_EQ(CSdlKeyMap::LockFlags(KMOD_CAPS | KMOD_NUM),
-              HOST_EVENT_FLAG_CAPSLOCK | HOST_EVENT_FLAG_NUMLOCK);
+    EXPECT_EQ(CSdlKeyMap::LockFlags(KMOD_CAPS | KMOD_NUM), HOST_EVENT_FLAG_CAPSLOCK | HOST_EVENT_FLAG_NUMLOCK);
     EXPECT_EQ(CSdlKeyMap::LockFlags(KMOD_SCROLL | KMOD_LSHIFT), HOST_EVENT_FLAG_SCROLLLOCK);
 }
 

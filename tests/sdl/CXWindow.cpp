@@ -34,8 +34,8 @@ u32 XWindowOfHost::Pixel(int x, int y) const {
 void AnnounceFullScreenWindowManager(Display* display) {
     Atom supported[] = {XInternAtom(display, "_NET_WM_STATE", False),
                         XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False)};
-    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM,
-                    32, PropModeReplace, reinterpret_cast<unsigned char*>(supported), 2);
+    XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(supported), 2);
     XSync(display, False);
 }
 

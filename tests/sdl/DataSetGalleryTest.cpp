@@ -48,9 +48,10 @@ TEST(DataSetGallery, SharedWidgetsDrawWhereTheirRectanglesAre) {
         float x, y;
         const char* part;
     } placed[] = {
-        {"button_wide", -200, -200, "normal"}, {"button_wide", 50, -200, "over"},  {"button_medium", -200, -120, "down"},
-        {"button_medium", 0, -120, "disabled"}, {"button_ok", -200, -40, "normal"}, {"button_cancel", 0, -40, "over"},
-        {"button_yes", 180, -40, "normal"},   {"button_small", 200, -120, "over"},
+        {"button_wide", -200, -200, "normal"}, {"button_wide", 50, -200, "over"},
+        {"button_medium", -200, -120, "down"}, {"button_medium", 0, -120, "disabled"},
+        {"button_ok", -200, -40, "normal"},    {"button_cancel", 0, -40, "over"},
+        {"button_yes", 180, -40, "normal"},    {"button_small", 200, -120, "over"},
     };
     std::vector<std::unique_ptr<CFButton>> buttons;
     for (const Placed& p : placed) {

@@ -386,7 +386,7 @@ CGameProcess* StartLevel(CGalleryScene& scene, int level, bool duel, int strengt
 
 // A step of play, tried every frame until it answers true.
 using PlayStep = std::function<bool(CGameProcess*)>;
-constexpr int STEP_TAIL = 60;  // frames from the last step to the picture
+constexpr int STEP_TAIL = 60; // frames from the last step to the picture
 
 // Plays `level` (a duel at `strength` when `duel`) and takes `steps` in turn, each tried every frame
 // from the frame after the one before; the picture is taken `tail` frames after the last.
@@ -747,9 +747,7 @@ std::shared_ptr<CBoardMessage> ShowWindow(CGalleryScene& scene, const char* modu
     scene.background = 0xFF101830u;
     scene.frames = 600;
     auto waited = std::make_shared<int>(0);
-    scene.done = [message, waited] {
-        return message->GetPhase() == CBoardMessage::PHASE_WAITING && ++*waited > 60;
-    };
+    scene.done = [message, waited] { return message->GetPhase() == CBoardMessage::PHASE_WAITING && ++*waited > 60; };
     return message;
 }
 
@@ -906,7 +904,8 @@ bool CGalleryShot::Run() {
     int windowWidth = 0, windowHeight = 0;
     SDL_GetWindowSize(host->GetWindow(), &windowWidth, &windowHeight);
     CGlRenderer::Letterbox box = CGlRenderer::FitLetterbox(windowWidth, windowHeight, 800, 600);
-    SDL_WarpMouseInWindow(host->GetWindow(), box.x + static_cast<int>(m_scene.pointerX * static_cast<float>(box.width) / 800.0f),
+    SDL_WarpMouseInWindow(host->GetWindow(),
+                          box.x + static_cast<int>(m_scene.pointerX * static_cast<float>(box.width) / 800.0f),
                           box.y + static_cast<int>(m_scene.pointerY * static_cast<float>(box.height) / 600.0f));
     engine->m_updateEvent += MakeDelegate(this, &CGalleryShot::OnUpdate);
     engine->Run();

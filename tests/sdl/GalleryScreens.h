@@ -21,14 +21,14 @@
 struct CGalleryScene {
     CFEngine* engine = nullptr;
     CProfileStore* profiles = nullptr;
-    int frames = 90;                       // frames run before the picture (at most, with `done`)
-    std::function<bool()> done;            // ends the run early once true
-    std::function<void(float)> update;     // every frame, after the screen's own update
-    std::function<void()> render;          // drawn over the screen in the picture
-    float pointerX = 796.0f;               // the pointer rests here, away from buttons
+    int frames = 90;                   // frames run before the picture (at most, with `done`)
+    std::function<bool()> done;        // ends the run early once true
+    std::function<void(float)> update; // every frame, after the screen's own update
+    std::function<void()> render;      // drawn over the screen in the picture
+    float pointerX = 796.0f;           // the pointer rests here, away from buttons
     float pointerY = 4.0f;
     std::vector<std::shared_ptr<void>> keep;
-    u32 background = 0xFF000000u;          // cleared to this before the screen draws
+    u32 background = 0xFF000000u; // cleared to this before the screen draws
 };
 
 class CGalleryShot;
@@ -67,7 +67,9 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     // The pixel at (x, y) of the picture.
-    u32 At(int x, int y) const { return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)]; }
+    u32 At(int x, int y) const {
+        return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+    }
 
 private:
     void OnUpdate(float dt);

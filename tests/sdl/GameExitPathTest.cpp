@@ -40,7 +40,7 @@ int IgnoreXError(Display*, XErrorEvent*) {
 
 constexpr const char* TITLE = "Runeweave 2";
 constexpr double START_SECONDS = 60.0; // far more than a start takes on a loaded machine
-constexpr int DAMAGED_MUSIC = 250;      // repaired to 100 at load; the repaired value is saved at exit
+constexpr int DAMAGED_MUSIC = 250;     // repaired to 100 at load; the repaired value is saved at exit
 
 // Polls `done` until it holds or `seconds` have passed.
 bool WaitUntil(const std::function<bool()>& done, double seconds = START_SECONDS) {
@@ -319,7 +319,8 @@ TEST_F(GameExitPathTest, StartWithoutADisplayEndsWithAFatalLine) {
         std::vector<std::pair<std::string, const char*>> environment;
         const char* line;
     } cases[] = {
-        {"DISPLAY unset", {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+        {"DISPLAY unset",
+         {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
          "[Fatal Error] Host: "},
         {"offscreen driver", {{"SDL_VIDEODRIVER", "offscreen"}}, "[Fatal Error] Host: "},
     };
@@ -344,9 +345,8 @@ TEST_F(GameExitPathTest, ReadOnlyDataFolderIsReportedAtStart) {
     launch.readOnlyData = true;
     pid_t pid = Launch(launch);
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(WaitUntil([&] {
-        return LogHas("[E] Profiles: the data folder") || WaitForGame(pid, 0.0) != GAME_STILL_RUNNING;
-    }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return LogHas("[E] Profiles: the data folder") || WaitForGame(pid, 0.0) != GAME_STILL_RUNNING; }));
     int early = WaitForGame(pid, 0.0);
     if (early == LAUNCH_NO_PRIVATE_MOUNT) {
         GTEST_SKIP() << "this machine does not permit private mounts";
@@ -375,8 +375,7 @@ TEST_F(GameExitPathTest, UnusableDataSetEndsTheStartWithinSeconds) {
         bool withoutPictures;
         std::string line;
     } cases[] = {
-        {"empty resource script", &empty, false,
-         fatal + "the resource script yields nothing (\"effects/effects.as\""},
+        {"empty resource script", &empty, false, fatal + "the resource script yields nothing (\"effects/effects.as\""},
         {"loading module missing", &withoutLoading, false,
          fatal + "the resource script has no effect \"loading\" in module \"splash_screen\" (\"effects/effects.as\""},
         {"gfx folder missing", nullptr, true,

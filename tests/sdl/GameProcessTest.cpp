@@ -52,7 +52,9 @@ pid_t StartGame(const CTempFolder& folder, Mode mode, const std::string& errors)
 
 constexpr int STILL_RUNNING = GAME_STILL_RUNNING;
 
-int WaitFor(pid_t pid, double seconds) { return WaitForGame(pid, seconds); }
+int WaitFor(pid_t pid, double seconds) {
+    return WaitForGame(pid, seconds);
+}
 
 // Polls `done` until it holds or `seconds` have passed; its last answer.
 bool WaitUntil(double seconds, const std::function<bool()>& done) {
@@ -70,8 +72,9 @@ bool WaitUntil(double seconds, const std::function<bool()>& done) {
 // turns (CTest may run them at the same time).
 class CGameFolderTurn {
 public:
-    CGameFolderTurn() : m_fd(::open((std::string(RW_BINARY_DIR) + "/game-process-test.lock").c_str(),
-                                    O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    CGameFolderTurn()
+        : m_fd(::open((std::string(RW_BINARY_DIR) + "/game-process-test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC,
+                      0644)) {
         if (m_fd >= 0) {
             ::flock(m_fd, LOCK_EX);
         }
@@ -153,8 +156,7 @@ public:
         }
         for (unsigned int i = 0; i < count && found == 0; ++i) {
             XWindowAttributes attributes = {};
-            if (XGetWindowAttributes(m_display, children[i], &attributes) == 0 ||
-                attributes.map_state != IsViewable) {
+            if (XGetWindowAttributes(m_display, children[i], &attributes) == 0 || attributes.map_state != IsViewable) {
                 continue;
             }
             Atom type = None;

@@ -34,7 +34,9 @@ pid_t StartGame(const CTempFolder& folder, const std::string& game) {
     return launch.Start();
 }
 
-int WaitFor(pid_t pid, double seconds) { return WaitForGame(pid, seconds); }
+int WaitFor(pid_t pid, double seconds) {
+    return WaitForGame(pid, seconds);
+}
 
 // A copy that ran ends with 0; one ended by SIGTERM before its window system took the signal over
 // has written nothing, which is fine too.
@@ -55,7 +57,7 @@ TEST(GameRestart, StartRightAfterTerminateNeverLosesTheProfiles) {
     folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", profiles);
 
     std::mt19937 random(4101);
-    std::uniform_int_distribution<int> runFor(0, 400);   // ms the first copy runs before SIGTERM
+    std::uniform_int_distribution<int> runFor(0, 400);      // ms the first copy runs before SIGTERM
     std::uniform_int_distribution<int> restartAfter(0, 40); // ms from SIGTERM to the next start
     for (int round = 0; round < ROUNDS; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

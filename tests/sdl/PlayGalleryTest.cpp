@@ -80,16 +80,17 @@ TEST(PlayGallery, ChipsItemsAndPanelsDrawWhereTheyStand) {
     }
     for (int frame = 1; frame <= 2; ++frame) {
         for (int colour = 1; colour <= 6; ++colour) {
-            pieces->Add("Items_1", "item_" + std::to_string(colour), 500.0f + 48.0f * static_cast<float>(colour - 1),
-                         frame == 1 ? 150.0f : 200.0f)
+            pieces
+                ->Add("Items_1", "item_" + std::to_string(colour), 500.0f + 48.0f * static_cast<float>(colour - 1),
+                      frame == 1 ? 150.0f : 200.0f)
                 ->SetFrame(static_cast<float>(frame), true, true);
         }
     }
     // Items and effects of the board, in two rows.
-    const char* items[] = {"item_coin",          "item_star",         "item_explode",    "item_match_line",
-                           "item_runeweave",     "item_roller",       "item_shift",      "item_tornado",
-                           "item_horn",          "item_wall",         "item_wooden_shield", "item_metal_shield",
-                           "item_freezer",       "item_rip",          "item_phantom",    "item_collected_star"};
+    const char* items[] = {"item_coin",      "item_star",   "item_explode",       "item_match_line",
+                           "item_runeweave", "item_roller", "item_shift",         "item_tornado",
+                           "item_horn",      "item_wall",   "item_wooden_shield", "item_metal_shield",
+                           "item_freezer",   "item_rip",    "item_phantom",       "item_collected_star"};
     std::vector<Spot> itemSpots;
     for (int i = 0; i < 16; ++i) {
         float x = 160.0f + 60.0f * static_cast<float>(i % 8);

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr double MOST_OF_THE_PICTURE = 0.97;  // one colour over this share: blank
-constexpr std::size_t FEWEST_COLOURS = 24;    // fewer distinct colours: next to nothing drawn
-constexpr double NEARLY_THE_SAME = 0.002;     // fewer differing pixels than this share: a copy
+constexpr double MOST_OF_THE_PICTURE = 0.97; // one colour over this share: blank
+constexpr std::size_t FEWEST_COLOURS = 24;   // fewer distinct colours: next to nothing drawn
+constexpr double NEARLY_THE_SAME = 0.002;    // fewer differing pixels than this share: a copy
 
 // Whether the entry is to be taken this run.
 bool Wanted(const std::string& name) {

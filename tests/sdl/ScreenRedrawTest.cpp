@@ -20,8 +20,8 @@ namespace {
 // The window's pixels in a rectangle as the X server has them, 0xRRGGBB, rows top-down.
 std::vector<u32> WindowPixels(const XWindowOfHost& x, int left, int top, int w, int h) {
     std::vector<u32> pixels;
-    XImage* image = XGetImage(x.display, x.id, left, top, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(x.display, x.id, left, top, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return pixels;
     }
@@ -34,16 +34,16 @@ std::vector<u32> WindowPixels(const XWindowOfHost& x, int left, int top, int w, 
     return pixels;
 }
 
-constexpr int SETTLE_FRAMES = 240;  // the menu's entrance is long over by then
-constexpr int STILL_FRAMES = 60;    // the frames before the move that must have drawn nothing
-constexpr int WATCH_FRAMES = 30;    // the frames after the move in which the over state must show
+constexpr int SETTLE_FRAMES = 240; // the menu's entrance is long over by then
+constexpr int STILL_FRAMES = 60;   // the frames before the move that must have drawn nothing
+constexpr int WATCH_FRAMES = 30;   // the frames after the move in which the over state must show
 
 struct RedrawWatch {
     std::vector<long long> drawCalls; // per frame, as counted at the next frame's update
     std::vector<u32> before;
     long long callsAfterMove = -1;
-    int framesToShow = -1; // frames after the move until the window showed the button changed
-    float x = 0, y = 0, w = 0, h = 0;  // the button's rectangle
+    int framesToShow = -1;            // frames after the move until the window showed the button changed
+    float x = 0, y = 0, w = 0, h = 0; // the button's rectangle
 };
 RedrawWatch* s_watch = nullptr;
 

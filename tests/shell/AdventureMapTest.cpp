@@ -42,15 +42,21 @@ TEST(AdventureMapStates, LevelStatesFollowProgressAndWhatTheMapShowed) {
         int index;
         int state;
     } cases[] = {
-        {0, 0, 0, 0, CAdventureMap::LEVEL_CURRENT},   {0, 0, 0, 1, CAdventureMap::LEVEL_LOCKED},
-        {0, 0, 0, 49, CAdventureMap::LEVEL_LOCKED},   {0, 0, 0, 50, CAdventureMap::LEVEL_LOCKED},
-        {5, 3, 0, 2, CAdventureMap::LEVEL_FINISHED},  {5, 3, 0, 3, CAdventureMap::LEVEL_OPEN},
-        {5, 3, 0, 5, CAdventureMap::LEVEL_CURRENT},   {5, 3, 0, 6, CAdventureMap::LEVEL_LOCKED},
+        {0, 0, 0, 0, CAdventureMap::LEVEL_CURRENT},
+        {0, 0, 0, 1, CAdventureMap::LEVEL_LOCKED},
+        {0, 0, 0, 49, CAdventureMap::LEVEL_LOCKED},
+        {0, 0, 0, 50, CAdventureMap::LEVEL_LOCKED},
+        {5, 3, 0, 2, CAdventureMap::LEVEL_FINISHED},
+        {5, 3, 0, 3, CAdventureMap::LEVEL_OPEN},
+        {5, 3, 0, 5, CAdventureMap::LEVEL_CURRENT},
+        {5, 3, 0, 6, CAdventureMap::LEVEL_LOCKED},
         // a bonus button compares its own index with the levels shown: it stays open
-        {5, 5, 1, 50, CAdventureMap::LEVEL_OPEN},     {5, 5, 1, 51, CAdventureMap::LEVEL_LOCKED},
+        {5, 5, 1, 50, CAdventureMap::LEVEL_OPEN},
+        {5, 5, 1, 51, CAdventureMap::LEVEL_LOCKED},
         {50, 50, 5, 54, CAdventureMap::LEVEL_OPEN},
         // level 50 follows the finished rule though it is the current level
-        {50, 50, 5, 49, CAdventureMap::LEVEL_FINISHED}, {50, 49, 5, 49, CAdventureMap::LEVEL_OPEN},
+        {50, 50, 5, 49, CAdventureMap::LEVEL_FINISHED},
+        {50, 49, 5, 49, CAdventureMap::LEVEL_OPEN},
     };
     for (const Case& c : cases) {
         PlayerProfile p = Record(c.completed, c.shown, c.bonus);
@@ -291,7 +297,7 @@ TEST_F(AdventureMapTest, EnsureVisibleGlidesOnlyWhenTheMapCanMove) {
     CFButton* button = map->GetLevelButton(25);
     ASSERT_NE(button, nullptr);
     struct Case {
-        float x;     // where the button is moved to (by scrolling)
+        float x; // where the button is moved to (by scrolling)
         bool glide;
     } cases[] = {{100.0f, false}, {700.0f, false}, {99.0f, true}, {701.0f, true}, {700.3f, false}, {99.7f, false}};
     for (const Case& c : cases) {
@@ -417,8 +423,8 @@ TEST_F(AdventureMapTest, TwoLandsDueOpenOneWindowAtATime) {
         CFGuiScreen* window = map->GetCongratulation();
         ASSERT_NE(window, nullptr) << land;
         EXPECT_EQ(std::string(window->GetName()), "window_of_the_congratulation_" + std::to_string(land + 1));
-        EXPECT_EQ(map->GetLocationState(1 - land), land == 0 ? CAdventureMap::LOCATION_DUE
-                                                             : CAdventureMap::LOCATION_OPENING);
+        EXPECT_EQ(map->GetLocationState(1 - land),
+                  land == 0 ? CAdventureMap::LOCATION_DUE : CAdventureMap::LOCATION_OPENING);
         RunFor(2.0f, 1.0f / 60.0f, [&] { return window->GetState() == CFGuiScreen::STATE_SHOWN; });
         Click(window->GetButtons().front());
         RunFor(2.0f, 1.0f / 60.0f, [&] { return map->GetCongratulation() == nullptr; });

@@ -34,10 +34,10 @@ TEST_F(CheatKeyTest, TheLastElevenKeysToggleTheFlagAndStayTyped) {
         bool on;
         const char* notice;
     } steps[] = {
-        {"WIZARDKEY4", false, ""},                          // one short
-        {"2", true, CCheatKey::ENABLED},                    // the code
-        {"QQWIZARDKEY42", false, CCheatKey::DISABLED},      // noise before it does not matter
-        {"WIZARDKEY43", false, CCheatKey::DISABLED},        // a wrong last key
+        {"WIZARDKEY4", false, ""},                     // one short
+        {"2", true, CCheatKey::ENABLED},               // the code
+        {"QQWIZARDKEY42", false, CCheatKey::DISABLED}, // noise before it does not matter
+        {"WIZARDKEY43", false, CCheatKey::DISABLED},   // a wrong last key
         {"XWIZARDKEY42", true, CCheatKey::ENABLED},
     };
     for (const auto& step : steps) {
@@ -106,7 +106,7 @@ TEST_F(CheatKeyTest, KeysThatContinueTheCodeAreHeldBackFromTheCheatKeys) {
         int key;
         bool continues;
     } cases[] = {
-        {"", 'R', false},         {"WIZA", 'R', true},         {"WIZARDKEY", '4', true},
+        {"", 'R', false},          {"WIZA", 'R', true},         {"WIZARDKEY", '4', true},
         {"WIZARDKEY4", '2', true}, {"WIZARDKEY42", '2', false}, {"WIZARDKEY42", 'W', false},
         {"XWI", 'Z', true},        {"WIZ", 'R', false},         {"WIZARDKEY4", 0, false},
     };

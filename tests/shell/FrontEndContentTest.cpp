@@ -18,8 +18,8 @@ class FrontEndContentTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
-        for (const char* module : {"Common", "Tooltips", "main_menu", "credits", "Profile", "Main_Menu_Options",
-                                   "DuelOptions"}) {
+        for (const char* module :
+             {"Common", "Tooltips", "main_menu", "credits", "Profile", "Main_Menu_Options", "DuelOptions"}) {
             EXPECT_TRUE(Resources()->LoadModule(module, -1)) << module;
         }
     }
@@ -102,8 +102,8 @@ TEST_F(FrontEndContentTest, MenuButtonsTooltipsAndTextsExist) {
     for (const std::string& key : keys) {
         EXPECT_NE(Resources()->GetText(key.c_str()), nullptr) << key;
     }
-    const char* ranks[] = {"Novice", "Apprentice", "Initiate", "Adept", "Conjurer",
-                           "Enchanter", "Sorcerer", "Wizard", "Master", "Archmage"};
+    const char* ranks[] = {"Novice",    "Apprentice", "Initiate", "Adept",  "Conjurer",
+                           "Enchanter", "Sorcerer",   "Wizard",   "Master", "Archmage"};
     for (int rank = 0; rank < 10; ++rank) {
         std::string key = "16." + std::to_string(rank + 3) + " After_level_Congratulation_window";
         const wchar_t* text = Resources()->GetText(key.c_str());
@@ -151,7 +151,8 @@ TEST_F(FrontEndContentTest, AdventureMapHasItsButtonsLandsWindowsAndTexts) {
     Load("ProgressMap", "particle_fstlevel");
     Load("ProgressMap", "arrows_start");
     EXPECT_NE(Load("Just_a_quick_tour", "main")->GetSubstitutedByName(0, "bt_ok"), nullptr);
-    for (const char* tip : {"bt_play", "bt_menu", "bt_trophy", "bt_relaxed", "bt_songs", "level_descr", "bonus_descr"}) {
+    for (const char* tip :
+         {"bt_play", "bt_menu", "bt_trophy", "bt_relaxed", "bt_songs", "level_descr", "bonus_descr"}) {
         EXPECT_NE(Resources()->FindEffect("Tooltips", tip), nullptr) << tip;
     }
     for (const char* key : {"tooltips_Level00", "tooltips_Bonus00"}) {
@@ -227,9 +228,9 @@ TEST_F(FrontEndContentTest, BonusGamesSongsAndTrophyRoomHaveWhatTheCodeFinds) {
     }
     EXPECT_TRUE(HasPart("window_trophy_room", "main", "show") && HasPart("window_trophy_room", "main", "hide"));
     EXPECT_NE(Load("window_trophy_room", "main")->GetSubstitutedByName(0, "bt_ok"), nullptr);
-    for (const char* key : {"Trophy room_Score00", "Trophy room_Longest cluster00", "Number of spell casts00",
-                            "Number of completed levels00", "Overall percentage of game completed00",
-                            "You_rank_0000"}) {
+    for (const char* key :
+         {"Trophy room_Score00", "Trophy room_Longest cluster00", "Number of spell casts00",
+          "Number of completed levels00", "Overall percentage of game completed00", "You_rank_0000"}) {
         EXPECT_NE(Resources()->GetText(key), nullptr) << key;
     }
     EXPECT_EQ(Host()->GetLog().Count("[E]"), 0);

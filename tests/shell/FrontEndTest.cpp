@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFFont.h"
 #include "engine/core/CFSound.h"
 #include "engine/core/TextUtils.h"
@@ -14,15 +15,14 @@
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFEdit.h"
 #include "engine/gui/CFSlider.h"
-#include "engine/assets/CFAnimation.h"
-#include "game/play/dialogs/CDuelOptions.h"
 #include "game/play/CGameProcess.h"
-#include "game/play/records/CProfileStore.h"
+#include "game/play/dialogs/CDuelOptions.h"
 #include "game/play/dialogs/CYesNo.h"
+#include "game/play/records/CProfileStore.h"
 #include "game/shell/CMainMenu.h"
-#include "game/shell/CScreenFactory.h"
 #include "game/shell/CNewPlayer.h"
 #include "game/shell/COptions.h"
+#include "game/shell/CScreenFactory.h"
 #include "game/shell/CSelectPlayer.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -168,15 +168,15 @@ TEST_F(FrontEndTest, DuelOptionsSnapToTheirStepsAndOnlyStartTakesTheLevel) {
     CMainMenu* menu = OpenMenu({"Ada"});
     Engine()->GetSound()->PlayMusic(CMainMenu::MENU_MUSIC);
     struct Case {
-        int frame;         // the track frame the thumb is released on
-        float snapped;     // the slider's value afterwards
-        bool start;        // start (else cancel)
-        int level;         // the level number afterwards
-        int screen;        // the screen requested, -1 none
+        int frame;     // the track frame the thumb is released on
+        float snapped; // the slider's value afterwards
+        bool start;    // start (else cancel)
+        int level;     // the level number afterwards
+        int screen;    // the screen requested, -1 none
         const char* mana;
     } cases[] = {
-        {2, 0.0f, true, 56, 4, "100"},  {3, 0.5f, false, 7, -1, "150"}, {8, 0.5f, true, 57, 5, "150"},
-        {9, 1.0f, true, 58, 6, "250"},  {10, 1.0f, false, 7, -1, "250"},
+        {2, 0.0f, true, 56, 4, "100"}, {3, 0.5f, false, 7, -1, "150"},  {8, 0.5f, true, 57, 5, "150"},
+        {9, 1.0f, true, 58, 6, "250"}, {10, 1.0f, false, 7, -1, "250"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("frame " + std::to_string(c.frame));
@@ -352,12 +352,8 @@ TEST_F(FrontEndTest, NewPlayerDialogConfirmsOnlyARealNameAndSelectsAKnownOne) {
         int players;         // afterwards (two before)
         const char* current; // afterwards
     } cases[] = {
-        {"CY", ESCAPE, true, 2, "Ada"},
-        {" CY ", ENTER, true, 3, "CY"},
-        {"BO", ENTER, true, 2, "BO"},
-        {"BO", LEFT_CLICK_OK, true, 2, "BO"},
-        {"   ", ENTER, false, 2, "Ada"},
-        {"CY", RIGHT_CLICK_OK, false, 2, "Ada"},
+        {"CY", ESCAPE, true, 2, "Ada"},       {" CY ", ENTER, true, 3, "CY"},  {"BO", ENTER, true, 2, "BO"},
+        {"BO", LEFT_CLICK_OK, true, 2, "BO"}, {"   ", ENTER, false, 2, "Ada"}, {"CY", RIGHT_CLICK_OK, false, 2, "Ada"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.typed + "\" finish " + std::to_string(c.finish));
@@ -409,8 +405,8 @@ TEST_F(FrontEndTest, NewPlayerCaretFollowsTheCaretCharacterOfTheCentredName) {
         const char* name;
         const char* beforeCaret;
     } cases[] = {
-        {'W', "W", "W"}, {'I', "WI", "WI"}, {HOST_KEY_LEFT, "WI", "W"}, {HOST_KEY_LEFT, "WI", ""},
-        {'M', "MWI", "M"}, {HOST_KEY_BACKSPACE, "WI", ""},
+        {'W', "W", "W"},           {'I', "WI", "WI"}, {HOST_KEY_LEFT, "WI", "W"},
+        {HOST_KEY_LEFT, "WI", ""}, {'M', "MWI", "M"}, {HOST_KEY_BACKSPACE, "WI", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -498,9 +494,12 @@ TEST_F(FrontEndTest, MenuAndCreditsMusicAreNotRestartedWhilePlaying) {
         bool opens;  // the press opens the roll (else closes it)
         bool starts;
     } toggles[] = {
-        {CMainMenu::MENU_MUSIC, true, true},     {CMainMenu::MENU_MUSIC, false, false},
-        {CMainMenu::CREDITS_MUSIC, true, false}, {CMainMenu::CREDITS_MUSIC, false, true},
-        {-1, true, true},                        {-1, false, true},
+        {CMainMenu::MENU_MUSIC, true, true},
+        {CMainMenu::MENU_MUSIC, false, false},
+        {CMainMenu::CREDITS_MUSIC, true, false},
+        {CMainMenu::CREDITS_MUSIC, false, true},
+        {-1, true, true},
+        {-1, false, true},
     };
     for (const Toggle& t : toggles) {
         SCOPED_TRACE(std::to_string(t.playing) + (t.opens ? " open" : " close"));

@@ -52,7 +52,9 @@ public:
     CTestEngine(const CTestEngine&) = delete;
     CTestEngine& operator=(const CTestEngine&) = delete;
 
-    class CFEngine* Engine() const { return m_engine; }
+    class CFEngine* Engine() const {
+        return m_engine;
+    }
     CHeadlessHost* Host() const { return m_host; }
     const CTempFolder& Folder() const { return m_folder; }
 
@@ -61,4 +63,3 @@ private:
     class CFEngine* m_engine = nullptr;
     CHeadlessHost* m_host = nullptr;
 };
-

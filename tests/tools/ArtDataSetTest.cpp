@@ -23,8 +23,8 @@ struct SImage {
 
 bool Load(const std::string& path, SImage* image) {
     std::string error;
-    bool ok = DecodeImageFile(std::string(RW_GAME_DIR) + "/" + path, &image->width, &image->height,
-                              &image->pixels, &error);
+    bool ok =
+        DecodeImageFile(std::string(RW_GAME_DIR) + "/" + path, &image->width, &image->height, &image->pixels, &error);
     EXPECT_TRUE(ok) << path << ": " << error;
     return ok;
 }
@@ -58,9 +58,9 @@ int ColourDifference(const SImage& image, int frameWidth, int frameHeight, int c
 }
 
 enum EKind {
-    SPRITE,       // laid over other pictures: corners clear, centre solid, shadows fade out inside the frame
-    ROUND_ICON,   // a round picture touching its sides: corners clear, centre solid
-    FULL_SCREEN,  // solid everywhere
+    SPRITE,      // laid over other pictures: corners clear, centre solid, shadows fade out inside the frame
+    ROUND_ICON,  // a round picture touching its sides: corners clear, centre solid
+    FULL_SCREEN, // solid everywhere
 };
 
 // The most a soft shadow or glow may still show on a frame's outermost pixels: more would be cut off by
@@ -78,7 +78,7 @@ int MaxEdgeAlpha(const SImage& image, int x0, int y0, int w, int h) {
     return most;
 }
 
-}  // namespace
+} // namespace
 
 // Every picture: its size, its frame grid, and how it meets what lies around it.
 TEST(ArtDataSet, PicturesHaveTheirSizesAndFrames) {
@@ -140,10 +140,8 @@ TEST(ArtDataSet, WidgetStatesAndCursorFramesDiffer) {
         const char* path;
         int frameWidth, frameHeight, frames;
     } cases[] = {
-        {"gfx/common/button_wide.png", 200, 48, 4},
-        {"gfx/common/button_medium.png", 140, 40, 4},
-        {"gfx/common/button_small.png", 48, 48, 4},
-        {"gfx/common/checkbox.png", 32, 32, 6},
+        {"gfx/common/button_wide.png", 200, 48, 4}, {"gfx/common/button_medium.png", 140, 40, 4},
+        {"gfx/common/button_small.png", 48, 48, 4}, {"gfx/common/checkbox.png", 32, 32, 6},
         {"gfx/cursor/cursor.png", 32, 32, 8},
     };
     for (const Case& c : cases) {
@@ -183,7 +181,7 @@ TEST(ArtDataSet, LoadingBarFillsFrameByFrame) {
         int count = 0;
         for (int x = 8; x < 392; ++x) {
             std::uint32_t p = image.At(x0 + x, y);
-            count += ((p & 0xFF) > 160) ? 1 : 0;  // the blue stream is bright in blue
+            count += ((p & 0xFF) > 160) ? 1 : 0; // the blue stream is bright in blue
         }
         return count;
     };

@@ -21,7 +21,7 @@ CArtValue Eval(const std::string& text, const CArtScope& scope, std::string* err
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ArtExpression, NumbersFollowPrecedenceAndFunctions) {
     CArtScope scope;
@@ -31,13 +31,27 @@ TEST(ArtExpression, NumbersFollowPrecedenceAndFunctions) {
         const char* text;
         double expected;
     } cases[] = {
-        {"1 + 2 * 3", 7},          {"(1 + 2) * 3", 9},          {"w-8", 192},
-        {"-w / 4", -50},           {"7 % 3", 1},                {"-7 % 3", 2},
-        {"2 < 3 && 3 < 2", 0},     {"2 < 3 || 3 < 2", 1},       {"!(w == 200)", 0},
-        {"w >= 200", 1},           {"pick(look, 10, 20, 30)", 30}, {"mix(0, 10, 0.25)", 2.5},
-        {"min(3, 1, 2)", 1},       {"max(3, 1, 2)", 3},         {"clamp(15, 0, 10)", 10},
-        {"round(2.5) + floor(-0.5)", 2}, {"sin(90) + cos(180)", 0}, {"sqrt(16)", 4},
-        {"\"over\" == \"over\"", 1}, {"\"over\" != \"down\"", 1}, {".5 * 4", 2},
+        {"1 + 2 * 3", 7},
+        {"(1 + 2) * 3", 9},
+        {"w-8", 192},
+        {"-w / 4", -50},
+        {"7 % 3", 1},
+        {"-7 % 3", 2},
+        {"2 < 3 && 3 < 2", 0},
+        {"2 < 3 || 3 < 2", 1},
+        {"!(w == 200)", 0},
+        {"w >= 200", 1},
+        {"pick(look, 10, 20, 30)", 30},
+        {"mix(0, 10, 0.25)", 2.5},
+        {"min(3, 1, 2)", 1},
+        {"max(3, 1, 2)", 3},
+        {"clamp(15, 0, 10)", 10},
+        {"round(2.5) + floor(-0.5)", 2},
+        {"sin(90) + cos(180)", 0},
+        {"sqrt(16)", 4},
+        {"\"over\" == \"over\"", 1},
+        {"\"over\" != \"down\"", 1},
+        {".5 * 4", 2},
     };
     for (const Case& c : cases) {
         CArtValue v = Eval(c.text, scope);

@@ -59,7 +59,7 @@ protected:
     int m_written = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ArtPainter, FillsShapesWithStraightAlpha) {
     ASSERT_TRUE(Build(R"(
@@ -80,8 +80,8 @@ end
     EXPECT_EQ(p.Green(10, 10), 0);
     EXPECT_NEAR(p.Alpha(30, 10), 128, 1);
     EXPECT_EQ(p.Green(30, 10), 255);
-    EXPECT_EQ(p.Alpha(30, 1), 0);   // outside the circle
-    EXPECT_EQ(p.Alpha(21, 10), 0);  // between the two shapes
+    EXPECT_EQ(p.Alpha(30, 1), 0);  // outside the circle
+    EXPECT_EQ(p.Alpha(21, 10), 0); // between the two shapes
 }
 
 TEST_F(ArtPainter, SheetCellsLoopsAndConditions) {
@@ -126,9 +126,9 @@ end
     EXPECT_NEAR(p.Alpha(5, 5), 43, 1);
     EXPECT_NEAR(p.Alpha(5, 15), 170, 1);
     EXPECT_EQ(p.Alpha(29 - 5, 15), 255);
-    EXPECT_EQ(p.Alpha(15, 5), 0);   // cell 1 was not drawn
-    EXPECT_EQ(p.Alpha(10, 5), 0);   // the 1-pixel border of cell 1
-    EXPECT_EQ(p.Alpha(9, 5), 0);    // the border of cell 0
+    EXPECT_EQ(p.Alpha(15, 5), 0); // cell 1 was not drawn
+    EXPECT_EQ(p.Alpha(10, 5), 0); // the 1-pixel border of cell 1
+    EXPECT_EQ(p.Alpha(9, 5), 0);  // the border of cell 0
 }
 
 TEST_F(ArtPainter, SubRecipesBuildPathsTheCallerPaints) {
@@ -230,7 +230,8 @@ TEST_F(ArtPainter, DrawingMistakesNameTheFileAndLine) {
         {"picture a.png 8 8\n  circle 4 4 2\n  fill 3\nend\n", "test.art:3: a colour is expected, not the number 3"},
         {"picture a.png 8 8\n  fill linear 0 0 8 8 0 #000000\nend\n", "test.art:2: write 'linear X0 Y0 X1 Y1"},
         {"picture a.png 8 8\n  cell 0\n  end\nend\n", "test.art:2: 'cell' needs a 'sheet' before it"},
-        {"picture a.png 8 8\n  sheet 4 4 2 2\n  cell 4\n  end\nend\n", "test.art:3: cell 4 is outside the sheet's cells 0..3"},
+        {"picture a.png 8 8\n  sheet 4 4 2 2\n  cell 4\n  end\nend\n",
+         "test.art:3: cell 4 is outside the sheet's cells 0..3"},
         {"picture a.png 8 8\n  sheet 4 4 3 2\nend\n", "test.art:2: 3x2 cells of 4x4 do not fit the 8x8 picture"},
         {"picture a.png 0 8\nend\n", "test.art:1: a picture is 1 to 8192 whole pixels"},
         {"picture a.png 8 8\n  for i = 0 to 3 step 0\n  end\nend\n", "test.art:2: a loop step of 0 never ends"},

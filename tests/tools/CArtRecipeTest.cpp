@@ -33,7 +33,7 @@ picture gfx/test/tiny.png (wide) 48
 end
 )";
 
-}  // namespace
+} // namespace
 
 TEST(ArtRecipe, ParsesBlocksLinesAndArguments) {
     CArtRecipe recipe;
@@ -42,7 +42,7 @@ TEST(ArtRecipe, ParsesBlocksLinesAndArguments) {
     ASSERT_EQ(top.size(), 4u);
     EXPECT_EQ(top[0].command, "let");
     ASSERT_EQ(top[0].args.size(), 2u);
-    EXPECT_EQ(top[0].args[1], "#e3b449");  // the colour is kept, the comment dropped
+    EXPECT_EQ(top[0].args[1], "#e3b449"); // the colour is kept, the comment dropped
     EXPECT_EQ(top[1].args[1], "2 * 100");
     EXPECT_EQ(top[2].command, "define");
     EXPECT_EQ(recipe.FindDefine("stud"), &top[2]);
@@ -113,7 +113,8 @@ TEST(ArtRecipe, MistakesNameTheFileAndLine) {
 TEST(ArtRecipe, IncludesShareDefinesAndReportTheirOwnFile) {
     CTempFolder folder;
     folder.Write("lib/look.art", "let gold = #e3b449\ndefine stud cx cy\n  circle cx cy 3\nend\n");
-    std::string main = folder.Write("main.art", "include lib/look.art\npicture a.png 8 8\n  stud 4 4\n  fill gold\nend\n");
+    std::string main =
+        folder.Write("main.art", "include lib/look.art\npicture a.png 8 8\n  stud 4 4\n  fill gold\nend\n");
     CArtRecipe recipe;
     ASSERT_TRUE(recipe.Load(main)) << recipe.Error();
     EXPECT_NE(recipe.FindDefine("stud"), nullptr);
@@ -128,8 +129,8 @@ TEST(ArtRecipe, IncludesShareDefinesAndReportTheirOwnFile) {
     folder.Write("lib/pictures.art", "picture a.png 8 8\nend\n");
     std::string hidden = folder.Write("hidden.art", "include lib/pictures.art\n");
     EXPECT_FALSE(recipe.Load(hidden));
-    EXPECT_EQ(recipe.Error(), folder.File("lib/pictures.art") +
-                                  ":1: pictures belong in the recipe itself, not in an included file");
+    EXPECT_EQ(recipe.Error(),
+              folder.File("lib/pictures.art") + ":1: pictures belong in the recipe itself, not in an included file");
 
     folder.Write("a.art", "include b.art\n");
     std::string loop = folder.Write("b.art", "include a.art\n");

@@ -19,13 +19,14 @@ const char* const BELL = "instrument bell\n  osc sine\n  osc sine ratio=3 gain=0
 } // namespace
 
 TEST(CRecipeParser, ReadsAnEffect) {
-    std::string text = std::string("# a chime\noutput rate=22050 channels=1 quality=0.2 peak=-6\nlength 0.8\nseed 9\n") +
-                       "instrument bell   # the body\n  osc sine\n  osc saw detune=7 gain=0.4\n"
-                       "  env attack=0.01 decay=0.3 sustain=0.5 release=0.2\n  glide from=-12 to=0 time=0.1\n"
-                       "  filter lowpass cutoff=2000 to=500 time=0.4 q=1.2\n  lfo pitch rate=5 depth=10\n"
-                       "  gain 0.5\n  pan -0.5\n  send 0.3\n  echo 0.2\nend\n"
-                       "reverb size=0.6 damp=0.4 gain=0.8\necho time=0.25 feedback=0.3\n"
-                       "note 0.1 F#5 0.2 bell vel=0.7 pan=0.25\nrun 0 0.1 0.2 bell C5 E5 G5 vel=0.5..1\n";
+    std::string text =
+        std::string("# a chime\noutput rate=22050 channels=1 quality=0.2 peak=-6\nlength 0.8\nseed 9\n") +
+        "instrument bell   # the body\n  osc sine\n  osc saw detune=7 gain=0.4\n"
+        "  env attack=0.01 decay=0.3 sustain=0.5 release=0.2\n  glide from=-12 to=0 time=0.1\n"
+        "  filter lowpass cutoff=2000 to=500 time=0.4 q=1.2\n  lfo pitch rate=5 depth=10\n"
+        "  gain 0.5\n  pan -0.5\n  send 0.3\n  echo 0.2\nend\n"
+        "reverb size=0.6 damp=0.4 gain=0.8\necho time=0.25 feedback=0.3\n"
+        "note 0.1 F#5 0.2 bell vel=0.7 pan=0.25\nrun 0 0.1 0.2 bell C5 E5 G5 vel=0.5..1\n";
     SfxRecipe recipe;
     std::string error;
     ASSERT_TRUE(Parse(text, &recipe, &error)) << error;
@@ -62,8 +63,9 @@ TEST(CRecipeParser, ReadsAnEffect) {
 }
 
 TEST(CRecipeParser, ReadsSampledInstruments) {
-    std::string text = "length 1\ninstrument harp\n  program 46\n  gain 0.8\n  send 0.7\n  chorus 0.2\n  echo 0.1\nend\n"
-                       "instrument shaker\n  drum 70\nend\nnote 0 A4 0.5 harp\n";
+    std::string text =
+        "length 1\ninstrument harp\n  program 46\n  gain 0.8\n  send 0.7\n  chorus 0.2\n  echo 0.1\nend\n"
+        "instrument shaker\n  drum 70\nend\nnote 0 A4 0.5 harp\n";
     SfxRecipe recipe;
     std::string error;
     ASSERT_TRUE(Parse(text, &recipe, &error)) << error;

@@ -113,9 +113,9 @@ TEST(CRenderer, SampledInstrumentsSoundAtTheirPitch) {
         const char* pitch;
         double hz;
     } cases[] = {
-        {"harp", "A4", 440.0},     {"harp_bright", "E5", 659.26}, {"bell", "A5", 880.0},   {"glass", "A5", 880.0},
-        {"pad", "D4", 293.66},     {"choir", "A4", 440.0},        {"flute", "A5", 880.0},  {"marimba", "C5", 523.25},
-        {"lead", "A5", 880.0},     {"bass", "A3", 220.0},         {"pluckbass", "A3", 220.0},
+        {"harp", "A4", 440.0}, {"harp_bright", "E5", 659.26}, {"bell", "A5", 880.0},      {"glass", "A5", 880.0},
+        {"pad", "D4", 293.66}, {"choir", "A4", 440.0},        {"flute", "A5", 880.0},     {"marimba", "C5", 523.25},
+        {"lead", "A5", 880.0}, {"bass", "A3", 220.0},         {"pluckbass", "A3", 220.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.instrument);
@@ -140,9 +140,10 @@ TEST(CRenderer, SampledDrumsAreHeard) {
 }
 
 TEST(CRenderer, SampledNotesRenderTheSameTwice) {
-    const std::string body = "output channels=2\nlength 1.5\nreverb size=0.8 damp=0.5 gain=1\n" + SHARED_INSTRUMENTS +
-                             "run 0 0.1 0.6 harp C4 E4 G4 C5 vel=0.5..1\nnote 0.2 E5 1 pad\nnote 0.3 A5 0.4 bell pan=0.5\n"
-                             "note 0.5 C5 0.1 shaker\n";
+    const std::string body =
+        "output channels=2\nlength 1.5\nreverb size=0.8 damp=0.5 gain=1\n" + SHARED_INSTRUMENTS +
+        "run 0 0.1 0.6 harp C4 E4 G4 C5 vel=0.5..1\nnote 0.2 E5 1 pad\nnote 0.3 A5 0.4 bell pan=0.5\n"
+        "note 0.5 C5 0.1 shaker\n";
     std::vector<float> first = Render(body);
     std::vector<float> again = Render(body);
     EXPECT_GT(Peak(first), 0.5f);
@@ -160,7 +161,8 @@ TEST(CRenderer, SampledKeyStruckAgainKeepsSounding) {
 
 TEST(CRenderer, SampledLoopTailComesRoundWithoutASeam) {
     // A harp note near the loop's end in a long room: its ring and the room's tail continue at the start.
-    const std::string body = "length 1\nreverb size=0.9 damp=0.3 gain=1\n" + SHARED_INSTRUMENTS + "note 0.85 A4 0.3 harp\n";
+    const std::string body =
+        "length 1\nreverb size=0.9 damp=0.3 gain=1\n" + SHARED_INSTRUMENTS + "note 0.85 A4 0.3 harp\n";
     std::vector<float> once = Render("output loop=no\n" + body);
     std::vector<float> looped = Render("output loop=yes\n" + body);
     EXPECT_LT(Peak(once, 0, RATE / 4), 1e-5f);

@@ -38,9 +38,8 @@ std::vector<Heard> Notes(const SfxRecipe& recipe) {
         int midi = static_cast<int>(std::lround(69.0 + 12.0 * std::log2(note.frequency / 440.0)));
         heard.push_back({note.start, note.duration, midi, note.velocity});
     }
-    std::sort(heard.begin(), heard.end(), [](const Heard& a, const Heard& b) {
-        return a.start != b.start ? a.start < b.start : a.midi < b.midi;
-    });
+    std::sort(heard.begin(), heard.end(),
+              [](const Heard& a, const Heard& b) { return a.start != b.start ? a.start < b.start : a.midi < b.midi; });
     return heard;
 }
 
@@ -61,8 +60,8 @@ void ExpectNotes(const SfxRecipe& recipe, const std::vector<Heard>& expected) {
 TEST(CSequencer, ArpRestartsOnEveryChord) {
     SfxRecipe recipe;
     std::string error;
-    ASSERT_TRUE(Expand(HEAD + "chords Am:3 C:5\npart arp i octave=4 pattern=1,.,10 step=1 len=0.5 vel=0.5\n",
-                       &recipe, &error))
+    ASSERT_TRUE(
+        Expand(HEAD + "chords Am:3 C:5\npart arp i octave=4 pattern=1,.,10 step=1 len=0.5 vel=0.5\n", &recipe, &error))
         << error;
     // Am from beat 0: A4, rest, C6; C from beat 3: C4, rest, E5, C4, rest.
     ExpectNotes(recipe, {{0.0, 0.25, 69, 0.5f},
@@ -75,8 +74,8 @@ TEST(CSequencer, ArpRestartsOnEveryChord) {
 TEST(CSequencer, PadHoldsEachChordWithinItsBars) {
     SfxRecipe recipe;
     std::string error;
-    ASSERT_TRUE(Expand(HEAD + "chords G:2 Em:4 D:2\npart pad i octave=3 voicing=_1,5,10 from=1 to=1 vel=1\n",
-                       &recipe, &error))
+    ASSERT_TRUE(
+        Expand(HEAD + "chords G:2 Em:4 D:2\npart pad i octave=3 voicing=_1,5,10 from=1 to=1 vel=1\n", &recipe, &error))
         << error;
     // Bar 1 is beats 0..4: all of G and the first half of Em.
     ExpectNotes(recipe, {{0.0, 1.0, 43, 1.0f},
@@ -94,9 +93,9 @@ TEST(CSequencer, MelodyAndRhythm) {
                               "part rhythm i step=2 pitch=C2 vel=0.5\n  Xo.x\nend\n",
                        &recipe, &error))
         << error;
-    ExpectNotes(recipe, {{0.0, 0.125, 36, 0.5f},   // X
-                         {1.0, 0.125, 36, 0.2f},   // o
-                         {2.0, 0.5, 76, 0.8f},     // the melody from bar 2
+    ExpectNotes(recipe, {{0.0, 0.125, 36, 0.5f}, // X
+                         {1.0, 0.125, 36, 0.2f}, // o
+                         {2.0, 0.5, 76, 0.8f},   // the melody from bar 2
                          {2.75, 1.25, 72, 0.8f},
                          {2.75, 1.25, 79, 0.8f},
                          {3.0, 0.125, 36, 0.35f}}); // x, after the rest
@@ -135,7 +134,8 @@ TEST(CSequencer, ScatterStaysInsideItsRangeAndRepeatsWithItsSeed) {
         EXPECT_LT(note.start, 3.0);
         EXPECT_GE(note.velocity, 0.2f);
         EXPECT_LE(note.velocity, 0.6f);
-        EXPECT_TRUE(std::fabs(note.frequency - MidiToHz(72)) < 0.01f || std::fabs(note.frequency - MidiToHz(76)) < 0.01f);
+        EXPECT_TRUE(std::fabs(note.frequency - MidiToHz(72)) < 0.01f ||
+                    std::fabs(note.frequency - MidiToHz(76)) < 0.01f);
         EXPECT_EQ(note.start, second.notes[i].start);
         EXPECT_EQ(note.seed, second.notes[i].seed);
     }

@@ -86,10 +86,14 @@ struct UseLimits {
 
 UseLimits LimitsOf(EUse use) {
     switch (use) {
-    case EUse::EFFECT: return {0.05, 1.5, -12.0, -1.0, -35.0};
-    case EUse::LOOP_EFFECT: return {0.5, 2.0, -12.0, -1.0, -35.0};
-    case EUse::MUSIC: return {30.0, 60.0, -6.0, -1.0, -30.0};
-    case EUse::AMBIENCE: return {15.0, 60.0, -20.0, -6.0, -40.0};
+    case EUse::EFFECT:
+        return {0.05, 1.5, -12.0, -1.0, -35.0};
+    case EUse::LOOP_EFFECT:
+        return {0.5, 2.0, -12.0, -1.0, -35.0};
+    case EUse::MUSIC:
+        return {30.0, 60.0, -6.0, -1.0, -30.0};
+    case EUse::AMBIENCE:
+        return {15.0, 60.0, -20.0, -6.0, -40.0};
     }
     return {};
 }

@@ -11,8 +11,8 @@ TEST(SfxPitch, NoteNames) {
     struct Case {
         const char* text;
         int midi;
-    } cases[] = {{"C4", 60}, {"A4", 69}, {"F#3", 54}, {"Bb5", 82}, {"Cb4", 59},
-                 {"B#3", 60}, {"C-1", 0}, {"G9", 127}, {"E6", 88}, {"D2", 38}};
+    } cases[] = {{"C4", 60},  {"A4", 69}, {"F#3", 54}, {"Bb5", 82}, {"Cb4", 59},
+                 {"B#3", 60}, {"C-1", 0}, {"G9", 127}, {"E6", 88},  {"D2", 38}};
     for (const Case& c : cases) {
         int midi = -1;
         EXPECT_TRUE(ParsePitch(c.text, &midi)) << c.text;
@@ -39,10 +39,9 @@ TEST(SfxPitch, ChordSymbols) {
         int root;
         std::vector<int> intervals;
     } cases[] = {
-        {"C", 0, {0, 4, 7}},           {"Dm", 2, {0, 3, 7}},       {"Bb", 10, {0, 4, 7}},
-        {"F#m7", 6, {0, 3, 7, 10}},    {"G7", 7, {0, 4, 7, 10}},   {"Cmaj7", 0, {0, 4, 7, 11}},
-        {"Esus4", 4, {0, 5, 7}},       {"Asus2", 9, {0, 2, 7}},    {"Gadd9", 7, {0, 4, 7, 14}},
-        {"Cb", 11, {0, 4, 7}},         {"Bdim", 11, {0, 3, 6}},
+        {"C", 0, {0, 4, 7}},         {"Dm", 2, {0, 3, 7}},        {"Bb", 10, {0, 4, 7}},   {"F#m7", 6, {0, 3, 7, 10}},
+        {"G7", 7, {0, 4, 7, 10}},    {"Cmaj7", 0, {0, 4, 7, 11}}, {"Esus4", 4, {0, 5, 7}}, {"Asus2", 9, {0, 2, 7}},
+        {"Gadd9", 7, {0, 4, 7, 14}}, {"Cb", 11, {0, 4, 7}},       {"Bdim", 11, {0, 3, 6}},
     };
     for (const Case& c : cases) {
         int root = -1;
@@ -67,10 +66,10 @@ TEST(SfxPitch, DegreesLandOnChordTones) {
         const std::vector<int>& chord;
         int offset;
     } cases[] = {
-        {"1", minor, 0},     {"3", minor, 3},      {"5", minor, 7},     {"8", minor, 12},
-        {"10", minor, 15},   {"12", minor, 19},    {"15", minor, 24},   {"_5", minor, -5},
-        {"__1", minor, -24}, {"9", minor, 14},     {"7", minor, 12},    {"7", dominant, 10},
-        {"14", dominant, 22}, {"3", suspended, 5}, {"6", minor, 9},     {"4", dominant, 5},
+        {"1", minor, 0},      {"3", minor, 3},     {"5", minor, 7},   {"8", minor, 12},
+        {"10", minor, 15},    {"12", minor, 19},   {"15", minor, 24}, {"_5", minor, -5},
+        {"__1", minor, -24},  {"9", minor, 14},    {"7", minor, 12},  {"7", dominant, 10},
+        {"14", dominant, 22}, {"3", suspended, 5}, {"6", minor, 9},   {"4", dominant, 5},
     };
     for (const Case& c : cases) {
         int degree = 0;

@@ -13,7 +13,9 @@ struct DecodedSound {
 
     std::size_t Frames() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
     double Seconds() const { return rate > 0 ? static_cast<double>(Frames()) / rate : 0.0; }
-    float At(std::size_t frame, int channel) const { return samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)]; }
+    float At(std::size_t frame, int channel) const {
+        return samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+    }
 };
 
 // Decodes the whole file; false with *error when it cannot be opened or read.

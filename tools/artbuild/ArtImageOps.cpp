@@ -9,8 +9,8 @@ namespace {
 constexpr int BLUR_PASSES = 3;
 
 // One box pass of half-width r along rows (step 1) or columns (step = w), with clamped (zero) edges.
-void BoxPass(const std::vector<float>& in, std::vector<float>* out, int length, int lines, int alongStep,
-             int lineStep, int r) {
+void BoxPass(const std::vector<float>& in, std::vector<float>* out, int length, int lines, int alongStep, int lineStep,
+             int r) {
     float scale = 1.0f / static_cast<float>(2 * r + 1);
     for (int line = 0; line < lines; ++line) {
         int base = line * lineStep;
@@ -69,7 +69,7 @@ double ValueNoise(double x, double y, std::uint32_t seed) {
     return top + (bottom - top) * v;
 }
 
-}  // namespace
+} // namespace
 
 void BlurMask(std::vector<float>* mask, int w, int h, double radius) {
     if (radius < 0.5 || w <= 0 || h <= 0) {

@@ -16,7 +16,7 @@ void LogError(const std::string& message) {
     std::fprintf(stderr, "[E] Art: %s\n", message.c_str());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     std::string outDir = ".";

@@ -300,8 +300,9 @@ private:
 
     bool Arity(const std::string& name, const std::vector<CArtValue>& args, std::size_t low, std::size_t high) {
         if (args.size() < low || args.size() > high) {
-            std::string count = std::to_string(low) +
-                                (high == low ? std::string() : high > 99 ? " or more" : " to " + std::to_string(high));
+            std::string count = std::to_string(low) + (high == low ? std::string()
+                                                       : high > 99 ? " or more"
+                                                                   : " to " + std::to_string(high));
             return Fail(name + "() takes " + count + (count == "1" ? " argument" : " arguments") + ", not " +
                         std::to_string(args.size()));
         }
@@ -483,10 +484,9 @@ std::uint64_t Mix64(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-}  // namespace
+} // namespace
 
-bool CArtExpression::Evaluate(const std::string& text, const CArtScope& scope, CArtValue* result,
-                              std::string* error) {
+bool CArtExpression::Evaluate(const std::string& text, const CArtScope& scope, CArtValue* result, std::string* error) {
     CParser parser(text, scope);
     return parser.Run(result, error);
 }

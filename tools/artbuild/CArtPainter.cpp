@@ -35,12 +35,10 @@ struct SOperator {
 
 // Blend operators a paint may name with op=...: "erase" cuts the shape out of what is already drawn.
 const SOperator OPERATORS[] = {
-    {"over", CAIRO_OPERATOR_OVER},         {"add", CAIRO_OPERATOR_ADD},
-    {"multiply", CAIRO_OPERATOR_MULTIPLY}, {"screen", CAIRO_OPERATOR_SCREEN},
-    {"overlay", CAIRO_OPERATOR_OVERLAY},   {"soft", CAIRO_OPERATOR_SOFT_LIGHT},
-    {"lighten", CAIRO_OPERATOR_LIGHTEN},   {"darken", CAIRO_OPERATOR_DARKEN},
-    {"atop", CAIRO_OPERATOR_ATOP},         {"erase", CAIRO_OPERATOR_DEST_OUT},
-    {"source", CAIRO_OPERATOR_SOURCE},     {"dodge", CAIRO_OPERATOR_COLOR_DODGE},
+    {"over", CAIRO_OPERATOR_OVER},       {"add", CAIRO_OPERATOR_ADD},         {"multiply", CAIRO_OPERATOR_MULTIPLY},
+    {"screen", CAIRO_OPERATOR_SCREEN},   {"overlay", CAIRO_OPERATOR_OVERLAY}, {"soft", CAIRO_OPERATOR_SOFT_LIGHT},
+    {"lighten", CAIRO_OPERATOR_LIGHTEN}, {"darken", CAIRO_OPERATOR_DARKEN},   {"atop", CAIRO_OPERATOR_ATOP},
+    {"erase", CAIRO_OPERATOR_DEST_OUT},  {"source", CAIRO_OPERATOR_SOURCE},   {"dodge", CAIRO_OPERATOR_COLOR_DODGE},
 };
 
 bool IsOptionToken(const std::string& token, std::string* key, std::string* value) {
@@ -81,8 +79,7 @@ public:
     const std::string& Raw(std::size_t i) const { return m_positional[i]; }
 
     // Checks the number of positional arguments and that every option is one of those named.
-    bool Expect(std::size_t low, std::size_t high, std::initializer_list<const char*> options,
-                const char* usage) {
+    bool Expect(std::size_t low, std::size_t high, std::initializer_list<const char*> options, const char* usage) {
         if (m_positional.size() < low || m_positional.size() > high) {
             return Fail(std::string("write '") + usage + "'");
         }
@@ -349,7 +346,7 @@ void PaintWith(cairo_t* cr, double alpha, cairo_operator_t op, TDraw draw) {
     cairo_pattern_destroy(source);
 }
 
-}  // namespace
+} // namespace
 
 CArtPainter::CArtPainter(const CArtRecipe& recipe) : m_recipe(recipe) {}
 
@@ -382,8 +379,8 @@ bool CArtPainter::Fail(const CArtStatement& s, const std::string& reason) {
     if (m_error.empty()) {
         m_error = s.file + ":" + std::to_string(s.line) + ": " + reason;
         for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it) {
-            m_error += " (in '" + it->name + "' called at " + it->site->file + ":" + std::to_string(it->site->line) +
-                       ")";
+            m_error +=
+                " (in '" + it->name + "' called at " + it->site->file + ":" + std::to_string(it->site->line) + ")";
         }
     }
     return false;
@@ -527,12 +524,12 @@ bool CArtPainter::RunStatement(const CArtStatement& s, CArtScope& scope) {
     if (c == "translate" || c == "rotate" || c == "scale") {
         return RunTransform(s, scope);
     }
-    if (c == "rect" || c == "rrect" || c == "circle" || c == "ellipse" || c == "poly" || c == "line" ||
-        c == "ngon" || c == "star" || c == "arc" || c == "path") {
+    if (c == "rect" || c == "rrect" || c == "circle" || c == "ellipse" || c == "poly" || c == "line" || c == "ngon" ||
+        c == "star" || c == "arc" || c == "path") {
         return RunShape(s, scope);
     }
-    if (c == "fill" || c == "stroke" || c == "shadow" || c == "glow" || c == "inner" || c == "noise" ||
-        c == "clip" || c == "background") {
+    if (c == "fill" || c == "stroke" || c == "shadow" || c == "glow" || c == "inner" || c == "noise" || c == "clip" ||
+        c == "background") {
         return RunPaint(s, scope);
     }
     if (const CArtStatement* define = m_recipe.FindDefine(c)) {
@@ -591,8 +588,7 @@ bool CArtPainter::RunFor(const CArtStatement& s, CArtScope& scope) {
     return true;
 }
 
-bool CArtPainter::RunIsolated(const std::vector<CArtStatement>& body, CArtScope& scope, double width,
-                              double height) {
+bool CArtPainter::RunIsolated(const std::vector<CArtStatement>& body, CArtScope& scope, double width, double height) {
     double savedWidth = m_width;
     double savedHeight = m_height;
     m_width = width;
@@ -666,16 +662,15 @@ bool CArtPainter::RunSheet(const CArtStatement& s, CArtScope& scope) {
             return Fail(s, args.Error());
         }
     }
-    if (v[0] < 1.0 || v[1] < 1.0 || v[2] < 1.0 || v[3] < 1.0 || v[2] != std::floor(v[2]) ||
-        v[3] != std::floor(v[3])) {
+    if (v[0] < 1.0 || v[1] < 1.0 || v[2] < 1.0 || v[3] < 1.0 || v[2] != std::floor(v[2]) || v[3] != std::floor(v[3])) {
         return Fail(s, "a sheet has cells of 1 pixel or more and whole numbers of columns and rows");
     }
     double pictureWidth = cairo_image_surface_get_width(m_surface);
     double pictureHeight = cairo_image_surface_get_height(m_surface);
     if (v[0] * v[2] > pictureWidth || v[1] * v[3] > pictureHeight) {
         char size[128];
-        std::snprintf(size, sizeof(size), "%gx%g cells of %gx%g do not fit the %gx%g picture", v[2], v[3], v[0],
-                      v[1], pictureWidth, pictureHeight);
+        std::snprintf(size, sizeof(size), "%gx%g cells of %gx%g do not fit the %gx%g picture", v[2], v[3], v[0], v[1],
+                      pictureWidth, pictureHeight);
         return Fail(s, size);
     }
     m_cellWidth = v[0];
@@ -725,8 +720,9 @@ bool CArtPainter::RunTransform(const CArtStatement& s, CArtScope& scope) {
     double v[3] = {0.0, 0.0, 0.0};
     std::size_t low = c == "translate" ? 2 : 1;
     std::size_t high = c == "translate" ? 2 : c == "rotate" ? 3 : 2;
-    const char* usage = c == "translate" ? "translate DX DY" : c == "rotate" ? "rotate DEGREES [CX CY]"
-                                                                              : "scale SX [SY]";
+    const char* usage = c == "translate" ? "translate DX DY"
+                        : c == "rotate"  ? "rotate DEGREES [CX CY]"
+                                         : "scale SX [SY]";
     if (!args.Expect(low, high, {}, usage)) {
         return Fail(s, args.Error());
     }
@@ -845,8 +841,8 @@ bool CArtPainter::RunShape(const CArtStatement& s, CArtScope& scope) {
     if (c == "ngon" || c == "star") {
         bool star = c == "star";
         double rotation = 0.0;
-        if (!args.Expect(star ? 5 : 4, star ? 5 : 4, {"rot"}, star ? "star CX CY OUTER INNER POINTS [rot=DEG]"
-                                                                     : "ngon CX CY R SIDES [rot=DEG]") ||
+        if (!args.Expect(star ? 5 : 4, star ? 5 : 4, {"rot"},
+                         star ? "star CX CY OUTER INNER POINTS [rot=DEG]" : "ngon CX CY R SIDES [rot=DEG]") ||
             !numbers(star ? 5 : 4, v) || !args.OptionNumber("rot", 0.0, &rotation)) {
             return Fail(s, args.Error());
         }
@@ -878,8 +874,7 @@ bool CArtPainter::RunShape(const CArtStatement& s, CArtScope& scope) {
         if (v[4] >= v[3]) {
             cairo_arc(m_cr, v[0], v[1], std::fabs(v[2]), v[3] * DEGREES_TO_RADIANS, v[4] * DEGREES_TO_RADIANS);
         } else {
-            cairo_arc_negative(m_cr, v[0], v[1], std::fabs(v[2]), v[3] * DEGREES_TO_RADIANS,
-                               v[4] * DEGREES_TO_RADIANS);
+            cairo_arc_negative(m_cr, v[0], v[1], std::fabs(v[2]), v[3] * DEGREES_TO_RADIANS, v[4] * DEGREES_TO_RADIANS);
         }
         return true;
     }
@@ -1044,9 +1039,8 @@ bool CArtPainter::RunPaint(const CArtStatement& s, CArtScope& scope) {
     return ok;
 }
 
-bool CArtPainter::PaintBlurred(const CArtStatement& s, double red, double green, double blue, double alpha,
-                               double blur, double dx, double dy, double strokeWidth, bool inner,
-                               cairo_operator_t op) {
+bool CArtPainter::PaintBlurred(const CArtStatement& s, double red, double green, double blue, double alpha, double blur,
+                               double dx, double dy, double strokeWidth, bool inner, cairo_operator_t op) {
     cairo_matrix_t user;
     cairo_get_matrix(m_cr, &user);
     double scale = std::sqrt(std::fabs(user.xx * user.yy - user.xy * user.yx));
@@ -1147,7 +1141,8 @@ bool CArtPainter::PaintNoise(double red, double green, double blue, double alpha
             double uy = region.y0 + y + 0.5;
             cairo_matrix_transform_point(&toUser, &ux, &uy);
             double n = FractalNoise(ux / (scale * aspect), uy / scale, octaves, seed);
-            values[static_cast<std::size_t>(y) * w + x] = static_cast<float>(std::clamp((n - low) / (high - low), 0.0, 1.0));
+            values[static_cast<std::size_t>(y) * w + x] =
+                static_cast<float>(std::clamp((n - low) / (high - low), 0.0, 1.0));
         }
     }
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);

@@ -143,7 +143,7 @@ bool ReadFile(const std::string& path, std::string* text) {
     return !in.bad();
 }
 
-}  // namespace
+} // namespace
 
 bool CArtRecipe::IsBuiltIn(const std::string& command) {
     return std::find(std::begin(BUILT_IN_COMMANDS), std::end(BUILT_IN_COMMANDS), command) !=
@@ -329,8 +329,7 @@ std::vector<std::string> CArtRecipe::PicturePaths() const {
     return paths;
 }
 
-bool CArtRecipe::Validate(const std::vector<CArtStatement>& statements, const CArtStatement* parent,
-                          bool inPicture) {
+bool CArtRecipe::Validate(const std::vector<CArtStatement>& statements, const CArtStatement* parent, bool inPicture) {
     std::set<std::string> defined;
     std::set<std::string> pictures;
     for (const CArtStatement& s : statements) {
@@ -370,8 +369,8 @@ bool CArtRecipe::Validate(const std::vector<CArtStatement>& statements, const CA
             if (s.args.size() != 3) {
                 return fail("write 'picture PATH WIDTH HEIGHT'");
             }
-            if (s.args[0].find("..") != std::string::npos || s.args[0].front() == '/' ||
-                s.args[0].size() < 5 || s.args[0].compare(s.args[0].size() - 4, 4, ".png") != 0) {
+            if (s.args[0].find("..") != std::string::npos || s.args[0].front() == '/' || s.args[0].size() < 5 ||
+                s.args[0].compare(s.args[0].size() - 4, 4, ".png") != 0) {
                 return fail("a picture path is a relative path ending in .png, not '" + s.args[0] + "'");
             }
             if (!pictures.insert(s.args[0]).second) {

@@ -31,8 +31,7 @@ public:
     static bool IsBuiltIn(const std::string& command);
 
 private:
-    bool ParseText(const std::string& text, const std::string& fileName, int depth,
-                   std::vector<CArtStatement>* out);
+    bool ParseText(const std::string& text, const std::string& fileName, int depth, std::vector<CArtStatement>* out);
     bool Validate(const std::vector<CArtStatement>& statements, const CArtStatement* parent, bool inPicture);
     bool Fail(const std::string& file, int line, const std::string& reason);
 

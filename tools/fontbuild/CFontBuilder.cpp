@@ -28,8 +28,8 @@ constexpr std::uint32_t SURROGATE_FIRST = 0xD800;
 constexpr std::uint32_t SURROGATE_LAST = 0xDFFF;
 constexpr std::uint32_t LAST_GLYPH_CODE = 0xFFFE;
 // Dashes, quotes, ellipsis, bullet, euro and trade mark: what written texts reach for beyond Latin-1.
-constexpr std::uint32_t TYPOGRAPHIC[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E,
-                                         0x2022, 0x2026, 0x2039, 0x203A, 0x20AC, 0x2122};
+constexpr std::uint32_t TYPOGRAPHIC[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D,
+                                         0x201E, 0x2022, 0x2026, 0x2039, 0x203A, 0x20AC, 0x2122};
 constexpr int CHANNELS = 4;
 constexpr int GLYPH_PADDING = 1; // transparent pixels between glyphs, so filtering never mixes two
 constexpr int MAX_RECT_SIDE = 255;
@@ -332,7 +332,8 @@ bool CFontBuilder::Build(const std::set<std::uint32_t>& characters, const std::s
         char suffix[16];
         std::snprintf(suffix, sizeof(suffix), "_%03d.png", p);
         std::string pageFile = base + suffix;
-        if (stbi_write_png(pageFile.c_str(), o.pageSize, o.pageSize, CHANNELS, pixels.data(), o.pageSize * CHANNELS) == 0) {
+        if (stbi_write_png(pageFile.c_str(), o.pageSize, o.pageSize, CHANNELS, pixels.data(), o.pageSize * CHANNELS) ==
+            0) {
             return Report(error, "cannot write " + pageFile);
         }
     }

@@ -11,13 +11,13 @@
 class CFontBuilder {
 public:
     struct Options {
-        std::string face;                 // TrueType file
-        int size = 16;                    // pixel size (em height)
-        int outline = 0;                  // outline width in pixels, 0 = none
-        std::uint32_t fill = 0xFFFFFF;    // RRGGBB of the glyph body
+        std::string face;              // TrueType file
+        int size = 16;                 // pixel size (em height)
+        int outline = 0;               // outline width in pixels, 0 = none
+        std::uint32_t fill = 0xFFFFFF; // RRGGBB of the glyph body
         std::uint32_t outlineColor = 0x000000;
-        int glyphGap = 0;                 // extra advance after every glyph, stored in the file
-        int pageSize = 256;               // square pages; glyph rectangles start within 0..255
+        int glyphGap = 0;   // extra advance after every glyph, stored in the file
+        int pageSize = 256; // square pages; glyph rectangles start within 0..255
     };
 
     explicit CFontBuilder(const Options& options) : m_options(options) {}

@@ -212,10 +212,10 @@ std::string CellCodeProblem(int kind, int code, int colours) {
 struct CLevelTextReader::Block {
     int level = 0;
     int startLine = 0;
-    LevelRecord record{}; // all zero: the bytes no key names stay 0
+    LevelRecord record{};                // all zero: the bytes no key names stay 0
     std::map<std::string, int> keyLines; // key -> the line that gave it
-    int cellRows = 0;         // grid rows read so far
-    bool inCells = false;     // the lines that follow are grid rows
+    int cellRows = 0;                    // grid rows read so far
+    bool inCells = false;                // the lines that follow are grid rows
     int cellRowLines[GRID_SIZE] = {};
 };
 
@@ -261,24 +261,26 @@ bool CLevelTextReader::ReadText(const std::string& fileName, const std::string& 
             long number = 0;
             if (tokens[0] != "level" || tokens.size() != 2 || !ParseInt(tokens[1], &number) || number < 1 ||
                 number > MAX_LEVEL_NUMBER) {
-                Error(fileName, lineNumber, "expected \"level <number 1.." + std::to_string(MAX_LEVEL_NUMBER) +
-                                                ">\" to start a level, found \"" + tokens[0] + "\"");
+                Error(fileName, lineNumber,
+                      "expected \"level <number 1.." + std::to_string(MAX_LEVEL_NUMBER) +
+                          ">\" to start a level, found \"" + tokens[0] + "\"");
                 continue;
             }
             startBlock(number);
             continue;
         }
         if (block.inCells && tokens.size() == 1 && tokens[0] == "end") {
-            Error(fileName, lineNumber, "level " + std::to_string(block.level) + ": the cell grid has only " +
-                                            std::to_string(block.cellRows) + " of its " + std::to_string(GRID_SIZE) +
-                                            " rows");
+            Error(fileName, lineNumber,
+                  "level " + std::to_string(block.level) + ": the cell grid has only " +
+                      std::to_string(block.cellRows) + " of its " + std::to_string(GRID_SIZE) + " rows");
             inBlock = false;
             continue;
         }
         if (block.inCells) {
             if (static_cast<int>(tokens.size()) != GRID_SIZE) {
-                Error(fileName, lineNumber, "a cell row needs " + std::to_string(GRID_SIZE) + " codes, found " +
-                                                std::to_string(tokens.size()));
+                Error(fileName, lineNumber,
+                      "a cell row needs " + std::to_string(GRID_SIZE) + " codes, found " +
+                          std::to_string(tokens.size()));
             }
             int row = block.cellRows;
             block.cellRowLines[row] = lineNumber;
@@ -287,8 +289,9 @@ bool CLevelTextReader::ReadText(const std::string& fileName, const std::string& 
                 if (tokens[col] == ".") {
                     code = CODE_RANDOM;
                 } else if (!ParseInt(tokens[col], &code) || code < -1 || code > 1000) {
-                    Error(fileName, lineNumber, "cell " + std::to_string(row * GRID_SIZE + col) + ": \"" + tokens[col] +
-                                                    "\" is not a cell code");
+                    Error(fileName, lineNumber,
+                          "cell " + std::to_string(row * GRID_SIZE + col) + ": \"" + tokens[col] +
+                              "\" is not a cell code");
                     continue;
                 }
                 block.record.SetCellCode(row * GRID_SIZE + col, static_cast<std::int32_t>(code));
@@ -304,8 +307,9 @@ bool CLevelTextReader::ReadText(const std::string& fileName, const std::string& 
             continue;
         }
         if (tokens[0] == "level") {
-            Error(fileName, lineNumber, "level " + std::to_string(block.level) + " (line " +
-                                            std::to_string(block.startLine) + ") has no \"end\" before the next level");
+            Error(fileName, lineNumber,
+                  "level " + std::to_string(block.level) + " (line " + std::to_string(block.startLine) +
+                      ") has no \"end\" before the next level");
             inBlock = false;
             // Read this line again as the start of the next block.
             long number = 0;
@@ -329,8 +333,8 @@ bool CLevelTextReader::ReadText(const std::string& fileName, const std::string& 
     }
     if (inBlock) {
         Error(fileName, lineNumber,
-              "level " + std::to_string(block.level) + " (line " + std::to_string(block.startLine) + ") has no \"end\"" +
-                  (block.inCells ? " (the cell grid is incomplete)" : ""));
+              "level " + std::to_string(block.level) + " (line " + std::to_string(block.startLine) +
+                  ") has no \"end\"" + (block.inCells ? " (the cell grid is incomplete)" : ""));
     }
     return m_errors.size() == errorsBefore;
 }
@@ -346,8 +350,9 @@ bool CLevelTextReader::ParseField(Block& block, const std::vector<std::string>& 
             return false;
         }
         if (i + static_cast<std::size_t>(field->count) >= tokens.size()) {
-            Error(file, line, std::string(field->key) + " needs " + std::to_string(field->count) +
-                                  (field->count == 1 ? " value" : " values"));
+            Error(file, line,
+                  std::string(field->key) + " needs " + std::to_string(field->count) +
+                      (field->count == 1 ? " value" : " values"));
             return false;
         }
         if (!block.keyLines.emplace(field->key, line).second) {
@@ -365,12 +370,14 @@ bool CLevelTextReader::ParseField(Block& block, const std::vector<std::string>& 
                 value = static_cast<double>(whole);
             }
             if (!parsed) {
-                Error(file, line, std::string(field->key) + ": \"" + token + "\" is not " +
-                                      (field->type == ValueType::INT ? "a whole number" : "a number"));
+                Error(file, line,
+                      std::string(field->key) + ": \"" + token + "\" is not " +
+                          (field->type == ValueType::INT ? "a whole number" : "a number"));
                 valuesOk = false;
             } else if (value < field->min || value > field->max) {
-                Error(file, line, std::string(field->key) + " must lie in " + FormatNumber(field->min) + ".." +
-                                      FormatNumber(field->max) + ", not " + token);
+                Error(file, line,
+                      std::string(field->key) + " must lie in " + FormatNumber(field->min) + ".." +
+                          FormatNumber(field->max) + ", not " + token);
                 valuesOk = false;
             }
             values[v] = value;
@@ -405,16 +412,17 @@ void CLevelTextReader::FinishBlock(Block& block, const std::string& file, int li
     if (kind == KIND_REGULAR || kind == KIND_GROUPS) {
         for (int colour = 0; colour + 1 < LevelRecord::COLOUR_COUNT; ++colour) {
             if (record.GetGoal(colour) == LevelRecord::NO_GOAL) {
-                Error(file, block.keyLines["goals"], "colour " + std::to_string(colour) +
-                                      " has no goal; only the sixth colour may go without one");
+                Error(file, block.keyLines["goals"],
+                      "colour " + std::to_string(colour) + " has no goal; only the sixth colour may go without one");
             }
         }
     }
     int chanceSum = record.GetWoodenShieldChance() + record.GetMetalShieldChance() + record.GetRollerChance() +
                     record.GetShiftChance() + record.GetTornadoChance() + record.GetHornChance();
     if (chanceSum > CHANCE_SCALE) {
-        Error(file, block.keyLines["chance_wooden_shield"], "the item chances add up to " +
-                              std::to_string(chanceSum) + ", more than " + std::to_string(CHANCE_SCALE));
+        Error(file, block.keyLines["chance_wooden_shield"],
+              "the item chances add up to " + std::to_string(chanceSum) + ", more than " +
+                  std::to_string(CHANCE_SCALE));
     }
     CheckCells(block, file);
     if (m_errors.size() != errorsBefore) {
@@ -424,8 +432,8 @@ void CLevelTextReader::FinishBlock(Block& block, const std::string& file, int li
     std::string place = Place(file, block.startLine);
     auto found = m_levelPlaces.find(block.level);
     if (found != m_levelPlaces.end()) {
-        Error(file, block.startLine, "level " + std::to_string(block.level) + " is defined twice (first at " +
-                                         found->second + ")");
+        Error(file, block.startLine,
+              "level " + std::to_string(block.level) + " is defined twice (first at " + found->second + ")");
         return;
     }
     m_levelPlaces[block.level] = place;

@@ -87,12 +87,10 @@ std::map<std::string, Field> MakeFields() {
     f["spin_start"] = {1, Kind::DEGREES, [](CFParticleInfo& i, V v) { i.spinStart = Radians(v[0]); }};
     f["spin_end"] = {1, Kind::DEGREES, [](CFParticleInfo& i, V v) { i.spinEnd = Radians(v[0]); }};
     f["spin_var"] = {1, Kind::UNIT, [](CFParticleInfo& i, V v) { i.spinVar = F(v[0]); }};
-    f["color_start"] = {4, Kind::UNIT, [](CFParticleInfo& i, V v) {
-                            i.colorStart = CFColor(F(v[0]), F(v[1]), F(v[2]), F(v[3]));
-                        }};
-    f["color_end"] = {4, Kind::UNIT, [](CFParticleInfo& i, V v) {
-                          i.colorEnd = CFColor(F(v[0]), F(v[1]), F(v[2]), F(v[3]));
-                      }};
+    f["color_start"] = {4, Kind::UNIT,
+                        [](CFParticleInfo& i, V v) { i.colorStart = CFColor(F(v[0]), F(v[1]), F(v[2]), F(v[3])); }};
+    f["color_end"] = {4, Kind::UNIT,
+                      [](CFParticleInfo& i, V v) { i.colorEnd = CFColor(F(v[0]), F(v[1]), F(v[2]), F(v[3])); }};
     f["color_var"] = {1, Kind::UNIT, [](CFParticleInfo& i, V v) { i.colorVar = F(v[0]); }};
     f["alpha_var"] = {1, Kind::UNIT, [](CFParticleInfo& i, V v) { i.alphaVar = F(v[0]); }};
     return f;
@@ -200,8 +198,9 @@ bool ParseDescription(const std::string& file, CFParticleInfo* info) {
             values.push_back(value);
         }
         if (static_cast<int>(values.size()) != field->second.count) {
-            return Fail(file, number, "key '" + key + "' takes " + std::to_string(field->second.count) +
-                                          (field->second.count == 1 ? " value" : " values"));
+            return Fail(file, number,
+                        "key '" + key + "' takes " + std::to_string(field->second.count) +
+                            (field->second.count == 1 ? " value" : " values"));
         }
         std::string reason = CheckValues(field->second.kind, values);
         if (!reason.empty()) {

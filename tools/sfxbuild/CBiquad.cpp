@@ -11,7 +11,8 @@ constexpr double PI = 3.14159265358979323846;
 } // namespace
 
 void CBiquad::Set(EFilterType type, float cutoff, float q, int rate) {
-    double f = std::clamp(static_cast<double>(cutoff), static_cast<double>(MIN_CUTOFF), static_cast<double>(MAX_CUTOFF_SHARE) * rate);
+    double f = std::clamp(static_cast<double>(cutoff), static_cast<double>(MIN_CUTOFF),
+                          static_cast<double>(MAX_CUTOFF_SHARE) * rate);
     double w = 2.0 * PI * f / rate;
     double cosw = std::cos(w);
     double alpha = std::sin(w) / (2.0 * std::max(0.05, static_cast<double>(q)));

@@ -297,10 +297,14 @@ bool CRecipeParser::ParseStatement(const Tokens& tokens, const std::string& base
         return FinishBlock();
     }
     switch (m_block) {
-    case EBlock::INSTRUMENT: return ParseInstrumentLine(tokens);
-    case EBlock::MELODY: return ParseMelodyLine(tokens);
-    case EBlock::RHYTHM: return ParseRhythmLine(tokens);
-    case EBlock::NONE: break;
+    case EBlock::INSTRUMENT:
+        return ParseInstrumentLine(tokens);
+    case EBlock::MELODY:
+        return ParseMelodyLine(tokens);
+    case EBlock::RHYTHM:
+        return ParseRhythmLine(tokens);
+    case EBlock::NONE:
+        break;
     }
 
     if (word == "include") {
@@ -503,8 +507,7 @@ bool CRecipeParser::ParseInstrumentLine(const Tokens& tokens) {
             !options.Number("sustain", &env.sustain, &bad) || !options.Number("release", &env.release, &bad)) {
             return Fail(bad);
         }
-        if (env.attack < 0.0f || env.decay < 0.0f || env.release < 0.0f || env.sustain < 0.0f ||
-            env.sustain > 1.0f) {
+        if (env.attack < 0.0f || env.decay < 0.0f || env.release < 0.0f || env.sustain < 0.0f || env.sustain > 1.0f) {
             return Fail("env times must be >= 0 and sustain 0..1");
         }
     } else if (word == "glide") {
@@ -589,7 +592,8 @@ bool CRecipeParser::ParseInstrumentLine(const Tokens& tokens) {
         }
         return true;
     } else {
-        return Fail("unknown instrument setting \"" + word + "\" (osc, env, glide, filter, lfo, program, drum, gain, pan, send, chorus, echo)");
+        return Fail("unknown instrument setting \"" + word +
+                    "\" (osc, env, glide, filter, lfo, program, drum, gain, pan, send, chorus, echo)");
     }
     if (!options.Positional().empty() || !options.Unused().empty()) {
         return Fail("unknown " + word + " setting \"" + FirstLeftover(options, 0) + "\"");
@@ -913,9 +917,8 @@ bool CRecipeParser::ParsePart(const Tokens& tokens) {
         (part.toBar > 0 && part.toBar < part.fromBar)) {
         return Fail("from= and to= must be bars 1.." + std::to_string(m_recipe->bars) + " in order (set bars first)");
     }
-    if (part.step <= 0.0 || part.length <= 0.0 || part.velocity < 0.0f || part.velocity > 4.0f ||
-        part.human < 0.0f || part.human > 1.0f || part.pan < -1.0f || part.pan > 1.0f || part.octave < 0 ||
-        part.octave > 8) {
+    if (part.step <= 0.0 || part.length <= 0.0 || part.velocity < 0.0f || part.velocity > 4.0f || part.human < 0.0f ||
+        part.human > 1.0f || part.pan < -1.0f || part.pan > 1.0f || part.octave < 0 || part.octave > 8) {
         return Fail("part settings out of range (step > 0, len > 0, vel 0..4, human 0..1, pan -1..1, octave 0..8)");
     }
     if (part.kind == EPartKind::ARP && part.degrees.empty()) {

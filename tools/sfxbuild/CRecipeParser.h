@@ -18,8 +18,8 @@ public:
 
     // Same for recipe text held in memory; name labels the messages and includes are looked up in
     // baseDir.
-    bool ParseText(const std::string& text, const std::string& name, const std::string& baseDir,
-                   SfxRecipe* recipe, std::string* error);
+    bool ParseText(const std::string& text, const std::string& name, const std::string& baseDir, SfxRecipe* recipe,
+                   std::string* error);
 
 private:
     using Tokens = std::vector<std::string>;

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr double QUARTER_PI = 0.7853981633974483;
-constexpr float DC_BLOCK_POLE = 0.9995f; // a high pass near 3.5 Hz: removes offset, keeps the bass
+constexpr float DC_BLOCK_POLE = 0.9995f;  // a high pass near 3.5 Hz: removes offset, keeps the bass
 constexpr double END_FADE_SECONDS = 0.01; // a one-shot always ends at exactly zero
 constexpr double LOOP_WARMUP_MARGIN = 0.5;
 

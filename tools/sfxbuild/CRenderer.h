@@ -1,7 +1,8 @@
 // Renders a recipe (after CSequencer) into the finished sound: every synthesised note's voice panned
 // into the mix and the reverb and echo sends, the sampled instruments played by CSampler, the room
-// added, low rumble removed and the level set to the recipe's peak. A looping sound is rendered as one period of an endless signal: tails that run past the end
-// come round at the start and the room carries over, so the end joins the start without a seam.
+// added, low rumble removed and the level set to the recipe's peak. A looping sound is rendered as one period of an
+// endless signal: tails that run past the end come round at the start and the room carries over, so the end joins the
+// start without a seam.
 #pragma once
 
 #include <string>

@@ -12,16 +12,16 @@
 
 namespace {
 
-constexpr int BLOCK = 64;              // FluidSynth's own block: events land on its boundaries
-constexpr int MIDI_CHANNEL_SET = 16;   // FluidSynth counts MIDI channels in sets of 16
-constexpr int DRUM_BANK = 128;         // the soundfont bank of the drum kits
+constexpr int BLOCK = 64;            // FluidSynth's own block: events land on its boundaries
+constexpr int MIDI_CHANNEL_SET = 16; // FluidSynth counts MIDI channels in sets of 16
+constexpr int DRUM_BANK = 128;       // the soundfont bank of the drum kits
 constexpr int CC_VOLUME = 7, CC_PAN = 10, CC_EXPRESSION = 11, CC_REVERB = 91, CC_CHORUS = 93;
-constexpr float SILENT = 1e-6f;        // a loop's tail ends when SILENT_BLOCKS blocks stay below this
+constexpr float SILENT = 1e-6f; // a loop's tail ends when SILENT_BLOCKS blocks stay below this
 constexpr int SILENT_BLOCKS = 16;
 constexpr double MAX_TAIL_SECONDS = 30.0; // a pad's release and the reverb die well before this
 constexpr int POLYPHONY = 1024;
-constexpr int OUTPUTS_PER_GROUP = 2;   // dry left, right
-constexpr int EFFECTS_PER_GROUP = 4;   // reverb left, right, chorus left, right
+constexpr int OUTPUTS_PER_GROUP = 2; // dry left, right
+constexpr int EFFECTS_PER_GROUP = 4; // reverb left, right, chorus left, right
 
 // One MIDI channel: an instrument at one pan. Channel c plays into output and effects group c.
 struct Channel {
@@ -50,7 +50,9 @@ bool EventBefore(const Event& a, const Event& b) {
     return a.order < b.order;
 }
 
-int ToMidi(float value) { return std::clamp(static_cast<int>(std::lround(value * 127.0f)), 0, 127); }
+int ToMidi(float value) {
+    return std::clamp(static_cast<int>(std::lround(value * 127.0f)), 0, 127);
+}
 
 int KeyOf(const SfxInstrument& instrument, float frequency) {
     if (instrument.drumKey >= 0) {
@@ -110,7 +112,9 @@ void CollectEvents(const SfxRecipe& recipe, std::vector<Channel>* channels, std:
 // stays quiet otherwise.
 std::string g_lastFluidError;
 
-void KeepError(int /*level*/, const char* message, void* /*data*/) { g_lastFluidError = message; }
+void KeepError(int /*level*/, const char* message, void* /*data*/) {
+    g_lastFluidError = message;
+}
 
 void QuietLog() {
     fluid_set_log_function(FLUID_PANIC, KeepError, nullptr);
@@ -212,7 +216,9 @@ struct BlockBuffers {
 
 } // namespace
 
-const char* SfxDefaultSoundFont() { return RW_SFX_SOUNDFONT; }
+const char* SfxDefaultSoundFont() {
+    return RW_SFX_SOUNDFONT;
+}
 
 bool CSampler::Render(const SfxRecipe& recipe, const std::string& soundFont, std::vector<float>* left,
                       std::vector<float>* right, std::vector<float>* echoSend, std::string* error) {
@@ -245,9 +251,9 @@ bool CSampler::Render(const SfxRecipe& recipe, const std::string& soundFont, std
     // A one-shot is cut at its end; a loop runs on until its tail has died and folds it onto the start.
     const std::int64_t frames = static_cast<std::int64_t>(left->size());
     const bool loop = recipe.output.loop;
-    const std::int64_t end = loop ? std::max(frames, events.back().frame) +
-                                        static_cast<std::int64_t>(MAX_TAIL_SECONDS * recipe.output.rate)
-                                  : frames;
+    const std::int64_t end =
+        loop ? std::max(frames, events.back().frame) + static_cast<std::int64_t>(MAX_TAIL_SECONDS * recipe.output.rate)
+             : frames;
     BlockBuffers block(groups);
     std::size_t next = 0;
     int silentBlocks = 0;

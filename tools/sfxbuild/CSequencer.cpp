@@ -65,7 +65,8 @@ bool CSequencer::Expand(SfxRecipe* recipe, std::string* error) {
             note.instrument = scatter.instrument;
             note.start = scatter.from + (to - scatter.from) * random.Unit();
             note.duration = scatter.duration;
-            note.frequency = MidiToHz(static_cast<float>(scatter.pitches[random.Index(static_cast<int>(scatter.pitches.size()))]));
+            note.frequency =
+                MidiToHz(static_cast<float>(scatter.pitches[random.Index(static_cast<int>(scatter.pitches.size()))]));
             note.velocity = random.Range(scatter.velMin, scatter.velMax);
             note.pan = random.Range(scatter.panMin, scatter.panMax);
             note.hasPan = scatter.panMin != 0.0f || scatter.panMax != 0.0f;
@@ -120,7 +121,8 @@ bool CSequencer::ExpandPart(const SfxPart& part, int partIndex) {
                 if (end > start + BEAT_EPSILON) {
                     for (int degree : part.degrees) {
                         if (degree != 0) {
-                            AddNote(part, start, (end - start) * part.length, root + DegreeOffset(chord.intervals, degree), 1.0f);
+                            AddNote(part, start, (end - start) * part.length,
+                                    root + DegreeOffset(chord.intervals, degree), 1.0f);
                         }
                     }
                 }
@@ -145,7 +147,8 @@ bool CSequencer::ExpandPart(const SfxPart& part, int partIndex) {
         const SfxMelodyStep& last = part.melody.back();
         if (rangeStart + last.beat + last.beats > rangeEnd + BEAT_EPSILON) {
             return Fail(part.line, "the melody lasts " + std::to_string(last.beat + last.beats) +
-                                       " beats and runs past bar " + std::to_string(static_cast<int>(rangeEnd / meter)));
+                                       " beats and runs past bar " +
+                                       std::to_string(static_cast<int>(rangeEnd / meter)));
         }
         for (const SfxMelodyStep& step : part.melody) {
             for (int midi : step.pitches) {

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr int CONTROL_BLOCK = 16;       // samples between updates of envelope, pitch and cutoff
-constexpr float MIN_ATTACK = 0.001f;    // seconds: no voice starts or stops with a step
+constexpr int CONTROL_BLOCK = 16;    // samples between updates of envelope, pitch and cutoff
+constexpr float MIN_ATTACK = 0.001f; // seconds: no voice starts or stops with a step
 constexpr float MIN_RELEASE = 0.005f;
-constexpr double FALL_CURVE = 5.0;      // steepness of decays and releases
+constexpr double FALL_CURVE = 5.0; // steepness of decays and releases
 constexpr double TWO_PI = 6.283185307179586;
 constexpr int SINE_TABLE_SIZE = 4096;
 constexpr double DRONE_WARMUP_SECONDS = 0.5;
@@ -100,9 +100,15 @@ CVoice::CVoice(const SfxInstrument& instrument, const SfxNote& note, int rate, i
             osc.frequency = RoundToLoop(osc.frequency, loopSeconds);
         }
         switch (def.wave) {
-        case EWave::SINE: osc.phase = 0.0; break;
-        case EWave::TRIANGLE: osc.phase = 0.75; break; // rising through zero, in step with a sine
-        case EWave::SAW: osc.phase = m_random.Unit(); break;
+        case EWave::SINE:
+            osc.phase = 0.0;
+            break;
+        case EWave::TRIANGLE:
+            osc.phase = 0.75;
+            break; // rising through zero, in step with a sine
+        case EWave::SAW:
+            osc.phase = m_random.Unit();
+            break;
         case EWave::NOISE:
             if (m_note.drone) {
                 osc.noiseTable.resize(static_cast<size_t>(loopSamples));
@@ -140,8 +146,8 @@ float CVoice::Envelope(double t) const {
     return static_cast<float>(EnvelopeHeld(m_note.duration) * Fall((t - m_note.duration) / release));
 }
 
-void CVoice::AddOscBlock(Oscillator& osc, double increment, long long first, int count, float gainStart,
-                         float gainEnd, float* acc) {
+void CVoice::AddOscBlock(Oscillator& osc, double increment, long long first, int count, float gainStart, float gainEnd,
+                         float* acc) {
     const float gainStep = (gainEnd - gainStart) / CONTROL_BLOCK;
     float gain = gainStart;
     double phase = osc.phase;
@@ -217,8 +223,12 @@ void CVoice::Render(std::vector<float>* out) {
                 amp0 *= 1.0f - lfo.depth * static_cast<float>(0.5 - 0.5 * std::sin(TWO_PI * rate * t0));
                 amp1 *= 1.0f - lfo.depth * static_cast<float>(0.5 - 0.5 * std::sin(TWO_PI * rate * t1));
                 break;
-            case ELfoTarget::PITCH: semitones += lfo.depth / 100.0 * std::sin(TWO_PI * rate * tMid); break;
-            case ELfoTarget::CUTOFF: cutoffOctaves += lfo.depth * std::sin(TWO_PI * rate * tMid); break;
+            case ELfoTarget::PITCH:
+                semitones += lfo.depth / 100.0 * std::sin(TWO_PI * rate * tMid);
+                break;
+            case ELfoTarget::CUTOFF:
+                cutoffOctaves += lfo.depth * std::sin(TWO_PI * rate * tMid);
+                break;
             }
         }
         const double pitch = std::pow(2.0, semitones / 12.0);

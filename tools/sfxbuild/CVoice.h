@@ -24,8 +24,8 @@ public:
 private:
     struct Oscillator {
         SfxOscillator def;
-        double frequency = 0.0; // Hz before glide and wobble
-        double phase = 0.0;     // 0..1
+        double frequency = 0.0;        // Hz before glide and wobble
+        double phase = 0.0;            // 0..1
         std::vector<float> noiseTable; // a drone's noise, one loop long
     };
 

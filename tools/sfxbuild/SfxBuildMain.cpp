@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(parent, ignored);
     }
     COggWriter writer;
-    if (!writer.Write(outputPath, samples, recipe.output.channels, recipe.output.rate, recipe.output.quality,
-                      &error)) {
+    if (!writer.Write(outputPath, samples, recipe.output.channels, recipe.output.rate, recipe.output.quality, &error)) {
         return Fail(error);
     }
     if (argc == 4) {

@@ -14,14 +14,22 @@ constexpr int A4_MIDI = 69;
 // Pitch class of a note letter, -1 for anything else.
 int LetterClass(char letter) {
     switch (letter) {
-    case 'C': return 0;
-    case 'D': return 2;
-    case 'E': return 4;
-    case 'F': return 5;
-    case 'G': return 7;
-    case 'A': return 9;
-    case 'B': return 11;
-    default: return -1;
+    case 'C':
+        return 0;
+    case 'D':
+        return 2;
+    case 'E':
+        return 4;
+    case 'F':
+        return 5;
+    case 'G':
+        return 7;
+    case 'A':
+        return 9;
+    case 'B':
+        return 11;
+    default:
+        return -1;
     }
 }
 
@@ -50,10 +58,9 @@ struct ChordQuality {
 
 const std::vector<ChordQuality>& Qualities() {
     static const std::vector<ChordQuality> s_qualities = {
-        {"", {0, 4, 7}},          {"m", {0, 3, 7}},         {"7", {0, 4, 7, 10}},
-        {"maj7", {0, 4, 7, 11}},  {"m7", {0, 3, 7, 10}},    {"sus2", {0, 2, 7}},
-        {"sus4", {0, 5, 7}},      {"add9", {0, 4, 7, 14}},  {"madd9", {0, 3, 7, 14}},
-        {"6", {0, 4, 7, 9}},      {"m6", {0, 3, 7, 9}},     {"dim", {0, 3, 6}},
+        {"", {0, 4, 7}},          {"m", {0, 3, 7}},    {"7", {0, 4, 7, 10}}, {"maj7", {0, 4, 7, 11}},
+        {"m7", {0, 3, 7, 10}},    {"sus2", {0, 2, 7}}, {"sus4", {0, 5, 7}},  {"add9", {0, 4, 7, 14}},
+        {"madd9", {0, 3, 7, 14}}, {"6", {0, 4, 7, 9}}, {"m6", {0, 3, 7, 9}}, {"dim", {0, 3, 6}},
     };
     return s_qualities;
 }
@@ -115,12 +122,24 @@ int DegreeOffset(const std::vector<int>& intervals, int degree) {
     int base = (degree - 1) % 7 + 1;
     int offset = 0;
     switch (base) {
-    case 1: offset = 0; break;
-    case 2: offset = 2; break;
-    case 3: offset = intervals.size() > 1 ? intervals[1] : 4; break;
-    case 4: offset = 5; break;
-    case 5: offset = intervals.size() > 2 ? intervals[2] : 7; break;
-    case 6: offset = 9; break;
+    case 1:
+        offset = 0;
+        break;
+    case 2:
+        offset = 2;
+        break;
+    case 3:
+        offset = intervals.size() > 1 ? intervals[1] : 4;
+        break;
+    case 4:
+        offset = 5;
+        break;
+    case 5:
+        offset = intervals.size() > 2 ? intervals[2] : 7;
+        break;
+    case 6:
+        offset = 9;
+        break;
     default:
         // A seventh only when the chord has one; a triad answers with its octave.
         offset = OCTAVE;

@@ -123,7 +123,7 @@ struct SfxReverbSettings {
 
 struct SfxEchoSettings {
     bool enabled = false;
-    double time = 0.3; // seconds between repeats (beats are converted once the tempo is known)
+    double time = 0.3;  // seconds between repeats (beats are converted once the tempo is known)
     double beats = 0.0; // > 0: the time is given in beats
     float feedback = 0.35f;
     float gain = 1.0f;

@@ -10,8 +10,8 @@ bool PointInQuad(const CellPoint* points, int n, int px, int py) {
         const CellPoint& a = points[i];
         const CellPoint& b = points[(i + 1) % n];
         // Positive on the outer side of a clockwise (screen) edge; zero on the edge itself.
-        long long cross = static_cast<long long>(px - a.x) * (b.y - a.y) +
-                          static_cast<long long>(py - a.y) * (a.x - b.x);
+        long long cross =
+            static_cast<long long>(px - a.x) * (b.y - a.y) + static_cast<long long>(py - a.y) * (a.x - b.x);
         if (cross > 0) {
             return false;
         }
@@ -23,9 +23,13 @@ CBoardCell::CBoardCell() = default;
 
 CBoardCell::~CBoardCell() = default;
 
-void CBoardCell::SetChip(std::unique_ptr<CChip> chip) { m_chip = std::move(chip); }
+void CBoardCell::SetChip(std::unique_ptr<CChip> chip) {
+    m_chip = std::move(chip);
+}
 
-std::unique_ptr<CChip> CBoardCell::TakeChip() { return std::move(m_chip); }
+std::unique_ptr<CChip> CBoardCell::TakeChip() {
+    return std::move(m_chip);
+}
 
 void CBoardCell::AddNeighbour(CBoardCell* cell, int direction) {
     m_neighbours.push_back(cell);

@@ -115,7 +115,9 @@ void CBoardMessage::Update(float dt) {
     m_dialog.UpdateWidgets(dt);
 }
 
-void CBoardMessage::Render() { m_dialog.Render(true); }
+void CBoardMessage::Render() {
+    m_dialog.Render(true);
+}
 
 void CBoardMessage::OnClick(CFObject* sender, int) {
     m_dialog.Close(false);

@@ -7,8 +7,8 @@
 #include "engine/app/CFEngine.h"
 #include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
-#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFButton.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFObjectController.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CGameField.h"
@@ -58,9 +58,21 @@ struct Tip {
 };
 
 const Tip TIPS[] = {
-    {1, FLAG_QUESTION_ANSWERED, {FLAG_TUTORIAL, NO_FLAG}, false, 21, CGameField::TUTORIAL_QUESTION, NO_FLAG,
+    {1,
+     FLAG_QUESTION_ANSWERED,
+     {FLAG_TUTORIAL, NO_FLAG},
+     false,
+     21,
+     CGameField::TUTORIAL_QUESTION,
+     NO_FLAG,
      QUESTION_BUTTONS},
-    {1, FLAG_FIRST_CHAIN, {FLAG_TUTORIAL, NO_FLAG}, false, MESSAGE_LESSON, CGameField::TUTORIAL_FIRST_CHAIN, NO_FLAG,
+    {1,
+     FLAG_FIRST_CHAIN,
+     {FLAG_TUTORIAL, NO_FLAG},
+     false,
+     MESSAGE_LESSON,
+     CGameField::TUTORIAL_FIRST_CHAIN,
+     NO_FLAG,
      LESSON_BUTTON},
     {1, 211, {FLAG_TUTORIAL, NO_FLAG}, false, 24, 3, 211, NO_BUTTONS},
     {2, 218, {NO_FLAG, NO_FLAG}, false, 22, CGameField::TUTORIAL_HINTS_QUESTION, 218, HINTS_BUTTONS},
@@ -83,7 +95,9 @@ const Tip TIPS[] = {
     {40, 232, {NO_FLAG, NO_FLAG}, false, 42, 8, 232, NO_BUTTONS},
 };
 
-bool FlagSet(const PlayerProfile& profile, int flag) { return flag == NO_FLAG || profile.GetOneTimeFlag(flag); }
+bool FlagSet(const PlayerProfile& profile, int flag) {
+    return flag == NO_FLAG || profile.GetOneTimeFlag(flag);
+}
 
 bool InTipText(float x, float y) {
     return x > CGameField::TIP_LEFT && x < CGameField::TIP_RIGHT && y > CGameField::TIP_TOP &&
@@ -256,14 +270,18 @@ void CBoardTutorial::RetireButton(int slot) {
     m_retiredButtons.push_back(std::move(m_buttons[slot]));
 }
 
-void CBoardTutorial::DeleteRetiredButtons() { m_retiredButtons.clear(); }
+void CBoardTutorial::DeleteRetiredButtons() {
+    m_retiredButtons.clear();
+}
 
 void CBoardTutorial::OnHintWindowGone() {
     RetireButton(0);
     RetireButton(1);
 }
 
-void CBoardTutorial::DeleteMouseAnimation() { m_mouseAnimation.reset(); }
+void CBoardTutorial::DeleteMouseAnimation() {
+    m_mouseAnimation.reset();
+}
 
 void CBoardTutorial::OnButton(CFObject* button, int) {
     CGiggle* giggle = m_scene.GetGiggle();

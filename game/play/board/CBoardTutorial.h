@@ -42,9 +42,7 @@ public:
     int GetStep() const { return m_step; }
     void SetStep(int step) { m_step = step; }
     // Tutorial button 0 or 1 (null when none).
-    CFButton* GetButton(int which) const {
-        return which == 0 || which == 1 ? m_buttons[which].get() : nullptr;
-    }
+    CFButton* GetButton(int which) const { return which == 0 || which == 1 ? m_buttons[which].get() : nullptr; }
     // The lesson's pointing mouse, or null.
     CFAnimation* GetMouseAnimation() const { return m_mouseAnimation.get(); }
 

@@ -3,8 +3,8 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
-#include "game/play/scene/PlayServices.h"
 #include "game/play/board/TimedSweep.h"
+#include "game/play/scene/PlayServices.h"
 
 CCellBlink::CCellBlink() : m_layer(std::make_unique<CFAnimationLayer>()) {}
 
@@ -38,4 +38,6 @@ void CCellBlink::Update(float dt) {
     m_layer->Update(dt);
 }
 
-void CCellBlink::Render() { m_layer->Render(); }
+void CCellBlink::Render() {
+    m_layer->Render();
+}

@@ -6,9 +6,9 @@
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
+#include "game/play/board/CScoreKeeper.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/scene/CPlayScene.h"
-#include "game/play/board/CScoreKeeper.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -29,17 +29,28 @@ constexpr std::uint8_t RULES[CChip::TYPE_COUNT][CChip::RULE_COUNT] = {
 // The looping picture that replaces the main picture, for the types that have one; else null.
 const char* MainItemEffect(int type) {
     switch (type) {
-    case CChip::TYPE_COIN: return "item_coin";
-    case CChip::TYPE_STAR: return "item_star";
-    case CChip::TYPE_EXPLODE: return "item_explode";
-    case CChip::TYPE_MATCH_LINE: return "item_match_line";
-    case CChip::TYPE_RUNEWEAVE: return "item_runeweave";
-    case CChip::TYPE_ROLLER: return "item_roller";
-    case CChip::TYPE_SHIFT: return "item_shift";
-    case CChip::TYPE_TORNADO: return "item_tornado";
-    case CChip::TYPE_HORN: return "item_horn";
-    case CChip::TYPE_WALL: return "item_wall";
-    default: return nullptr;
+    case CChip::TYPE_COIN:
+        return "item_coin";
+    case CChip::TYPE_STAR:
+        return "item_star";
+    case CChip::TYPE_EXPLODE:
+        return "item_explode";
+    case CChip::TYPE_MATCH_LINE:
+        return "item_match_line";
+    case CChip::TYPE_RUNEWEAVE:
+        return "item_runeweave";
+    case CChip::TYPE_ROLLER:
+        return "item_roller";
+    case CChip::TYPE_SHIFT:
+        return "item_shift";
+    case CChip::TYPE_TORNADO:
+        return "item_tornado";
+    case CChip::TYPE_HORN:
+        return "item_horn";
+    case CChip::TYPE_WALL:
+        return "item_wall";
+    default:
+        return nullptr;
     }
 }
 
@@ -49,8 +60,8 @@ namespace {
 std::uint64_t s_chipsMade = 0;
 } // namespace
 
-CChip::CChip(CPlayScene& scene) : m_scene(scene), m_serial(++s_chipsMade),
-      m_layer(std::make_unique<CFAnimationLayer>()) {}
+CChip::CChip(CPlayScene& scene)
+    : m_scene(scene), m_serial(++s_chipsMade), m_layer(std::make_unique<CFAnimationLayer>()) {}
 
 CChip::~CChip() {
     // The pictures live on the layer.
@@ -71,7 +82,9 @@ bool CChip::TableRule(int type, int rule) {
     return RULES[type][rule] != 0;
 }
 
-bool CChip::GetRule(int rule) const { return rule >= 0 && rule < RULE_COUNT && m_rules[rule]; }
+bool CChip::GetRule(int rule) const {
+    return rule >= 0 && rule < RULE_COUNT && m_rules[rule];
+}
 
 void CChip::SetRule(int rule, bool on) {
     if (rule >= 0 && rule < RULE_COUNT) {
@@ -197,7 +210,9 @@ void CChip::Update(float dt) {
     m_hittable = true;
 }
 
-void CChip::Render() { m_layer->Render(); }
+void CChip::Render() {
+    m_layer->Render();
+}
 
 bool CChip::PlayKill(bool force, bool award) {
     if (!m_hittable && !force) {

@@ -24,7 +24,9 @@ bool SpellMovable(const CBoardCell* cell) {
     return cell->GetChip() != nullptr && cell->GetChip()->GetRule(CChip::RULE_SWAP);
 }
 
-bool At(const CFVector& position, float x, float y) { return position.x == x && position.y == y; }
+bool At(const CFVector& position, float x, float y) {
+    return position.x == x && position.y == y;
+}
 
 } // namespace
 
@@ -148,9 +150,8 @@ void CDuelOpponent::SwapStep(bool keepSelection) {
 void CDuelOpponent::SpellStep() {
     CCpuMouse* cursor = CCpuMouse::GetInstance();
     CMagicScroll* scroll = CMagicScroll::GetInstance();
-    CManaIndicator* mana = scroll != nullptr && scroll->GetManaIndicator() != nullptr
-                               ? scroll->GetManaIndicator()
-                               : m_field.ManaIndicator();
+    CManaIndicator* mana = scroll != nullptr && scroll->GetManaIndicator() != nullptr ? scroll->GetManaIndicator()
+                                                                                      : m_field.ManaIndicator();
     if ((mana != nullptr ? mana->GetMana(1) : 0) < CMagicScroll::GetCost(CMagicScroll::SPELL_SWAP)) {
         m_casting = false;
         return;

@@ -65,8 +65,7 @@ constexpr int CODE_PHANTOM_RANDOM = 63;
 constexpr int CODE_PHANTOM_FIRST = 64;
 
 bool IsFreezer(const CChip* chip) {
-    return chip != nullptr &&
-           (chip->GetType() == CChip::TYPE_FREEZER_LIGHT || chip->GetType() == CChip::TYPE_FREEZER);
+    return chip != nullptr && (chip->GetType() == CChip::TYPE_FREEZER_LIGHT || chip->GetType() == CChip::TYPE_FREEZER);
 }
 
 bool TakesColour(int type) {
@@ -78,7 +77,9 @@ bool IsPlainChip(const CChip* chip) {
     return chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN && !chip->IsPhantom();
 }
 
-int Sign(float value) { return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0); }
+int Sign(float value) {
+    return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0);
+}
 
 void SetComboEnabled(CPlayScene& scene, int side, bool enabled) {
     if (CScoreKeeper* keeper = scene.GetScoreKeeper()) {
@@ -98,8 +99,8 @@ void LogError(const char* text) {
 // ---- construction ----
 
 CGameField::CGameField(CPlayScene& scene, bool isDuel, int aiLevel)
-    : CLevelBase(scene), m_duel(isDuel), m_boardLayer(std::make_unique<CFAnimationLayer>()), m_random(&PlayServices::RandomInt),
-      m_spells(std::make_unique<CSpellCaster>(*this, scene)),
+    : CLevelBase(scene), m_duel(isDuel), m_boardLayer(std::make_unique<CFAnimationLayer>()),
+      m_random(&PlayServices::RandomInt), m_spells(std::make_unique<CSpellCaster>(*this, scene)),
       m_opponent(std::make_unique<CDuelOpponent>(*this)), m_items(std::make_unique<CItemMotion>(*this)),
       m_tutorial(std::make_unique<CBoardTutorial>(*this, scene)), m_cellBlink(std::make_unique<CCellBlink>()),
       m_stars(std::make_unique<CStarSequencer>()) {
@@ -1193,7 +1194,8 @@ void CGameField::ResolveBlastChain() {
         for (CBoardCell* neighbour : centre->GetNeighbours()) {
             int direction = centre->DirectionOf(neighbour);
             // The ray passes through walls without taking them.
-            for (CBoardCell* at = neighbour; at != nullptr; at = direction >= 0 ? at->NeighbourAt(direction) : nullptr) {
+            for (CBoardCell* at = neighbour; at != nullptr;
+                 at = direction >= 0 ? at->NeighbourAt(direction) : nullptr) {
                 if (markable(at)) {
                     at->SetMarked(true);
                 }
@@ -1479,11 +1481,10 @@ void CGameField::OpenStatistics() {
     int mana = game != nullptr ? game->GetMana(0) : 0;
     m_statisticsFast = false;
     if (IsDuel()) {
-        m_statistics.Fill(true, {m_longestChain, m_levelFigure, combo,
-                                 keeper != nullptr ? keeper->GetComputerHighestCombo() : 0, mana,
-                                 game != nullptr ? game->GetMana(1) : 0, points,
-                                 keeper != nullptr ? keeper->GetTotal(1) : 0, seconds,
-                                 CLevelResults::DuelManaBonus(GetAiLevel())});
+        m_statistics.Fill(
+            true, {m_longestChain, m_levelFigure, combo, keeper != nullptr ? keeper->GetComputerHighestCombo() : 0,
+                   mana, game != nullptr ? game->GetMana(1) : 0, points, keeper != nullptr ? keeper->GetTotal(1) : 0,
+                   seconds, CLevelResults::DuelManaBonus(GetAiLevel())});
     } else {
         m_statistics.Fill(false, {m_longestChain, combo, mana, seconds, points});
         ShowLevelPicture();
@@ -1552,20 +1553,48 @@ void CGameField::UpdateStatistics(float dt) {
 
 // ---- the spells, cast by the spell caster ----
 
-void CGameField::CastSpell(int spell) { m_spells->Cast(spell); }
-void CGameField::FinishSpell(int spell, bool keepSelection) { m_spells->Finish(spell, keepSelection); }
-void CGameField::ResetSpellState() { m_spells->Reset(); }
-void CGameField::ChargeSpell(int spell, int side) { m_spells->Charge(spell, side); }
-void CGameField::CancelSpellOnRightClick() { m_spells->CancelOnRightClick(); }
-void CGameField::ChooseSpellColour(int colour) { m_spells->ChooseColour(colour); }
-CBoardCell* CGameField::BlockCell(int i) const { return m_spells->BlockCell(i); }
-CBoardCell* CGameField::BlockAt(const CBoardCell* cell, int i) { return CSpellCaster::BlockAt(cell, i); }
-bool CGameField::IsInSpellBlock(const CBoardCell* cell) const { return m_spells->IsInBlock(cell); }
-float CGameField::GetSpellTimer() const { return m_spells->GetTimer(); }
-bool CGameField::IsSpellDone() const { return m_spells->IsDone(); }
-CBoardCell* CGameField::GetSpellFirstCell() const { return m_spells->GetFirstCell(); }
-const std::vector<CBoardCell*>& CGameField::GetShuffleList() const { return m_spells->GetShuffleList(); }
-int CGameField::GetSpellColour() const { return m_spells->GetColour(); }
+void CGameField::CastSpell(int spell) {
+    m_spells->Cast(spell);
+}
+void CGameField::FinishSpell(int spell, bool keepSelection) {
+    m_spells->Finish(spell, keepSelection);
+}
+void CGameField::ResetSpellState() {
+    m_spells->Reset();
+}
+void CGameField::ChargeSpell(int spell, int side) {
+    m_spells->Charge(spell, side);
+}
+void CGameField::CancelSpellOnRightClick() {
+    m_spells->CancelOnRightClick();
+}
+void CGameField::ChooseSpellColour(int colour) {
+    m_spells->ChooseColour(colour);
+}
+CBoardCell* CGameField::BlockCell(int i) const {
+    return m_spells->BlockCell(i);
+}
+CBoardCell* CGameField::BlockAt(const CBoardCell* cell, int i) {
+    return CSpellCaster::BlockAt(cell, i);
+}
+bool CGameField::IsInSpellBlock(const CBoardCell* cell) const {
+    return m_spells->IsInBlock(cell);
+}
+float CGameField::GetSpellTimer() const {
+    return m_spells->GetTimer();
+}
+bool CGameField::IsSpellDone() const {
+    return m_spells->IsDone();
+}
+CBoardCell* CGameField::GetSpellFirstCell() const {
+    return m_spells->GetFirstCell();
+}
+const std::vector<CBoardCell*>& CGameField::GetShuffleList() const {
+    return m_spells->GetShuffleList();
+}
+int CGameField::GetSpellColour() const {
+    return m_spells->GetColour();
+}
 
 // ---- the computer opponent ----
 
@@ -1590,15 +1619,27 @@ void CGameField::UpdateComputer(float dt) {
     }
 }
 
-void CGameField::ComputerTurn(float dt) { m_opponent->Turn(dt); }
-bool CGameField::FindSwap() { return m_opponent->FindSwap(); }
-void CGameField::SwapStep(bool keepSelection) { m_opponent->SwapStep(keepSelection); }
-CBoardCell* CGameField::GetSwapCell(int i) const { return m_opponent->GetSwapCell(i); }
+void CGameField::ComputerTurn(float dt) {
+    m_opponent->Turn(dt);
+}
+bool CGameField::FindSwap() {
+    return m_opponent->FindSwap();
+}
+void CGameField::SwapStep(bool keepSelection) {
+    m_opponent->SwapStep(keepSelection);
+}
+CBoardCell* CGameField::GetSwapCell(int i) const {
+    return m_opponent->GetSwapCell(i);
+}
 
 // ---- roller, shift and tornado ----
 
-void CGameField::StartItemEffect() { m_items->Start(); }
-void CGameField::UpdateItemMotion(float dt) { m_items->Update(dt); }
+void CGameField::StartItemEffect() {
+    m_items->Start();
+}
+void CGameField::UpdateItemMotion(float dt) {
+    m_items->Update(dt);
+}
 
 std::vector<CBoardCell*> CGameField::RingAround(const CBoardCell* centre) const {
     std::vector<CBoardCell*> ring;
@@ -1639,10 +1680,24 @@ void CGameField::BlinkNextCandidate() {
     ++m_hintIndex;
 }
 
-void CGameField::UpdateTips(float dt) { m_tutorial->Update(dt); }
-void CGameField::OnTutorialButton(CFObject* button, int mouseButton) { m_tutorial->OnButton(button, mouseButton); }
-void CGameField::EndFirstChainLesson() { m_tutorial->EndFirstChainLesson(); }
-void CGameField::EndRecolourLesson() { m_tutorial->EndRecolourLesson(); }
-int CGameField::GetTutorialStep() const { return m_tutorial->GetStep(); }
-void CGameField::SetTutorialStep(int step) { m_tutorial->SetStep(step); }
-CFButton* CGameField::GetTutorialButton(int which) const { return m_tutorial->GetButton(which); }
+void CGameField::UpdateTips(float dt) {
+    m_tutorial->Update(dt);
+}
+void CGameField::OnTutorialButton(CFObject* button, int mouseButton) {
+    m_tutorial->OnButton(button, mouseButton);
+}
+void CGameField::EndFirstChainLesson() {
+    m_tutorial->EndFirstChainLesson();
+}
+void CGameField::EndRecolourLesson() {
+    m_tutorial->EndRecolourLesson();
+}
+int CGameField::GetTutorialStep() const {
+    return m_tutorial->GetStep();
+}
+void CGameField::SetTutorialStep(int step) {
+    m_tutorial->SetStep(step);
+}
+CFButton* CGameField::GetTutorialButton(int which) const {
+    return m_tutorial->GetButton(which);
+}

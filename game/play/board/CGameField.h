@@ -35,7 +35,7 @@ struct MovingChip {
     CBoardCell* from = nullptr;
     CBoardCell* to = nullptr;
     std::vector<CBoardCell*> path; // the cells still to pass after `to`, in order
-    std::unique_ptr<CChip> chip; // handed to `to` when it arrives
+    std::unique_ptr<CChip> chip;   // handed to `to` when it arrives
     int dirX = 0;
     int dirY = 0;
 };
@@ -57,9 +57,15 @@ public:
         ANIM_SPECIFIC,
         CELL_ANIMATIONS
     };
-    static constexpr const char* CELL_EFFECTS[CELL_ANIMATIONS] = {
-        "selected_cell",        "arrow", "kill_item",       "show_item", "selected_cell_star_move",
-        "item_explode_destroy", "item_tornado_get", "item_particle", "specific"};
+    static constexpr const char* CELL_EFFECTS[CELL_ANIMATIONS] = {"selected_cell",
+                                                                  "arrow",
+                                                                  "kill_item",
+                                                                  "show_item",
+                                                                  "selected_cell_star_move",
+                                                                  "item_explode_destroy",
+                                                                  "item_tornado_get",
+                                                                  "item_particle",
+                                                                  "specific"};
 
     // Counters of the kinds the level caps (chips of the kind on the board, moving chips included).
     enum Counter {

@@ -17,7 +17,9 @@ constexpr int FULL_RING = 8;
 // random source never gets there, a stuck one must not hang the board.
 constexpr int TORNADO_DRAWS = 10000;
 
-int Sign(float value) { return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0); }
+int Sign(float value) {
+    return value > 0.0f ? 1 : (value < 0.0f ? -1 : 0);
+}
 
 bool TakenByTornado(const CBoardCell* cell) {
     return cell != nullptr && !cell->IsMarked() && cell->GetChip() != nullptr &&

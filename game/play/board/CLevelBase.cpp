@@ -46,10 +46,14 @@ constexpr float DUCK_SECONDS = 0.5f;
 // Where the first runners start: the top, right, bottom and left cells, walking along the edges.
 constexpr int RUNNER_START_DIRECTIONS[CLevelBase::RUNNERS] = {1, 2, 3, 0};
 
-int Whole(float value) { return static_cast<int>(value); }
+int Whole(float value) {
+    return static_cast<int>(value);
+}
 
 // Levels 10, 20 .. 50 close a location.
-bool IsChapterEnd(int level) { return level > 0 && level <= LAST_CHAPTER_LEVEL && level % LEVELS_PER_CHAPTER == 0; }
+bool IsChapterEnd(int level) {
+    return level > 0 && level <= LAST_CHAPTER_LEVEL && level % LEVELS_PER_CHAPTER == 0;
+}
 
 } // namespace
 
@@ -90,7 +94,7 @@ CLevelBase::~CLevelBase() {
 
 CBoardCell* CLevelBase::GetCell(int number) const {
     return number >= 0 && number < static_cast<int>(m_cells.size()) ? m_cells[static_cast<std::size_t>(number)]
-                                                                      : nullptr;
+                                                                    : nullptr;
 }
 
 CFAnimation* CLevelBase::FramePart(CFAnimation* background) {
@@ -305,7 +309,9 @@ bool CLevelBase::IsFieldInView() const {
 
 void CLevelBase::ReplaceChip(CBoardCell*, int) {}
 
-void CLevelBase::RestartSpiral() { ResetRunners(); }
+void CLevelBase::RestartSpiral() {
+    ResetRunners();
+}
 
 void CLevelBase::SetState(int state) {
     m_state = state;
@@ -500,7 +506,9 @@ CManaIndicator* CLevelBase::ManaIndicator() const {
     return parts != nullptr ? parts->GetManaIndicator() : nullptr;
 }
 
-void CLevelBase::CloseLevelMessage() { m_message.reset(); }
+void CLevelBase::CloseLevelMessage() {
+    m_message.reset();
+}
 
 void CLevelBase::AdvanceStatistics(float step) {
     if (m_message == nullptr) {
@@ -521,8 +529,7 @@ void CLevelBase::OpenLevelMessage(const char* module, const char* effect) {
     }
     if (m_engine != nullptr && m_engine->GetHge() != nullptr) {
         char line[160];
-        std::snprintf(line, sizeof(line), "[W] Board: no window \"%s\"; the level goes on without it",
-                      module);
+        std::snprintf(line, sizeof(line), "[W] Board: no window \"%s\"; the level goes on without it", module);
         m_engine->GetHge()->Log("%s", line);
     }
 }

@@ -28,11 +28,11 @@ struct Picture {
 };
 
 constexpr Picture LEVEL_PICTURES[] = {
-    {1, 0, 0, 25},   {8, 0, 1, 30},   {11, 0, 2, 40},  {18, 0, 3, 50},  {28, 0, 4, 75},  {31, 0, 5, 100},
+    {1, 0, 0, 25},   {8, 0, 1, 30},   {11, 0, 2, 40},  {18, 0, 3, 50},  {28, 0, 4, 75},   {31, 0, 5, 100},
     {38, 0, 6, 125}, {41, 0, 7, 130}, {43, 0, 8, 150}, {46, 0, 9, 175}, {49, 0, 10, 200}, {2, 6, 1, 0},
-    {9, 6, 0, 0},    {19, 6, 3, 0},   {26, 6, 2, 0},   {29, 6, 4, 0},   {3, 1, 0, 0},    {23, 1, 0, 0},
-    {5, 5, 0, 0},    {15, 5, 1, 0},   {25, 5, 2, 0},   {35, 5, 3, 0},   {45, 5, 4, 0},   {6, 7, 0, 0},
-    {12, 7, 1, 0},   {32, 7, 2, 0},   {36, 7, 4, 0},   {39, 7, 3, 0},   {13, 2, 0, 0},   {33, 2, 0, 0},
+    {9, 6, 0, 0},    {19, 6, 3, 0},   {26, 6, 2, 0},   {29, 6, 4, 0},   {3, 1, 0, 0},     {23, 1, 0, 0},
+    {5, 5, 0, 0},    {15, 5, 1, 0},   {25, 5, 2, 0},   {35, 5, 3, 0},   {45, 5, 4, 0},    {6, 7, 0, 0},
+    {12, 7, 1, 0},   {32, 7, 2, 0},   {36, 7, 4, 0},   {39, 7, 3, 0},   {13, 2, 0, 0},    {33, 2, 0, 0},
     {16, 8, 1, 0},   {21, 8, 0, 0},   {22, 4, 0, 0},   {42, 3, 0, 0},   {48, 3, 0, 0},
 };
 
@@ -74,7 +74,9 @@ const CLevelStatistics::Row& CLevelStatistics::GetRow(int i) const {
     return i >= 0 && i < static_cast<int>(m_rows.size()) ? m_rows[static_cast<std::size_t>(i)] : none;
 }
 
-const char* CLevelStatistics::Key(int row) const { return GetRow(row).key.c_str(); }
+const char* CLevelStatistics::Key(int row) const {
+    return GetRow(row).key.c_str();
+}
 
 std::string CLevelStatistics::RowText(int row) const {
     if (row < 0 || row >= static_cast<int>(m_rows.size())) {

@@ -21,7 +21,9 @@ constexpr int MANA_POINTS = 3;
 constexpr int COIN_POINTS = 5;
 constexpr int STAR_POINTS = 5;
 
-bool HasColour(const CChip* chip) { return chip != nullptr && chip->GetColour() != -1; }
+bool HasColour(const CChip* chip) {
+    return chip != nullptr && chip->GetColour() != -1;
+}
 
 } // namespace
 
@@ -153,8 +155,8 @@ void CMoveIndicator::ScoreChain() {
         if (chip != nullptr && chip->GetType() == CChip::TYPE_COIN) {
             ++record.coins;
         }
-        record.score += MANA_POINTS * record.manaCells + COIN_POINTS * record.coins + STAR_POINTS * record.stars +
-                        record.length;
+        record.score +=
+            MANA_POINTS * record.manaCells + COIN_POINTS * record.coins + STAR_POINTS * record.stars + record.length;
         if (HasColour(chip)) {
             ++record.colouredChips;
         }

@@ -10,9 +10,9 @@
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CChip.h"
 #include "game/play/records/CLevelStore.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
-#include "game/play/records/PlayerProfile.h"
 
 namespace {
 
@@ -35,22 +35,30 @@ int ItemPoints(int type) {
     switch (type) {
     case CChip::TYPE_ROLLER:
     case CChip::TYPE_SHIFT:
-    case CChip::TYPE_FREEZER: return 50;
-    case CChip::TYPE_TORNADO: return 100;
-    case CChip::TYPE_HORN: return 200;
-    default: return 0;
+    case CChip::TYPE_FREEZER:
+        return 50;
+    case CChip::TYPE_TORNADO:
+        return 100;
+    case CChip::TYPE_HORN:
+        return 200;
+    default:
+        return 0;
     }
 }
 
 // Points a collected reward item is worth.
 int RewardPoints(int type) {
     switch (type) {
-    case CChip::TYPE_COIN: return 50;
-    case CChip::TYPE_STAR: return 75;
+    case CChip::TYPE_COIN:
+        return 50;
+    case CChip::TYPE_STAR:
+        return 75;
     case CChip::TYPE_EXPLODE:
     case CChip::TYPE_MATCH_LINE:
-    case CChip::TYPE_RUNEWEAVE: return 100;
-    default: return 0;
+    case CChip::TYPE_RUNEWEAVE:
+        return 100;
+    default:
+        return 0;
     }
 }
 
@@ -132,7 +140,9 @@ void CScoreKeeper::ApplyBonuses(int side) {
     }
 }
 
-void CScoreKeeper::AddPoints(int points, int side) { Side(side).pending += points; }
+void CScoreKeeper::AddPoints(int points, int side) {
+    Side(side).pending += points;
+}
 
 void CScoreKeeper::AddShieldPoints(int kind, int side) {
     if (kind == CChip::TYPE_WOODEN_SHIELD) {
@@ -157,7 +167,7 @@ void CScoreKeeper::ShowCombo(int side) {
         }
         if (record.combo > 2) {
             m_scene.QueueHintMessage(record.combo < MEGA_COMBO ? record.combo + COMBO_MESSAGE_OFFSET
-                                                              : MEGA_COMBO_MESSAGE);
+                                                               : MEGA_COMBO_MESSAGE);
         }
         if (side == 0) {
             PlayerProfile* profile = PlayServices::CurrentProfile();
@@ -201,8 +211,8 @@ void CScoreKeeper::Update(float dt, int sideInTurn) {
     }
     SideRecord& player = m_sides[0];
     if (m_shownScore != static_cast<float>(player.runningTotal)) {
-        m_shownScore = std::min(m_shownScore + static_cast<float>(m_countSpeed) * dt,
-                                static_cast<float>(player.runningTotal));
+        m_shownScore =
+            std::min(m_shownScore + static_cast<float>(m_countSpeed) * dt, static_cast<float>(player.runningTotal));
         UpdateScoreText();
     }
     for (SideRecord& record : m_sides) {
@@ -217,7 +227,9 @@ void CScoreKeeper::Update(float dt, int sideInTurn) {
     m_popups.erase(std::remove(m_popups.begin(), m_popups.end(), nullptr), m_popups.end());
 }
 
-void CScoreKeeper::Render() { m_layer->Render(); }
+void CScoreKeeper::Render() {
+    m_layer->Render();
+}
 
 void CScoreKeeper::UpdateScoreText() {
     PlayServices::SetText(SCORE_TEXT, FormatNumber(static_cast<int>(m_shownScore)).c_str());

@@ -52,13 +52,17 @@ BlockDirections BlockDirectionsOf(int number) {
 }
 
 // Every plain chip, a phantom too: the recolour makes it a chip of the chosen colour like any other.
-bool IsRecolourable(const CChip* chip) { return chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN; }
+bool IsRecolourable(const CChip* chip) {
+    return chip != nullptr && chip->GetType() == CChip::TYPE_PLAIN;
+}
 
 bool Movable(const CBoardCell* cell) {
     return cell != nullptr && cell->GetChip() != nullptr && cell->GetChip()->GetRule(CChip::RULE_SWAP);
 }
 
-CFMouse* Mouse() { return CFMouse::GetInstance(); }
+CFMouse* Mouse() {
+    return CFMouse::GetInstance();
+}
 
 void HideColourHighlight(CPlayScene& scene) {
     if (CItemScrolls* scrolls = scene.GetItemScrolls()) {
@@ -90,7 +94,9 @@ CBoardCell* CSpellCaster::BlockAt(const CBoardCell* cell, int i) {
     }
 }
 
-CBoardCell* CSpellCaster::BlockCell(int i) const { return BlockAt(m_field.m_cellUnderMouse, i); }
+CBoardCell* CSpellCaster::BlockCell(int i) const {
+    return BlockAt(m_field.m_cellUnderMouse, i);
+}
 
 bool CSpellCaster::IsInBlock(const CBoardCell* cell) const {
     if (cell == nullptr) {
@@ -304,8 +310,8 @@ void CSpellCaster::ChooseColour(int colour) {
     }
     PlayerProfile* profile = PlayServices::CurrentProfile();
     // A character stuck on the no-moves offer would not show the lesson: it waits for a later pick.
-    if (profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON) &&
-        m_first == nullptr && m_scene.GetHintState() != HINT_STATE_STUCK) {
+    if (profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON) && m_first == nullptr &&
+        m_scene.GetHintState() != HINT_STATE_STUCK) {
         m_scene.ShowHintMessage(CGameField::MESSAGE_RECOLOUR_LESSON);
         m_field.SetTutorialStep(CGameField::TUTORIAL_RECOLOUR_CHOSEN);
         profile->SetOneTimeFlag(PlayerProfile::FLAG_RECOLOUR_LESSON, true);

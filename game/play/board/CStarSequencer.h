@@ -20,7 +20,7 @@ public:
 
     struct Entry {
         float delay = 0.0f;
-        bool started = false; // its star has shown
+        bool started = false;       // its star has shown
         CBoardCell* cell = nullptr; // not owned
     };
 

@@ -43,7 +43,9 @@ int FigureOfLevel(int level) {
     return -1;
 }
 
-int Length(int figure) { return figure >= 0 && figure < COUNT ? FIGURES[figure].length : 0; }
+int Length(int figure) {
+    return figure >= 0 && figure < COUNT ? FIGURES[figure].length : 0;
+}
 
 bool Matches(const std::vector<CBoardCell*>& chain, int figure) {
     if (figure < 0 || figure >= COUNT || static_cast<int>(chain.size()) != FIGURES[figure].length) {

@@ -13,8 +13,7 @@ namespace TimedSweep {
 // first), and the timer becomes `rest` when that empties the list; then every delay counts down and an
 // entry whose delay has run out starts once (`start` runs on it).
 template <typename Entry, typename IsOver, typename Drop, typename Start>
-void Advance(std::vector<Entry>& entries, float& timer, float rest, float dt, IsOver isOver, Drop drop,
-             Start start) {
+void Advance(std::vector<Entry>& entries, float& timer, float rest, float dt, IsOver isOver, Drop drop, Start start) {
     if (entries.empty()) {
         timer -= dt;
     }

@@ -37,7 +37,9 @@ constexpr int HINT_STATE_CHEER = 16;
 constexpr int MESSAGE_ROUND = 1;
 constexpr int MAX_TUTORIAL_ROWS = 4;
 // The games whose clock is the potion, filled at the start; their tutorial pauses it.
-bool RunsAgainstClock(int bonusKind) { return bonusKind >= 2 && bonusKind <= 4; }
+bool RunsAgainstClock(int bonusKind) {
+    return bonusKind >= 2 && bonusKind <= 4;
+}
 
 } // namespace
 
@@ -165,7 +167,9 @@ void CBonusBoard::AddScore(int points) const {
     }
 }
 
-CItemScrolls* CBonusBoard::Scrolls() const { return Scene().GetItemScrolls(); }
+CItemScrolls* CBonusBoard::Scrolls() const {
+    return Scene().GetItemScrolls();
+}
 
 CFAnimation* CBonusBoard::BonusIcon() const {
     CItemScrolls* scrolls = Scrolls();
@@ -272,20 +276,17 @@ void CBonusBoard::SetMarks(int gold, int red) const {
 
 bool CBonusBoard::IsPlayHeld() const {
     CGiggle* giggle = Giggle();
-    return Scene().IsRestartRequested() || IsScreenRequestPending() ||
-           (giggle != nullptr && !giggle->IsActive());
+    return Scene().IsRestartRequested() || IsScreenRequestPending() || (giggle != nullptr && !giggle->IsActive());
 }
 
 CFAnimation* CBonusBoard::GetShowItem(int cell) const {
-    return cell >= 0 && cell < static_cast<int>(m_showItems.size())
-               ? m_showItems[static_cast<std::size_t>(cell)].get()
-               : nullptr;
+    return cell >= 0 && cell < static_cast<int>(m_showItems.size()) ? m_showItems[static_cast<std::size_t>(cell)].get()
+                                                                    : nullptr;
 }
 
 CFAnimation* CBonusBoard::GetKillItem(int cell) const {
-    return cell >= 0 && cell < static_cast<int>(m_killItems.size())
-               ? m_killItems[static_cast<std::size_t>(cell)].get()
-               : nullptr;
+    return cell >= 0 && cell < static_cast<int>(m_killItems.size()) ? m_killItems[static_cast<std::size_t>(cell)].get()
+                                                                    : nullptr;
 }
 
 void CBonusBoard::Begin() {
@@ -299,7 +300,9 @@ void CBonusBoard::Begin() {
     }
 }
 
-CGiggle* CBonusBoard::Giggle() const { return Scene().GetGiggle(); }
+CGiggle* CBonusBoard::Giggle() const {
+    return Scene().GetGiggle();
+}
 
 int CBonusBoard::SecondsLeft() const {
     CPotion* potion = Potion();
@@ -412,8 +415,7 @@ bool CBonusBoard::UpdateTutorial(float) {
     CFMouse* mouse = CFMouse::GetInstance();
     if (m_tutorialStep != 0) {
         if (mouse == nullptr || mouse->GetButton() != LEFT_BUTTON || mouse->GetButtonState() != MOUSE_PRESSED ||
-            !(mouse->m_x > HINT_LEFT && mouse->m_x < HINT_RIGHT && mouse->m_y > HINT_TOP &&
-              mouse->m_y < HINT_BOTTOM)) {
+            !(mouse->m_x > HINT_LEFT && mouse->m_x < HINT_RIGHT && mouse->m_y > HINT_TOP && mouse->m_y < HINT_BOTTOM)) {
             return false;
         }
         giggle->CloseWindow();

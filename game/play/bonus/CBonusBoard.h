@@ -91,7 +91,8 @@ protected:
     // The frame over the level base: the field built from the layout (checked for 100 cells) without
     // the mana runners, and the arrow layer. `statisticsKey` names the statistics window's module,
     // `textPrefix` its text variables; `lastTutorialStep` is the step after which the character cheers.
-    CBonusBoard(CPlayScene& scene, int bonusKind, const char* statisticsKey, const char* textPrefix, int lastTutorialStep);
+    CBonusBoard(CPlayScene& scene, int bonusKind, const char* statisticsKey, const char* textPrefix,
+                int lastTutorialStep);
 
     // Builds "show_item" (and with kill "kill_item") of "Field" for every cell on `layer`, placed and hidden.
     void CreateCellAnimations(CFAnimationLayer* layer, bool kill);

@@ -29,7 +29,9 @@ constexpr int LAST_LESSON = 2;
 
 } // namespace
 
-bool CellYGreater::operator()(const CBoardCell* a, const CBoardCell* b) const { return a->GetY() > b->GetY(); }
+bool CellYGreater::operator()(const CBoardCell* a, const CBoardCell* b) const {
+    return a->GetY() > b->GetY();
+}
 
 CBonusLevel1::CBonusLevel1(CPlayScene& scene)
     : CBonusBoard(scene, BONUS_KIND, "Bonus_Level_1_statistics", "REGULAR_LEVELS_STATISTICS_1_", LAST_LESSON) {
@@ -41,9 +43,13 @@ CBonusLevel1::CBonusLevel1(CPlayScene& scene)
 }
 
 // A restart while chips fall: the falling list owns them.
-CBonusLevel1::~CBonusLevel1() { m_falling.clear(); }
+CBonusLevel1::~CBonusLevel1() {
+    m_falling.clear();
+}
 
-void CBonusLevel1::MakeChip(CBoardCell* cell, int code) { LayColourChip(cell, code); }
+void CBonusLevel1::MakeChip(CBoardCell* cell, int code) {
+    LayColourChip(cell, code);
+}
 
 void CBonusLevel1::StartGame() {
     CLevelStore* store = CLevelStore::GetInstance();

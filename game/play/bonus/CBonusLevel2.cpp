@@ -114,8 +114,7 @@ void CBonusLevel2::SetState(int state) {
 void CBonusLevel2::StartGame() {
     CLevelStore* store = CLevelStore::GetInstance();
     for (CBoardCell* cell : m_cells) {
-        if (cell->GetChip() == nullptr && store != nullptr &&
-            store->GetRecord().GetCellCode(cell->GetNumber()) != -1) {
+        if (cell->GetChip() == nullptr && store != nullptr && store->GetRecord().GetCellCode(cell->GetNumber()) != -1) {
             auto* wall = new CChip(Scene());
             wall->SetType(CChip::TYPE_WALL, false);
             LayChip(cell, wall);
@@ -284,8 +283,8 @@ void CBonusLevel2::UpdateFlying(float dt) {
 }
 
 void CBonusLevel2::Take(int cell) {
-    auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                [cell](const WaitingItem& item) { return item.cell == cell; });
+    auto waiting =
+        std::find_if(m_waiting.begin(), m_waiting.end(), [cell](const WaitingItem& item) { return item.cell == cell; });
     if (waiting == m_waiting.end()) {
         return;
     }
@@ -428,8 +427,8 @@ int CBonusLevel2::FillStatistics() {
 void CBonusLevel2::GetTutorialRows(TutorialRow* rows, int* count) {
     PlayerProfile* profile = PlayServices::CurrentProfile();
     bool firstShown = profile != nullptr && profile->GetOneTimeFlag(FLAG_STEER);
-    rows[0] = TutorialRow{MESSAGE_STEER, FLAG_STEER, !m_train.empty() && !m_waiting.empty(), "arrow_tutorial",
-                          START_CELL};
+    rows[0] =
+        TutorialRow{MESSAGE_STEER, FLAG_STEER, !m_train.empty() && !m_waiting.empty(), "arrow_tutorial", START_CELL};
     rows[1] = TutorialRow{MESSAGE_TAIL, FLAG_TAIL, firstShown, nullptr, 0};
     *count = 2;
 }

@@ -7,9 +7,9 @@
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
 #include "game/play/board/CBoardCell.h"
+#include "game/play/board/CScoreKeeper.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CItemScrolls.h"
-#include "game/play/board/CScoreKeeper.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {
@@ -139,7 +139,9 @@ void CBonusLevel3::Spawn() {
     m_items.push_back(std::move(item));
 }
 
-void CBonusLevel3::RefreshMarks() { SetMarks(m_hits, m_misses); }
+void CBonusLevel3::RefreshMarks() {
+    SetMarks(m_hits, m_misses);
+}
 
 void CBonusLevel3::RemoveGoneItems() {
     for (std::size_t i = 0; i < m_items.size();) {

@@ -3,8 +3,8 @@
 #include "game/play/bonus/CBonusLevel4.h"
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/assets/CFAnimation.h"
@@ -64,12 +64,14 @@ CBonusLevel4::~CBonusLevel4() {
     }
 }
 
-int CBonusLevel4::Result() const { return std::max(0, RESULT_PER_SECOND * SecondsLeft()); }
+int CBonusLevel4::Result() const {
+    return std::max(0, RESULT_PER_SECOND * SecondsLeft());
+}
 
 void CBonusLevel4::SetState(int state) {
     if (state == STATE_LEVEL_END) {
-        for (CFAnimation* picture :
-             {m_figure.animation.get(), m_figure.arrow.get(), m_ghosts[0].animation.get(), m_ghosts[1].animation.get()}) {
+        for (CFAnimation* picture : {m_figure.animation.get(), m_figure.arrow.get(), m_ghosts[0].animation.get(),
+                                     m_ghosts[1].animation.get()}) {
             if (picture != nullptr) {
                 picture->SetVisible(false, true);
             }
@@ -171,7 +173,8 @@ void CBonusLevel4::StepGhost(GhostRecord& ghost) {
     }
     CBoardCell* next = candidates.front();
     if (candidates.size() >= 2) {
-        next = candidates[static_cast<std::size_t>(PlayServices::RandomInt(0, static_cast<int>(candidates.size()) - 1))];
+        next =
+            candidates[static_cast<std::size_t>(PlayServices::RandomInt(0, static_cast<int>(candidates.size()) - 1))];
     }
     ghost.direction = ghost.cell->DirectionOf(next);
     ghost.cell = next;

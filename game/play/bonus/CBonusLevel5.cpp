@@ -37,7 +37,9 @@ constexpr int FLAG_ITEMS = 246;
 constexpr int GHOSTS_BEFORE_LESSON = 7;
 constexpr int NO_CHEER = 0;
 
-bool IsFree(const CBoardCell* cell) { return cell != nullptr && cell->GetChip() == nullptr; }
+bool IsFree(const CBoardCell* cell) {
+    return cell != nullptr && cell->GetChip() == nullptr;
+}
 
 bool Near(CFVector a, CFVector b, float distance) {
     return std::fabs(a.x - b.x) < distance && std::fabs(a.y - b.y) < distance;
@@ -68,7 +70,9 @@ CBonusLevel5::~CBonusLevel5() {
     m_shots.clear();
 }
 
-int CBonusLevel5::Result() const { return std::max(0, m_ghostsKilled + RESULT_PER_ITEM * m_itemsCaught); }
+int CBonusLevel5::Result() const {
+    return std::max(0, m_ghostsKilled + RESULT_PER_ITEM * m_itemsCaught);
+}
 
 bool CBonusLevel5::IsOnTrack(const CBoardCell* cell) {
     return cell != nullptr && std::find(TRACK, TRACK + TRACK_LENGTH, cell->GetNumber()) != TRACK + TRACK_LENGTH;
@@ -139,7 +143,9 @@ void CBonusLevel5::UpdateFading() {
     }
 }
 
-void CBonusLevel5::Fade(std::unique_ptr<CFAnimation> picture) { m_fading.push_back(std::move(picture)); }
+void CBonusLevel5::Fade(std::unique_ptr<CFAnimation> picture) {
+    m_fading.push_back(std::move(picture));
+}
 
 void CBonusLevel5::RenderPieces() {
     for (CBoardCell* cell : m_graveCells) {
@@ -170,8 +176,7 @@ void CBonusLevel5::SetState(int state) {
 void CBonusLevel5::StartGame() {
     CLevelStore* store = CLevelStore::GetInstance();
     for (CBoardCell* cell : m_cells) {
-        if (cell->GetChip() == nullptr && store != nullptr &&
-            store->GetRecord().GetCellCode(cell->GetNumber()) != -1) {
+        if (cell->GetChip() == nullptr && store != nullptr && store->GetRecord().GetCellCode(cell->GetNumber()) != -1) {
             LayGrave(cell);
         }
     }

@@ -1,6 +1,6 @@
 // A dialog of the game: the dialog skeleton on the game's resource manager and the engine's mouse,
-// opened at once with "show" or loaded and shown by its owner. The dialog keeps one of these, builds its widgets through it when Step
-// says "show" has ended, and leaves them to it: they are deleted with it.
+// opened at once with "show" or loaded and shown by its owner. The dialog keeps one of these, builds its widgets
+// through it when Step says "show" has ended, and leaves them to it: they are deleted with it.
 #pragma once
 
 #include "engine/gui/CFDialog.h"

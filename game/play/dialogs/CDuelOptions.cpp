@@ -105,7 +105,9 @@ void CDuelOptions::ShowStep(const Step& step) {
     PlayServices::SetText("Extra_magic_points_00", FormatNumber(step.mana).c_str());
 }
 
-void CDuelOptions::Render() { m_dialog.Render(false); }
+void CDuelOptions::Render() {
+    m_dialog.Render(false);
+}
 
 void CDuelOptions::OnClick(CFObject* sender, int) {
     m_dialog.Close(true);

@@ -9,10 +9,10 @@
 #include "engine/gui/CFCheckBox.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
-#include "game/play/scene/CPlayScene.h"
 #include "game/play/dialogs/CYesNo.h"
 #include "game/play/dialogs/SettingsControls.h"
 #include "game/play/records/PlayerProfile.h"
+#include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
 
 namespace {

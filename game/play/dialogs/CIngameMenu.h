@@ -30,8 +30,8 @@ public:
     static constexpr int TAG_QUIT_GAME = 2;
     static constexpr int TAG_MAIN_MENU = 3;
     static constexpr int TAG_CURSOR = 4;
-    static constexpr int BUTTON_COUNT = 4;   // next track, back, quit game, main menu
-    static constexpr int VISUAL_COUNT = 10;  // layout objects 10, 5, 7, 4, 3, 11, 12, 0, 1, 2
+    static constexpr int BUTTON_COUNT = 4;  // next track, back, quit game, main menu
+    static constexpr int VISUAL_COUNT = 10; // layout objects 10, 5, 7, 4, 3, 11, 12, 0, 1, 2
     static constexpr int TRACK_DISPLAY_OBJECT = 9;
     static constexpr float QUIT_FADE_SECONDS = 2.0f;
     static constexpr int SCREEN_MAIN_MENU = 2;

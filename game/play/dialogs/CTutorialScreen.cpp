@@ -29,4 +29,6 @@ void CTutorialScreen::Render() {
     m_dialog.Render(false);
 }
 
-void CTutorialScreen::OnClick(CFObject*, int) { m_dialog.Close(true); }
+void CTutorialScreen::OnClick(CFObject*, int) {
+    m_dialog.Close(true);
+}

@@ -45,7 +45,9 @@ void CYesNo::Update(float dt) {
     m_dialog.UpdateWidgets(dt);
 }
 
-void CYesNo::Render() { m_dialog.Render(true); }
+void CYesNo::Render() {
+    m_dialog.Render(true);
+}
 
 void CYesNo::OnClick(CFObject* sender, int) {
     m_dialog.Close(false);

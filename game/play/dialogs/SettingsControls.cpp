@@ -72,7 +72,9 @@ void ApplyVolume(int which, int volume) {
 
 namespace {
 
-int VolumeOf(float value) { return static_cast<int>(value * FULL_VOLUME); }
+int VolumeOf(float value) {
+    return static_cast<int>(value * FULL_VOLUME);
+}
 
 } // namespace
 
@@ -86,7 +88,9 @@ float SliderValue(int which) {
     return value;
 }
 
-void ApplySliderValue(int which, float value) { ApplyVolume(which, VolumeOf(value)); }
+void ApplySliderValue(int which, float value) {
+    ApplyVolume(which, VolumeOf(value));
+}
 
 void ShowVolume(CFAnimation* track, int volume) {
     if (track == nullptr) {

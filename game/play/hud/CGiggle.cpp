@@ -35,15 +35,25 @@ std::string Numbered(const char* format, int number) {
 // Windows of the ids that always load the same effect (ids 2..9, 13..17, 19..56); null for the others.
 const char* FixedWindow(int id) {
     static const char* const WINDOWS[CGiggle::MESSAGE_COUNT] = {
-        nullptr, nullptr, "giggle_wnd_5", "giggle_wnd_6", "giggle_wnd_7", "giggle_wnd_8", "giggle_wnd_9",
-        "giggle_wnd_11", "giggle_wnd_12", "giggle_wnd_14", nullptr, nullptr, nullptr, "giggle_wnd_25",
-        "giggle_wnd_24", "giggle_wnd_23", "giggle_wnd_22", "giggle_wnd_21", nullptr, "giggle_tutor_6",
-        "giggle_tutor_potion_low", "giggle_yes_no", "giggle_shut_up", "giggle_tutor_7", "inf_wnd_5", "inf_wnd_6",
-        "inf_wnd_7", "inf_wnd_8", "inf_wnd_11", "inf_wnd_19", "inf_wnd_16", "inf_wnd_25", "inf_wnd_12",
-        "inf_wnd_13", "inf_wnd_14", "inf_wnd_15", "inf_wnd_17", "inf_wnd_18", "inf_wnd_20", "inf_wnd_21",
-        "inf_wnd_22", "inf_wnd_23", "inf_wnd_24", "inf_wnd_26", "inf_wnd_27", "inf_wnd_29", "inf_wnd_30",
-        "inf_wnd_36", "inf_wnd_37", "inf_wnd_39", "inf_wnd_40", "inf_wnd_33", "inf_wnd_34", "inf_wnd_35",
-        "inf_wnd_31", "inf_wnd_32", "giggle_restart_level"};
+        nullptr,         nullptr,          "giggle_wnd_5",
+        "giggle_wnd_6",  "giggle_wnd_7",   "giggle_wnd_8",
+        "giggle_wnd_9",  "giggle_wnd_11",  "giggle_wnd_12",
+        "giggle_wnd_14", nullptr,          nullptr,
+        nullptr,         "giggle_wnd_25",  "giggle_wnd_24",
+        "giggle_wnd_23", "giggle_wnd_22",  "giggle_wnd_21",
+        nullptr,         "giggle_tutor_6", "giggle_tutor_potion_low",
+        "giggle_yes_no", "giggle_shut_up", "giggle_tutor_7",
+        "inf_wnd_5",     "inf_wnd_6",      "inf_wnd_7",
+        "inf_wnd_8",     "inf_wnd_11",     "inf_wnd_19",
+        "inf_wnd_16",    "inf_wnd_25",     "inf_wnd_12",
+        "inf_wnd_13",    "inf_wnd_14",     "inf_wnd_15",
+        "inf_wnd_17",    "inf_wnd_18",     "inf_wnd_20",
+        "inf_wnd_21",    "inf_wnd_22",     "inf_wnd_23",
+        "inf_wnd_24",    "inf_wnd_26",     "inf_wnd_27",
+        "inf_wnd_29",    "inf_wnd_30",     "inf_wnd_36",
+        "inf_wnd_37",    "inf_wnd_39",     "inf_wnd_40",
+        "inf_wnd_33",    "inf_wnd_34",     "inf_wnd_35",
+        "inf_wnd_31",    "inf_wnd_32",     "giggle_restart_level"};
     return id >= 0 && id < CGiggle::MESSAGE_COUNT ? WINDOWS[id] : nullptr;
 }
 
@@ -82,8 +92,8 @@ std::string RoundEndWindow(CPlayScene& scene) {
 
 int CGiggle::s_windowsOpened = 0;
 
-CGiggle::CGiggle(CPlayScene& scene, CFAnimation* owner) : m_scene(scene), m_owner(owner),
-      m_layer(std::make_unique<CFAnimationLayer>()) {
+CGiggle::CGiggle(CPlayScene& scene, CFAnimation* owner)
+    : m_scene(scene), m_owner(owner), m_layer(std::make_unique<CFAnimationLayer>()) {
     BuildParts();
     ApplyNextState(STATE_OPENING);
 }
@@ -337,4 +347,6 @@ void CGiggle::Update(float dt) {
     }
 }
 
-void CGiggle::Render() { m_layer->Render(); }
+void CGiggle::Render() {
+    m_layer->Render();
+}

@@ -7,9 +7,9 @@
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "game/play/records/CLevelStore.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
-#include "game/play/records/PlayerProfile.h"
 
 namespace {
 
@@ -228,7 +228,9 @@ void CItemScrolls::HideScrolls() {
     m_scrollsShown = false;
 }
 
-bool CItemScrolls::IsScrollAtRest() const { return m_sides[0].part == nullptr || !m_sides[0].part->IsPlaying(); }
+bool CItemScrolls::IsScrollAtRest() const {
+    return m_sides[0].part == nullptr || !m_sides[0].part->IsPlaying();
+}
 
 void CItemScrolls::ShowParticle(int colour) {
     CFAnimation* icon = GetIcon(colour, 0);
@@ -270,4 +272,6 @@ void CItemScrolls::Update(float dt) {
     m_layer->Update(dt);
 }
 
-void CItemScrolls::Render() { m_layer->Render(); }
+void CItemScrolls::Render() {
+    m_layer->Render();
+}

@@ -57,8 +57,7 @@ int CMagicScroll::GetCost(int spell) {
 
 CMagicScroll::CMagicScroll(CPlayScene& scene, CManaIndicator* mana)
     : m_scene(scene), m_layer(std::make_unique<CFAnimationLayer>()),
-      m_controller(std::make_unique<CFObjectController>(CFMouse::GetInstance())),
-      m_mana(mana) {
+      m_controller(std::make_unique<CFObjectController>(CFMouse::GetInstance())), m_mana(mana) {
     s_instance = this;
     for (int spell = 0; spell < SPELLS; ++spell) {
         m_spellLevel[spell] = SpellLevelAt(spell, m_scene.GetLevelNumber());
@@ -122,7 +121,9 @@ void CMagicScroll::Update(float dt) {
     }
 }
 
-void CMagicScroll::Render() { m_layer->Render(); }
+void CMagicScroll::Render() {
+    m_layer->Render();
+}
 
 void CMagicScroll::Open() {
     PlayServices::PlaySound(SOUND_SCROLL);
@@ -159,7 +160,9 @@ void CMagicScroll::Reset() {
     ClearSelection();
 }
 
-CFAnimation* CMagicScroll::SpellCursor() const { return m_scene.GetMouseParticle(); }
+CFAnimation* CMagicScroll::SpellCursor() const {
+    return m_scene.GetMouseParticle();
+}
 
 void CMagicScroll::ClearSelection() {
     if (CFAnimation* cursor = SpellCursor()) {
@@ -172,7 +175,9 @@ void CMagicScroll::ClearSelection() {
     }
 }
 
-bool CMagicScroll::IsIdle() const { return m_scroll == nullptr || !m_scroll->IsPlaying(); }
+bool CMagicScroll::IsIdle() const {
+    return m_scroll == nullptr || !m_scroll->IsPlaying();
+}
 
 void CMagicScroll::GetButtonCentre(int spell, float& x, float& y) const {
     float w = 0.0f;
@@ -182,7 +187,9 @@ void CMagicScroll::GetButtonCentre(int spell, float& x, float& y) const {
     y += static_cast<float>(static_cast<int>(h / 2.0f));
 }
 
-int CMagicScroll::PlayerMana() const { return m_mana != nullptr ? m_mana->GetMana(0) : 0; }
+int CMagicScroll::PlayerMana() const {
+    return m_mana != nullptr ? m_mana->GetMana(0) : 0;
+}
 
 void CMagicScroll::OnSpellClick(CFObject* sender, int button) {
     CGiggle* giggle = m_scene.GetGiggle();
@@ -209,7 +216,8 @@ void CMagicScroll::OnSpellClick(CFObject* sender, int button) {
     PlayerProfile* profile = PlayServices::CurrentProfile();
     // A character stuck on the no-moves offer ignores every other message: the notice keeps its flag for
     // a later choice instead of being spent unseen.
-    if (spell == SPELL_RECOLOUR && profile != nullptr && !profile->GetOneTimeFlag(PlayerProfile::FLAG_SPELL_PANEL_NOTICE) &&
+    if (spell == SPELL_RECOLOUR && profile != nullptr &&
+        !profile->GetOneTimeFlag(PlayerProfile::FLAG_SPELL_PANEL_NOTICE) &&
         m_scene.GetHintState() != HINT_STATE_STUCK) {
         m_scene.ShowHintMessage(MESSAGE_RECOLOUR_NOTICE);
         m_scene.SetTutorialStep(TUTORIAL_RECOLOUR_NOTICE);

@@ -71,7 +71,9 @@ void CMover::Update(float dt) {
     m_layer->Update(dt);
 }
 
-void CMover::Render() { m_layer->Render(); }
+void CMover::Render() {
+    m_layer->Render();
+}
 
 void CMover::Finish(bool snap) {
     m_done = true;

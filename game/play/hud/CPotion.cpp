@@ -8,9 +8,9 @@
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "game/play/records/CLevelStore.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
-#include "game/play/records/PlayerProfile.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ const LevelRecord& Record() {
 
 } // namespace
 
-CPotion::CPotion(CPlayScene& scene, bool isDuel) : m_scene(scene), m_layer(std::make_unique<CFAnimationLayer>()), m_isDuel(isDuel) {
+CPotion::CPotion(CPlayScene& scene, bool isDuel)
+    : m_scene(scene), m_layer(std::make_unique<CFAnimationLayer>()), m_isDuel(isDuel) {
     m_bottle = std::make_unique<CFAnimation>(m_layer.get(), NO_POSITION, NO_POSITION);
     m_bottle->Load(PlayServices::Resources(), "Potion", "main");
     m_bottle->SetVisible(true, true);
@@ -61,7 +62,9 @@ CPotion::~CPotion() {
     m_layer.reset();
 }
 
-bool CPotion::IsRelaxed() const { return m_scene.IsRelaxedMode(); }
+bool CPotion::IsRelaxed() const {
+    return m_scene.IsRelaxedMode();
+}
 
 void CPotion::PlayOnFlashes(const char* part) {
     for (CFAnimation* flash : m_flashes) {
@@ -81,8 +84,8 @@ void CPotion::Update(float dt) {
                 // The divisor grows from 1 at the low mark to the slow-down value at empty, so the last
                 // stretch of a level lasts longer. The level store keeps the mark within 1..149.
                 float mark = static_cast<float>(std::max(m_lowMark, 1));
-                float divisor = (record.GetPotionSlowDown() - 1.0f) / 100.0f *
-                                    std::fabs(m_level * 100.0f / mark - 100.0f) + 1.0f;
+                float divisor =
+                    (record.GetPotionSlowDown() - 1.0f) / 100.0f * std::fabs(m_level * 100.0f / mark - 100.0f) + 1.0f;
                 m_level -= dt * m_drain / divisor;
             } else {
                 m_level -= dt * m_drain;
@@ -143,8 +146,7 @@ void CPotion::Refill(int points) {
     if (IsRelaxed()) {
         return;
     }
-    m_level += static_cast<float>(m_capacity) / 100.0f * static_cast<float>(points) *
-               Record().GetPotionRefillFactor();
+    m_level += static_cast<float>(m_capacity) / 100.0f * static_cast<float>(points) * Record().GetPotionRefillFactor();
     if (m_level >= static_cast<float>(m_capacity)) {
         m_level = static_cast<float>(m_capacity);
         PlayerProfile* profile = PlayServices::CurrentProfile();
@@ -183,7 +185,9 @@ bool CPotion::IsLow() {
     return false;
 }
 
-bool CPotion::IsEmpty() { return m_shown <= EMPTY_SHOWN && IsLow(); }
+bool CPotion::IsEmpty() {
+    return m_shown <= EMPTY_SHOWN && IsLow();
+}
 
 void CPotion::SetFull(int bonusKind) {
     m_level = static_cast<float>(m_capacity);

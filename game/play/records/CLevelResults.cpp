@@ -87,7 +87,8 @@ void CLevelResults::Apply(PlayerProfile& profile, const LevelFigures& figures, L
     profile.SetTotalScore(figures.totalScore);
     profile.SetLastMana(figures.mana);
 
-    while (profile.GetRank() < PlayerProfile::MAX_RANK && profile.GetTotalScore() >= RANK_THRESHOLDS[profile.GetRank()]) {
+    while (profile.GetRank() < PlayerProfile::MAX_RANK &&
+           profile.GetTotalScore() >= RANK_THRESHOLDS[profile.GetRank()]) {
         profile.SetRank(profile.GetRank() + 1);
         awards.rankChanged = true;
         awards.noticePending = true;

@@ -10,15 +10,15 @@
 
 // The figures of a finished level that the results read.
 struct LevelFigures {
-    int levelNumber = 1;     // 1..50 regular, 51..55 bonus, 56..58 duels
+    int levelNumber = 1; // 1..50 regular, 51..55 bonus, 56..58 duels
     bool isDuel = false;
-    int duelOutcome = 0;     // 0 and 1 won, 2..5 lost
-    int aiLevel = 0;         // the computer's strength in a duel: 0, 2 or 4
-    int bonusKind = 0;       // 0 a regular board
+    int duelOutcome = 0; // 0 and 1 won, 2..5 lost
+    int aiLevel = 0;     // the computer's strength in a duel: 0, 2 or 4
+    int bonusKind = 0;   // 0 a regular board
     bool fromBonusSelector = false;
-    int totalScore = 0;      // the score keeper's total of the player (over all levels)
-    int mana = 0;            // the player's mana at the end
-    bool potionLow = false;  // the potion fell to its low mark in this level
+    int totalScore = 0;     // the score keeper's total of the player (over all levels)
+    int mana = 0;           // the player's mana at the end
+    bool potionLow = false; // the potion fell to its low mark in this level
     bool spellCast = false;
     int spellsCast = 0;
     int longestChain = 0;

@@ -118,10 +118,10 @@ void CLevelStore::Derive() {
     std::int32_t lowMark = m_record.GetPotionLowMark();
     if (lowMark < LevelRecord::MIN_POTION_LOW_MARK || lowMark > LevelRecord::MAX_POTION_LOW_MARK) {
         std::int32_t clamped = lowMark < LevelRecord::MIN_POTION_LOW_MARK ? LevelRecord::MIN_POTION_LOW_MARK
-                                                                           : LevelRecord::MAX_POTION_LOW_MARK;
+                                                                          : LevelRecord::MAX_POTION_LOW_MARK;
         Hge* hge = hgeCreate(HOST_VERSION);
-        LOG.Warning(hge, "potion low mark %d of stage %d is outside %d..%d; %d is used", lowMark,
-                    m_record.GetStage(), LevelRecord::MIN_POTION_LOW_MARK, LevelRecord::MAX_POTION_LOW_MARK, clamped);
+        LOG.Warning(hge, "potion low mark %d of stage %d is outside %d..%d; %d is used", lowMark, m_record.GetStage(),
+                    LevelRecord::MIN_POTION_LOW_MARK, LevelRecord::MAX_POTION_LOW_MARK, clamped);
         hge->Release();
         m_record.SetPotionLowMark(clamped);
     }

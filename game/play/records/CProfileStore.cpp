@@ -39,7 +39,7 @@ CProfileStore::CProfileStore() {
         m_refusedReason = "there is no home folder";
         Reset();
         LOG.Error(m_hge, "there is no data folder (neither XDG_DATA_HOME nor a home folder is known); the "
-                  "game starts without players and saves nothing");
+                         "game starts without players and saves nothing");
         return;
     }
     Load();
@@ -56,8 +56,10 @@ bool CProfileStore::CheckFolder() {
     }
     std::string reason;
     if (!ProbeWritableFolder(m_folder, ProfilesFileImage::SIZE, &reason)) {
-        LOG.Error(m_hge, "the data folder \"%s\" cannot be written (%s); the players' progress will not "
-                  "be saved", m_folder.c_str(), reason.c_str());
+        LOG.Error(m_hge,
+                  "the data folder \"%s\" cannot be written (%s); the players' progress will not "
+                  "be saved",
+                  m_folder.c_str(), reason.c_str());
         return false;
     }
     return true;
@@ -250,8 +252,7 @@ constexpr NumberField NUMBER_FIELDS[] = {
     {PlayerProfile::OFFSET_BLAST_CHAINS, "blast chains", 0, ANY_COUNT},
     {PlayerProfile::OFFSET_SPECIAL_FIGURES_FOUND, "special figures found", 0, PlayerProfile::SPECIAL_FIGURE_COUNT},
     {PlayerProfile::OFFSET_BONUS_LEVELS_COMPLETED, "bonus levels completed", 0, PlayerProfile::BONUS_LEVEL_COUNT},
-    {PlayerProfile::OFFSET_REGULAR_LEVELS_COMPLETED, "regular levels completed", 0,
-     PlayerProfile::REGULAR_LEVEL_COUNT},
+    {PlayerProfile::OFFSET_REGULAR_LEVELS_COMPLETED, "regular levels completed", 0, PlayerProfile::REGULAR_LEVEL_COUNT},
     {PlayerProfile::OFFSET_LEVELS_WITHOUT_LOW_POTION, "levels without low potion", 0, ANY_COUNT},
     {PlayerProfile::OFFSET_LEVELS_WITHOUT_SPELL, "levels without a spell", 0, ANY_COUNT},
 };
@@ -312,8 +313,8 @@ int CProfileStore::RepairFlags(int index, std::uint8_t* bytes, std::size_t offse
         std::uint8_t& flag = bytes[offset + static_cast<std::size_t>(i)];
         if (flag > 1) {
             if (index < 0) {
-                FILE_LOG.Warning(m_hge, "the %s (byte %d) hold %d; 1 is used", name,
-                                 static_cast<int>(offset) + i, flag);
+                FILE_LOG.Warning(m_hge, "the %s (byte %d) hold %d; 1 is used", name, static_cast<int>(offset) + i,
+                                 flag);
             } else {
                 FILE_LOG.Warning(m_hge, "profile %d's %s (byte %d) hold %d; 1 is used", index, name,
                                  static_cast<int>(offset) + i, flag);
@@ -329,15 +330,19 @@ int CProfileStore::RepairFlags(int index, std::uint8_t* bytes, std::size_t offse
 // instance refused at start) leaves it where it is.
 void CProfileStore::KeepBadFile(const std::string& path, const char* reason) {
     m_badFileReason = reason;
-    PLAIN_LOG.Warning(m_hge, "Profiles file \"%s\" is unusable (%s); a new one is started and the old one will be "
-                      "kept as \"%s%s\"", path.c_str(), reason, path.c_str(), BAD_FILE_SUFFIX);
+    PLAIN_LOG.Warning(m_hge,
+                      "Profiles file \"%s\" is unusable (%s); a new one is started and the old one will be "
+                      "kept as \"%s%s\"",
+                      path.c_str(), reason, path.c_str(), BAD_FILE_SUFFIX);
 }
 
 void CProfileStore::RefuseFile(const std::string& path, const std::string& reason) {
     m_refusedReason = reason;
     Reset();
-    PLAIN_LOG.Error(m_hge, "Profiles file \"%s\" cannot be used (%s); the game starts without players and will "
-                    "not save over it", path.c_str(), reason.c_str());
+    PLAIN_LOG.Error(m_hge,
+                    "Profiles file \"%s\" cannot be used (%s); the game starts without players and will "
+                    "not save over it",
+                    path.c_str(), reason.c_str());
 }
 
 // Every set-aside file is kept: a name already taken gets the next number instead.

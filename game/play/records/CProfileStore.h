@@ -58,8 +58,8 @@ public:
     // "profiles.dat.bad.2" and on, as an older one is never replaced). A count outside 0..10 (the named
     // records are kept), a current index outside the players, unterminated names and every player field
     // outside its range (a rank past 9, a negative count, a yes/no byte past 1, a map position that is not
-    // a number) are repaired, each logged; the first Save then sets the damaged file aside the same way. A file this user may not
-    // read, or a folder in its place, gives an empty store that never saves over it (logged "[E] ...").
+    // a number) are repaired, each logged; the first Save then sets the damaged file aside the same way. A file this
+    // user may not read, or a folder in its place, gives an empty store that never saves over it (logged "[E] ...").
     void Load();
     // Writes the whole image to a temporary file and renames it over the profiles file (over the file a
     // symbolic link points at), so a failed write leaves the previous file whole. False when the file

@@ -23,8 +23,12 @@ bool s_cheatMode = false;
 
 } // namespace
 
-int CurrentLevel() { return s_currentLevel; }
-void SetCurrentLevel(int level) { s_currentLevel = level; }
+int CurrentLevel() {
+    return s_currentLevel;
+}
+void SetCurrentLevel(int level) {
+    s_currentLevel = level;
+}
 
 void NextLevel() {
     for (int i = 0; i < BONUS_LEVELS; ++i) {
@@ -60,15 +64,35 @@ void PrevLevel() {
     }
 }
 
-bool IsRelaxed() { return s_relaxed; }
-void SetRelaxed(bool on) { s_relaxed = on; }
-bool IsFromBonusSelector() { return s_fromBonusSelector; }
-void SetFromBonusSelector(bool on) { s_fromBonusSelector = on; }
-bool IsDuelFromNoMoves() { return s_duelFromNoMoves; }
-void SetDuelFromNoMoves(bool on) { s_duelFromNoMoves = on; }
-bool DoSongsReturnToTrophyRoom() { return s_songsToTrophyRoom; }
-void SetSongsReturnToTrophyRoom(bool on) { s_songsToTrophyRoom = on; }
-bool IsCheatMode() { return s_cheatMode; }
-void SetCheatMode(bool on) { s_cheatMode = on; }
+bool IsRelaxed() {
+    return s_relaxed;
+}
+void SetRelaxed(bool on) {
+    s_relaxed = on;
+}
+bool IsFromBonusSelector() {
+    return s_fromBonusSelector;
+}
+void SetFromBonusSelector(bool on) {
+    s_fromBonusSelector = on;
+}
+bool IsDuelFromNoMoves() {
+    return s_duelFromNoMoves;
+}
+void SetDuelFromNoMoves(bool on) {
+    s_duelFromNoMoves = on;
+}
+bool DoSongsReturnToTrophyRoom() {
+    return s_songsToTrophyRoom;
+}
+void SetSongsReturnToTrophyRoom(bool on) {
+    s_songsToTrophyRoom = on;
+}
+bool IsCheatMode() {
+    return s_cheatMode;
+}
+void SetCheatMode(bool on) {
+    s_cheatMode = on;
+}
 
 } // namespace PlayProgress

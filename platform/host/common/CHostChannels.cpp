@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-HCHANNEL CHostChannels::Start(u32 source, bool stream, double length, int volume, int pan, float pitch,
-                              bool loop) {
+HCHANNEL CHostChannels::Start(u32 source, bool stream, double length, int volume, int pan, float pitch, bool loop) {
     if (stream) {
         StopSource(source, true);
     }

@@ -12,7 +12,7 @@
 class CHostChannels {
 public:
     struct Channel {
-        u32 source = 0;        // the effect or stream handle
+        u32 source = 0; // the effect or stream handle
         bool stream = false;
         double length = 0.0;   // seconds of the sample; 0 = unknown (never ends by itself)
         double position = 0.0; // seconds played

@@ -2,8 +2,8 @@
 // gathered first, then the frame function reads them. GetKey gives one key or button a frame to every
 // reader: a mouse button pressed in the frame, else the oldest key press not yet handed out, so keys
 // typed faster than the frames come are handed out one a frame and none is lost (auto-repeats of a held
-// key and Shift, Ctrl and Alt alone are not keys of their own). A key that went down in the frame reads as held for that frame, and
-// Shift, Ctrl and Alt read as held while a key pressed with them is handed out, so a chord pressed and
+// key and Shift, Ctrl and Alt alone are not keys of their own). A key that went down in the frame reads as held for
+// that frame, and Shift, Ctrl and Alt read as held while a key pressed with them is handed out, so a chord pressed and
 // let go within one frame still counts once. The event queue holds a record for every input event
 // (the mouse manager takes the button presses) and is cleared when the frame ends.
 #pragma once

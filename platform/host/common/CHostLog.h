@@ -21,7 +21,10 @@ public:
     void WriteLine(const std::string& line);
 
     const std::vector<std::string>& GetLines() const { return m_lines; }
-    void ClearLines() { m_lines.clear(); m_pending = 0; }
+    void ClearLines() {
+        m_lines.clear();
+        m_pending = 0;
+    }
     // True when some line contains the text.
     bool Contains(const std::string& text) const { return Count(text) > 0; }
     // How many lines contain the text.

@@ -20,31 +20,42 @@ public:
     struct DrawCall {
         enum Type { BEGIN_SCENE, END_SCENE, CLEAR, CLIP, QUAD, LINE };
         Type type = QUAD;
-        HTARGET target = 0;   // the target in force (BEGIN_SCENE: the one begun)
-        u32 color = 0;        // CLEAR, LINE
+        HTARGET target = 0;         // the target in force (BEGIN_SCENE: the one begun)
+        u32 color = 0;              // CLEAR, LINE
         int clip[4] = {0, 0, 0, 0}; // the clip rectangle in force (x, y, w, h; all 0 = whole target)
-        HostQuad quad = {};   // QUAD; LINE: v[0] and v[1] hold the end points
+        HostQuad quad = {};         // QUAD; LINE: v[0] and v[1] hold the end points
     };
 
     // One recorded sound call, in order.
     struct SoundCall {
-        std::string op;       // "LoadEffect", "PlayEffect", "SetChannelVolume", "StopChannel", ...
-        u32 handle = 0;       // the effect, stream or channel the call names
-        u32 result = 0;       // the handle or channel returned
+        std::string op; // "LoadEffect", "PlayEffect", "SetChannelVolume", "StopChannel", ...
+        u32 handle = 0; // the effect, stream or channel the call names
+        u32 result = 0; // the handle or channel returned
         int volume = 0;
         bool loop = false;
         std::string file;
-        double time = 0.0;    // virtual seconds since Initiate
+        double time = 0.0; // virtual seconds since Initiate
     };
 
     // A scripted input action, applied before the frame function of its frame.
     struct Action {
-        enum Type { KEY_DOWN, KEY_UP, KEY_REPEAT, BUTTON_DOWN, BUTTON_UP, MOVE, WHEEL, FOCUS_LOST, FOCUS_GAINED,
-                    CLOSE, CALL };
+        enum Type {
+            KEY_DOWN,
+            KEY_UP,
+            KEY_REPEAT,
+            BUTTON_DOWN,
+            BUTTON_UP,
+            MOVE,
+            WHEEL,
+            FOCUS_LOST,
+            FOCUS_GAINED,
+            CLOSE,
+            CALL
+        };
         Action(Type actionType = KEY_DOWN, int actionKey = 0) : type(actionType), key(actionKey) {}
         Type type = KEY_DOWN;
         int key = 0;
-        bool repeat = false;  // BUTTON_DOWN: second click of a double click
+        bool repeat = false; // BUTTON_DOWN: second click of a double click
         float x = 0.0f;
         float y = 0.0f;
         std::function<void()> call;
@@ -83,8 +94,7 @@ public:
 
     HEFFECT LoadEffect(const char* file, u32 size = 0) override;
     void FreeEffect(HEFFECT effect) override;
-    HCHANNEL PlayEffect(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
-                        bool loop = false) override;
+    HCHANNEL PlayEffect(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f, bool loop = false) override;
     HSTREAM LoadStream(const char* file, u32 size = 0) override;
     void FreeStream(HSTREAM stream) override;
     HCHANNEL PlayStream(HSTREAM stream, bool loop, int volume = 100) override;

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int MAX_VOICES = 64;
-constexpr int STREAM_CHUNK_FRAMES = 8192;       // about 0.19 s at 44.1 kHz per queued buffer
+constexpr int STREAM_CHUNK_FRAMES = 8192; // about 0.19 s at 44.1 kHz per queued buffer
 constexpr auto WORKER_PERIOD = std::chrono::milliseconds(10);
 constexpr float MAX_VOLUME = 100.0f;
 constexpr float MAX_PAN = 100.0f;
@@ -185,7 +185,8 @@ void CAlAudio::DeleteVoice(Voice& voice) {
 
 bool CAlAudio::FillStreamBuffer(Voice& voice, ALuint buffer) {
     int channels = voice.decoder->GetChannels();
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(STREAM_CHUNK_FRAMES) * static_cast<std::size_t>(channels));
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(STREAM_CHUNK_FRAMES) *
+                                      static_cast<std::size_t>(channels));
     int frames = 0;
     bool rewound = false;
     while (frames < STREAM_CHUNK_FRAMES) {

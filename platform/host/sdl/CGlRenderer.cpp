@@ -170,10 +170,8 @@ void AddDisjoint(std::array<int, 4> r, std::vector<std::array<int, 4>>* rects) {
             }
             const int y0 = std::max(a[1], e[1]);
             const int y1 = std::min(a[3], e[3]);
-            const std::array<int, 4> around[] = {{a[0], a[1], a[2], e[1]},
-                                                 {a[0], e[3], a[2], a[3]},
-                                                 {a[0], y0, e[0], y1},
-                                                 {e[2], y0, a[2], y1}};
+            const std::array<int, 4> around[] = {
+                {a[0], a[1], a[2], e[1]}, {a[0], e[3], a[2], a[3]}, {a[0], y0, e[0], y1}, {e[2], y0, a[2], y1}};
             for (const std::array<int, 4>& b : around) {
                 if (b[0] < b[2] && b[1] < b[3]) {
                     rest.push_back(b);
@@ -216,8 +214,7 @@ void SetTextureParameters() {
 
 } // namespace
 
-CGlRenderer::Letterbox CGlRenderer::FitLetterbox(int outerWidth, int outerHeight, int innerWidth,
-                                                 int innerHeight) {
+CGlRenderer::Letterbox CGlRenderer::FitLetterbox(int outerWidth, int outerHeight, int innerWidth, int innerHeight) {
     Letterbox box;
     if (outerWidth <= 0 || outerHeight <= 0 || innerWidth <= 0 || innerHeight <= 0) {
         return box;
@@ -292,22 +289,22 @@ bool CGlRenderer::Init(std::string* error) {
     }
     glGenBuffers(1, &m_indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
 
     // The quad record's own vertices go to GL as they are.
     glGenBuffers(1, &m_vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(sizeof(HostVertex)) * MAX_BATCH_QUADS * VERTICES_PER_QUAD, nullptr,
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(HostVertex)) * MAX_BATCH_QUADS * VERTICES_PER_QUAD,
+                 nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(ATTRIB_POSITION);
     glEnableVertexAttribArray(ATTRIB_COLOR);
     glEnableVertexAttribArray(ATTRIB_TEXCOORD);
     // With a buffer bound, GL takes each attribute's offset into it in the place of a pointer.
     auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }; // NOLINT
     glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(HostVertex), offset(offsetof(HostVertex, x)));
-    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(HostVertex), offset(offsetof(HostVertex, col)));
+    glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(HostVertex),
+                          offset(offsetof(HostVertex, col)));
     glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(HostVertex), offset(offsetof(HostVertex, tx)));
 
     glGenTextures(1, &m_whiteTexture);
@@ -479,8 +476,7 @@ void CGlRenderer::ApplyClip() {
     glScissor(r[0], r[1], r[2], r[3]);
 }
 
-bool CGlRenderer::BeginScene(HTARGET target, int screenWidth, int screenHeight, int drawableWidth,
-                             int drawableHeight) {
+bool CGlRenderer::BeginScene(HTARGET target, int screenWidth, int screenHeight, int drawableWidth, int drawableHeight) {
     if (m_inScene || m_program == 0) {
         return false;
     }
@@ -812,8 +808,7 @@ bool CGlRenderer::ReadPixels(int x, int y, int w, int h, std::vector<u32>* argb)
     glReadPixels(m_viewport.x + x, readY, w, h, GL_BGRA, GL_UNSIGNED_BYTE, argb->data());
     if (m_flipY) {
         for (int row = 0; row < h / 2; ++row) {
-            std::swap_ranges(argb->begin() + row * w, argb->begin() + (row + 1) * w,
-                             argb->begin() + (h - 1 - row) * w);
+            std::swap_ranges(argb->begin() + row * w, argb->begin() + (row + 1) * w, argb->begin() + (h - 1 - row) * w);
         }
     }
     return glGetError() == GL_NO_ERROR;
@@ -909,7 +904,8 @@ u32* CGlRenderer::LockTexture(HTEXTURE tex, bool readOnly, int left, int top, in
         return nullptr;
     }
     Flush(); // what was drawn into a target so far belongs in the pixels read back
-    texture->lockPixels.assign(static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height), 0u);
+    texture->lockPixels.assign(static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height),
+                               0u);
     glBindTexture(GL_TEXTURE_2D, texture->id);
     m_boundTexture = texture->id;
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texture->lockPixels.data());

@@ -182,19 +182,19 @@ private:
     std::unordered_map<GLuint, bool> m_nearestFilter;
     long long m_drawCalls = 0;
 
-    std::vector<ScreenOp> m_screenOps;   // the open screen scene's calls
-    std::vector<ScreenOp> m_shownOps;    // those of the picture on show
-    bool m_screenDeferred = false;       // the open screen scene's calls are only recorded so far
-    bool m_screenStale = true;           // the picture on show must be drawn again
+    std::vector<ScreenOp> m_screenOps; // the open screen scene's calls
+    std::vector<ScreenOp> m_shownOps;  // those of the picture on show
+    bool m_screenDeferred = false;     // the open screen scene's calls are only recorded so far
+    bool m_screenStale = true;         // the picture on show must be drawn again
     int m_drawableWidth = 0;
     int m_drawableHeight = 0;
-    int m_shownSize[4] = {0, 0, 0, 0};   // screen and drawable sizes of the picture on show
+    int m_shownSize[4] = {0, 0, 0, 0}; // screen and drawable sizes of the picture on show
 
     bool m_inScene = false;
     HTARGET m_sceneTarget = 0;
-    int m_sceneWidth = 0;       // logical size of the scene's target
+    int m_sceneWidth = 0; // logical size of the scene's target
     int m_sceneHeight = 0;
-    Letterbox m_viewport;       // where it lies in the framebuffer
-    bool m_flipY = false;       // the screen's framebuffer rows run bottom-up
+    Letterbox m_viewport;         // where it lies in the framebuffer
+    bool m_flipY = false;         // the screen's framebuffer rows run bottom-up
     int m_clip[4] = {0, 0, 0, 0}; // logical clip rectangle (x, y, w, h)
 };

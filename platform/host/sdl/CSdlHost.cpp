@@ -1,8 +1,8 @@
 // The real host: window, frame loop, input, drawing and sound.
 #include "platform/host/sdl/CSdlHost.h"
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -236,8 +236,7 @@ bool CSdlHost::Initiate() {
     }
     m_windowSystem.Attach(m_window);
     if (!WaitUntilShown()) {
-        return Fail("the window never appeared on the screen",
-                    "the window system did not show it within 10 seconds");
+        return Fail("the window never appeared on the screen", "the window system did not show it within 10 seconds");
     }
     setenv(SOFTWARE_RASTERISER_THREADS, ONE_THREAD, 0);
     m_context = SDL_GL_CreateContext(m_window);
@@ -406,8 +405,8 @@ void CSdlHost::ApplyIcon() {
         LOG.Warning(this, "cannot load the window icon \"%s\": %s", file.c_str(), error.c_str());
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) {
         LOG.Warning(this, "cannot use the window icon \"%s\": %s", file.c_str(), SDL_GetError());
         return;
@@ -683,7 +682,7 @@ bool CSdlHost::GetKeyState(int key) {
 bool CSdlHost::LiveKeyState(int key) const {
     if (key == HOST_KEY_LBUTTON || key == HOST_KEY_RBUTTON || key == HOST_KEY_MBUTTON) {
         Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-        Uint8 button = key == HOST_KEY_LBUTTON ? SDL_BUTTON_LEFT
+        Uint8 button = key == HOST_KEY_LBUTTON   ? SDL_BUTTON_LEFT
                        : key == HOST_KEY_RBUTTON ? SDL_BUTTON_RIGHT
                                                  : SDL_BUTTON_MIDDLE;
         return (buttons & SDL_BUTTON(button)) != 0;

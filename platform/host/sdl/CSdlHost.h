@@ -62,8 +62,7 @@ public:
 
     HEFFECT LoadEffect(const char* file, u32 size = 0) override;
     void FreeEffect(HEFFECT effect) override;
-    HCHANNEL PlayEffect(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f,
-                        bool loop = false) override;
+    HCHANNEL PlayEffect(HEFFECT effect, int volume = 100, int pan = 0, float pitch = 1.0f, bool loop = false) override;
     HSTREAM LoadStream(const char* file, u32 size = 0) override;
     void FreeStream(HSTREAM stream) override;
     HCHANNEL PlayStream(HSTREAM stream, bool loop, int volume = 100) override;
@@ -142,9 +141,9 @@ private:
     CImagePrefetch m_prefetch;
     CTextureFiles m_textureFiles;
     CSdlWindowSystem m_windowSystem;
-    int m_windowWidth = 0;       // window units: pointer positions
+    int m_windowWidth = 0; // window units: pointer positions
     int m_windowHeight = 0;
-    int m_drawableWidth = 0;     // framebuffer pixels
+    int m_drawableWidth = 0; // framebuffer pixels
     int m_drawableHeight = 0;
     bool m_fullScreenWarned = false;
 
@@ -154,8 +153,8 @@ private:
     bool m_minimized = false;
     bool m_runUnfocused = false;
     bool m_vsync = false;
-    bool m_swapped = false;      // this frame showed a new picture
-    int m_pacedFrames = 0;       // frames measured to tell whether vsync really waits
+    bool m_swapped = false; // this frame showed a new picture
+    int m_pacedFrames = 0;  // frames measured to tell whether vsync really waits
     double m_pacedTime = 0.0;
 
     SDL_Cursor* m_handCursor = nullptr;

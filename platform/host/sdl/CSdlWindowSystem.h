@@ -30,6 +30,6 @@ public:
 
 private:
     SDL_Window* m_window = nullptr;
-    void* m_display = nullptr;     // the X connection SDL uses (Display*), null off X11
-    unsigned long m_xWindow = 0;   // the window's X id
+    void* m_display = nullptr;   // the X connection SDL uses (Display*), null off X11
+    unsigned long m_xWindow = 0; // the window's X id
 };

@@ -30,7 +30,8 @@ std::string WidgetParts() {
 // window (centred on the screen), and layouts that show in 3 frames and hide in 3. Each layout lists,
 // per object, the button parts (module:effect) that object holds.
 std::string LayoutScript() {
-    std::string body = "int t = r.AddTexture(\"pic\", \"" + GUI_TEST_PICTURE + "\");\n"
+    std::string body = "int t = r.AddTexture(\"pic\", \"" + GUI_TEST_PICTURE +
+                       "\");\n"
                        "int s = r.AddSprite(\"pic\", t, 0, 0, 64, 64);\n"
                        "r.CreateModule(\"Common\");\n"
                        "r.CreateEffect(\"snd_button\", 1, 100);\n"
@@ -40,13 +41,14 @@ std::string LayoutScript() {
     struct Button {
         const char* name;
         int x;
-    } buttons[] = {{"bt_ok", -100}, {"bt_continue", 100}, {"bt", -200}, {"bt_play", -100},
-                   {"bt_try_again", 100}, {"bt_replay", 200}, {"bt_cancel", 150}};
+    } buttons[] = {{"bt_ok", -100},       {"bt_continue", 100}, {"bt", -200},      {"bt_play", -100},
+                   {"bt_try_again", 100}, {"bt_replay", 200},   {"bt_cancel", 150}};
     for (const Button& b : buttons) {
-        body += std::string("r.CreateEffect(\"") + b.name + "\", 1, 100);\n"
+        body += std::string("r.CreateEffect(\"") + b.name +
+                "\", 1, 100);\n"
                 "r.CreateObjectGfx(\"face\", 0);\n"
-                "r.AddFrameGfx(-1, s, 255, 255, 255, 255, " + std::to_string(b.x) +
-                ", 0, 100, 100, 0, 32, 32, 0, 10, 0);\n" + WidgetParts();
+                "r.AddFrameGfx(-1, s, 255, 255, 255, 255, " +
+                std::to_string(b.x) + ", 0, 100, 100, 0, 32, 32, 0, 10, 0);\n" + WidgetParts();
     }
     // A button part that wraps its face: the face (object 0, first child) is the button.
     body += "r.CreateModule(\"Wrapped\");\n"
@@ -74,8 +76,8 @@ std::string LayoutScript() {
             body += "r.CreateObjectGfx(\"object" + std::to_string(object++) + "\", 0);\n";
             for (const std::string& part : held) {
                 std::size_t colon = part.find(':');
-                body += "r.SubstituteAnimation(\"" + part.substr(0, colon) + "\", \"" + part.substr(colon + 1) +
-                        "\");\n";
+                body +=
+                    "r.SubstituteAnimation(\"" + part.substr(0, colon) + "\", \"" + part.substr(colon + 1) + "\");\n";
             }
             for (int f = 0; f < 6; ++f) {
                 body += "r.AddFrameGfx(-1, -1, 255, 255, 255, 255, 0, 0, 100, 100, 0, 0, 0, 0, 0, 0);\n";
@@ -129,15 +131,15 @@ protected:
 TEST_F(BoardMessageTest, ButtonNamesAreTriedInOrder) {
     struct Case {
         const char* layout;
-        const char* first;  // module:effect of the first button's part, "" for none
+        const char* first; // module:effect of the first button's part, "" for none
         const char* second;
     } cases[] = {
         {"two", "Messages:bt_ok", "Messages:bt_continue"},
-        {"order", "Messages:bt", ""},           // "bt" before "bt_play" before "bt_try_again"
+        {"order", "Messages:bt", ""}, // "bt" before "bt_play" before "bt_try_again"
         {"play", "Messages:bt_play", ""},
         {"spare", "Messages:bt_ok", "Messages:bt_cancel"}, // object 2: "bt_ok" before "bt_replay"
-        {"three", "Messages:bt_replay", ""}, // object 3 holds no "bt_cancel"
-        {"wrapped", "Messages:bt_continue", ""}, // the wrapped face takes the part's place
+        {"three", "Messages:bt_replay", ""},               // object 3 holds no "bt_cancel"
+        {"wrapped", "Messages:bt_continue", ""},           // the wrapped face takes the part's place
         {"none", "", ""},
     };
     for (const Case& c : cases) {
@@ -147,8 +149,8 @@ TEST_F(BoardMessageTest, ButtonNamesAreTriedInOrder) {
             std::string found = part == nullptr ? "" : part->GetModuleName() + ":" + part->GetEffectName();
             EXPECT_EQ(found, n == 0 ? c.first : c.second) << c.layout << " button " << n;
         }
-        EXPECT_EQ(m_message->GetPhase(), *c.first == '\0' ? CBoardMessage::PHASE_NO_BUTTONS
-                                                             : CBoardMessage::PHASE_SHOWING)
+        EXPECT_EQ(m_message->GetPhase(),
+                  *c.first == '\0' ? CBoardMessage::PHASE_NO_BUTTONS : CBoardMessage::PHASE_SHOWING)
             << c.layout;
     }
     EXPECT_EQ(CountLog("[E]"), 0);

@@ -17,9 +17,9 @@ TEST(PointInQuad, EdgesAndCornersCountAsInside) {
         int x, y;
         bool inside;
     } cases[] = {
-        {100, 100, true},  {73, 100, true},  {127, 100, true}, {100, 73, true},  {100, 127, true},
-        {87, 86, true},    {114, 113, true}, {72, 100, false}, {128, 100, false}, {100, 128, false},
-        {86, 86, false},   {114, 114, false}, {0, 0, false},
+        {100, 100, true}, {73, 100, true},   {127, 100, true}, {100, 73, true},   {100, 127, true},
+        {87, 86, true},   {114, 113, true},  {72, 100, false}, {128, 100, false}, {100, 128, false},
+        {86, 86, false},  {114, 114, false}, {0, 0, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PointInQuad(DIAMOND, 4, c.x, c.y), c.inside) << c.x << "," << c.y;

@@ -38,8 +38,15 @@ protected:
     }
     // Three separate groups of three along the board's edges: red, green, blue (found in that order).
     void ThreeGroups() {
-        Duel({{0, 0, RED}, {1, 0, RED}, {2, 0, RED}, {54, 0, GREEN}, {53, 0, GREEN}, {51, 0, GREEN},
-              {99, 0, BLUE}, {98, 0, BLUE}, {97, 0, BLUE}});
+        Duel({{0, 0, RED},
+              {1, 0, RED},
+              {2, 0, RED},
+              {54, 0, GREEN},
+              {53, 0, GREEN},
+              {51, 0, GREEN},
+              {99, 0, BLUE},
+              {98, 0, BLUE},
+              {97, 0, BLUE}});
         for (auto [a, b] : {std::pair{0, 1}, {1, 2}, {54, 53}, {53, 51}, {99, 98}, {98, 97}}) {
             ASSERT_TRUE(Cell(a)->HasNeighbour(Cell(b))) << a << "-" << b;
         }
@@ -53,9 +60,8 @@ TEST_F(ComputerTest, ChoiceByStrength) {
         int candidate;
         bool spell;
     } rows[] = {
-        {0, {2}, 2, false},  {0, {0}, 0, false},  {1, {2}, 0, false}, // the better half of 3 is the first
-        {2, {0}, 0, false},  {3, {19}, 0, true},  {3, {20}, 0, false}, {4, {69}, 0, true},
-        {4, {70}, 0, false},
+        {0, {2}, 2, false}, {0, {0}, 0, false}, {1, {2}, 0, false}, // the better half of 3 is the first
+        {2, {0}, 0, false}, {3, {19}, 0, true}, {3, {20}, 0, false}, {4, {69}, 0, true}, {4, {70}, 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.strength);
@@ -148,7 +154,8 @@ TEST_F(ComputerTest, SwapSearchSpreadOverFramesFindsWhatTheWholeSearchFinds) {
         int calls = 1;
         for (; !m_field->GetOpponent().ContinueSwapSearch(share) && calls < 10000; ++calls) {
             for (int n = 0; n < 40; ++n) {
-                ASSERT_EQ(Chip(n)->GetColour(), chips[static_cast<std::size_t>(n)][2]) << "every chip back between calls";
+                ASSERT_EQ(Chip(n)->GetColour(), chips[static_cast<std::size_t>(n)][2])
+                    << "every chip back between calls";
             }
         }
         tries = share == 1 ? calls : tries;

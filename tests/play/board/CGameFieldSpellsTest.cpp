@@ -57,8 +57,8 @@ TEST_F(SpellsTest, SwapNeedsTwoDistinctMovableChips) {
 TEST_F(SpellsTest, ShuffleSizeAndPaceByStrengthEndsAndNeverMovesWalls) {
     const std::vector<int> wallCells = {3, 30, 60, 77, 99};
     struct Row {
-        int level;         // sets the shuffle's strength
-        std::size_t kept;  // cells the shuffle takes (0: every movable chip)
+        int level;        // sets the shuffle's strength
+        std::size_t kept; // cells the shuffle takes (0: every movable chip)
         float pace;
     } rows[] = {{1, 50, 0.3f}, {13, 70, 0.18f}, {33, 0, 0.1f}};
     for (const Row& row : rows) {

@@ -24,14 +24,24 @@ TEST_F(GameFieldTest, CellCodesGiveTheirChips) {
         int code, type, colour; // colour -1: any of the level's colours
         bool phantom, logged;
     } rows[] = {
-        {-1, 0, -1, false, false}, {3, 0, 3, false, false}, {6, 0, -1, false, false},
-        {7, CChip::TYPE_COIN, -2, false, false}, {15, CChip::TYPE_WOODEN_SHIELD, -1, false, false},
-        {16, CChip::TYPE_METAL_SHIELD, -1, false, false}, {17, CChip::TYPE_HORN, -2, false, false},
-        {18, CChip::TYPE_WALL, -2, false, false}, {31, CChip::TYPE_FREEZER, -1, false, false},
-        {34, CChip::TYPE_FREEZER, 2, false, false}, {63, 0, -1, true, false}, {65, 0, 1, true, false},
+        {-1, 0, -1, false, false},
+        {3, 0, 3, false, false},
+        {6, 0, -1, false, false},
+        {7, CChip::TYPE_COIN, -2, false, false},
+        {15, CChip::TYPE_WOODEN_SHIELD, -1, false, false},
+        {16, CChip::TYPE_METAL_SHIELD, -1, false, false},
+        {17, CChip::TYPE_HORN, -2, false, false},
+        {18, CChip::TYPE_WALL, -2, false, false},
+        {31, CChip::TYPE_FREEZER, -1, false, false},
+        {34, CChip::TYPE_FREEZER, 2, false, false},
+        {63, 0, -1, true, false},
+        {65, 0, 1, true, false},
         // No row of the code table, or a colour beyond the sixth: a random chip and the line.
-        {19, 0, -1, false, true}, {30, 0, -1, false, true}, {-7, 0, -1, false, true},
-        {40, CChip::TYPE_FREEZER, -1, false, true}, {90, 0, -1, true, true},
+        {19, 0, -1, false, true},
+        {30, 0, -1, false, true},
+        {-7, 0, -1, false, true},
+        {40, CChip::TYPE_FREEZER, -1, false, true},
+        {90, 0, -1, true, true},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -78,8 +88,8 @@ TEST_F(GameFieldTest, CreateChipDrawsItemsFromChancesWithinCaps) {
         std::vector<int> numbers; // r, then the phantom draw, then the colour
         int type;
     } rows[] = {
-        {0, 0, 0, 1, 1, {0, 99, 0}, CChip::TYPE_WOODEN_SHIELD}, // [0, 0] holds 0
-        {0, 0, 0, 0, 0, {0, 99, 0}, 0},                         // ... but the cap is 0
+        {0, 0, 0, 1, 1, {0, 99, 0}, CChip::TYPE_WOODEN_SHIELD},   // [0, 0] holds 0
+        {0, 0, 0, 0, 0, {0, 99, 0}, 0},                           // ... but the cap is 0
         {10, 5, 0, 5, 5, {10, 99, 0}, CChip::TYPE_WOODEN_SHIELD}, // the shared boundary: the earlier kind
         {10, 5, 0, 5, 5, {11, 99, 0}, CChip::TYPE_METAL_SHIELD},
         {10, 5, 0, 5, 5, {15, 99, 0}, CChip::TYPE_METAL_SHIELD},
@@ -156,9 +166,8 @@ TEST_F(GameFieldTest, ColourRule) {
         int accepted;
         std::vector<int> colours;
     } rows[] = {
-        {{R, R, STAR, B}, 4, {R, B}},      {{R, R, B}, 2, {R}},
-        {{R, STAR, COIN, B, B}, 5, {R, B}}, {{R, COIN, B}, 2, {R}},
-        {{STAR, COIN, STAR}, 3, {}},        {{COIN, R, R}, 3, {R}},
+        {{R, R, STAR, B}, 4, {R, B}}, {{R, R, B}, 2, {R}},         {{R, STAR, COIN, B, B}, 5, {R, B}},
+        {{R, COIN, B}, 2, {R}},       {{STAR, COIN, STAR}, 3, {}}, {{COIN, R, R}, 3, {R}},
     };
     for (const Row& row : rows) {
         BuildPlaying(R);

@@ -158,9 +158,8 @@ TEST_F(TutorialTest, TipsWaitInDuelsForAStuckCharacterAndForScreenRequests) {
 
     // A potion low from the start keeps the character stuck with its warning.
     m_queue->build = [](int) -> CFScreen* { return new CGameProcess(false, 0); };
-    PatchLevel(1, [](std::uint8_t* record) {
-        RecordBytes::WriteI32(record, LevelRecord::OFFSET_POTION_LOW_MARK, 1000);
-    });
+    PatchLevel(1,
+               [](std::uint8_t* record) { RecordBytes::WriteI32(record, LevelRecord::OFFSET_POTION_LOW_MARK, 1000); });
     OnlyTipsDue({});
     Open(1);
     ASSERT_TRUE(ToTurn());
@@ -211,8 +210,8 @@ TEST_F(TutorialTest, TipTextClosesStepsThreeToNineButSeven) {
         int step;
         int next; // the window that follows, or NO_MESSAGE
     } rows[] = {{3, 1}, {4, 20}, {5, NO_MESSAGE}, {6, NO_MESSAGE}, {7, NO_MESSAGE}, {8, 1}, {9, 1}};
-    const float outside[][2] = {{150.0f, 100.0f}, {420.0f, 100.0f}, {285.0f, 60.0f}, {285.0f, 145.0f},
-                                {500.0f, 100.0f}};
+    const float outside[][2] = {
+        {150.0f, 100.0f}, {420.0f, 100.0f}, {285.0f, 60.0f}, {285.0f, 145.0f}, {500.0f, 100.0f}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.step);
         Character()->ShowMessage(24, true);

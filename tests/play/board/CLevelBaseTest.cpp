@@ -188,8 +188,8 @@ TEST_F(LevelBaseTest, TheSharedFrameBringsTheFieldInBeforeTheBoardTakesOver) {
         bool heldAfterTheSpiral = false;
         for (int frame = 0; frame < 1000 && board.GetState() == CLevelBase::STATE_INTRO; ++frame) {
             board.Update(0.05f);
-            heldAfterTheSpiral = heldAfterTheSpiral ||
-                                 (board.IsSpiralDone() && board.GetState() == CLevelBase::STATE_INTRO);
+            heldAfterTheSpiral =
+                heldAfterTheSpiral || (board.IsSpiralDone() && board.GetState() == CLevelBase::STATE_INTRO);
         }
         EXPECT_EQ(board.GetState(), CLevelBase::STATE_OPEN_PANELS);
         EXPECT_TRUE(board.IsSpiralDone());

@@ -78,9 +78,9 @@ TEST(LevelStatisticsTest, LevelPictures) {
         int level;
         bool shown;
         int child, frame, mana;
-    } rows[] = {{1, true, 0, 0, 25},  {49, true, 0, 10, 200}, {2, true, 6, 1, 0}, {36, true, 7, 4, 0},
-                {39, true, 7, 3, 0},  {16, true, 8, 1, 0},    {22, true, 4, 0, 0}, {48, true, 3, 0, 0},
-                {4, false, 0, 0, 0},  {50, false, 0, 0, 0}};
+    } rows[] = {{1, true, 0, 0, 25}, {49, true, 0, 10, 200}, {2, true, 6, 1, 0},  {36, true, 7, 4, 0},
+                {39, true, 7, 3, 0}, {16, true, 8, 1, 0},    {22, true, 4, 0, 0}, {48, true, 3, 0, 0},
+                {4, false, 0, 0, 0}, {50, false, 0, 0, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.level);
         int child = -1, frame = -1, mana = -1;
@@ -118,7 +118,7 @@ public:
     }
     CBoardCell* At(int c, int r) const {
         return c >= 0 && r >= 0 && c < SIZE && r < SIZE ? m_cells[static_cast<std::size_t>(r * SIZE + c)].get()
-                                                       : nullptr;
+                                                        : nullptr;
     }
     // Marks exactly these cells as the chain.
     std::vector<CBoardCell*> Chain(const std::vector<CBoardCell*>& cells) {

@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "game/play/hud/CGiggle.h"
 #include "game/play/board/CMoveIndicator.h"
+#include "game/play/hud/CGiggle.h"
 #include "tests/play/FieldFixture.h"
 
 namespace {

@@ -62,10 +62,10 @@ TEST_F(ScoreKeeperTest, ItemPointsAndRewardBonuses) {
         int type;
         int cluster; // added by ScoreCluster
         int reward;  // added by ApplyBonuses
-    } cases[] = {{CChip::TYPE_COIN, 0, 50},     {CChip::TYPE_STAR, 0, 75},        {CChip::TYPE_EXPLODE, 0, 100},
-                 {CChip::TYPE_MATCH_LINE, 0, 100}, {CChip::TYPE_RUNEWEAVE, 0, 100}, {CChip::TYPE_ROLLER, 50, 0},
-                 {CChip::TYPE_SHIFT, 50, 0},    {CChip::TYPE_TORNADO, 100, 0},    {CChip::TYPE_FREEZER, 50, 0},
-                 {CChip::TYPE_HORN, 200, 0},    {CChip::TYPE_FREEZER_LIGHT, 0, 0}};
+    } cases[] = {{CChip::TYPE_COIN, 0, 50},        {CChip::TYPE_STAR, 0, 75},        {CChip::TYPE_EXPLODE, 0, 100},
+                 {CChip::TYPE_MATCH_LINE, 0, 100}, {CChip::TYPE_RUNEWEAVE, 0, 100},  {CChip::TYPE_ROLLER, 50, 0},
+                 {CChip::TYPE_SHIFT, 50, 0},       {CChip::TYPE_TORNADO, 100, 0},    {CChip::TYPE_FREEZER, 50, 0},
+                 {CChip::TYPE_HORN, 200, 0},       {CChip::TYPE_FREEZER_LIGHT, 0, 0}};
     for (const Case& c : cases) {
         CScoreKeeper keeper(m_scene, false);
         MakeChain(3, {c.type});

@@ -36,7 +36,8 @@ protected:
         return Levels()->GetRecord();
     }
     // The cells reached from `start` through cells for which `open` holds.
-    template <class Open> std::set<int> Reach(int start, Open open) const {
+    template <class Open>
+    std::set<int> Reach(int start, Open open) const {
         std::set<int> reached = {start};
         std::vector<int> todo = {start};
         while (!todo.empty()) {

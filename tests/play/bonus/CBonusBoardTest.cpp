@@ -53,8 +53,8 @@ TEST(StatisticsRow, WritesCountsAndTimes) {
         bool asTime;
         const char* text;
     } cases[] = {
-        {0.0f, true, "0:00"},     {9.99f, true, "0:09"},   {59.9f, true, "0:59"},      {60.0f, true, "1:00"},
-        {125.5f, true, "2:05"},   {0.0f, false, "0"},      {12345.7f, false, "12,345"}, {99.99f, false, "99"},
+        {0.0f, true, "0:00"},   {9.99f, true, "0:09"}, {59.9f, true, "0:59"},       {60.0f, true, "1:00"},
+        {125.5f, true, "2:05"}, {0.0f, false, "0"},    {12345.7f, false, "12,345"}, {99.99f, false, "99"},
     };
     for (const Case& c : cases) {
         StatisticsRow row;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/assets/CFAnimation.h"
-#include "game/play/bonus/CBonusLevel1.h"
 #include "game/play/board/CChip.h"
-#include "game/play/hud/CItemScrolls.h"
 #include "game/play/board/CScoreKeeper.h"
+#include "game/play/bonus/CBonusLevel1.h"
+#include "game/play/hud/CItemScrolls.h"
 #include "tests/play/BonusFixture.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <map>
 
 #include "engine/assets/CFAnimation.h"
-#include "game/play/bonus/CBonusLevel2.h"
 #include "game/play/board/CChip.h"
-#include "game/play/hud/CMover.h"
 #include "game/play/board/CScoreKeeper.h"
+#include "game/play/bonus/CBonusLevel2.h"
+#include "game/play/hud/CMover.h"
 #include "game/play/records/RecordBytes.h"
 #include "tests/play/BonusFixture.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/assets/CFAnimation.h"
+#include "game/play/board/CScoreKeeper.h"
 #include "game/play/bonus/CBonusLevel3.h"
 #include "game/play/hud/CItemScrolls.h"
-#include "game/play/board/CScoreKeeper.h"
 #include "tests/play/BonusFixture.h"
 
 namespace {
@@ -94,14 +94,16 @@ TEST_F(BonusLevel3Test, AnItemLeftAloneHidesAfterTwoSecondsAndCannotBeCaughtThen
     EXPECT_EQ(m_board->GetHits(), hits);
     EXPECT_EQ(m_board->GetMisses(), 0);
     // Gone from the list once its hide has played.
-    EXPECT_TRUE(RunUntil([&] {
-        for (const PopItem& item : m_board->GetItems()) {
-            if (item.animation.get() == firstAnimation) {
-                return false;
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            for (const PopItem& item : m_board->GetItems()) {
+                if (item.animation.get() == firstAnimation) {
+                    return false;
+                }
             }
-        }
-        return true;
-    }, 20));
+            return true;
+        },
+        20));
 }
 
 TEST_F(BonusLevel3Test, ClicksCatchRealItemsAndFakesTakeMarksBack) {

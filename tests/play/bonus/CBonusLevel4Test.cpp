@@ -8,11 +8,11 @@
 #include <set>
 
 #include "engine/assets/CFAnimation.h"
-#include "game/play/bonus/CBonusLevel4.h"
 #include "game/play/board/CChip.h"
+#include "game/play/board/CScoreKeeper.h"
+#include "game/play/bonus/CBonusLevel4.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/hud/CMover.h"
-#include "game/play/board/CScoreKeeper.h"
 #include "game/play/records/CLevelStore.h"
 #include "tests/play/BonusFixture.h"
 

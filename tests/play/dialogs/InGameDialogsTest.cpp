@@ -45,9 +45,7 @@ protected:
         CGameProcess::SetCurrentLevel(1);
         CGameProcess::SetDuelFromNoMoves(false);
         m_queue = new CTestScreenQueue(); // owned by the engine
-        m_queue->build = [](int id) -> CFScreen* {
-            return id == SCREEN_GAME ? new CGameProcess(false, 0) : nullptr;
-        };
+        m_queue->build = [](int id) -> CFScreen* { return id == SCREEN_GAME ? new CGameProcess(false, 0) : nullptr; };
         Engine()->SetScreenQueue(m_queue);
         m_queue->RequestScreen(SCREEN_GAME);
         Host()->RunFrames(2);
@@ -121,8 +119,7 @@ TEST_F(InGameDialogsTest, MenuWidgetsWaitForShowThenEachDoesItsJob) {
         std::function<CFObject*(CIngameMenu*)> widget;
         std::function<void(CIngameMenu*)> check;
     } cases[] = {
-        {"next track",
-         [](CIngameMenu* m) { return m->GetButton(0); },
+        {"next track", [](CIngameMenu* m) { return m->GetButton(0); },
          [this](CIngameMenu* m) {
              EXPECT_EQ(m->GetTrackDisplay()->GetCurrentFrame(), m_game->GetMusicTrack());
              EXPECT_TRUE(Engine()->GetSound()->IsMusicPlaying(m_game->GetMusicTrack()));
@@ -347,8 +344,11 @@ TEST_F(InGameDialogsTest, RulesPagesWrapAndTheTutorialHoldsThemStill) {
     const struct {
         int tag;
         int page;
-    } steps[] = {{CRules::TAG_PREVIOUS, 11}, {CRules::TAG_PREVIOUS, 10}, {CRules::TAG_NEXT, 11},
-                 {CRules::TAG_NEXT, 1},      {CRules::TAG_NEXT, 2}};
+    } steps[] = {{CRules::TAG_PREVIOUS, 11},
+                 {CRules::TAG_PREVIOUS, 10},
+                 {CRules::TAG_NEXT, 11},
+                 {CRules::TAG_NEXT, 1},
+                 {CRules::TAG_NEXT, 2}};
     for (const auto& step : steps) {
         Click(rules->GetButton(step.tag));
         EXPECT_EQ(rules->GetPage(), step.page);
@@ -366,8 +366,8 @@ TEST_F(InGameDialogsTest, RulesPagesWrapAndTheTutorialHoldsThemStill) {
     Host()->RunFrames(1);
     bool cleared = false;
     for (const CHeadlessHost::DrawCall& call : Host()->GetDrawCalls()) {
-        if (call.type == CHeadlessHost::DrawCall::CLEAR && call.color == 0 && call.clip[0] == 0 &&
-            call.clip[1] == 0 && call.clip[2] == 0 && call.clip[3] == 0) {
+        if (call.type == CHeadlessHost::DrawCall::CLEAR && call.color == 0 && call.clip[0] == 0 && call.clip[1] == 0 &&
+            call.clip[2] == 0 && call.clip[3] == 0) {
             cleared = true;
         }
     }

@@ -46,8 +46,9 @@ TEST_F(GiggleTest, EveryMessageLoadsAWindowOfTheTable) {
         {10, {"giggle_wnd_15", "giggle_wnd_16"}},
         {11, {"giggle_wnd_10", "giggle_wnd_13", "giggle_wnd_17", "giggle_wnd_18"}},
         {12, {"giggle_wnd_8", "giggle_wnd_9", "giggle_wnd_11", "giggle_wnd_17", "giggle_wnd_18", "giggle_wnd_19"}},
-        {18, {"giggle_wnd_37", "giggle_wnd_38", "giggle_wnd_39", "giggle_wnd_40", "giggle_wnd_41", "giggle_wnd_42",
-              "giggle_wnd_43", "giggle_wnd_44"}},
+        {18,
+         {"giggle_wnd_37", "giggle_wnd_38", "giggle_wnd_39", "giggle_wnd_40", "giggle_wnd_41", "giggle_wnd_42",
+          "giggle_wnd_43", "giggle_wnd_44"}},
     };
     for (const auto& r : random) {
         std::set<std::string> seen;
@@ -56,10 +57,17 @@ TEST_F(GiggleTest, EveryMessageLoadsAWindowOfTheTable) {
         }
         EXPECT_EQ(seen, r.names) << r.id;
     }
-    const std::pair<int, const char*> fixed[] = {{2, "giggle_wnd_5"}, {7, "giggle_wnd_11"}, {9, "giggle_wnd_14"},
-                                                 {13, "giggle_wnd_25"}, {17, "giggle_wnd_21"}, {19, "giggle_tutor_6"},
-                                                 {20, "giggle_tutor_potion_low"}, {24, "inf_wnd_5"},
-                                                 {29, "inf_wnd_19"}, {44, "inf_wnd_27"}, {55, "inf_wnd_32"},
+    const std::pair<int, const char*> fixed[] = {{2, "giggle_wnd_5"},
+                                                 {7, "giggle_wnd_11"},
+                                                 {9, "giggle_wnd_14"},
+                                                 {13, "giggle_wnd_25"},
+                                                 {17, "giggle_wnd_21"},
+                                                 {19, "giggle_tutor_6"},
+                                                 {20, "giggle_tutor_potion_low"},
+                                                 {24, "inf_wnd_5"},
+                                                 {29, "inf_wnd_19"},
+                                                 {44, "inf_wnd_27"},
+                                                 {55, "inf_wnd_32"},
                                                  {56, "giggle_restart_level"}};
     for (const auto& f : fixed) {
         EXPECT_EQ(CGiggle::WindowEffect(m_scene, f.first), f.second) << f.first;

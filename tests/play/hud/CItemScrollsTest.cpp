@@ -76,7 +76,8 @@ TEST_F(ItemScrollsTest, HitTestStopsAtTheFirstColourWithoutAGoal) {
     CFAnimation::Rect first = scrolls.GetIcon(0, 0)->GetObjectRect(0, 1);
     ASSERT_GT(first.width, 0);
     EXPECT_EQ(scrolls.HitTest(static_cast<float>(first.x), static_cast<float>(first.y), 0), 0);
-    EXPECT_EQ(scrolls.HitTest(static_cast<float>(first.x + first.width), static_cast<float>(first.y + first.height), 0), 0);
+    EXPECT_EQ(scrolls.HitTest(static_cast<float>(first.x + first.width), static_cast<float>(first.y + first.height), 0),
+              0);
     EXPECT_EQ(scrolls.HitTest(static_cast<float>(first.x - 1), static_cast<float>(first.y), 0), -1);
     CFAnimation::Rect third = scrolls.GetIcon(2, 0)->GetObjectRect(0, 1);
     EXPECT_EQ(scrolls.HitTest(static_cast<float>(third.x + 2), static_cast<float>(third.y + 2), 0), -1);

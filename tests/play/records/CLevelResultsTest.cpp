@@ -34,7 +34,7 @@ TEST(LevelResultsTest, RankFollowsTheTotalScore) {
         int rankBefore, score, rankAfter;
         bool changed;
     } rows[] = {
-        {0, 9999, 0, false}, {0, 10000, 1, true},   {0, 34999, 2, true},  {2, 35000, 3, true},
+        {0, 9999, 0, false},  {0, 10000, 1, true},   {0, 34999, 2, true},   {2, 35000, 3, true},
         {0, 300000, 9, true}, {8, 299999, 8, false}, {9, 900000, 9, false}, {5, 0, 5, false},
     };
     for (const Row& row : rows) {
@@ -56,9 +56,9 @@ TEST(LevelResultsTest, ProgressCountsFirstCompletionsOnly) {
         const char* what;
         int level;
         bool fromSelector;
-        int regularDone, bonusDone;          // before
-        int regularAfter, bonusAfter;        // completion counts after
-        int regularProgress, bonusProgress;  // progress counters after (from 1 and 0)
+        int regularDone, bonusDone;         // before
+        int regularAfter, bonusAfter;       // completion counts after
+        int regularProgress, bonusProgress; // progress counters after (from 1 and 0)
         int lastFirst;
     } rows[] = {
         {"first completion of level 1", 1, false, 0, 0, 1, 0, 2, 0, 0},

@@ -197,10 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"Empty", true, {}, "[E] Levels file incorrect", nullptr},
         RefusedFile{"ShortHeader", true, {'R', 'W', '2', 'L', 0x02, 0x01, 1}, "[E] Levels file incorrect", nullptr},
         // Neither is read into memory, nor waited on.
-        RefusedFile{"Huge", false, {}, "[E] Levels file data/levels/levels.dat can't be read (3221225472 bytes",
-                    "not found", Special::HUGE_FILE},
-        RefusedFile{"Fifo", false, {}, "[E] Levels file data/levels/levels.dat can't be read (not a regular file)",
-                    "not found", Special::FIFO}),
+        RefusedFile{"Huge",
+                    false,
+                    {},
+                    "[E] Levels file data/levels/levels.dat can't be read (3221225472 bytes",
+                    "not found",
+                    Special::HUGE_FILE},
+        RefusedFile{"Fifo",
+                    false,
+                    {},
+                    "[E] Levels file data/levels/levels.dat can't be read (not a regular file)",
+                    "not found",
+                    Special::FIFO}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelStoreTest, HeaderAnnouncingMoreRecordsUsesOnlyWholeOnes) {

@@ -18,8 +18,8 @@
 #include "platform/os/FileSystem.h"
 #include "tests/support/TestSupport.h"
 
-#include <sched.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -358,8 +358,8 @@ TEST_F(ProfileStoreTest, FailedSaveKeepsThePreviousFileWhole) {
         EXPECT_TRUE(m_host.LogContains("[E] Profiles file"));
         EXPECT_EQ(ReadBinaryFile(ProfilesPath()), old);
         int files = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(
-                 std::filesystem::path(ProfilesPath()).parent_path())) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(ProfilesPath()).parent_path())) {
             (void)entry;
             ++files;
         }
@@ -486,7 +486,8 @@ TEST_P(DamagedFieldTest, IsRepairedLoggedAndTheDamagedFileKept) {
         EXPECT_EQ(std::vector<std::uint8_t>(loaded, loaded + PlayerProfile::SIZE), expected);
     }
     EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), image);
-    EXPECT_TRUE(m_host.LogContains("[W] Profiles file \"" + ProfilesPath() + "\" (damaged fields were repaired) is kept as"));
+    EXPECT_TRUE(
+        m_host.LogContains("[W] Profiles file \"" + ProfilesPath() + "\" (damaged fields were repaired) is kept as"));
     std::vector<std::uint8_t> saved = ReadBinaryFile(ProfilesPath());
     ASSERT_EQ(saved.size(), IMAGE_SIZE);
     const std::uint8_t* savedRecord = saved.data() + RECORD_START;
@@ -500,7 +501,8 @@ constexpr std::uint32_t Int(std::int32_t v) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, DamagedFieldTest,
     ::testing::Values(
-        DamagedField{"RankPastNine", PlayerProfile::OFFSET_RANK, 4, 12, 9, "profile 0's rank (byte 32) is 12; 9 is used"},
+        DamagedField{"RankPastNine", PlayerProfile::OFFSET_RANK, 4, 12, 9,
+                     "profile 0's rank (byte 32) is 12; 9 is used"},
         DamagedField{"RankNegative", PlayerProfile::OFFSET_RANK, 4, Int(-5), 0, "profile 0's rank (byte 32) is -5"},
         DamagedField{"RankHuge", PlayerProfile::OFFSET_RANK, 4, Int(0x7FFFFFFF), 9, "profile 0's rank"},
         DamagedField{"RegularProgressNegative", PlayerProfile::OFFSET_REGULAR_PROGRESS, 4, Int(-3), 0,
@@ -551,8 +553,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "map position (byte 264) is inf; 0 is used"},
         DamagedField{"MapPositionMinusInfinite", PlayerProfile::OFFSET_MAP_POSITION, 0, 0xFF800000u, 0,
                      "map position (byte 264) is -inf; 0 is used"},
-        DamagedField{"MapPositionPastTheEnd", PlayerProfile::OFFSET_MAP_POSITION, 0, FloatBits(3.5f),
-                     FloatBits(1.0f), "map position (byte 264) is 3.5; 1 is used"},
+        DamagedField{"MapPositionPastTheEnd", PlayerProfile::OFFSET_MAP_POSITION, 0, FloatBits(3.5f), FloatBits(1.0f),
+                     "map position (byte 264) is 3.5; 1 is used"},
         DamagedField{"MapPositionBeforeTheStart", PlayerProfile::OFFSET_MAP_POSITION, 0, FloatBits(-0.25f), 0,
                      "map position (byte 264) is -0.25; 0 is used"}),
     [](const ::testing::TestParamInfo<DamagedField>& info) { return std::string(info.param.name); });
@@ -768,8 +770,8 @@ int Fail(int code, const char* why) {
 TEST_F(ProfileStoreTest, UnreadableFileIsReportedAndNeverSavedOver) {
     std::vector<std::uint8_t> image = MakeImage(3);
     WriteProfiles(image);
-    for (const std::string& folder : {m_folder.Path(), m_folder.Path() + "/Hollowmere",
-                                      m_folder.Path() + "/Hollowmere/Runeweave 2"}) {
+    for (const std::string& folder :
+         {m_folder.Path(), m_folder.Path() + "/Hollowmere", m_folder.Path() + "/Hollowmere/Runeweave 2"}) {
         ::chmod(folder.c_str(), 0777); // writable to anyone: the store must refrain, not be stopped
     }
     ::chmod(ProfilesPath().c_str(), 0);
@@ -947,8 +949,8 @@ TEST(ProfileFolderTest, WithoutTheEnvironmentTheHomeComesFromTheUserDatabase) {
     CEnvironmentVariable home("HOME", nullptr);
     const struct passwd* user = ::getpwuid(::getuid());
     ASSERT_NE(user, nullptr);
-    std::string expected = std::string(user->pw_dir) == "/" ? std::string()
-                                                            : std::string(user->pw_dir) + "/.local/share";
+    std::string expected =
+        std::string(user->pw_dir) == "/" ? std::string() : std::string(user->pw_dir) + "/.local/share";
     EXPECT_EQ(GetCommonDataFolder(), expected);
     EXPECT_NE(CProfileStore::FolderFromEnvironment().rfind("/.local/share", 0), 0u) << "never under the root";
 }
