@@ -4,7 +4,8 @@
 RW_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libx11-dev libgl-dev libgl1-mesa-dri libopenal-dev
   libopenal1 libvorbis-dev libstb-dev libopenjp2-7-dev libgif-dev libinih-dev angelscript-dev
   libfreetype-dev libcairo2-dev fonts-dejavu-core googletest libgtest-dev libgmock-dev
-  libbenchmark-dev xvfb xauth libxtst-dev openbox clang-14 libclang-rt-14-dev libfluidsynth-dev fluid-soundfont-gm"
+  libbenchmark-dev xvfb xauth libxtst-dev openbox clang-14 libclang-rt-14-dev clang-format clang-tidy
+  libfluidsynth-dev fluid-soundfont-gm"
 
 rw_install_packages() {
   local missing=""
