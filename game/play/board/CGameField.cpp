@@ -763,12 +763,13 @@ bool CGameField::TryAddToChain(CBoardCell* cell, bool silent) {
     return false;
 }
 
-bool CGameField::ColourFits(int colour) const {
-    if (colour == -1 || m_chainColours.empty() || colour == m_chainColours.back()) {
-        return true;
-    }
-    for (auto at = m_chain.rbegin(); at != m_chain.rend(); ++at) {
-        const CChip* chip = (*at)->GetChip();
+namespace {
+
+// Walking back from chain[count - 1]: true when a star comes before any coloured chip (or neither
+// comes), so the chain may go on in another colour.
+bool StarBeforeColour(const std::vector<CBoardCell*>& chain, std::size_t count) {
+    for (std::size_t i = count; i-- > 0;) {
+        const CChip* chip = chain[i]->GetChip();
         if (chip == nullptr) {
             continue;
         }
@@ -780,6 +781,15 @@ bool CGameField::ColourFits(int colour) const {
         }
     }
     return true;
+}
+
+} // namespace
+
+bool CGameField::ColourFits(int colour) const {
+    if (colour == -1 || m_chainColours.empty() || colour == m_chainColours.back()) {
+        return true;
+    }
+    return StarBeforeColour(m_chain, m_chain.size());
 }
 
 namespace {
@@ -794,19 +804,7 @@ bool OpensColour(const std::vector<CBoardCell*>& chain, std::size_t count) {
     if (last != nullptr && last->GetColour() != -1) {
         return true;
     }
-    for (std::size_t i = count; i-- > 0;) {
-        const CChip* chip = chain[i]->GetChip();
-        if (chip == nullptr) {
-            continue;
-        }
-        if (chip->GetType() == CChip::TYPE_STAR) {
-            return true;
-        }
-        if (chip->GetColour() != -1) {
-            return false;
-        }
-    }
-    return true;
+    return StarBeforeColour(chain, count);
 }
 
 void AddColour(std::vector<int>& colours, const std::vector<CBoardCell*>& chain, std::size_t count, int colour) {
