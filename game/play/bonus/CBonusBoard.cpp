@@ -28,8 +28,17 @@
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
+#include "platform/host/CLogger.h"
 
 namespace {
+
+constexpr CLogger LOG("Bonus board");
+
+// The host of the running engine, or null (a board built in a test without one).
+Hge* Host() {
+    CFEngine* engine = CFEngine::GetExisting();
+    return engine != nullptr ? engine->GetHge() : nullptr;
+}
 
 constexpr int MOUSE_PRESSED = 2;
 constexpr int LEFT_BUTTON = 1;
@@ -59,12 +68,8 @@ CBonusBoard::CBonusBoard(CPlayScene& scene, int bonusKind, const char* statistic
     m_moveIndicator = std::make_unique<CMoveIndicator>(Scene(), nullptr);
     if (static_cast<int>(m_cells.size()) != CELL_COUNT) {
         m_usable = false;
-        if (CFEngine* engine = CFEngine::GetExisting()) {
-            if (Hge* host = engine->GetHge()) {
-                host->Log("[E] Bonus board: the field layout has %d cells, the bonus games need %d; level refused",
-                          static_cast<int>(m_cells.size()), CELL_COUNT);
-            }
-        }
+        LOG.Error(Host(), "the field layout has %d cells, the bonus games need %d; level refused",
+                  static_cast<int>(m_cells.size()), CELL_COUNT);
     }
 }
 
@@ -138,12 +143,8 @@ void CBonusBoard::RequireClearCells(const int* cells, int count) {
             continue;
         }
         m_usable = false;
-        if (CFEngine* engine = CFEngine::GetExisting()) {
-            if (Hge* host = engine->GetHge()) {
-                host->Log("[E] Bonus board: cell %d, where bonus kind %d starts its pieces, is %s; level refused",
-                          cells[i], m_bonusKind, exists ? "not left clear" : "missing");
-            }
-        }
+        LOG.Error(Host(), "cell %d, where bonus kind %d starts its pieces, is %s; level refused", cells[i], m_bonusKind,
+                  exists ? "not left clear" : "missing");
         return;
     }
 }
@@ -185,12 +186,8 @@ void CBonusBoard::LayColourChip(CBoardCell* cell, int code) {
     if (code < -1 || code >= colours) {
         if (!m_colourWarned) {
             m_colourWarned = true;
-            CFEngine* engine = CFEngine::GetExisting();
-            if (engine != nullptr && engine->GetHge() != nullptr) {
-                engine->GetHge()->Log("[W] Bonus board: cell %d has colour code %d, the level has colours 0..%d; "
-                                      "a random colour instead",
-                                      cell->GetNumber(), code, colours - 1);
-            }
+            LOG.Warning(Host(), "cell %d has colour code %d, the level has colours 0..%d; a random colour instead",
+                        cell->GetNumber(), code, colours - 1);
         }
         colour = -1;
     }
