@@ -147,7 +147,7 @@ private:
     void RegisterScriptInterface();
     // Compiles the script or loads its cache, then runs LoadAnimations. False when nothing could be run.
     bool LoadScript(const char* scriptName);
-    // Logs a script error line (printf format) and keeps it when it is the first.
+    // Logs a script error line (printf format, any length) and keeps it when it is the first.
     void ScriptError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool LoadCache(const std::string& cacheName);
     bool CompileScript(const char* scriptName, const std::string& cacheName);

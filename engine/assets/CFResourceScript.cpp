@@ -14,7 +14,8 @@
 #include "platform/host/CLogger.h"
 #include "platform/os/FileSystem.h"
 
-constexpr CLogger LOG("Resource");
+constexpr const char* SCRIPT_LOG_NAME = "Resource";
+constexpr CLogger LOG(SCRIPT_LOG_NAME);
 
 using namespace AngelScript;
 
@@ -59,17 +60,15 @@ void CFResource::OnMessage(const asSMessageInfo* message) {
 }
 
 void CFResource::ScriptError(const char* format, ...) {
-    char line[1024];
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
+    const std::string text = CLogger::FormatText(format, args);
     va_end(args);
     if (m_firstError.empty()) {
         // Without its level mark: the line that quotes it has its own.
-        const char* text = std::strncmp(line, "[E] ", 4) == 0 ? line + 4 : line;
-        m_firstError = text;
+        m_firstError = std::string(SCRIPT_LOG_NAME) + ": " + text;
     }
-    m_hge->Log("%s", line);
+    LOG.Error(m_hge, "%s", text.c_str());
 }
 
 void CFResource::Write(const char* text) {
@@ -80,7 +79,7 @@ void CFResource::RegisterScriptInterface() {
     m_hge = hgeCreate(HOST_VERSION);
     m_script = asCreateScriptEngine(ANGELSCRIPT_VERSION);
     if (m_script == nullptr) {
-        ScriptError("[E] Resource: the script engine could not be created");
+        ScriptError("the script engine could not be created");
         return;
     }
     m_script->SetMessageCallback(asFUNCTION(CFResource::OnMessageCallback), this, asCALL_CDECL);
@@ -193,7 +192,7 @@ bool CFResource::LoadScript(const char* scriptName) {
         RemoveFile(cacheName);
         ClearDeclarations();
         if (!haveScript) {
-            ScriptError("[E] Resource: Can't load AngelScript file %s", script.c_str());
+            ScriptError("Can't load AngelScript file %s", script.c_str());
             return false;
         }
     }
@@ -224,7 +223,7 @@ bool CFResource::CompileScript(const char* scriptName, const std::string& cacheN
     std::string reason = "its time cannot be read";
     if (!ReadWholeFile(scriptName, source, MAX_SCRIPT_BYTES, &reason) ||
         !GetFileLastWriteTime(scriptName, &scriptTime)) {
-        ScriptError("[E] Resource: Can't load AngelScript file %s (%s)", scriptName, reason.c_str());
+        ScriptError("Can't load AngelScript file %s (%s)", scriptName, reason.c_str());
         return false;
     }
     m_compiled = true;
@@ -234,7 +233,7 @@ bool CFResource::CompileScript(const char* scriptName, const std::string& cacheN
         // A broken script is neither cached nor run: its errors are in the log, and the next start
         // compiles it again instead of trusting a cache stamped with its time.
         m_buildFailed = true;
-        ScriptError("[E] Resource: AngelScript file %s has errors; nothing of it is used", scriptName);
+        ScriptError("AngelScript file %s has errors; nothing of it is used", scriptName);
         module->Discard();
         return false;
     }
@@ -261,7 +260,7 @@ bool CFResource::RunScript(const std::string& fileName) {
     asIScriptFunction* function = module->GetFunctionByDecl(ENTRY_DECLARATION);
     bool ran = false;
     if (function == nullptr) {
-        ScriptError("[E] Resource: The script has no function %s", ENTRY_DECLARATION);
+        ScriptError("The script has no function %s", ENTRY_DECLARATION);
     } else {
         asIScriptContext* context = m_script->CreateContext();
         // The script runs inside the constructor, before the first frame: a loop that never ends would
@@ -272,10 +271,10 @@ bool CFResource::RunScript(const std::string& fileName) {
         context->SetArgObject(0, this);
         int result = context->Execute();
         if (result == asEXECUTION_ABORTED) {
-            ScriptError("[E] Resource: Script %s was stopped after %lld statements; it does not end", fileName.c_str(),
+            ScriptError("Script %s was stopped after %lld statements; it does not end", fileName.c_str(),
                         s_statementBudget);
         } else if (result == asEXECUTION_EXCEPTION) {
-            ScriptError("[E] Resource: Script exception \"%s\" in %s, line %d", context->GetExceptionString(),
+            ScriptError("Script exception \"%s\" in %s, line %d", context->GetExceptionString(),
                         context->GetExceptionFunction() != nullptr ? context->GetExceptionFunction()->GetDeclaration()
                                                                    : "?",
                         context->GetExceptionLineNumber());

@@ -347,6 +347,16 @@ TEST_F(ScriptCacheTest, LifeCycle) {
     EXPECT_EQ(CountLog("[E] Resource: Can't load AngelScript file effects/effects.as"), 1);
 }
 
+// A script error is logged whole however long it is (a long path is quoted to its end), and the first
+// one is kept, without its level mark, for the start-up's failure message.
+TEST_F(ResourceTest, LongScriptErrorsAreLoggedWhole) {
+    const std::string name = "effects/" + std::string(1500, 'x') + ".as";
+    m_resources = new CFResource(name.c_str());
+    const std::string line = "Resource: Can't load AngelScript file " + name;
+    EXPECT_EQ(CountLog("[E] " + line), 1);
+    EXPECT_EQ(m_resources->GetFirstError().rfind(line, 0), 0u);
+}
+
 TEST_F(ScriptCacheTest, BrokenScriptIsNeverCachedNorRun) {
     CFResource* res = Make("r.CreateModule(\"good\");");
     ASSERT_TRUE(FileExists(Cache()));
