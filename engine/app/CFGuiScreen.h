@@ -29,10 +29,10 @@ public:
     static constexpr int STATE_CLOSING = 5; // "hide" playing, then the dialog finishes
     static constexpr int STATE_FINISHED = 6;
 
-    static constexpr int RESULT_YES = 1;
-    static constexpr int RESULT_NO = 2;
-    static constexpr int RESULT_OK = 3;
-    static constexpr int RESULT_CANCEL = 4;
+    static constexpr int RESULT_YES = CFDialog::RESULT_YES;
+    static constexpr int RESULT_NO = CFDialog::RESULT_NO;
+    static constexpr int RESULT_OK = CFDialog::RESULT_OK;
+    static constexpr int RESULT_CANCEL = CFDialog::RESULT_CANCEL;
 
     CFGuiScreen();
     // Its dialog empties the widget root and deletes the buttons, check boxes, sliders, the body and the

@@ -5,8 +5,10 @@
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
 #include "engine/core/ScreenSpace.h"
+#include "engine/gui/CFMouse.h"
 #include "engine/gui/CFObject.h"
 #include "engine/gui/CFObjectController.h"
+#include "platform/host/Hge.h"
 
 CFDialog::CFDialog(CFResource* resources, CFMouse* mouse, CFObjectController* root)
     : m_resources(resources), m_layer(std::make_unique<CFAnimationLayer>()), m_root(root) {
@@ -138,4 +140,26 @@ void CFDialog::Remove(CFObject* widget) {
 
 void CFDialog::AddToRoot(CFObject* widget) {
     m_root->AddObject(widget);
+}
+
+int CFDialog::ClosingKey(Hge* host) {
+    if (host == nullptr) {
+        return RESULT_NONE;
+    }
+    const int key = host->GetKey();
+    if (key == HOST_KEY_ESCAPE) {
+        return RESULT_CANCEL;
+    }
+    if (key == HOST_KEY_ENTER && !host->GetKeyState(HOST_KEY_ALT)) {
+        return RESULT_OK;
+    }
+    return RESULT_NONE;
+}
+
+bool CFDialog::IsWayOut(Hge* host, const CFMouse* mouse) {
+    if (ClosingKey(host) == RESULT_CANCEL) {
+        return true;
+    }
+    return mouse != nullptr &&
+           (mouse->GetLeftState() == CFMouse::STATE_RELEASED || mouse->GetRightState() == CFMouse::STATE_RELEASED);
 }

@@ -15,6 +15,7 @@
 class CFAnimation;
 class CFAnimationLayer;
 class CFMouse;
+class Hge;
 class CFObject;
 class CFObjectController;
 class CFResource;
@@ -34,7 +35,22 @@ public:
     static constexpr int STEP_HIDDEN = 2;
     static constexpr int STEP_CLOSED = 3;
 
+    // The result a dialog hands to the one that opened it: none yet, or the standard button (or key)
+    // that closed it.
+    static constexpr int RESULT_NONE = 0;
+    static constexpr int RESULT_YES = 1;
+    static constexpr int RESULT_NO = 2;
+    static constexpr int RESULT_OK = 3;
+    static constexpr int RESULT_CANCEL = 4;
+
     using ClickHandler = IDelegate<CFObject*, int>;
+
+    // The keys that close a dialog, read from `host`'s key of this frame: Escape cancels, Enter confirms
+    // (not Alt+Enter, which switches the display); RESULT_NONE for any other key or without a host. The
+    // dialog decides whether the key applies (a question may have no cancel).
+    static int ClosingKey(Hge* host);
+    // The way out of a window without a close button: Escape, or a button of `mouse` released anywhere.
+    static bool IsWayOut(Hge* host, const CFMouse* mouse);
 
     // A dialog built from `resources` (may be null: every layout then stays empty, logged as missing).
     // With `root` null the dialog keeps a widget root of its own on `mouse`; otherwise it adds its
@@ -113,6 +129,9 @@ public:
     void Remove(CFObject* widget);
 
     int GetPhase() const { return m_phase; }
+    // The result handed to the opener (RESULT_NONE until the dialog sets one).
+    int GetResult() const { return m_result; }
+    void SetResult(int result) { m_result = result; }
     bool IsFinished() const { return m_finished; }
     // True while the layout plays a part (false without a layout).
     bool IsPlaying() const;
@@ -129,6 +148,7 @@ private:
 
     CFResource* m_resources;
     int m_phase = PHASE_IDLE;
+    int m_result = RESULT_NONE;
     bool m_finished = false;
     std::unique_ptr<CFAnimationLayer> m_layer;
     std::unique_ptr<CFAnimation> m_layout;

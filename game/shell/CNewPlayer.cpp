@@ -89,13 +89,11 @@ void CNewPlayer::Update(float dt) {
         UpdateOkButton(name);
         PlaceCursor(name);
         CFEngine* engine = CFEngine::GetExisting();
-        Hge* hge = engine != nullptr ? engine->GetHge() : nullptr;
-        int key = hge != nullptr ? hge->GetKey() : 0;
+        const int key = CFDialog::ClosingKey(engine != nullptr ? engine->GetHge() : nullptr);
         CProfileStore* profiles = CProfileStore::GetInstance();
-        if (key == HOST_KEY_ESCAPE && profiles != nullptr && profiles->GetProfileCount() >= 1) {
+        if (key == CFDialog::RESULT_CANCEL && profiles != nullptr && profiles->GetProfileCount() >= 1) {
             Close();
-        } else if (key == HOST_KEY_ENTER && !hge->GetKeyState(HOST_KEY_ALT)) {
-            // Alt+Enter switches the display; it confirms nothing.
+        } else if (key == CFDialog::RESULT_OK) {
             OnOk(m_okButton, 1);
         }
     }

@@ -4,7 +4,7 @@
 #include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFSound.h"
-#include "engine/gui/CFMouse.h"
+#include "engine/gui/CFDialog.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/PlayServices.h"
 
@@ -13,7 +13,6 @@ namespace ShellServices {
 namespace {
 
 constexpr int ALL_TRACKS = -1;
-constexpr int RELEASED = 1;
 
 } // namespace
 
@@ -55,12 +54,7 @@ bool IsWayOutPressed() {
     if (engine == nullptr) {
         return false;
     }
-    Hge* host = engine->GetHge();
-    if (host != nullptr && host->GetKey() == HOST_KEY_ESCAPE) {
-        return true;
-    }
-    const CFMouse* mouse = engine->GetMouse();
-    return mouse != nullptr && (mouse->GetLeftState() == RELEASED || mouse->GetRightState() == RELEASED);
+    return CFDialog::IsWayOut(engine->GetHge(), engine->GetMouse());
 }
 
 } // namespace ShellServices

@@ -3,10 +3,12 @@
 // show.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/assets/CFAnimation.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFDialog.h"
+#include "engine/gui/CFMouse.h"
 #include "tests/gui/GuiFixture.h"
 
 namespace {
@@ -169,6 +171,72 @@ TEST_F(DialogTest, DialogWithNothingToShowStillRunsAndCloses) {
         EXPECT_TRUE(dialog.IsFinished());
         dialog.Render(true);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Reads what the skeleton makes of each frame's key and mouse, as a dialog does in its update.
+struct CloseWatch {
+    CHeadlessHost* host = nullptr;
+    CFMouse* mouse = nullptr;
+    std::vector<int> keys;
+    std::vector<bool> wayOut;
+    void Frame(float) {
+        keys.push_back(CFDialog::ClosingKey(host));
+        wayOut.push_back(CFDialog::IsWayOut(host, mouse));
+    }
+};
+
+// The keys that close a dialog: Escape cancels, Enter confirms, Alt+Enter (the display switch) and other
+// keys close nothing; the way out of a window without a close button is Escape or a released button.
+TEST_F(DialogTest, EscapeCancelsEnterConfirmsAndAReleasedButtonIsAWayOut) {
+    CloseWatch watch{Host(), Engine()->GetMouse(), {}, {}};
+    Engine()->m_updateEvent += MakeDelegate(&watch, &CloseWatch::Frame);
+    struct Case {
+        const char* name;
+        int key;
+        bool alt;
+        int result;
+        bool wayOut;
+    };
+    const Case cases[] = {
+        {"Escape", HOST_KEY_ESCAPE, false, CFDialog::RESULT_CANCEL, true},
+        {"Enter", HOST_KEY_ENTER, false, CFDialog::RESULT_OK, false},
+        {"Alt+Enter", HOST_KEY_ENTER, true, CFDialog::RESULT_NONE, false},
+        {"a letter", HOST_KEY_A, false, CFDialog::RESULT_NONE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.alt) {
+            Host()->KeyDown(HOST_KEY_ALT);
+            Host()->RunFrames(1);
+        }
+        watch.keys.clear();
+        watch.wayOut.clear();
+        Host()->KeyDown(c.key);
+        Host()->RunFrames(1);
+        Host()->KeyUp(c.key);
+        if (c.alt) {
+            Host()->KeyUp(HOST_KEY_ALT);
+        }
+        Host()->RunFrames(1);
+        ASSERT_EQ(watch.keys.size(), 2u);
+        EXPECT_EQ(watch.keys[0], c.result);
+        EXPECT_EQ(watch.wayOut[0], c.wayOut);
+        EXPECT_EQ(watch.keys[1], CFDialog::RESULT_NONE) << "the key counts in its own frame only";
+    }
+    watch.wayOut.clear();
+    Host()->ButtonDown(1);
+    Host()->RunFrames(1);
+    Host()->ButtonUp(1);
+    Host()->RunFrames(1);
+    ASSERT_EQ(watch.wayOut.size(), 2u);
+    EXPECT_FALSE(watch.wayOut[0]) << "pressed, not yet released";
+    EXPECT_TRUE(watch.wayOut[1]);
+    EXPECT_EQ(CFDialog::ClosingKey(nullptr), CFDialog::RESULT_NONE);
+    Engine()->m_updateEvent.Clear();
 }
 
 } // namespace

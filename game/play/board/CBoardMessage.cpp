@@ -121,5 +121,5 @@ void CBoardMessage::Render() {
 
 void CBoardMessage::OnClick(CFObject* sender, int) {
     m_dialog.Close(false);
-    m_result = sender == m_buttons[1] && m_buttons[1] != nullptr ? RESULT_SECOND : RESULT_FIRST;
+    m_dialog.SetResult(sender == m_buttons[1] && m_buttons[1] != nullptr ? RESULT_SECOND : RESULT_FIRST);
 }

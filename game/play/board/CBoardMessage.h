@@ -19,7 +19,7 @@ public:
     static constexpr int PHASE_HIDING = 2;
     static constexpr int PHASE_WAITING = 3;
     // Results.
-    static constexpr int RESULT_FIRST = 0;
+    static constexpr int RESULT_FIRST = CFDialog::RESULT_NONE; // also when the window closed by itself
     static constexpr int RESULT_SECOND = 1;
 
     // Shows effect `effect` of module `module` on an own layer and starts it (see the phases).
@@ -38,7 +38,7 @@ public:
     bool IsClosed() const { return m_dialog.IsFinished(); }
     // RESULT_FIRST for the first button (and when the window closed by itself), RESULT_SECOND for the
     // second.
-    int GetResult() const { return m_result; }
+    int GetResult() const { return m_dialog.GetResult(); }
     int GetPhase() const;
     // The window's animation (owned by the message).
     CFAnimation* GetAnimation() const { return m_dialog.GetLayout(); }
@@ -52,7 +52,6 @@ private:
 
     // A window without buttons plays once through and closes; it never shows or hides.
     bool m_noButtons = true;
-    int m_result = RESULT_FIRST;
     CFAnimation* m_buttonParts[2] = {};
     CFButton* m_buttons[2] = {};
     CFDialog m_dialog;

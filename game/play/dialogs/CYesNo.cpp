@@ -37,7 +37,7 @@ void CYesNo::Update(float dt) {
             CFEngine* engine = CFEngine::GetExisting();
             LOG.Error(engine != nullptr ? engine->GetHge() : nullptr,
                       "\"Profile\"/\"delete_player\" has no buttons; answered no");
-            m_answer = ANSWER_NO;
+            m_dialog.SetResult(ANSWER_NO);
             m_dialog.Finish();
         }
     }
@@ -51,5 +51,5 @@ void CYesNo::Render() {
 
 void CYesNo::OnClick(CFObject* sender, int) {
     m_dialog.Close(false);
-    m_answer = sender != nullptr && sender->GetTag() == YES_TAG ? ANSWER_YES : ANSWER_NO;
+    m_dialog.SetResult(sender != nullptr && sender->GetTag() == YES_TAG ? ANSWER_YES : ANSWER_NO);
 }

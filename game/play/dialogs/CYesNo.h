@@ -15,9 +15,9 @@ public:
     static constexpr int PHASE_CLOSING = CFDialog::PHASE_CLOSING; // "hide" playing, the answer is fixed
     static constexpr int PHASE_WAITING = CFDialog::PHASE_RUNNING;
 
-    static constexpr int ANSWER_NONE = 0;
-    static constexpr int ANSWER_YES = 1;
-    static constexpr int ANSWER_NO = 2;
+    static constexpr int ANSWER_NONE = CFDialog::RESULT_NONE;
+    static constexpr int ANSWER_YES = CFDialog::RESULT_YES;
+    static constexpr int ANSWER_NO = CFDialog::RESULT_NO;
 
     // Shows the question ("Profile", "delete_player") at the screen centre and starts "show".
     CYesNo();
@@ -34,7 +34,7 @@ public:
     bool IsFinished() const { return m_dialog.IsFinished(); }
     // ANSWER_NONE until a button was clicked, then ANSWER_YES or ANSWER_NO; a layout without either
     // button finishes with ANSWER_NO (logged) once "show" has ended.
-    int GetAnswer() const { return m_answer; }
+    int GetAnswer() const { return m_dialog.GetResult(); }
     int GetPhase() const { return m_dialog.GetPhase(); }
     CFButton* GetYesButton() const { return m_yesButton; }
     CFButton* GetNoButton() const { return m_noButton; }
@@ -43,7 +43,6 @@ private:
     CFButton* MakeButton(CFAnimation* visual, int tag);
     void OnClick(CFObject* sender, int button);
 
-    int m_answer = ANSWER_NONE;
     CDialogLayout m_dialog;
     CFButton* m_yesButton = nullptr;
     CFButton* m_noButton = nullptr;
