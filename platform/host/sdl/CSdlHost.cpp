@@ -201,6 +201,8 @@ bool CSdlHost::Initiate() {
     // left as a hole in the heap that the process keeps.
     mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES);
     m_runUnfocused = EnvironmentFlag("RW2_RUN_UNFOCUSED");
+    // Read by the driver when the window system first meets OpenGL (choosing the window's visual).
+    setenv(SOFTWARE_RASTERISER_THREADS, ONE_THREAD, 0);
     if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0) {
         return Fail("cannot start the video system", SDL_GetError());
     }
@@ -238,7 +240,6 @@ bool CSdlHost::Initiate() {
     if (!WaitUntilShown()) {
         return Fail("the window never appeared on the screen", "the window system did not show it within 10 seconds");
     }
-    setenv(SOFTWARE_RASTERISER_THREADS, ONE_THREAD, 0);
     m_context = SDL_GL_CreateContext(m_window);
     if (m_context == nullptr) {
         return Fail("cannot create the OpenGL context", SDL_GetError());
