@@ -52,15 +52,8 @@ constexpr int LAST_ITEM_BEFORE_WRAP = 8;
 // A chip type the cheat key leaves alone: the cracked grave has no kind after it.
 constexpr int CHEAT_KEEP_TYPE = 17;
 
-Hge* Host() {
-    CFEngine* engine = CFEngine::GetExisting();
-    return engine != nullptr ? engine->GetHge() : nullptr;
-}
-
-CFSound* Sound() {
-    CFEngine* engine = CFEngine::GetExisting();
-    return engine != nullptr ? engine->GetSound() : nullptr;
-}
+using PlayServices::Host;
+using PlayServices::Sound;
 
 // The index 0..count-1 of the first track at or after `from` (wrapping) whose key "<prefix><i + 1>"
 // is on; 0 when no key is on, so that the choice always ends.

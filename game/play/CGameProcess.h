@@ -126,9 +126,6 @@ public:
     // The board when it is the regular one, else null.
     CGameField* GetField() const;
     CGiggle* GetGiggle() override { return m_giggle.get(); }
-    // The hint character of the in-game screen that is running, or null when none is (for whatever
-    // was not given its scene).
-    static CGiggle* GetCurrentGiggle() { return s_instance != nullptr ? s_instance->m_giggle.get() : nullptr; }
     CItemScrolls* GetItemScrolls() override { return m_itemScrolls.get(); }
     CFAnimation* GetBackground() override { return m_background.get(); }
     CFAnimation* GetStagePart() const { return m_stagePart; }

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/gui/CFButton.h"
 #include "game/play/scene/PlayServices.h"
@@ -14,15 +13,10 @@ constexpr int BUTTON_OBJECT = 0;
 constexpr int SPARE_BUTTON_OBJECT = 2;
 constexpr int CANCEL_OBJECT = 3;
 
-CFMouse* EngineMouse() {
-    CFEngine* engine = CFEngine::GetExisting();
-    return engine != nullptr ? engine->GetMouse() : nullptr;
-}
-
 } // namespace
 
 CBoardMessage::CBoardMessage(const char* module, const char* effect)
-    : m_dialog(PlayServices::Resources(), EngineMouse()) {
+    : m_dialog(PlayServices::Resources(), PlayServices::Mouse()) {
     m_dialog.Load(module, effect, false);
     CFAnimation* window = m_dialog.GetLayout();
 

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "engine/app/CFEngine.h"
 #include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/gui/CFButton.h"
@@ -18,8 +17,11 @@
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/PlayServices.h"
+#include "platform/host/CLogger.h"
 
 namespace {
+
+constexpr CLogger LOG("Board");
 
 constexpr int BUTTON_PRESSED = 2;
 constexpr int HINT_STATE_CHEER = 16;
@@ -127,8 +129,7 @@ bool CBoardTutorial::TipsAllowed() const {
     if (m_field.IsDuel() || m_scene.IsRestartRequested()) {
         return false;
     }
-    CFEngine* engine = CFEngine::GetExisting();
-    return engine == nullptr || engine->GetScreenQueue() == nullptr || engine->GetScreenQueue()->IsEmpty();
+    return !PlayServices::IsScreenRequestPending();
 }
 
 bool CBoardTutorial::OpenTip(int message, int step, bool deactivate) {
@@ -240,12 +241,8 @@ void CBoardTutorial::AddButton(int slot, int object, int id, bool visible) {
     CFObjectController* widgets = m_scene.GetWidgets();
     RetireButton(slot);
     if (window == nullptr || widgets == nullptr || window->CountSubstituted(object) == 0) {
-        char line[128];
-        std::snprintf(line, sizeof(line), "[W] Board: tutorial window \"%s\" has no button object %d",
-                      window != nullptr ? window->GetEffectName().c_str() : "", object);
-        if (CFEngine* engine = CFEngine::GetExisting(); engine != nullptr && engine->GetHge() != nullptr) {
-            engine->GetHge()->Log("%s", line);
-        }
+        LOG.Warning(PlayServices::Host(), "tutorial window \"%s\" has no button object %d",
+                    window != nullptr ? window->GetEffectName().c_str() : "", object);
         return;
     }
     auto button = std::make_unique<CFButton>(PlayServices::Resources());

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
@@ -35,6 +34,7 @@
 #include "game/play/scene/CPlayScene.h"
 #include "game/play/scene/IInGameParts.h"
 #include "game/play/scene/PlayServices.h"
+#include "platform/host/CLogger.h"
 
 namespace {
 
@@ -87,11 +87,11 @@ void SetComboEnabled(CPlayScene& scene, int side, bool enabled) {
     }
 }
 
-void LogError(const char* text) {
-    CFEngine* engine = CFEngine::GetExisting();
-    if (engine != nullptr && engine->GetHge() != nullptr) {
-        engine->GetHge()->Log("%s", text);
-    }
+// Lines of the level's chip codes carry no component name.
+constexpr CLogger LOG;
+
+void LogWrongCode(int code, int cell) {
+    LOG.Error(PlayServices::Host(), "Wrong chip code [%d] in cell [%d]", code, cell);
 }
 
 } // namespace
@@ -286,9 +286,7 @@ int CGameField::CheckedColour(int colour, int code, int cell) {
     if (colour < COLOURS) {
         return colour;
     }
-    char line[96];
-    std::snprintf(line, sizeof(line), "[E] Wrong chip code [%d] in cell [%d]", code, cell);
-    LogError(line);
+    LogWrongCode(code, cell);
     return -1;
 }
 
@@ -401,9 +399,7 @@ void CGameField::FillFromLevel(bool useCodes) {
         } else {
             // No row of the code table: a cell left without a chip would stall the reveal and leave a hole
             // that every later step reads, so it takes a random plain chip.
-            char line[96];
-            std::snprintf(line, sizeof(line), "[E] Wrong chip code [%d] in cell [%d]", code, number);
-            LogError(line);
+            LogWrongCode(code, number);
         }
         CreateChip(cell, true, type, colour);
         CChip* chip = cell->GetChip();

@@ -6,7 +6,6 @@
 #include <memory>
 #include <utility>
 
-#include "engine/app/CFEngine.h"
 #include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFAnimationLayer.h"
@@ -34,11 +33,7 @@ namespace {
 
 constexpr CLogger LOG("Bonus board");
 
-// The host of the running engine, or null (a board built in a test without one).
-Hge* Host() {
-    CFEngine* engine = CFEngine::GetExisting();
-    return engine != nullptr ? engine->GetHge() : nullptr;
-}
+using PlayServices::Host;
 
 constexpr int MOUSE_PRESSED = 2;
 constexpr int LEFT_BUTTON = 1;
@@ -312,8 +307,7 @@ int CBonusBoard::ButtonState() {
 }
 
 bool CBonusBoard::IsScreenRequestPending() {
-    CFEngine* engine = CFEngine::GetExisting();
-    return engine != nullptr && engine->GetScreenQueue() != nullptr && !engine->GetScreenQueue()->IsEmpty();
+    return PlayServices::IsScreenRequestPending();
 }
 
 // ---- states ----

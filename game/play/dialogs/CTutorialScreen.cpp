@@ -1,9 +1,10 @@
 // The tutorial screen.
 #include "game/play/dialogs/CTutorialScreen.h"
 
-#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/gui/CFButton.h"
+#include "game/play/scene/PlayServices.h"
+#include "platform/host/Hge.h"
 
 CTutorialScreen::CTutorialScreen() : m_dialog(MODULE, EFFECT, true), m_closeVisual(m_dialog.Child(CLOSE_OBJECT, 0)) {
     if (CFAnimation* hidden = m_dialog.Child(HIDDEN_OBJECT, 0)) {
@@ -21,10 +22,9 @@ void CTutorialScreen::Update(float dt) {
 }
 
 void CTutorialScreen::Render() {
-    CFEngine* engine = CFEngine::GetExisting();
-    if (engine != nullptr && engine->GetHge() != nullptr) {
-        engine->GetHge()->SetClipping(0, 0, 0, 0);
-        engine->GetHge()->Clear(0);
+    if (Hge* host = PlayServices::Host()) {
+        host->SetClipping(0, 0, 0, 0);
+        host->Clear(0);
     }
     m_dialog.Render(false);
 }

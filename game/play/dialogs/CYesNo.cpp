@@ -1,8 +1,8 @@
 // The yes/no question.
 #include "game/play/dialogs/CYesNo.h"
 
-#include "engine/app/CFEngine.h"
 #include "engine/gui/CFButton.h"
+#include "game/play/scene/PlayServices.h"
 #include "platform/host/CLogger.h"
 
 namespace {
@@ -34,9 +34,7 @@ void CYesNo::Update(float dt) {
         if (m_yesButton == nullptr && m_noButton == nullptr) {
             // Nothing could ever answer: the owner would wait for ever. No is the answer that
             // changes nothing.
-            CFEngine* engine = CFEngine::GetExisting();
-            LOG.Error(engine != nullptr ? engine->GetHge() : nullptr,
-                      "\"Profile\"/\"delete_player\" has no buttons; answered no");
+            LOG.Error(PlayServices::Host(), "\"Profile\"/\"delete_player\" has no buttons; answered no");
             m_dialog.SetResult(ANSWER_NO);
             m_dialog.Finish();
         }

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFSound.h"
@@ -15,19 +14,8 @@
 
 namespace SettingsControls {
 
-namespace {
-
-CFSound* Sound() {
-    CFEngine* engine = CFEngine::GetExisting();
-    return engine != nullptr ? engine->GetSound() : nullptr;
-}
-
-Hge* Host() {
-    CFEngine* engine = CFEngine::GetExisting();
-    return engine != nullptr ? engine->GetHge() : nullptr;
-}
-
-} // namespace
+using PlayServices::Host;
+using PlayServices::Sound;
 
 int CurrentVolume(int which) {
     CFSound* sound = Sound();
@@ -112,9 +100,8 @@ void SetCustomCursor(bool on) {
     if (CProfileStore* profiles = CProfileStore::GetInstance()) {
         profiles->GetHeader()->SetCustomCursor(on);
     }
-    CFEngine* engine = CFEngine::GetExisting();
-    if (engine != nullptr && engine->GetMouse() != nullptr) {
-        engine->GetMouse()->SetCustomCursor(on);
+    if (CFMouse* mouse = PlayServices::Mouse()) {
+        mouse->SetCustomCursor(on);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "game/play/scene/PlayServices.h"
 
 #include "engine/app/CFEngine.h"
+#include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
 #include "engine/assets/CFResource.h"
 #include "engine/core/CFSound.h"
@@ -15,29 +16,47 @@ CFResource* Resources() {
     return engine != nullptr ? engine->GetResources() : nullptr;
 }
 
-void PlaySound(int id, bool loop) {
+Hge* Host() {
     CFEngine* engine = CFEngine::GetExisting();
-    if (engine != nullptr && engine->GetSound() != nullptr) {
+    return engine != nullptr ? engine->GetHge() : nullptr;
+}
+
+CFSound* Sound() {
+    CFEngine* engine = CFEngine::GetExisting();
+    return engine != nullptr ? engine->GetSound() : nullptr;
+}
+
+CFMouse* Mouse() {
+    CFEngine* engine = CFEngine::GetExisting();
+    return engine != nullptr ? engine->GetMouse() : nullptr;
+}
+
+bool IsScreenRequestPending() {
+    CFEngine* engine = CFEngine::GetExisting();
+    return engine != nullptr && engine->GetScreenQueue() != nullptr && !engine->GetScreenQueue()->IsEmpty();
+}
+
+void PlaySound(int id, bool loop) {
+    if (CFSound* sound = Sound()) {
         // A looping warning keeps running rather than restarting every frame it is asked for.
-        engine->GetSound()->PlayEffect(id, loop, !loop);
+        sound->PlayEffect(id, loop, !loop);
     }
 }
 
 void StopSound(int id) {
-    CFEngine* engine = CFEngine::GetExisting();
-    if (engine != nullptr && engine->GetSound() != nullptr) {
-        engine->GetSound()->StopEffect(id);
+    if (CFSound* sound = Sound()) {
+        sound->StopEffect(id);
     }
 }
 
 int RandomInt(int min, int max) {
-    CFEngine* engine = CFEngine::GetExisting();
-    return engine != nullptr && engine->GetHge() != nullptr ? engine->GetHge()->RandomInt(min, max) : min;
+    Hge* host = Host();
+    return host != nullptr ? host->RandomInt(min, max) : min;
 }
 
 float RandomFloat(float min, float max) {
-    CFEngine* engine = CFEngine::GetExisting();
-    return engine != nullptr && engine->GetHge() != nullptr ? engine->GetHge()->RandomFloat(min, max) : min;
+    Hge* host = Host();
+    return host != nullptr ? host->RandomFloat(min, max) : min;
 }
 
 PlayerProfile* CurrentProfile() {

@@ -5,14 +5,22 @@
 #pragma once
 
 class CFAnimation;
+class CFMouse;
+class CFSound;
+class Hge;
 class CFResource;
 class CPlayScene;
 struct PlayerProfile;
 
 namespace PlayServices {
 
-// The engine's resource manager, or null.
+// The engine's resource manager, host, sound manager and mouse manager, each null without them.
 CFResource* Resources();
+Hge* Host();
+CFSound* Sound();
+CFMouse* Mouse();
+// True while the screen queue holds a screen asked for and not yet shown.
+bool IsScreenRequestPending();
 // Plays effect `id` (the number in the sound table) once; with loop, looping and left running when it
 // already plays.
 void PlaySound(int id, bool loop = false);

@@ -183,21 +183,12 @@ void AddDisjoint(std::array<int, 4> r, std::vector<std::array<int, 4>>* rects) {
     rects->insert(rects->end(), pieces.begin(), pieces.end());
 }
 
-// Every corner's colour has no alpha. Every blend mode weighs the quad's colour by its alpha and keeps
-// the alpha below, so such a quad (a faded-out part of an animation) leaves every pixel as it was.
-bool NoAlpha(const HostQuad& quad) {
+// Every corner's colour has exactly this alpha (ARGB alpha bits). With none, every blend mode weighs the
+// quad's colour by its alpha and keeps the alpha below, so the quad (a faded-out part of an animation)
+// leaves every pixel as it was; with full alpha, texel alpha times 1 leaves an opaque texel opaque.
+bool CornersHaveAlpha(const HostQuad& quad, u32 alpha) {
     for (const HostVertex& v : quad.v) {
-        if ((v.col & ALPHA_MASK) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Every corner's colour has full alpha: texel alpha times 1 leaves an opaque texel opaque.
-bool FullAlpha(const HostQuad& quad) {
-    for (const HostVertex& v : quad.v) {
-        if ((v.col & ALPHA_MASK) != ALPHA_MASK) {
+        if ((v.col & ALPHA_MASK) != alpha) {
             return false;
         }
     }
@@ -623,7 +614,7 @@ void CGlRenderer::DrawClear(u32 color) {
 }
 
 void CGlRenderer::RenderQuad(const HostQuad& quad) {
-    if (!m_inScene || NoAlpha(quad)) {
+    if (!m_inScene || CornersHaveAlpha(quad, 0)) {
         return;
     }
     ScreenOp op{};
@@ -644,7 +635,7 @@ void CGlRenderer::DrawQuad(const HostQuad& quad) {
         }
     }
     int blend = quad.blend & BLEND_MODE_MASK;
-    if (opaque && (blend & HOST_BLEND_ALPHABLEND) != 0 && FullAlpha(quad)) {
+    if (opaque && (blend & HOST_BLEND_ALPHABLEND) != 0 && CornersHaveAlpha(quad, ALPHA_MASK)) {
         blend |= BLEND_OPAQUE;
     }
     if (const Texture* t = quad.tex != 0 ? m_textures.Get(quad.tex) : nullptr) {
