@@ -5,6 +5,7 @@
 // ends. The outcome's window matches the outcome, and the player's record changes only for a win.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "engine/app/CFEngine.h"
 #include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFResource.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
 #include "engine/gui/CFSlider.h"
@@ -90,6 +92,19 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     // ---- play ----
     int chains = 0;
     int computerTurns = 0;
+    // The longest chain the computer was seen to draw: its cursor adds a cell a frame and lets the chain
+    // go in a frame of its own, so every chain it resolves shows whole on the board for a frame of its
+    // turn (the observer goes with the test, before the entry does).
+    int computerLongest = 0;
+    struct Observer {
+        CHeadlessHost* host;
+        ~Observer() { host->SetFrameObserver(nullptr); }
+    } observer{Host()};
+    observer.host->SetFrameObserver([&] {
+        if (field->GetState() == CGameField::STATE_COMPUTER) {
+            computerLongest = std::max(computerLongest, static_cast<int>(field->GetChain().size()));
+        }
+    });
     int previous = field->GetState();
     for (int frame = 0; frame < 60 * 900 && field->GetState() != CLevelBase::STATE_STATISTICS; ++frame) {
         if (field->GetState() == CGameField::STATE_COMPUTER && previous != CGameField::STATE_COMPUTER) {
@@ -116,6 +131,19 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     EXPECT_EQ(field->GetMessage()->GetAnimation()->GetModuleName(), WINDOWS[outcome]);
     const int manaAtEnd = game->GetMana(0);
     const int scoreAtEnd = game->GetScoreKeeper()->GetTotal(0);
+    // The won duel's statistics count their second row up to the computer's longest chain (the other
+    // outcomes' windows show no rows).
+    ASSERT_GE(computerLongest, CGameField::MIN_CHAIN) << "the computer drew chains";
+    if (outcome == CGameField::DUEL_WON) {
+        const std::wstring longest = std::to_wstring(computerLongest);
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                const wchar_t* shown = Engine()->GetResources()->GetText("DUEL_LEVELS_STATISTICS_1_2");
+                return shown != nullptr && shown == longest;
+            },
+            60 * 10))
+            << "the computer's longest chain, " << computerLongest << ", is shown";
+    }
 
     // ---- through the windows back to the main menu (a lost duel: "Leave") ----
     ASSERT_TRUE(RunUntil(

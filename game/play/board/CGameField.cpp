@@ -647,15 +647,6 @@ void CGameField::Render() {
 
 // ---- the chain ----
 
-bool CGameField::ChainContains(const CBoardCell* cell) const {
-    for (const CBoardCell* member : m_chain) {
-        if (member == cell) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void CGameField::HandleChainInput() {
     CFMouse* mouse = CFMouse::GetInstance();
     if (mouse == nullptr) {
@@ -1475,10 +1466,11 @@ void CGameField::OpenStatistics() {
     int mana = game != nullptr ? game->GetMana(0) : 0;
     m_statisticsFast = false;
     if (IsDuel()) {
-        m_statistics.Fill(
-            true, {m_longestChain, m_levelFigure, combo, keeper != nullptr ? keeper->GetComputerHighestCombo() : 0,
-                   mana, game != nullptr ? game->GetMana(1) : 0, points, keeper != nullptr ? keeper->GetTotal(1) : 0,
-                   seconds, CLevelResults::DuelManaBonus(GetAiLevel())});
+        m_statistics.Fill(true,
+                          {m_longestChain, m_opponent->GetLongestChain(), combo,
+                           keeper != nullptr ? keeper->GetComputerHighestCombo() : 0, mana,
+                           game != nullptr ? game->GetMana(1) : 0, points, keeper != nullptr ? keeper->GetTotal(1) : 0,
+                           seconds, CLevelResults::DuelManaBonus(GetAiLevel())});
     } else {
         m_statistics.Fill(false, {m_longestChain, combo, mana, seconds, points});
         ShowLevelPicture();
@@ -1550,17 +1542,11 @@ void CGameField::UpdateStatistics(float dt) {
 void CGameField::CastSpell(int spell) {
     m_spells->Cast(spell);
 }
-void CGameField::FinishSpell(int spell, bool keepSelection) {
-    m_spells->Finish(spell, keepSelection);
-}
 void CGameField::ResetSpellState() {
     m_spells->Reset();
 }
 void CGameField::ChargeSpell(int spell, int side) {
     m_spells->Charge(spell, side);
-}
-void CGameField::CancelSpellOnRightClick() {
-    m_spells->CancelOnRightClick();
 }
 void CGameField::ChooseSpellColour(int colour) {
     m_spells->ChooseColour(colour);
@@ -1570,9 +1556,6 @@ CBoardCell* CGameField::BlockCell(int i) const {
 }
 CBoardCell* CGameField::BlockAt(const CBoardCell* cell, int i) {
     return CSpellCaster::BlockAt(cell, i);
-}
-bool CGameField::IsInSpellBlock(const CBoardCell* cell) const {
-    return m_spells->IsInBlock(cell);
 }
 float CGameField::GetSpellTimer() const {
     return m_spells->GetTimer();
@@ -1585,9 +1568,6 @@ CBoardCell* CGameField::GetSpellFirstCell() const {
 }
 const std::vector<CBoardCell*>& CGameField::GetShuffleList() const {
     return m_spells->GetShuffleList();
-}
-int CGameField::GetSpellColour() const {
-    return m_spells->GetColour();
 }
 
 // ---- the computer opponent ----
@@ -1618,9 +1598,6 @@ void CGameField::ComputerTurn(float dt) {
 }
 bool CGameField::FindSwap() {
     return m_opponent->FindSwap();
-}
-void CGameField::SwapStep(bool keepSelection) {
-    m_opponent->SwapStep(keepSelection);
 }
 CBoardCell* CGameField::GetSwapCell(int i) const {
     return m_opponent->GetSwapCell(i);

@@ -175,8 +175,6 @@ public:
     void PopCells(int n, bool silent);
     void RebuildColours();
     int ChainColour() const { return m_chainColours.empty() ? -1 : m_chainColours.back(); }
-    int FirstChainColour() const { return m_chainColours.empty() ? -1 : m_chainColours.front(); }
-    bool ChainContains(const CBoardCell* cell) const;
     // Resolves the chain as a release would (a blast or the ordinary resolution); on a level with a
     // special figure the chain is tried against it first.
     void ResolveReleasedChain();
@@ -234,7 +232,6 @@ public:
     void BlinkNextCandidate();
     CCellBlink* GetCellBlink() const { return m_cellBlink.get(); }
     CStarSequencer* GetStarSequencer() const { return m_stars.get(); }
-    int GetHintIndex() const { return m_hintIndex; }
 
     // ---- roller, shift and tornado ----
     // State 8's frame: the pending item starts its effect (CItemMotion.h has the contracts).
@@ -264,10 +261,8 @@ public:
     bool IsDuel() const { return m_duel; }
     bool IsPlayersTurn() const { return m_state == STATE_PLAY && m_side == 0; }
     int GetCounter(int counter) const { return m_counters[counter]; }
-    int GetInputState() const { return m_inputState; }
     int GetPendingItem() const { return m_pendingItem; }
     int GetTurnCounter() const { return m_turnCounter; }
-    int GetSpreadCounter() const { return m_spreadCounter; }
     float GetIdleTimer() const { return m_idleTimer; }
     bool IsChainResolved() const { return m_chainResolved; }
     int GetLongestChain() const { return m_longestChain; }
@@ -285,19 +280,15 @@ public:
     // The spells are cast by the board's spell caster (CSpellCaster.h has their contracts); these hand
     // each operation to it.
     void CastSpell(int spell);
-    void FinishSpell(int spell, bool keepSelection);
     void ResetSpellState();
     void ChargeSpell(int spell, int side);
-    void CancelSpellOnRightClick();
     void ChooseSpellColour(int colour);
     CBoardCell* BlockCell(int i) const;
     static CBoardCell* BlockAt(const CBoardCell* cell, int i);
-    bool IsInSpellBlock(const CBoardCell* cell) const;
     float GetSpellTimer() const;
     bool IsSpellDone() const;
     CBoardCell* GetSpellFirstCell() const;
     const std::vector<CBoardCell*>& GetShuffleList() const;
-    int GetSpellColour() const;
 
     // ---- the computer opponent ----
     // The turn's start: rules restored, moves found; on the computer's side the chain (or the swap spell
@@ -307,8 +298,6 @@ public:
     void ComputerTurn(float dt);
     // Looks for the swap of two chips that allows the best chain; true when one was found.
     bool FindSwap();
-    // The computer's swap of the two swap cells (or its end once done).
-    void SwapStep(bool keepSelection);
     // Swap cell 0 or 1 of the swap found last, null before one was found.
     CBoardCell* GetSwapCell(int i) const;
     // The computer opponent of a duel (present on every board, idle outside duels).

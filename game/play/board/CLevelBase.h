@@ -149,26 +149,19 @@ public:
     // The animation whose frame part the hide-frame state hides and the level end shows again (the
     // in-game background).
     void SetFrameAnimation(CFAnimation* frame) { m_frameAnimation = frame; }
-    CFAnimation* GetFrameAnimation() const { return m_frameAnimation; }
     // The frame part of a background: child 1 of object 0, then the first child twice down; or null.
     static CFAnimation* FramePart(CFAnimation* background);
 
     bool IsRankChanged() const { return m_rankChanged; }
     void SetRankChanged(bool on) { m_rankChanged = on; }
-    bool IsNoticePending() const { return m_noticePending; }
     void SetNoticePending(bool on) { m_noticePending = on; }
     int GetDuelOutcome() const { return m_duelOutcome; }
     void SetDuelOutcome(int outcome) { m_duelOutcome = outcome; }
-    bool IsGreetingOwed() const { return m_greetingOwed; }
     void SetManaRunners(bool on) { m_manaRunnersOn = on; }
-    bool IsAppearSoundOwed() const { return m_appearSoundOwed; }
-    void SetAppearSoundOwed(bool on) { m_appearSoundOwed = on; }
     int GetAiLevel() const { return m_aiLevel; }
     void SetAiLevel(int level) { m_aiLevel = level; }
     bool IsSpellCast() const { return m_spellCast; }
     int GetSpellsCast() const { return m_spellsCast; }
-    bool IsTrophyNew(int trophy) const { return m_newTrophies[trophy]; }
-    bool IsMedalNew(int medal) const { return m_newMedals[medal]; }
     // The open window over the board (event, statistics, duel outcome, rank, trophy, medal), or null;
     // owned by the board.
     CBoardMessage* GetMessage() const { return m_message.get(); }
@@ -240,7 +233,6 @@ protected:
     int m_aiLevel = 0;
     int m_spellsCast = 0;
     int m_longestChain = 0;
-    int m_levelFigure = 0;
     bool m_newTrophies[PlayerProfile::TROPHY_COUNT] = {};
     bool m_newMedals[PlayerProfile::MEDAL_COUNT] = {};
     std::unique_ptr<CBoardMessage> m_message;

@@ -35,12 +35,6 @@ CMoveIndicator::CMoveIndicator(CPlayScene& scene, CGameField* field) : m_scene(s
     }
 }
 
-void CMoveIndicator::ShowFrame() {
-    if (m_indicator != nullptr) {
-        m_indicator->SetFrame(0.0f, true, false);
-    }
-}
-
 void CMoveIndicator::ClearMarks() {
     m_candidates.clear();
     for (CBoardCell* cell : m_field->GetCells()) {

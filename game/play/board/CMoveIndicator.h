@@ -50,8 +50,6 @@ public:
     // The candidates of the group of one start cell only (the computer's swap search); the counter and
     // the no-more-moves path are left alone.
     void FindMovesFrom(CBoardCell* cell);
-    // Sets the counter to frame 0 (the bonus boards).
-    void ShowFrame();
 
     const std::vector<MoveRecord>& GetCandidates() const { return m_candidates; }
     int GetShownCount() const { return m_shownCount; }
