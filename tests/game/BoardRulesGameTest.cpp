@@ -1,9 +1,14 @@
 // Rules of the regular board that only show when a level is played, in the whole game on the headless
 // host with the real data set: a player draws chains and casts spells with the host's pointer and keys,
-// and the score, the shields and the board's windows are read off the game as the player would see them.
+// and the score, the potion, the shields, the phantoms, the board's windows and the player's record in
+// profiles.dat are read off the game as the player would see them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +27,7 @@
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/hud/CMagicScroll.h"
 #include "game/play/hud/CPotion.h"
+#include "game/play/records/CLevelStore.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/records/ProfilesFile.h"
 #include "game/play/records/RecordBytes.h"
@@ -39,10 +45,15 @@ protected:
     // One player with `mana` starts the game; `level` is opened on `screen` as the map or the duel
     // options would open it, the window before a duel is answered, and the player's first move is
     // awaited (tips answered).
-    void OpenLevel(int level, int mana, unsigned seed, int screen = CScreenFactory::SCREEN_GAME) {
+    // `prepare` may change the player's record before it is written.
+    void OpenLevel(int level, int mana, unsigned seed, int screen = CScreenFactory::SCREEN_GAME,
+                   const std::function<void(PlayerProfile&)>& prepare = nullptr) {
         PlayerProfile player;
         player.InitNew("Rules");
         player.SetLastMana(mana);
+        if (prepare) {
+            prepare(player);
+        }
         WriteProfiles(OnePlayerProfilesFile(player, false));
         ASSERT_TRUE(NewEntry().StartUp());
         Host()->SetRandomSeed(seed);
@@ -63,6 +74,31 @@ protected:
         return RunUntil([&] { return !m_bot.AnswerTutorial(Field()) && CPlayerBot::IsPlayersMove(m_game); }, 6000);
     }
     int Score() const { return m_game->GetScoreKeeper()->GetTotal(0); }
+    // The pointer rests on `cell` and the cheat key B is pressed `presses` times, each press turning the
+    // chip into the next item (a plain chip into a coin, a coin into a star, a star into an explode).
+    // The type of the chip made.
+    int MakeItem(CBoardCell* cell, int presses) {
+        Host()->MoveMouse(cell->GetX(), cell->GetY());
+        Host()->RunFrames(2);
+        Type(std::string(static_cast<std::size_t>(presses), 'B'));
+        return cell->GetChip() != nullptr ? cell->GetChip()->GetType() : -1;
+    }
+    CPotion* Potion() const {
+        auto* parts = dynamic_cast<CInGameParts*>(m_game->GetParts());
+        return parts != nullptr ? parts->GetPotion() : nullptr;
+    }
+    // The colour of every phantom on the board, by the chip's serial (the collapse moves chips between
+    // cells), leaving out the cells of `chain`.
+    std::map<std::uint64_t, int> PhantomColours(const std::vector<CBoardCell*>& chain = {}) const {
+        std::map<std::uint64_t, int> colours;
+        for (const CBoardCell* cell : Field()->GetCells()) {
+            const CChip* chip = cell->GetChip();
+            if (chip != nullptr && chip->IsPhantom() && std::find(chain.begin(), chain.end(), cell) == chain.end()) {
+                colours[chip->GetSerial()] = chip->GetColour();
+            }
+        }
+        return colours;
+    }
     // A chain the move finder offers whose first chip is a plain one, or an empty chain.
     std::vector<CBoardCell*> ChainFromPlainChip() const {
         for (const MoveRecord& move : Field()->GetMoveIndicator()->GetCandidates()) {
@@ -180,10 +216,7 @@ TEST_F(BoardRulesGameTest, ARecolourLeavesTheShieldsBesideItsBlockWholeAndPaysNo
     EnableCheatMode();
     std::vector<CBoardCell*> chain = ChainFromPlainChip();
     ASSERT_GE(chain.size(), 3u);
-    Host()->MoveMouse(chain[0]->GetX(), chain[0]->GetY());
-    Host()->RunFrames(2);
-    Key('B');
-    ASSERT_EQ(chain[0]->GetChip()->GetType(), CChip::TYPE_COIN);
+    ASSERT_EQ(MakeItem(chain[0], 1), CChip::TYPE_COIN);
     m_bot.DrawChain(chain);
     ASSERT_TRUE(Field()->IsChainResolved());
     ASSERT_TRUE(AwaitMove());
@@ -368,6 +401,126 @@ TEST_F(BoardRulesGameTest, ThePlayAgainButtonOfADryPotionStartsTheLevelAgain) {
     EXPECT_FALSE(parts->GetPotion()->WasLowReached());
     Host()->SetDefaultDelta(1.0f / 60.0f);
     ASSERT_TRUE(AwaitMove()) << "the level is played again";
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// A chain takes its chips off the board into the potion: an ordinary chain of n chips raises the level
+// by a hundredth of the bottle for each, times the level's refill factor, and the drawn liquid rises
+// to it.
+TEST_F(BoardRulesGameTest, AnOrdinaryChainRefillsThePotionByItsChips) {
+    OpenLevel(12, 0, 1202);
+    ASSERT_FALSE(HasFatalFailure());
+    CPotion* potion = Potion();
+    ASSERT_NE(potion, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return potion->GetShown() >= potion->GetLevel(); })) << "the bottle has filled";
+    std::vector<CBoardCell*> chain = PlainChainOf(-1);
+    ASSERT_GE(chain.size(), 3u);
+    const float factor = CLevelStore::GetInstance()->GetRecord().GetPotionRefillFactor();
+    const float before = potion->GetLevel();
+    const int start = Host()->GetFrameCount();
+    m_bot.DrawChain(chain);
+    ASSERT_TRUE(Field()->IsChainResolved());
+    ASSERT_EQ(Field()->GetState(), CGameField::STATE_COLLAPSE) << "an ordinary chain";
+    // The potion drained at its rate in the frames the chain took to draw.
+    const float drained = potion->GetDrain() * static_cast<float>(Host()->GetFrameCount() - start) / 60.0f;
+    const float poured = CPotion::CAPACITY / 100.0f * static_cast<float>(chain.size()) * factor;
+    EXPECT_NEAR(potion->GetLevel(), before - drained + poured, 0.01f) << chain.size() << " chips";
+    ASSERT_TRUE(RunUntil([&] { return potion->GetShown() >= potion->GetLevel(); }, 600));
+    EXPECT_GT(potion->GetShown(), before + poured / 2) << "the liquid drawn rose";
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// Chains through a blast item count once each in the player's record: a player with 99 of them makes an
+// explode of a chain's first chip (cheat key B, three times: coin, star, explode), draws the chain, and
+// ends the level (cheat key End). profiles.dat then holds the count, and the trophy for more than a
+// hundred comes with the level that passed it, its window shown, and not before.
+TEST_F(BoardRulesGameTest, EachBlastChainCountsOnceTowardsTheBlastTrophy) {
+    constexpr int BLAST_TROPHY = 3;
+    constexpr std::size_t BLAST_CHAINS_OFFSET = 1160; // in a player's record
+    for (int chains : {1, 2}) {
+        SCOPED_TRACE(std::to_string(chains) + " blast chains");
+        OpenLevel(12, 0, 1203, CScreenFactory::SCREEN_GAME, [](PlayerProfile& player) { player.SetBlastChains(99); });
+        ASSERT_FALSE(HasFatalFailure());
+        EnableCheatMode();
+        for (int i = 0; i < chains; ++i) {
+            std::vector<CBoardCell*> chain = PlainChainOf(-1);
+            ASSERT_GE(chain.size(), 3u);
+            ASSERT_EQ(MakeItem(chain[0], 3), CChip::TYPE_EXPLODE);
+            m_bot.DrawChain(chain);
+            ASSERT_EQ(Field()->GetState(), CGameField::STATE_REFILL) << "the explode went off";
+            ASSERT_TRUE(AwaitMove());
+        }
+        Key(HOST_KEY_END);
+        std::vector<std::string> windows;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (Game() == nullptr || CGameProcess::GetCurrentLevel() != 12) {
+                    return true;
+                }
+                std::string window = AnswerLevelWindow();
+                if (!window.empty()) {
+                    windows.push_back(window);
+                }
+                return false;
+            },
+            6000))
+            << "the level ended and the game went on";
+        Host()->RequestClose();
+        Host()->RunFrames(5);
+        EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+        std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
+        ASSERT_EQ(file.size(), ProfilesFileImage::SIZE);
+        const std::uint8_t* record = file.data() + ProfilesFileHeader::SIZE;
+        EXPECT_EQ(RecordBytes::ReadI32(record, BLAST_CHAINS_OFFSET), 99 + chains);
+        PlayerProfile saved;
+        std::memcpy(saved.bytes, record, PlayerProfile::SIZE);
+        const bool trophy = 99 + chains > 100;
+        EXPECT_EQ(saved.HasTrophy(BLAST_TROPHY), trophy);
+        EXPECT_EQ(std::count(windows.begin(), windows.end(), "Get_Trophy_Before_" + std::to_string(BLAST_TROPHY + 1)),
+                  trophy ? 1 : 0);
+    }
+}
+
+// The chain that meets a level's last goals ends the level before the board starts another turn: the
+// phantoms keep their colours, the move counter stays, the player is given no move and no window offers
+// a way out of a board without moves. (The cheat key End, pressed while the chain's chips slide, stands
+// in for the last chips of the goals.)
+TEST_F(BoardRulesGameTest, TheWinningChainEndsTheLevelBeforeTheBoardTakesAnotherTurn) {
+    OpenLevel(42, 0, 4203);
+    ASSERT_FALSE(HasFatalFailure());
+    EnableCheatMode();
+    std::vector<CBoardCell*> chain = PlainChainOf(-1);
+    ASSERT_GE(chain.size(), 3u);
+    const std::map<std::uint64_t, int> phantoms = PhantomColours(chain);
+    ASSERT_FALSE(phantoms.empty()) << "the level places phantoms";
+    const int counter = Field()->GetMoveIndicator()->GetShownCount();
+    m_bot.DrawChain(chain);
+    ASSERT_EQ(Field()->GetState(), CGameField::STATE_COLLAPSE);
+    Key(HOST_KEY_END);
+    ASSERT_TRUE(m_game->GetItemScrolls()->AllDone(0));
+    auto* parts = dynamic_cast<CInGameParts*>(m_game->GetParts());
+    ASSERT_NE(parts, nullptr);
+    bool moveGiven = false;
+    bool noMovesWindow = false;
+    ASSERT_TRUE(RunUntil([&] {
+        moveGiven = moveGiven || Field()->IsPlayersTurn();
+        noMovesWindow = noMovesWindow || parts->GetNoMoreMoves() != nullptr ||
+                        m_game->GetGiggle()->GetMessageId() == CGiggle::MESSAGE_NO_MOVES;
+        return Field()->GetState() == CLevelBase::STATE_LEVEL_END;
+    }));
+    EXPECT_FALSE(moveGiven);
+    EXPECT_FALSE(noMovesWindow);
+    EXPECT_EQ(Field()->GetMoveIndicator()->GetShownCount(), counter);
+    std::map<std::uint64_t, int> after = PhantomColours();
+    int kept = 0;
+    for (const auto& phantom : phantoms) {
+        auto now = after.find(phantom.first);
+        if (now != after.end()) {
+            EXPECT_EQ(now->second, phantom.second) << "phantom " << phantom.first;
+            ++kept;
+        }
+    }
+    EXPECT_GT(kept, 0) << "phantoms are still on the board";
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }
 

@@ -157,15 +157,12 @@ TEST_F(CheatModeGameTest, CheatEndFinishesLevelsOneToTenAndTheMapRevealsThemOnce
         }));
         Key(level == 51 ? HOST_KEY_PERIOD : HOST_KEY_END);
         ASSERT_TRUE(RunUntil([&] {
-            CGameProcess* game = Game();
-            if (game == nullptr || CGameProcess::GetCurrentLevel() != level) {
+            if (Game() == nullptr || CGameProcess::GetCurrentLevel() != level) {
                 return true;
             }
-            CBoardMessage* message = game->GetBoard() != nullptr ? game->GetBoard()->GetMessage() : nullptr;
-            if (message != nullptr && message->GetButton(0) != nullptr &&
-                message->GetPhase() == CBoardMessage::PHASE_WAITING) {
-                windows.push_back(message->GetAnimation()->GetModuleName());
-                Click(message->GetButton(0));
+            std::string window = AnswerLevelWindow();
+            if (!window.empty()) {
+                windows.push_back(window);
             }
             return false;
         }));

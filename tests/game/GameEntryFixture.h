@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "engine/app/CFEngine.h"
+#include "engine/assets/CFAnimation.h"
 #include "engine/gui/CFObject.h"
 #include "game/play/CGameProcess.h"
+#include "game/play/board/CBoardMessage.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/records/ProfilesFile.h"
@@ -166,6 +168,20 @@ protected:
             return game != nullptr && game->GetBoard() != nullptr && game->GetGiggle()->IsReady();
         }));
         return game;
+    }
+    // Clicks the first button of the level's window (statistics, rank, trophy, medal) once it waits for a
+    // click; the window's module when it did, else an empty name.
+    std::string AnswerLevelWindow() {
+        CGameProcess* game = Game();
+        CBoardMessage* message =
+            game != nullptr && game->GetBoard() != nullptr ? game->GetBoard()->GetMessage() : nullptr;
+        if (message == nullptr || message->GetButton(0) == nullptr ||
+            message->GetPhase() != CBoardMessage::PHASE_WAITING) {
+            return std::string();
+        }
+        std::string module = message->GetAnimation()->GetModuleName();
+        Click(message->GetButton(0));
+        return module;
     }
     std::string LogPath() const { return m_folder.File("game.log"); }
     std::string ProfilesFolder() const { return m_folder.Path() + "/data/Hollowmere/Runeweave 2"; }

@@ -2,7 +2,8 @@
 // game's entry starts as the program does with no profiles file; a player names himself in the
 // new-player dialog, starts from the main menu, sits through the first song, closes the map's tour and
 // plays the regular levels in order with the bonus level that follows every tenth-and-fourth, the songs
-// between the lands and the trophy room they lead to; then bonus games from the main menu's selector
+// between the lands and the trophy room they lead to (one level he loses once, his potion run dry, and
+// plays again on the hint character's offer); then bonus games from the main menu's selector
 // and duels at the computer's strengths. Everything reaches the game through the host's pointer,
 // button and keys (PlayerBots.h); the boards are only read. The host's random seed makes a failed run
 // replay ("RW2_PLAYTHROUGH_SEED" picks another).
@@ -11,8 +12,9 @@
 // runs with the other tests. The whole run is disabled here and run by tests/game/play-through.
 //
 // Along the way the test keeps its own account of what each finished level must give the player
-// (completion, score, rank, the streaks, trophies and medals), from the figures the level showed, and
-// compares it with the player's record after every level and with profiles.dat at the end.
+// (completion, score, rank, the streaks, trophies and medals), from the figures the level showed and the
+// blast chains the ledger heard, and compares it with the player's record after every level and with
+// profiles.dat at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,7 +74,7 @@ struct ExpectedRecord {
         int longestChain = 0;
         int highestCombo = 0;
         bool potionFilled = false;
-        int blastChains = 0;  // over all levels
+        int blastChains = 0;  // over all levels, as the ledger heard them
         int figuresFound = 0; // over all levels
     };
 
@@ -121,6 +123,10 @@ struct ExpectedRecord {
     }
 };
 
+// Every chain and blast that took chips off a regular board poured into the potion on the screen.
+bool PouredEveryTime(const CRuleLedger& ledger) {
+    return ledger.Get("potion", "chips taken, poured") > 0 && ledger.Get("potion", "chips taken, not poured") == 0;
+}
 // The rule events a whole run must show, as the ledger names them: every one the data set lets a
 // player reach through input. Returned: those that never fired.
 std::vector<std::string> MissingInWholeRun(const CRuleLedger& ledger) {
@@ -153,6 +159,13 @@ std::vector<std::string> MissingInWholeRun(const CRuleLedger& ledger) {
         need(ledger.Get("medal", std::to_string(i)) > 0, "medal " + std::to_string(i));
     }
     need(ledger.Get("hint", CRuleLedger::Number(CGiggle::MESSAGE_POTION_LOW)) > 0, "the low-potion warning");
+    // A regular level lost: its potion ran dry, the hint character offered to play it again and the
+    // player took the offer.
+    need(ledger.Get("potion", "ran dry: regular level") > 0, "a regular level's potion run dry");
+    need(ledger.Get("restart", "offered: regular level") > 0, "the offer to play a regular level again");
+    need(ledger.Get("restart", "taken: regular level") > 0, "a regular level played again on the offer");
+    need(ledger.Sum("blast", "player: ") > 0, "a blast chain of the player's");
+    need(PouredEveryTime(ledger), "the potion poured every time chips left the board");
     need(ledger.Get("window", "no more moves") > 0, "the no-more-moves dialog");
     for (int kind = 1; kind <= CBonusLevelSelector::BONUS_GAMES; ++kind) {
         const std::string name = "kind " + std::to_string(kind);
@@ -175,6 +188,12 @@ constexpr unsigned DEFAULT_SEED = 20261212;
 // it again (a level played again does not end the streak of levels without a low potion).
 constexpr int LOW_POTION_LEVEL = 6;
 constexpr int IDLE_FRAMES = 60 * 60 * 5;
+// The regular level the whole run loses once: after a few chains the player stops drawing and lets the
+// potion run dry, takes the hint character's offer to play the level again, and wins it then. The
+// potion of any level runs dry in far less than the time he waits at most.
+constexpr int DRY_LEVEL = 25;
+constexpr int DRY_AFTER_CHAINS = 3;
+constexpr int DRY_FRAMES = 60 * 60 * 15;
 // How long the player reads the offer to play again before he clicks its button.
 constexpr int OFFER_FRAMES = 30;
 // Every spell once, after the spell-free streak's medals (level 27 is the thirtieth level played); the
@@ -329,6 +348,7 @@ protected:
             // The potion ran dry: once the hint character's offer has shown itself the player takes it
             // and plays the level again (a game from the bonus games window goes back to the main menu).
             m_idling = false;
+            m_untilDry = false;
             if (++m_offerFrames < OFFER_FRAMES || !m_bot.Click(game->GetHintButton())) {
                 Frame();
             } else {
@@ -337,7 +357,7 @@ protected:
             return;
         }
         m_offerFrames = 0;
-        if (m_idling && game->GetField() != nullptr &&
+        if (m_idling && !m_untilDry && game->GetField() != nullptr &&
             game->GetGiggle()->GetMessageId() == CGiggle::MESSAGE_POTION_LOW) {
             // The potion ran low while the player looked away: he leaves for the main menu and plays the
             // level again from the map, so the low potion counts for nothing.
@@ -362,6 +382,16 @@ protected:
                 m_idling = true;
                 m_idleUntil = Host()->GetFrameCount() + IDLE_FRAMES;
             }
+            if (m_chainsLevel != CGameProcess::GetCurrentLevel()) {
+                m_chainsLevel = CGameProcess::GetCurrentLevel();
+                m_levelChains = 0;
+            }
+            if (m_dryLevel == m_chainsLevel && m_levelChains >= DRY_AFTER_CHAINS && CPlayerBot::IsPlayersMove(game)) {
+                m_dryLevel = 0;
+                m_idling = true;
+                m_untilDry = true;
+                m_idleUntil = Host()->GetFrameCount() + DRY_FRAMES;
+            }
         }
         if (m_idling) {
             // The player looks away: the potion drains through its warning until the hint character
@@ -369,6 +399,7 @@ protected:
             if ((state != CLevelBase::STATE_PLAY && state != CLevelBase::STATE_IDLE) ||
                 Host()->GetFrameCount() > m_idleUntil) {
                 m_idling = false;
+                m_untilDry = false;
             } else if (!m_bot.AnswerTutorial(game->GetField())) {
                 Frame();
             }
@@ -420,6 +451,7 @@ protected:
         }
         const CPlayerBot::Turn turn = m_bot.PlayTurn(game);
         m_chains += turn == CPlayerBot::TURN_CHAIN ? 1 : 0;
+        m_levelChains += turn == CPlayerBot::TURN_CHAIN ? 1 : 0;
         m_chainsSinceSpell += turn == CPlayerBot::TURN_CHAIN ? 1 : 0;
         // Stuck while he keeps his spells: the player leaves and plays the level again from the map.
         m_stuckTurns = turn == CPlayerBot::TURN_STUCK ? m_stuckTurns + 1 : 0;
@@ -504,7 +536,7 @@ protected:
         level.longestChain = field != nullptr ? field->GetLongestChain() : 0;
         level.highestCombo = player->GetLevelHighestCombo();
         level.potionFilled = player->WasPotionFilled();
-        level.blastChains = player->GetBlastChains();
+        level.blastChains = PlayersBlastChains();
         level.figuresFound = player->GetSpecialFiguresFound();
         m_expected.Apply(level);
         m_levels.push_back(level.number);
@@ -519,7 +551,10 @@ protected:
         SCOPED_TRACE("after level " + std::to_string(m_levels.back()));
         ExpectRecord(*Player());
     }
+    // The chains the player drew through a blast item, as the ledger heard them go off.
+    int PlayersBlastChains() const { return m_ledger.Sum("blast", "player: "); }
     void ExpectRecord(const PlayerProfile& player) const {
+        EXPECT_EQ(player.GetBlastChains(), PlayersBlastChains());
         EXPECT_EQ(player.GetRegularLevelsCompleted(), m_expected.regularCompleted);
         EXPECT_EQ(player.GetBonusLevelsCompleted(), m_expected.bonusCompleted);
         EXPECT_EQ(player.GetTotalScore(), m_expected.score);
@@ -774,6 +809,10 @@ protected:
     int m_offerFrames = 0;      // frames the offer to play the level again has been open
     std::set<int> m_idleLevels; // levels on which the player first lets the potion run dry
     bool m_idling = false;
+    bool m_untilDry = false;   // he waits for the offer to play again, through the low-potion warning
+    int m_dryLevel = 0;        // the regular level he loses so, once
+    int m_chainsLevel = 0;     // the level being played ...
+    int m_levelChains = 0;     // ... and the chains drawn on it
     int m_idleUntil = 0;       // a game that never runs out (or never ends) is played after all
     bool m_keepSpells = false; // no spell before the spell-free streak's last medal
     bool m_leaving = false;    // on the way to the main menu, to play the level again from the map
@@ -805,14 +844,17 @@ TEST_F(PlayThroughGameTest, ShortFormFromAFreshStart) {
     EXPECT_GT(m_ledger.Sum("combo"), 0) << "a combo was made";
     EXPECT_GT(m_ledger.Sum("spell"), 0) << "a spell was cast";
     EXPECT_GT(m_ledger.Sum("trophy"), 0) << "a trophy was won";
+    EXPECT_TRUE(PouredEveryTime(m_ledger)) << m_ledger.Table();
 }
 
-// Every regular level from 1 to 50 in order with the five bonus levels between them, every song, the
-// five bonus games from the selector and a duel at each strength. Run by tests/game/play-through.
+// Every regular level from 1 to 50 in order with the five bonus levels between them (level 25 lost once
+// to a dry potion and won on the offer to play it again), every song, the five bonus games from the
+// selector and a duel at each strength. Run by tests/game/play-through.
 TEST_F(PlayThroughGameTest, DISABLED_WholeGameFromAFreshStart) {
     CMainMenu* menu = StartAsNewPlayer();
     ASSERT_NE(menu, nullptr);
     m_idleLevels = {LOW_POTION_LEVEL};
+    m_dryLevel = DRY_LEVEL;
     m_keepSpells = true;
     m_spellPlan = {
         {SPELL_LEVEL, {CMagicScroll::SPELL_SWAP, CMagicScroll::SPELL_RECOLOUR, CMagicScroll::SPELL_SHUFFLE}}};

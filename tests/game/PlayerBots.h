@@ -126,24 +126,25 @@ public:
         Host()->ButtonUp(1);
         Host()->RunFrames(1);
     }
-    // With no chain left: the shuffle when the player can pay for it, else a swap the computer's own
-    // search finds when the swap is paid for. True when a spell was cast.
+    // With no chain left: the shuffle when the player can pay for it, else the swap FindSwap picks when
+    // the swap is paid for. True when a spell was cast.
     bool CastSpell(CGameField* field, CMagicScroll* scroll, int mana) const {
         if (mana >= CMagicScroll::GetCost(CMagicScroll::SPELL_SHUFFLE)) {
             return Cast(field, scroll, CMagicScroll::SPELL_SHUFFLE);
         }
         return mana >= CMagicScroll::GetCost(CMagicScroll::SPELL_SWAP) && Cast(field, scroll, CMagicScroll::SPELL_SWAP);
     }
-    // Casts a spell chosen on the spell panel with the pointer: the shuffle at once, the swap on the
-    // computer's own swap, the recolour in the colour of the best chain on the block at its last cell
+    // Casts a spell chosen on the spell panel with the pointer: the shuffle at once, the swap on the two
+    // cells FindSwap picks, the recolour in the colour of the best chain on the block at its last cell
     // (the colour picked on the goal panel). True when it was cast.
     bool Cast(CGameField* field, CMagicScroll* scroll, int spell, int colour = -1, CBoardCell* target = nullptr) const {
         std::vector<CBoardCell*> cells;
         if (spell == CMagicScroll::SPELL_SWAP) {
-            if (!field->FindSwap()) {
+            CBoardCell* swap[2] = {};
+            if (!FindSwap(field, swap)) {
                 return false;
             }
-            cells = {field->GetSwapCell(0), field->GetSwapCell(1)};
+            cells = {swap[0], swap[1]};
         } else if (spell == CMagicScroll::SPELL_RECOLOUR && target != nullptr) {
             cells = {target};
         } else if (spell == CMagicScroll::SPELL_RECOLOUR) {
@@ -190,6 +191,81 @@ public:
             Host()->RunFrames(1);
         }
         return scroll->GetSelected() < 0;
+    }
+    // The rules of the chips as a player learns them, by what a chip shows: the swap spell moves every
+    // chip but the shields, walls, rips and the spreading ice; every chip but the shields, walls, rips
+    // and horns may be part of a chain.
+    struct ChipRules {
+        bool swaps;
+        bool chains;
+    };
+    static ChipRules RulesOf(const CChip* chip) {
+        // By type: plain, coin, star, explode, match line, runeweave; roller, shift, tornado, wooden
+        // shield, metal shield, light ice; spreading ice, horn, wall, hit metal shield, rip, hit rip.
+        static const ChipRules RULES[CChip::TYPE_COUNT] = {
+            {true, true},  {true, true},  {true, true},   {true, true},   {true, true},   {true, true},
+            {true, true},  {true, true},  {true, true},   {false, false}, {false, false}, {true, true},
+            {false, true}, {true, false}, {false, false}, {false, false}, {false, false}, {false, false}};
+        const int type = chip != nullptr ? chip->GetType() : -1;
+        return type >= 0 && type < CChip::TYPE_COUNT ? RULES[type] : ChipRules{false, false};
+    }
+    static bool Swappable(const CChip* chip) { return RulesOf(chip).swaps; }
+    static bool Chainable(const CChip* chip) { return RulesOf(chip).chains; }
+    // The swap a player picks by eye: of the two chips the swap spell can move, those whose exchange
+    // gathers the largest group of one colour around a chip it moved (coins and stars, which take any
+    // colour, join it; three or more make a chain), the first such pair in the board's order on a tie.
+    // Only what the board shows is read: the chips stay where they are, and nothing of the board, its
+    // move finder or its computer opponent is asked or changed. False when no swap makes a chain.
+    static bool FindSwap(const CGameField* field, CBoardCell* swap[2]) {
+        const std::vector<CBoardCell*>& cells = field->GetCells();
+        CBoardCell* a = nullptr;
+        CBoardCell* b = nullptr;
+        // The chip each cell would show after the exchange of a and b.
+        auto chipAt = [&](const CBoardCell* cell) {
+            return cell == a ? b->GetChip() : (cell == b ? a->GetChip() : cell->GetChip());
+        };
+        // The group of one colour around `cell` after the exchange, when its chip has a colour.
+        auto group = [&](const CBoardCell* cell) {
+            const CChip* chip = chipAt(cell);
+            const int colour = chip->GetColour();
+            if (colour < 0 || !Chainable(chip)) {
+                return 0;
+            }
+            std::vector<const CBoardCell*> seen{cell};
+            for (std::size_t i = 0; i < seen.size(); ++i) {
+                for (const CBoardCell* next : seen[i]->GetNeighbours()) {
+                    const CChip* other = chipAt(next);
+                    const bool joins =
+                        Chainable(other) && (other->GetColour() == colour || other->GetType() == CChip::TYPE_COIN ||
+                                             other->GetType() == CChip::TYPE_STAR);
+                    if (joins && std::find(seen.begin(), seen.end(), next) == seen.end()) {
+                        seen.push_back(next);
+                    }
+                }
+            }
+            return static_cast<int>(seen.size());
+        };
+        int best = CGameField::MIN_CHAIN - 1;
+        swap[0] = swap[1] = nullptr;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            for (std::size_t j = i + 1; j < cells.size(); ++j) {
+                a = cells[i];
+                b = cells[j];
+                const CChip* chipA = a->GetChip();
+                const CChip* chipB = b->GetChip();
+                if (!Swappable(chipA) || !Swappable(chipB) ||
+                    (chipA->GetType() == chipB->GetType() && chipA->GetColour() == chipB->GetColour())) {
+                    continue;
+                }
+                const int size = std::max(group(a), group(b));
+                if (size > best) {
+                    best = size;
+                    swap[0] = a;
+                    swap[1] = b;
+                }
+            }
+        }
+        return swap[0] != nullptr;
     }
     // Answers the board's open tutorial or tip window as a player would: the first question and the
     // hints question by their buttons (`takeLesson`: yes to the lesson and to hints, else no to both), a

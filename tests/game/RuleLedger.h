@@ -1,9 +1,12 @@
 // A ledger of the rule events a player sees or hears in a whole-game run, counted from outside the game
 // logic after every frame: the sounds played through the host, the effects and named parts started,
 // the hint windows opened, the tutorial windows, the spells cast, item kinds created and set off,
-// shields and ice broken, combos by size (their popups), trophies, medals and rank changes as the
-// player's record shows them, each bonus game's end and each duel's outcome. The boards and the
-// record are only read. It prints as a table; a run checks that the events it must reach are there.
+// shields and ice broken, combos by size (their popups), the chains that set off a blast item (heard
+// as the blast, by the side that drew them), the potion poured or not as chips leave the board, a
+// potion run dry, the offer to play the level again and the level started again from it, trophies,
+// medals and rank changes as the player's record shows them, each bonus game's end and each duel's
+// outcome. The boards and the record are only read. It prints as a table; a run checks that the
+// events it must reach are there.
 #pragma once
 
 #include <cstdio>
@@ -30,6 +33,7 @@
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CItemScrolls.h"
 #include "game/play/hud/CMagicScroll.h"
+#include "game/play/hud/CPotion.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/PlayServices.h"
 #include "platform/host/headless/CHeadlessHost.h"
@@ -129,6 +133,8 @@ private:
             return;
         }
         s_current->Count("effect", part.empty() ? effect : effect + ":" + part);
+        // The potion's liquid shows each pour.
+        s_current->m_poured = s_current->m_poured || (effect == "liquid" && part == "add");
         if (effect == "combo") {
             // The combo popup: part "combo_<n>" up to its largest size, "mega_combo" beyond.
             s_current->Count("combo", part == "mega_combo" ? "mega" : part.substr(part.find('_') + 1));
@@ -143,6 +149,8 @@ private:
 
     void Observe() {
         ObserveSounds();
+        m_pouredInFrame = m_poured;
+        m_poured = false;
         CFEngine* engine = m_engine ? m_engine() : nullptr;
         ObserveProfile();
         auto* game = engine != nullptr ? dynamic_cast<CGameProcess*>(engine->GetScreen()) : nullptr;
@@ -150,6 +158,11 @@ private:
         // A board is new by its making, not by its address: the next level's board may be made where the
         // last one was freed.
         if (board != m_board || s_boardsMade != m_boardNumber) {
+            // A board made again for the level whose potion ran dry, on the offer to play it again.
+            if (board != nullptr && !m_offer.empty() && CGameProcess::GetCurrentLevel() == m_offerLevel) {
+                Count("restart", "taken: " + m_offer);
+            }
+            m_offer.clear();
             m_board = board;
             m_boardNumber = s_boardsMade;
             m_chips.clear();
@@ -157,12 +170,15 @@ private:
             m_timeOutCounted = false;
             m_placed = false;
             m_tip = 0;
+            m_dryCounted = false;
+            m_chainItem = -1;
         }
         ObserveHints(game);
         if (board == nullptr) {
             m_noMoves = false;
             return;
         }
+        ObservePotion(game, board);
         auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
         bool noMoves = parts != nullptr && parts->GetNoMoreMoves() != nullptr;
         if (noMoves && !m_noMoves) {
@@ -183,6 +199,7 @@ private:
     // Sounds by file: the host's record names the file where a sample is loaded and the handle where it
     // is played. The record is emptied as it is read, so a long run stays small.
     void ObserveSounds() {
+        m_frameSounds.clear();
         for (const CHeadlessHost::SoundCall& call : m_host->GetSoundCalls()) {
             // Effects and streams number their handles apart: a stream's handle may equal an effect's.
             const bool stream = call.op == "LoadStream" || call.op == "PlayStream";
@@ -192,6 +209,7 @@ private:
                 auto it = m_samples.find({stream, call.handle});
                 const std::string sample = it != m_samples.end() ? it->second : "handle " + std::to_string(call.handle);
                 Count("sound", sample);
+                m_frameSounds.insert(sample);
                 // A spell is heard as it takes effect, the computer's in a duel as well as the player's.
                 for (const auto& spell : SPELL_SOUNDS) {
                     if (sample == spell.first) {
@@ -251,6 +269,7 @@ private:
             Count("tutorial", Number(tip));
         }
         m_tip = tip;
+        ObserveChainSounds(field);
         // Chips by their serial, never by address (a new chip may take a freed one's memory): a new item, a chip whose
         // type changed (a shield hit or broken, ice melted), an item gone while the board plays on (set off, or taken
         // in a chain or a blast).
@@ -300,6 +319,46 @@ private:
         }
         m_chips = std::move(now);
     }
+    // What the player hears as a chain or a blast takes chips off the board: every time, the potion on
+    // the screen pours (in relaxed mode it stands still, and a duel shows none); a blast item's sound,
+    // the chain just released held it (the chain as drawn the frame before), by the side that drew it.
+    void ObserveChainSounds(CGameField* field) {
+        if (m_frameSounds.count(CHIPS_TAKEN_SOUND) != 0 && !field->IsDuel() && !CGameProcess::IsRelaxedModeOn()) {
+            Count("potion", m_pouredInFrame ? "chips taken, poured" : "chips taken, not poured");
+        }
+        for (const auto& blast : BLAST_SOUNDS) {
+            if (m_frameSounds.count(blast.first) != 0) {
+                Count("blast", std::string(field->GetSide() == 0 ? "player: " : "computer: ") +
+                                   (m_chainItem >= 0 ? ItemName(m_chainItem) : blast.second));
+            }
+        }
+        m_chainItem = -1;
+        for (const CBoardCell* cell : field->GetChain()) {
+            const CChip* chip = cell->GetChip();
+            if (m_chainItem < 0 && chip != nullptr && chip->IsBlastItem()) {
+                m_chainItem = chip->GetType();
+            }
+        }
+    }
+    // The potion on the screen (regular levels and the bonus games against the clock) drawn empty, and
+    // the hint character's offer to play the level again, once a board each.
+    void ObservePotion(CGameProcess* game, CLevelBase* board) {
+        auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
+        const CPotion* potion = parts != nullptr ? parts->GetPotion() : nullptr;
+        auto* bonus = dynamic_cast<CBonusBoard*>(board);
+        const std::string where =
+            bonus != nullptr ? "bonus kind " + std::to_string(bonus->GetBonusKind()) : "regular level";
+        if (!m_dryCounted && potion != nullptr && potion->GetLevel() <= CPotion::EMPTY_SHOWN &&
+            potion->GetShown() <= CPotion::EMPTY_SHOWN) {
+            m_dryCounted = true;
+            Count("potion", "ran dry: " + where);
+        }
+        if (game->GetHintButton() != nullptr && m_offer.empty()) {
+            m_offer = where;
+            m_offerLevel = CGameProcess::GetCurrentLevel();
+            Count("restart", "offered: " + where);
+        }
+    }
     void ObserveBonus(CGameProcess* game, CBonusBoard* bonus) {
         const std::string kind = "kind " + std::to_string(bonus->GetBonusKind());
         int tip = bonus->GetTutorialStep();
@@ -328,6 +387,10 @@ private:
         Count("bonus end", kind + " " + reason);
     }
 
+    // The sound of chips taken by a chain or a blast, and of the blast items going off.
+    static constexpr const char* CHIPS_TAKEN_SOUND = "collapse.ogg";
+    static constexpr std::pair<const char*, const char*> BLAST_SOUNDS[2] = {{"explode.ogg", "explode"},
+                                                                            {"ml_rw.ogg", "match line or runeweave"}};
     static constexpr std::pair<const char*, const char*> SPELL_SOUNDS[CMagicScroll::SPELLS] = {
         {"spell_swap.ogg", "swap"}, {"spell_shuffle.ogg", "shuffle"}, {"spell_transform.ogg", "recolour"}};
     static inline CRuleLedger* s_current = nullptr;
@@ -348,4 +411,11 @@ private:
     int m_hintWindows = 0; // hint windows opened when last looked
     int m_hintId = -1;
     std::map<std::uint64_t, int> m_chips; // serial -> type
+    std::set<std::string> m_frameSounds;  // the samples played in the last frame
+    bool m_poured = false;                // the potion poured in the frame running
+    bool m_pouredInFrame = false;         // ... in the last frame
+    int m_chainItem = -1;                 // the blast item in the chain as last seen, or -1
+    bool m_dryCounted = false;
+    std::string m_offer; // where the offer to play again shows, empty when none does
+    int m_offerLevel = 0;
 };
