@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/play/records/ProfilesFile.h"
 
@@ -55,11 +56,12 @@ public:
 
     // Reads the file over the image. A missing file gives an empty store. A file of the wrong size or
     // version gives an empty store (logged); the first Save sets it aside as "profiles.dat.bad" (or
-    // "profiles.dat.bad.2" and on, as an older one is never replaced). A count outside 0..10 (the named
-    // records are kept), a current index outside the players, unterminated names and every player field
-    // outside its range (a rank past 9, a negative count, a yes/no byte past 1, a map position that is not
-    // a number) are repaired, each logged; the first Save then sets the damaged file aside the same way. A file this
-    // user may not read, or a folder in its place, gives an empty store that never saves over it (logged "[E] ...").
+    // "profiles.dat.bad.2" and on, as an older one is never replaced). A count that leaves out named
+    // records or takes in empty ones, a current index outside the players, unterminated names, a player's
+    // record without a name and every player field outside its range (a rank past 9, a negative count, a
+    // yes/no byte past 1, a map position that is not a number) are repaired, each logged; the first Save
+    // then sets the damaged file aside the same way. A file this user may not read, or a folder in its
+    // place, gives an empty store that never saves over it (logged "[E] ...").
     void Load();
     // Writes the whole image to a temporary file and renames it over the profiles file (over the file a
     // symbolic link points at), so a failed write leaves the previous file whole. False when the file
@@ -98,6 +100,11 @@ private:
     bool SetBadFileAside(const std::string& path);
     void RefuseFile(const std::string& path, const std::string& reason);
     void Repair();
+    // Brings the count and the current index into line with the records that hold players (logged);
+    // returns how many repairs it made.
+    int RepairPlayers();
+    // "Player <n>" with the first n from first on that none of the players' names (file indices) takes.
+    std::string FreePlayerName(int first, const std::vector<int>& players) const;
     // Brings every field of player index's record that the game reads into its range (logged); returns
     // how many fields it changed.
     int RepairProfile(int index, PlayerProfile& profile);

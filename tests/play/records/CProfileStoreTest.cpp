@@ -271,15 +271,15 @@ TEST_F(ProfileStoreTest, EleventhCreateDoesNothing) {
 
 TEST_F(ProfileStoreTest, FindIsExactAndLooksOnlyAtThePlayers) {
     std::vector<std::uint8_t> image = MakeImage(2);
-    // A name left behind in a slot past the count is not a player.
-    std::memcpy(image.data() + RECORD_START + PlayerProfile::SIZE * 5, "Ghost", 5);
+    // A nameless record past the count is no player, whatever it holds.
+    RecordBytes::WriteI32(image.data() + RECORD_START + PlayerProfile::SIZE * 2, PlayerProfile::OFFSET_TOTAL_SCORE, 9);
     WriteProfiles(image);
     CProfileStore store;
     EXPECT_EQ(store.FindProfile("P1"), 0);
     EXPECT_EQ(store.FindProfile("P2"), 1);
     EXPECT_EQ(store.FindProfile("p2"), -1);
     EXPECT_EQ(store.FindProfile("P"), -1);
-    EXPECT_EQ(store.FindProfile("Ghost"), -1);
+    EXPECT_EQ(store.FindProfile(""), -1);
 }
 
 TEST_F(ProfileStoreTest, SelectingSavesAndIgnoresIndicesOutsideThePlayers) {
@@ -372,6 +372,7 @@ TEST_F(ProfileStoreTest, FailedSaveKeepsThePreviousFileWhole) {
 
 struct DamagedHeader {
     const char* name;
+    int named; // records 0..named-1 hold a player
     std::int32_t count;
     std::int32_t current;
     int expectedCount;
@@ -382,7 +383,7 @@ class DamagedHeaderTest : public ProfileStoreTest, public ::testing::WithParamIn
 
 TEST_P(DamagedHeaderTest, IsRepairedOnLoad) {
     const DamagedHeader& c = GetParam();
-    std::vector<std::uint8_t> image = MakeImage(ProfilesFileImage::MAX_PROFILES);
+    std::vector<std::uint8_t> image = MakeImage(c.named);
     RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, c.count);
     RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_CURRENT_INDEX, c.current);
     WriteProfiles(image);
@@ -403,12 +404,13 @@ TEST_P(DamagedHeaderTest, IsRepairedOnLoad) {
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, DamagedHeaderTest,
-    ::testing::Values(DamagedHeader{"CountAboveTen", 11, 0, 10, "[W] Profiles file holds a profile count of 11"},
-                      DamagedHeader{"HugeCount", 0x7FFFFFFF, 0, 10, "[W] Profiles file holds a profile count of"},
-                      DamagedHeader{"NegativeCount", -3, 0, 10, "[W] Profiles file holds a profile count of -3"},
-                      DamagedHeader{"CurrentPastCount", 4, 7, 4, "[W] Profiles file names profile 7 as current"},
-                      DamagedHeader{"CurrentNegative", 4, -1, 4, "[W] Profiles file names profile -1 as current"},
-                      DamagedHeader{"CurrentWithNoPlayers", 0, 2, 0, "[W] Profiles file names profile 2 as current"}),
+    ::testing::Values(DamagedHeader{"CountAboveTen", 10, 11, 0, 10, "[W] Profiles file holds a profile count of 11"},
+                      DamagedHeader{"HugeCount", 10, 0x7FFFFFFF, 0, 10, "[W] Profiles file holds a profile count of"},
+                      DamagedHeader{"NegativeCount", 10, -3, 0, 10, "[W] Profiles file holds a profile count of -3"},
+                      DamagedHeader{"CurrentPastCount", 4, 4, 7, 4, "[W] Profiles file names profile 7 as current"},
+                      DamagedHeader{"CurrentNegative", 4, 4, -1, 4, "[W] Profiles file names profile -1 as current"},
+                      DamagedHeader{"CurrentWithNoPlayers", 0, 0, 2, 0,
+                                    "[W] Profiles file names profile 2 as current"}),
     [](const ::testing::TestParamInfo<DamagedHeader>& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileStoreTest, UnterminatedNameIsCutAtFifteenCharacters) {
@@ -437,6 +439,146 @@ TEST_F(ProfileStoreTest, DamagedCountKeepsTheNamedPlayersAndTheNextOneIsAddedAft
     EXPECT_EQ(store.GetProfile(2)->GetName(), "P3");
     EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), image) << "the damaged file is kept as it was";
 }
+
+// A count that does not match the records: every record that holds a name or a player's progress up to
+// the last named one stays a player, in the file's order; empty records among them are left out; a
+// player's record without a name gets one. Each record carries its own score, so the test sees the
+// progress travel with its player, and a new player afterwards takes a fresh record.
+struct PlayerCountCase {
+    const char* name;
+    std::vector<std::string> records; // "" an empty record, "?" progress without a name, else a name
+    std::int32_t count;
+    std::int32_t current;
+    std::vector<std::string> players; // afterwards, in order
+    std::vector<int> from;            // the file record each player comes from
+    int expectedCurrent;
+    const char* logLine;
+};
+
+class PlayerCountTest : public ProfileStoreTest, public ::testing::WithParamInterface<PlayerCountCase> {};
+
+std::int32_t ScoreOf(int record) {
+    return 1000 * (record + 1);
+}
+
+TEST_P(PlayerCountTest, KeepsEveryPlayerAndTheNextNewOneTakesAFreshRecord) {
+    const PlayerCountCase& c = GetParam();
+    std::vector<std::uint8_t> image = MakeImage(0);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, c.count);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_CURRENT_INDEX, c.current);
+    for (std::size_t i = 0; i < c.records.size(); ++i) {
+        std::uint8_t* record = image.data() + RECORD_START + PlayerProfile::SIZE * i;
+        if (!c.records[i].empty()) {
+            RecordBytes::WriteI32(record, PlayerProfile::OFFSET_TOTAL_SCORE, ScoreOf(static_cast<int>(i)));
+        }
+        if (!c.records[i].empty() && c.records[i] != "?") {
+            std::memcpy(record, c.records[i].c_str(), c.records[i].size());
+        }
+    }
+    WriteProfiles(image);
+    const int players = static_cast<int>(c.players.size());
+    {
+        CProfileStore store;
+        EXPECT_TRUE(m_host.LogContains(c.logLine)) << c.logLine;
+        ASSERT_EQ(store.GetProfileCount(), players);
+        EXPECT_EQ(store.GetCurrentIndex(), c.expectedCurrent);
+        for (int i = 0; i < players; ++i) {
+            EXPECT_EQ(store.GetProfile(i)->GetName(), c.players[i]) << "player " << i;
+            EXPECT_EQ(store.GetProfile(i)->GetTotalScore(), ScoreOf(c.from[i])) << "player " << i;
+            EXPECT_EQ(store.FindProfile(c.players[i]), i);
+        }
+        for (int i = players; i < ProfilesFileImage::MAX_PROFILES; ++i) {
+            const PlayerProfile& left = store.GetImage().profiles[i];
+            EXPECT_TRUE(left.GetName().empty()) << "no name is left past the players: record " << i;
+        }
+        EXPECT_EQ(store.CreateProfile("NEW"), players);
+        for (int i = 0; i < players; ++i) {
+            EXPECT_EQ(store.GetProfile(i)->GetTotalScore(), ScoreOf(c.from[i])) << "player " << i << " kept";
+        }
+    }
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), image) << "the damaged file is kept as it was";
+    std::vector<std::uint8_t> saved = ReadBinaryFile(ProfilesPath());
+    ASSERT_EQ(saved.size(), IMAGE_SIZE);
+    EXPECT_EQ(RecordBytes::ReadI32(saved.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT), players + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, PlayerCountTest,
+    ::testing::Values(
+        PlayerCountCase{"CountBelowTheNamed",
+                        {"ADA1", "BOB2", "CY3"},
+                        1,
+                        2,
+                        {"ADA1", "BOB2", "CY3"},
+                        {0, 1, 2},
+                        2,
+                        "[W] Profiles file holds a profile count of 1; 3 is used"},
+        PlayerCountCase{"CountZeroWithNamed",
+                        {"ADA1", "BOB2", "CY3"},
+                        0,
+                        0,
+                        {"ADA1", "BOB2", "CY3"},
+                        {0, 1, 2},
+                        0,
+                        "[W] Profiles file holds a profile count of 0; 3 is used"},
+        PlayerCountCase{"CountAboveTheNamed",
+                        {"ADA1", "BOB2", "CY3"},
+                        10,
+                        5,
+                        {"ADA1", "BOB2", "CY3"},
+                        {0, 1, 2},
+                        0,
+                        "[W] Profiles file holds a profile count of 10; 3 is used"},
+        PlayerCountCase{"NegativeCountWithAGap",
+                        {"A", "B", "", "D"},
+                        -1,
+                        3,
+                        {"A", "B", "D"},
+                        {0, 1, 3},
+                        2,
+                        "[W] Profiles file holds a profile count of -1; 3 is used"},
+        PlayerCountCase{"EmptyRecordInsideTheCount",
+                        {"A", "", "C"},
+                        3,
+                        2,
+                        {"A", "C"},
+                        {0, 2},
+                        1,
+                        "[W] Profiles file: profile 1 is empty and no player; the players after it move up"},
+        PlayerCountCase{"EmptyRecordBeforeANamedOnePastTheCount",
+                        {"A", "", "", "", "", "Ghost"},
+                        1,
+                        0,
+                        {"A", "Ghost"},
+                        {0, 5},
+                        0,
+                        "[W] Profiles file holds a profile count of 1; 2 is used"},
+        PlayerCountCase{"CountedRecordWithoutAName",
+                        {"A", "?", "C"},
+                        3,
+                        1,
+                        {"A", "Player 2", "C"},
+                        {0, 1, 2},
+                        1,
+                        "[W] Profiles file: profile 1 holds a player's record without a name; it is named "
+                        "\"Player 2\""},
+        PlayerCountCase{"NamelessRecordBeforeANamedOnePastTheCount",
+                        {"A", "?", "C"},
+                        1,
+                        0,
+                        {"A", "Player 2", "C"},
+                        {0, 1, 2},
+                        0,
+                        "it is named \"Player 2\""},
+        PlayerCountCase{"GivenNameIsNotTaken",
+                        {"?", "Player 1"},
+                        2,
+                        0,
+                        {"Player 2", "Player 1"},
+                        {0, 1},
+                        0,
+                        "profile 0 holds a player's record without a name; it is named \"Player 2\""}),
+    [](const ::testing::TestParamInfo<PlayerCountCase>& info) { return std::string(info.param.name); });
 
 struct DamagedField {
     const char* name;
