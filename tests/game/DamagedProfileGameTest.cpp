@@ -2,12 +2,19 @@
 // has been on the map before is repaired at start, the player goes from the main menu over the map
 // into level 1 and wins it (the cheat key End, typed through the host's keys), and the game ends
 // cleanly with the repaired value saved and the damaged file kept beside it. A player count that does
-// not match the records keeps every player in the menu's list.
+// not match the records keeps every player in the menu's list, and a save killed at any of its steps
+// loses none of them.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
@@ -26,6 +33,7 @@
 #include "game/shell/CNewPlayer.h"
 #include "game/shell/CSelectPlayer.h"
 #include "game/shell/CSongs.h"
+#include "platform/os/FileSystem.h"
 #include "tests/game/GameEntryFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -285,5 +293,193 @@ INSTANTIATE_TEST_SUITE_P(Counts, PlayerCountGameTest,
                          [](const ::testing::TestParamInfo<PlayerCountCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A save killed at each of its steps (a child process running the whole game, killed through the file
+// system's save hook), then the game started again: every player whose save had reached the disk is
+// found, and nothing is left over. The first save after a repair keeps the damaged file first; the first
+// save of all has no file to replace yet, so a kill before its bytes are written leaves no player.
+enum class SaveScenario { FIRST_SAVE_AFTER_A_REPAIR, FIRST_SAVE_OF_ALL };
+
+struct KillRound {
+    const char* step;                 // where the child is killed
+    std::vector<std::string> players; // found at the next start
+};
+
+struct KillCase {
+    const char* name;
+    SaveScenario scenario;
+    std::vector<KillRound> rounds;    // each step of the game's saves, in order
+    std::vector<std::string> players; // found after the game that was not killed
+};
+
+int s_killAtStep = 0;
+int s_stepsSeen = 0;
+int s_stepPipe = -1;
+
+// In the child: the profiles file's save steps are counted, and at the chosen one the child says which
+// step it is and is killed, leaving the disk as a kill -9 there would.
+void KillAtStep(const char* step, const std::string& file) {
+    if (file.find("profiles.dat") == std::string::npos || ++s_stepsSeen != s_killAtStep) {
+        return;
+    }
+    ssize_t written = ::write(s_stepPipe, step, std::strlen(step));
+    (void)written;
+    ::raise(SIGKILL);
+}
+
+class SaveKillGameTest : public DamagedPlayersGameTest, public ::testing::WithParamInterface<KillCase> {
+protected:
+    // The child's game: to the menu (a first player typed in when there is none) and out again.
+    bool PlayUntilTheSave(SaveScenario scenario) {
+        if (!NewEntry().StartUp()) {
+            return false;
+        }
+        CMainMenu* menu = Menu();
+        if (menu == nullptr) {
+            return false;
+        }
+        if (scenario == SaveScenario::FIRST_SAVE_OF_ALL) {
+            if (menu->GetNewPlayer() == nullptr ||
+                !RunUntil([&] { return menu->GetNewPlayer()->GetState() == CNewPlayer::STATE_OPEN; })) {
+                return false;
+            }
+            Type("NIA");
+            Key(HOST_KEY_ENTER);
+            if (!RunUntil([&] { return menu->GetNewPlayer() == nullptr; })) {
+                return false;
+            }
+        }
+        Host()->RequestClose();
+        return Host()->RunFrames(5) && m_entry->ShutDown() == CGameEntry::EXIT_OK;
+    }
+    // Runs the child's game killed at its step-th save step; the step's name, or "" when the game ended
+    // by itself.
+    std::string KilledGame(SaveScenario scenario, int step) {
+        ReleaseEntry();
+        int pipe[2];
+        if (::pipe(pipe) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return "";
+        }
+        std::fflush(nullptr);
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            s_stepPipe = pipe[1];
+            s_killAtStep = step;
+            SetSaveStepHook(&KillAtStep);
+            ::_exit(PlayUntilTheSave(scenario) ? 0 : 1);
+        }
+        ::close(pipe[1]);
+        char name[64] = {};
+        ssize_t length = child > 0 ? ::read(pipe[0], name, sizeof(name) - 1) : -1;
+        ::close(pipe[0]);
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child) {
+            ADD_FAILURE() << "no child";
+            return "";
+        }
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+            return std::string(name, length > 0 ? static_cast<std::size_t>(length) : 0);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's game did not reach its end";
+        return "";
+    }
+};
+
+TEST_P(SaveKillGameTest, EveryPlayerIsFoundAfterAKillAtEachStep) {
+    const KillCase& c = GetParam();
+    std::vector<std::uint8_t> damaged = PlayersFile({"ADA1", "BOB2", "CY3"}, 1, 0);
+    for (std::size_t round = 0; round <= c.rounds.size(); ++round) {
+        const bool last = round == c.rounds.size();
+        const std::string step = last ? std::string() : c.rounds[round].step;
+        const std::vector<std::string>& players = last ? c.players : c.rounds[round].players;
+        SCOPED_TRACE(last ? std::string("not killed") : "killed at step " + std::to_string(round + 1) + ", " + step);
+        std::filesystem::remove_all(ProfilesFolder());
+        std::filesystem::create_directories(ProfilesFolder());
+        if (c.scenario == SaveScenario::FIRST_SAVE_AFTER_A_REPAIR) {
+            WriteProfiles(damaged);
+        }
+        EXPECT_EQ(KilledGame(c.scenario, static_cast<int>(round) + 1), step);
+
+        // The next start: the players are in the menu's list (without any, the first is asked for).
+        ASSERT_TRUE(NewEntry().StartUp());
+        CMainMenu* menu = Menu();
+        ASSERT_NE(menu, nullptr);
+        if (players.empty()) {
+            EXPECT_NE(menu->GetNewPlayer(), nullptr);
+            Host()->RequestClose();
+            ASSERT_TRUE(Host()->RunFrames(5));
+            ASSERT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+        } else {
+            EXPECT_EQ(menu->GetNewPlayer(), nullptr) << "the players are known";
+            CSelectPlayer* list = OpenList(menu);
+            ASSERT_NE(list, nullptr);
+            EXPECT_EQ(Rows(list), players);
+            ASSERT_TRUE(CloseListAndGame(menu, list));
+        }
+        EXPECT_EQ(PlayersIn(ReadBinaryFile(ProfilesPath())), players);
+        for (const auto& entry : std::filesystem::directory_iterator(ProfilesFolder())) {
+            std::string name = entry.path().filename().string();
+            if (name != "profiles.dat") {
+                EXPECT_EQ(name.rfind("profiles.dat.bad", 0), 0u) << name << " is left over";
+                EXPECT_EQ(ReadBinaryFile(entry.path().string()), damaged) << name << " is the damaged file";
+            }
+        }
+        std::string log = ReadTextFile(LogPath());
+        EXPECT_EQ(log.find("[E] "), std::string::npos) << log;
+    }
+}
+
+const std::vector<std::string> THREE_PLAYERS = {"ADA1", "BOB2", "CY3"};
+const std::vector<std::string> NIA = {"NIA"};
+
+INSTANTIATE_TEST_SUITE_P(Saves, SaveKillGameTest,
+                         ::testing::Values(KillCase{"FirstSaveAfterARepair",
+                                                    SaveScenario::FIRST_SAVE_AFTER_A_REPAIR,
+                                                    {{"copy kept", THREE_PLAYERS},
+                                                     {"temporary file created", THREE_PLAYERS},
+                                                     {"temporary file written", THREE_PLAYERS},
+                                                     {"temporary file flushed", THREE_PLAYERS},
+                                                     {"file replaced", THREE_PLAYERS}},
+                                                    THREE_PLAYERS},
+                                           KillCase{"FirstSaveOfAll",
+                                                    SaveScenario::FIRST_SAVE_OF_ALL,
+                                                    {{"temporary file created", {}},
+                                                     {"temporary file written", NIA},
+                                                     {"temporary file flushed", NIA},
+                                                     {"file replaced", NIA},
+                                                     {"temporary file created", NIA},
+                                                     {"temporary file written", NIA},
+                                                     {"temporary file flushed", NIA},
+                                                     {"file replaced", NIA}},
+                                                    NIA}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+
+// What a save of an older version left when it was killed after moving the damaged file aside: no
+// profiles file, the damaged one as ".bad", and the whole new image in a temporary file. The start uses
+// that image and puts it in place.
+TEST_F(DamagedPlayersGameTest, WholeSaveBesideAMissingFileIsUsedAtTheNextStart) {
+    std::vector<std::uint8_t> damaged = PlayersFile({"ADA1", "BOB2", "CY3"}, 1, 0);
+    std::vector<std::uint8_t> repaired = PlayersFile({"ADA1", "BOB2", "CY3"}, 3, 2);
+    m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat.bad", damaged);
+    std::string temp = "profiles.dat.tmp." + std::to_string(::getpid() + 1) + ".1";
+    m_folder.Write("data/Hollowmere/Runeweave 2/" + temp, repaired);
+
+    ASSERT_TRUE(NewEntry().StartUp());
+    CMainMenu* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetNewPlayer(), nullptr) << "the players are known";
+    CSelectPlayer* list = OpenList(menu);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{"ADA1", "BOB2", "CY3"}));
+    EXPECT_TRUE(list->GetRow(2)->IsPinned()) << "the current player of the save";
+    ASSERT_TRUE(CloseListAndGame(menu, list));
+
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), repaired);
+    EXPECT_FALSE(std::filesystem::exists(ProfilesFolder() + "/" + temp));
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), damaged);
+    EXPECT_NE(ReadTextFile(LogPath()).find("the whole save"), std::string::npos);
+}
 
 } // namespace

@@ -133,9 +133,12 @@ void CProfileStore::Load() {
     std::string path = GetFilePath(PROFILES_FILE);
     m_badFileReason.clear();
     m_refusedReason.clear();
+    m_leftoverSave.clear();
     switch (GetPathKind(path)) {
     case OsPathKind::MISSING:
-        Reset();
+        if (!LoadLeftoverSave(path)) {
+            Reset();
+        }
         return;
     case OsPathKind::FOLDER:
         RefuseFile(path, "it is a folder, not a file");
@@ -396,6 +399,54 @@ int CProfileStore::RepairFlags(int index, std::uint8_t* bytes, std::size_t offse
     return repairs;
 }
 
+namespace {
+
+// A temporary file holds a whole save when it has the file's exact size and version; its fields are
+// repaired like any file's.
+bool ReadWholeSave(const std::string& path, std::vector<std::uint8_t>& data) {
+    return ReadWholeFile(path, data, ProfilesFileImage::SIZE) && data.size() == ProfilesFileImage::SIZE &&
+           RecordBytes::ReadU32(data.data(), ProfilesFileHeader::OFFSET_VERSION) == ProfilesFileImage::VERSION;
+}
+
+bool IsWholeSave(const std::string& path) {
+    std::vector<std::uint8_t> data;
+    return ReadWholeSave(path, data);
+}
+
+bool IsLater(const OsFileTime& a, const OsFileTime& b) {
+    return a.seconds != b.seconds ? a.seconds > b.seconds : a.nanoseconds > b.nanoseconds;
+}
+
+} // namespace
+
+// A program killed between writing a save's temporary file and renaming it over the profiles file
+// leaves the whole new image beside a missing profiles file: on the very first save, or after a save
+// of an older version that moved the file aside first. That image is the players' latest state, so it
+// is used (the newest when there are several) and the start's clean-up puts it in the file's place.
+bool CProfileStore::LoadLeftoverSave(const std::string& path) {
+    std::string newest;
+    OsFileTime newestTime;
+    std::vector<std::uint8_t> data;
+    for (const std::string& temp : FindLeftoverTemps(path)) {
+        OsFileTime time;
+        if (IsWholeSave(temp) && GetFileLastWriteTime(temp, &time) && (newest.empty() || IsLater(time, newestTime))) {
+            newest = temp;
+            newestTime = time;
+        }
+    }
+    if (newest.empty() || !ReadWholeSave(newest, data)) {
+        return false;
+    }
+    std::memcpy(m_image.Bytes(), data.data(), ProfilesFileImage::SIZE);
+    m_leftoverSave = newest;
+    PLAIN_LOG.Warning(m_hge,
+                      "Profiles file \"%s\" is missing; the whole save \"%s\" that an interrupted save left "
+                      "beside it is used",
+                      path.c_str(), newest.c_str());
+    Repair();
+    return true;
+}
+
 // The unusable file is only set aside by the first save, so a program that never saves (a second
 // instance refused at start) leaves it where it is.
 void CProfileStore::KeepBadFile(const std::string& path, const char* reason) {
@@ -415,12 +466,19 @@ void CProfileStore::RefuseFile(const std::string& path, const std::string& reaso
                     path.c_str(), reason.c_str());
 }
 
-// Every set-aside file is kept: a name already taken gets the next number instead.
+// Every set-aside file is kept: a name already taken gets the next number instead. The damaged file gets
+// its second name (a hard link, else a copy) while it stays the profiles file, so a program killed at any
+// moment of the save leaves a whole profiles file, the old one or the new one.
 bool CProfileStore::SetBadFileAside(const std::string& path) {
     std::string file = ResolveLinks(path);
+    if (GetPathKind(file) == OsPathKind::MISSING) {
+        // Removed since it was read: there is nothing left to keep, and the save puts the players back.
+        m_badFileReason.clear();
+        return true;
+    }
     for (int i = 1; i <= MAX_BAD_FILES; ++i) {
         std::string badPath = file + BAD_FILE_SUFFIX + (i == 1 ? std::string() : "." + std::to_string(i));
-        if (RenameFileNoReplace(file, badPath)) {
+        if (KeepFileCopy(file, badPath)) {
             PLAIN_LOG.Warning(m_hge, "Profiles file \"%s\" (%s) is kept as \"%s\"", path.c_str(),
                               m_badFileReason.c_str(), badPath.c_str());
             m_badFileReason.clear();
@@ -458,7 +516,20 @@ int CProfileStore::RemoveLeftoverSaves() {
         return 0;
     }
     std::string path = GetFilePath(PROFILES_FILE);
-    int removed = RemoveLeftoverTemps(path);
+    if (!m_leftoverSave.empty() && GetPathKind(path) == OsPathKind::MISSING &&
+        RenameFileNoReplace(m_leftoverSave, ResolveLinks(path))) {
+        LOG.Info(m_hge, "the whole save \"%s\" of an interrupted save is now \"%s\"", m_leftoverSave.c_str(),
+                 path.c_str());
+    }
+    m_leftoverSave.clear();
+    // Without a profiles file, a whole save may be the only copy of the players: it stays.
+    bool missing = GetPathKind(path) == OsPathKind::MISSING;
+    int removed = 0;
+    for (const std::string& temp : FindLeftoverTemps(path)) {
+        if (!(missing && IsWholeSave(temp)) && RemoveFile(temp)) {
+            ++removed;
+        }
+    }
     if (removed > 0) {
         LOG.Info(m_hge, "%d temporary file(s) of an interrupted save beside \"%s\" removed", removed, path.c_str());
     }

@@ -370,6 +370,137 @@ TEST_F(ProfileStoreTest, FailedSaveKeepsThePreviousFileWhole) {
     EXPECT_EQ(ReadBinaryFile(ProfilesPath()), ImageOf(store));
 }
 
+// A kill may come at any step of a save: the profiles file must be whole at each of them, the old image
+// or the new one, also in the first save after a repair, which keeps the damaged file under its ".bad"
+// name first.
+struct SaveWatch {
+    std::string path;
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> after;
+    std::vector<std::string> steps;
+    std::vector<std::string> torn; // the steps at which the profiles file was neither
+};
+
+SaveWatch* s_saveWatch = nullptr;
+
+void WatchSaveStep(const char* step, const std::string& /*file*/) {
+    s_saveWatch->steps.emplace_back(step);
+    std::vector<std::uint8_t> now = ReadBinaryFile(s_saveWatch->path);
+    if (now != s_saveWatch->before && now != s_saveWatch->after) {
+        s_saveWatch->torn.emplace_back(step);
+    }
+}
+
+TEST_F(ProfileStoreTest, ProfilesFileIsWholeAtEveryStepOfTheFirstSaveAfterARepair) {
+    std::vector<std::uint8_t> image = MakeImage(3);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
+    WriteProfiles(image);
+    CProfileStore store;
+    store.SetSaveAtExit(false);
+    ASSERT_EQ(store.GetProfileCount(), 3);
+    SaveWatch watch{ProfilesPath(), image, ImageOf(store), {}, {}};
+    s_saveWatch = &watch;
+    SetSaveStepHook(&WatchSaveStep);
+    bool saved = store.Save();
+    SetSaveStepHook(nullptr);
+    s_saveWatch = nullptr;
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(watch.steps, (std::vector<std::string>{"copy kept", "temporary file created", "temporary file written",
+                                                     "temporary file flushed", "file replaced"}));
+    EXPECT_TRUE(watch.torn.empty()) << "no whole profiles file after: " << watch.torn.front();
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), image);
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), ImageOf(store));
+}
+
+// What a save killed before its rename leaves: "profiles.dat.tmp.<pid>.<n>". Beside a missing profiles
+// file a whole one is the players' latest save: it is loaded, and the start's clean-up puts it in place
+// instead of removing it. A cut or foreign one is no save, and beside a profiles file every leftover goes.
+enum class Leftover { WHOLE_TWO, WHOLE_THREE, CUT, WRONG_VERSION };
+
+struct LeftoverFile {
+    Leftover contents;
+    bool own; // of this process (a save of its own, never a leftover)
+    int age;  // seconds before now, for which is newest
+};
+
+struct LeftoverCase {
+    const char* name;
+    bool profilesFile; // a profiles file with one player is there
+    std::vector<LeftoverFile> temps;
+    bool madeAfterLoad; // the temporary files appear only after the store loaded
+    int players;        // loaded
+    int removed;        // by the clean-up
+    int placed;         // the players of the profiles file after the clean-up (-1: no profiles file)
+    int left;           // temporary files still there
+};
+
+class LeftoverSaveTest : public ProfileStoreTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverSaveTest, WholeSaveBesideAMissingFileIsUsedAndKept) {
+    const LeftoverCase& c = GetParam();
+    std::string folder = m_folder.Path() + "/Hollowmere/Runeweave 2";
+    std::filesystem::create_directories(folder);
+    if (c.profilesFile) {
+        WriteProfiles(MakeImage(1));
+    }
+    auto makeTemps = [&]() {
+        int n = 0;
+        for (const LeftoverFile& temp : c.temps) {
+            std::vector<std::uint8_t> bytes = MakeImage(temp.contents == Leftover::WHOLE_TWO ? 2 : 3);
+            if (temp.contents == Leftover::CUT) {
+                bytes.resize(5000);
+            } else if (temp.contents == Leftover::WRONG_VERSION) {
+                RecordBytes::WriteU32(bytes.data(), ProfilesFileHeader::OFFSET_VERSION, 278);
+            }
+            int pid = temp.own ? ::getpid() : ::getpid() + 1;
+            std::string name = "profiles.dat.tmp." + std::to_string(pid) + "." + std::to_string(++n);
+            std::string path = m_folder.Write("Hollowmere/Runeweave 2/" + name, bytes);
+            ASSERT_TRUE(SetFileLastWriteTime(path, OsFileTime{1700000000 - temp.age, 0}));
+        }
+    };
+    if (!c.madeAfterLoad) {
+        makeTemps();
+    }
+    CProfileStore store;
+    store.SetSaveAtExit(false);
+    EXPECT_EQ(store.GetProfileCount(), c.players);
+    EXPECT_EQ(m_host.LogContains("the whole save"), !c.profilesFile && c.players > 0);
+    if (c.madeAfterLoad) {
+        makeTemps();
+    }
+    EXPECT_EQ(store.RemoveLeftoverSaves(), c.removed);
+    std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
+    if (c.placed < 0) {
+        EXPECT_FALSE(std::filesystem::exists(ProfilesPath()));
+    } else {
+        EXPECT_EQ(file, MakeImage(c.placed));
+    }
+    int left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left += entry.path().filename() != "profiles.dat";
+    }
+    EXPECT_EQ(left, c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LeftoverSaveTest,
+    ::testing::Values(
+        LeftoverCase{"WholeSaveBesideAMissingFile", false, {{Leftover::WHOLE_THREE, false, 0}}, false, 3, 0, 3, 0},
+        LeftoverCase{"NewestOfTwoWholeSaves",
+                     false,
+                     {{Leftover::WHOLE_THREE, false, 5}, {Leftover::WHOLE_TWO, false, 60}},
+                     false,
+                     3,
+                     1,
+                     3,
+                     0},
+        LeftoverCase{"CutSave", false, {{Leftover::CUT, false, 0}}, false, 0, 1, -1, 0},
+        LeftoverCase{"WrongVersion", false, {{Leftover::WRONG_VERSION, false, 0}}, false, 0, 1, -1, 0},
+        LeftoverCase{"OwnSave", false, {{Leftover::WHOLE_THREE, true, 0}}, false, 0, 0, -1, 1},
+        LeftoverCase{"BesideTheProfilesFile", true, {{Leftover::WHOLE_THREE, false, 0}}, false, 1, 1, 1, 0},
+        LeftoverCase{"WholeSaveFoundOnlyAtTheCleanUp", false, {{Leftover::WHOLE_THREE, false, 0}}, true, 0, 0, -1, 1}),
+    [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
 struct DamagedHeader {
     const char* name;
     int named; // records 0..named-1 hold a player
