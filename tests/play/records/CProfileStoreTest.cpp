@@ -412,6 +412,21 @@ TEST_F(ProfileStoreTest, ProfilesFileIsWholeAtEveryStepOfTheFirstSaveAfterARepai
     EXPECT_EQ(ReadBinaryFile(ProfilesPath()), ImageOf(store));
 }
 
+// A damaged file removed by hand while the game runs leaves nothing to keep: the saves go on and put the
+// players back.
+TEST_F(ProfileStoreTest, DamagedFileRemovedDuringTheRunDoesNotStopTheSaves) {
+    std::vector<std::uint8_t> image = MakeImage(3);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
+    WriteProfiles(image);
+    CProfileStore store;
+    store.SetSaveAtExit(false);
+    std::filesystem::remove(ProfilesPath());
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), ImageOf(store));
+    EXPECT_FALSE(std::filesystem::exists(ProfilesPath() + ".bad"));
+    EXPECT_FALSE(m_host.LogContains("[E] "));
+}
+
 // What a save killed before its rename leaves: "profiles.dat.tmp.<pid>.<n>". Beside a missing profiles
 // file a whole one is the players' latest save: it is loaded, and the start's clean-up puts it in place
 // instead of removing it. A cut or foreign one is no save, and beside a profiles file every leftover goes.
