@@ -21,6 +21,7 @@
 namespace {
 
 long long s_writeFailureAfter = -1;
+SaveStepHook s_saveStepHook = nullptr;
 
 std::mutex s_listingMutex;
 std::map<std::string, std::vector<std::string>> s_listings;
@@ -100,6 +101,14 @@ std::string ResolveFrom(const std::string& prefix, const std::vector<std::string
         }
     }
     return std::string();
+}
+
+void SaveStep(const char* step, const std::string& path) {
+    if (s_saveStepHook != nullptr) {
+        int error = errno;
+        s_saveStepHook(step, path);
+        errno = error;
+    }
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -225,15 +234,24 @@ bool ReplaceFileAtomic(const std::string& path, const void* data, std::size_t si
     if (fd < 0) {
         return false;
     }
-    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    SaveStep("temporary file created", temp);
+    bool ok = WriteAll(fd, data, size);
+    if (ok) {
+        SaveStep("temporary file written", temp);
+    }
+    ok = ok && ::fsync(fd) == 0;
     int error = errno;
     ok = (::close(fd) == 0) && ok;
+    if (ok) {
+        SaveStep("temporary file flushed", temp);
+    }
     if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
         error = ok ? errno : error;
         ::unlink(temp.c_str());
         errno = error;
         return false;
     }
+    SaveStep("file replaced", target);
     return true;
 }
 
@@ -261,23 +279,23 @@ std::string ResolveLinks(const std::string& path) {
     return current;
 }
 
-int RemoveLeftoverTemps(const std::string& path) {
+std::vector<std::string> FindLeftoverTemps(const std::string& path) {
     std::string target = ResolveLinks(ResolvePath(path));
     std::size_t slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
     std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp.";
     std::string own = std::to_string(::getpid());
-    int removed = 0;
+    std::vector<std::string> found;
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
-        return 0;
+        return found;
     }
     while (dirent* entry = ::readdir(dir)) {
         std::string name = entry->d_name;
         if (name.compare(0, prefix.size(), prefix) != 0) {
             continue;
         }
-        // Exactly "<pid>.<n>" after the prefix, both decimal: nothing else is ours to remove.
+        // Exactly "<pid>.<n>" after the prefix, both decimal: nothing else is ours.
         std::string rest = name.substr(prefix.size());
         std::size_t dot = rest.find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size() ||
@@ -288,12 +306,89 @@ int RemoveLeftoverTemps(const std::string& path) {
         std::string full = folder;
         full.append("/").append(name);
         struct stat st;
-        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0) {
-            ++removed;
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            found.push_back(full);
         }
     }
     ::closedir(dir);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+int RemoveLeftoverTemps(const std::string& path) {
+    int removed = 0;
+    for (const std::string& temp : FindLeftoverTemps(path)) {
+        if (::unlink(temp.c_str()) == 0) {
+            ++removed;
+        }
+    }
     return removed;
+}
+
+bool KeepFileCopy(const std::string& from, const std::string& to) {
+    std::string source = ResolvePath(from);
+    std::string dest = NormaliseSeparators(to);
+    if (::link(source.c_str(), dest.c_str()) == 0) {
+        SaveStep("copy kept", dest);
+        return true;
+    }
+    if (errno == EEXIST || errno == ENOENT || errno == ENOTDIR) {
+        return false;
+    }
+    // No hard link here (a file system without them, or a file of another user where the system protects
+    // links): the bytes are copied instead.
+    return CopyFileNoReplace(source, dest);
+}
+
+bool CopyFileNoReplace(const std::string& from, const std::string& to) {
+    std::string dest = NormaliseSeparators(to);
+    // Never waits on a FIFO or device put in the file's place; a regular file reads the same either way.
+    int in = ::open(ResolvePath(from).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (in < 0) {
+        return false;
+    }
+    struct stat st;
+    int error = ::fstat(in, &st) != 0 ? errno : (S_ISREG(st.st_mode) ? 0 : EINVAL);
+    if (error != 0) {
+        ::close(in);
+        errno = error;
+        return false;
+    }
+    int out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        error = errno;
+        ::close(in);
+        errno = error;
+        return false;
+    }
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 || (n > 0 && !WriteAll(out, buffer.data(), static_cast<std::size_t>(n)))) {
+            error = errno;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+    }
+    if (error == 0 && ::fsync(out) != 0) {
+        error = errno;
+    }
+    if (::close(out) != 0 && error == 0) {
+        error = errno;
+    }
+    ::close(in);
+    if (error != 0) {
+        ::unlink(dest.c_str());
+        errno = error;
+        return false;
+    }
+    SaveStep("copy kept", dest);
+    return true;
 }
 
 OsPathKind GetPathKind(const std::string& path) {
@@ -469,4 +564,8 @@ bool IsEnvironmentFlagOn(const char* name) {
 
 void SetWriteFailureAfterBytes(long long bytes) {
     s_writeFailureAfter = bytes;
+}
+
+void SetSaveStepHook(SaveStepHook hook) {
+    s_saveStepHook = hook;
 }

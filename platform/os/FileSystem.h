@@ -43,10 +43,19 @@ bool ReplaceFileAtomic(const std::string& path, const void* data, std::size_t si
 // The path with every symbolic link along the last component followed (a link to a missing file gives
 // the missing file's path, so a write creates it where the link points).
 std::string ResolveLinks(const std::string& path);
-// Removes the temporary files that ReplaceFileAtomic leaves beside path when the program dies in the
-// middle of a save ("<name>.tmp.<pid>.<n>", of other processes only). Returns how many were removed.
-// Only a process that holds the single-instance lock may call it, as only that one saves these files.
+// The temporary files that ReplaceFileAtomic leaves beside path when the program dies in the middle of
+// a save ("<name>.tmp.<pid>.<n>", regular files of other processes only), as full paths in name order.
+std::vector<std::string> FindLeftoverTemps(const std::string& path);
+// Removes the files FindLeftoverTemps finds. Returns how many were removed. Only a process that holds
+// the single-instance lock may call it, as only that one saves these files.
 int RemoveLeftoverTemps(const std::string& path);
+// Gives the file at from a second name, to, and leaves from where it is: a hard link, or a copy flushed
+// to disk where the file system refuses the link. Never over an existing file: false (errno EEXIST) when
+// to exists, false (errno ENOENT) when from does not; a failed copy leaves nothing at to.
+bool KeepFileCopy(const std::string& from, const std::string& to);
+// Copies the file at from into the new file to and flushes it to disk. Never over an existing file
+// (false, errno EEXIST); a failed copy leaves nothing at to.
+bool CopyFileNoReplace(const std::string& from, const std::string& to);
 
 // What a path names, following symbolic links.
 enum class OsPathKind { MISSING, FILE, FOLDER, OTHER };
@@ -86,3 +95,9 @@ bool IsEnvironmentFlagOn(const char* name);
 
 // Test hook: the next writes fail after this many bytes have been written (-1 = never fail).
 void SetWriteFailureAfterBytes(long long bytes);
+// Test hook: called after each step of a save at which a killed program leaves something new on disk
+// ("copy kept" by KeepFileCopy; "temporary file created", "temporary file written", "temporary file
+// flushed", "file replaced" by ReplaceFileAtomic) with the step and the file it made. Null (at first)
+// calls nothing.
+using SaveStepHook = void (*)(const char* step, const std::string& path);
+void SetSaveStepHook(SaveStepHook hook);

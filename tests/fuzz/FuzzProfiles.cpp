@@ -1,6 +1,6 @@
 // Fuzz target: the profiles file. Whatever the file holds, the loaded store keeps at most ten players,
-// a current player that exists (or none), names that end inside their field, and a repaired image that
-// loads again without further repair once saved.
+// a current player that exists (or none), names that end inside their field, a name for every player and
+// none past them, and a repaired image that loads again without further repair once saved.
 #include "tests/fuzz/FuzzTargets.h"
 
 #include <string>
@@ -23,9 +23,12 @@ void CheckStore(CProfileStore& store) {
         PlayerProfile* profile = store.GetProfile(i);
         FUZZ_CHECK((profile != nullptr) == (i >= 0 && i < count));
     }
-    for (const PlayerProfile& profile : store.GetImage().profiles) {
+    for (int i = 0; i < ProfilesFileImage::MAX_PROFILES; ++i) {
+        const PlayerProfile& profile = store.GetImage().profiles[i];
         FUZZ_CHECK(profile.HasTerminatedName());
         FUZZ_CHECK(profile.GetName().size() <= PlayerProfile::MAX_NAME_LENGTH);
+        // Every player has a name, and no name lies past them where a new player would be written.
+        FUZZ_CHECK(profile.GetName().empty() != (i < count));
     }
     for (int i = 0; i < count; ++i) {
         FUZZ_CHECK(store.FindProfile(store.GetProfile(i)->GetName()) <= i);

@@ -23,6 +23,7 @@
 
 #include "engine/assets/CFResource.h"
 #include "game/play/records/CProfileStore.h"
+#include "game/play/records/RecordBytes.h"
 #include "platform/codec/GifWriter.h"
 #include "platform/codec/J2kEncoder.h"
 #include "platform/host/Hge.h"
@@ -178,6 +179,10 @@ void MakeProfileSeeds(const fs::path& work, const fs::path& out) {
     store->GetProfile(1)->SetTotalScore(12345);
     store->SetCurrentProfile(1);
     WriteFile(out / "profiles" / "three.dat", bytes());
+    // The same players under a count that leaves two of them out.
+    std::vector<std::uint8_t> shortCount = bytes();
+    RecordBytes::WriteI32(shortCount.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
+    WriteFile(out / "profiles" / "short-count.dat", shortCount);
     delete store;
 }
 

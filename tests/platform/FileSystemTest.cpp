@@ -1,6 +1,7 @@
 // Path resolution, whole-file I/O, file times and the atomic replace.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -100,6 +101,39 @@ TEST(FileSystem, AtomicReplaceKeepsTheOldFileWhenTheWriteFails) {
         << "no temporary file is left behind";
     ASSERT_TRUE(ReplaceFileAtomic(path, big.data(), big.size()));
     EXPECT_EQ(ReadTextFile(path), big);
+}
+
+// A second name for a file, the file itself staying where it is: never over an existing file, and a
+// copy that fails leaves nothing behind. The copy is what serves where the file system has no links.
+TEST(FileSystem, KeptCopyLeavesTheFileInPlaceAndNeverReplacesAnother) {
+    CTempFolder folder;
+    std::string big(200 * 1024 + 7, 'b'); // more than one read's worth
+    big.back() = 'e';
+    std::string from = folder.Write("from.dat", big);
+    folder.Write("taken.dat", "older");
+    folder.MakeFifo("fifo.dat");
+    for (bool (*keep)(const std::string&, const std::string&) : {&KeepFileCopy, &CopyFileNoReplace}) {
+        SCOPED_TRACE(keep == &KeepFileCopy ? "link or copy" : "copy");
+        std::string to = folder.File(keep == &KeepFileCopy ? "kept.dat" : "copied.dat");
+        ASSERT_TRUE(keep(from, to));
+        EXPECT_EQ(ReadTextFile(to), big);
+        EXPECT_EQ(ReadTextFile(from), big) << "the file stays where it was";
+
+        errno = 0;
+        EXPECT_FALSE(keep(from, folder.File("taken.dat")));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(ReadTextFile(folder.File("taken.dat")), "older");
+
+        errno = 0;
+        EXPECT_FALSE(keep(folder.File("missing.dat"), folder.File("never.dat")));
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_FALSE(std::filesystem::exists(folder.File("never.dat")));
+    }
+    EXPECT_FALSE(CopyFileNoReplace(folder.File("fifo.dat"), folder.File("never.dat"))) << "a FIFO is not waited on";
+    SetWriteFailureAfterBytes(1000);
+    EXPECT_FALSE(CopyFileNoReplace(from, folder.File("never.dat")));
+    SetWriteFailureAfterBytes(-1);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("never.dat"))) << "a failed copy leaves nothing";
 }
 
 TEST(FileSystem, MakeDirectoriesCreatesEveryLevel) {

@@ -133,9 +133,12 @@ void CProfileStore::Load() {
     std::string path = GetFilePath(PROFILES_FILE);
     m_badFileReason.clear();
     m_refusedReason.clear();
+    m_leftoverSave.clear();
     switch (GetPathKind(path)) {
     case OsPathKind::MISSING:
-        Reset();
+        if (!LoadLeftoverSave(path)) {
+            Reset();
+        }
         return;
     case OsPathKind::FOLDER:
         RefuseFile(path, "it is a folder, not a file");
@@ -178,28 +181,6 @@ void CProfileStore::Load() {
 // as a ".bad" copy by the next save, so what was changed can still be looked at.
 void CProfileStore::Repair() {
     int repairs = 0;
-    ProfilesFileHeader& header = m_image.header;
-    int count = header.GetProfileCount();
-    if (count < 0 || count > ProfilesFileImage::MAX_PROFILES) {
-        // The players whose records hold a name are kept: a count read as 0 would let the next new
-        // player overwrite record 0.
-        int named = 0;
-        while (named < ProfilesFileImage::MAX_PROFILES && !m_image.profiles[named].GetName().empty()) {
-            ++named;
-        }
-        PLAIN_LOG.Warning(m_hge, "Profiles file holds a profile count of %d; %d is used", count, named);
-        header.SetProfileCount(named);
-        count = named;
-        ++repairs;
-    }
-    int current = header.GetCurrentIndex();
-    if (current != 0 && (current < 0 || current >= count)) {
-        PLAIN_LOG.Warning(m_hge, "Profiles file names profile %d as current, which does not exist; profile 0 is used",
-                          current);
-        header.SetCurrentIndex(0);
-        ++repairs;
-    }
-    repairs += RepairFlags(-1, header.bytes, ProfilesFileHeader::OFFSET_CUSTOM_CURSOR, 2, "display options");
     for (int i = 0; i < ProfilesFileImage::MAX_PROFILES; ++i) {
         PlayerProfile& profile = m_image.profiles[i];
         if (!profile.HasTerminatedName()) {
@@ -208,13 +189,105 @@ void CProfileStore::Repair() {
                              static_cast<int>(PlayerProfile::MAX_NAME_LENGTH));
             ++repairs;
         }
-        // The records past the count are no players: a new player's record is written afresh.
-        if (i < count) {
-            repairs += RepairProfile(i, profile);
-        }
     }
+    repairs += RepairFlags(-1, m_image.header.bytes, ProfilesFileHeader::OFFSET_CUSTOM_CURSOR, 2, "display options");
+    repairs += RepairPlayers();
     if (repairs > 0) {
         m_badFileReason = "damaged fields were repaired";
+    }
+}
+
+namespace {
+
+bool IsEmptyRecord(const PlayerProfile& profile) {
+    return std::all_of(std::begin(profile.bytes), std::end(profile.bytes), [](std::uint8_t b) { return b == 0; });
+}
+
+} // namespace
+
+// The players are the records up to the count, and the game keeps every record past it zeroed (deleting a
+// player zeroes the record it leaves; a new player is written there). So a record past the count that
+// holds a name is a player the count lost: the count is taken up to the last named record, or the next
+// new player would overwrite it. Within that count, an empty record is no player (a row with no name and
+// no progress, which nobody can have made): it is left out and the players after it move up. A record
+// that holds progress but lost its name stays a player, with a name of its own ("Player 2"), so it can be
+// chosen and its progress is never dropped. A nameless record past the last named one and the count is
+// left as it is, no player. Every log line names the records as the file numbers them.
+int CProfileStore::RepairPlayers() {
+    ProfilesFileHeader& header = m_image.header;
+    const int storedCount = header.GetProfileCount();
+    const int storedCurrent = header.GetCurrentIndex();
+    int extent = std::clamp(storedCount, 0, ProfilesFileImage::MAX_PROFILES);
+    for (int i = ProfilesFileImage::MAX_PROFILES - 1; i >= extent; --i) {
+        if (!m_image.profiles[i].GetName().empty()) {
+            extent = i + 1;
+            break;
+        }
+    }
+    std::vector<int> players; // file indices, in order
+    for (int i = 0; i < extent; ++i) {
+        if (!IsEmptyRecord(m_image.profiles[i])) {
+            players.push_back(i);
+        }
+    }
+    int repairs = 0;
+    // An empty record past the stored count was no player; the count's own line tells of those.
+    for (int i = 0; i < std::min(storedCount, extent); ++i) {
+        if (IsEmptyRecord(m_image.profiles[i]) && !players.empty() && players.back() > i) {
+            FILE_LOG.Warning(m_hge, "profile %d is empty and no player; the players after it move up", i);
+            ++repairs;
+        }
+    }
+    for (std::size_t place = 0; place < players.size(); ++place) {
+        int index = players[place];
+        PlayerProfile& profile = m_image.profiles[index];
+        repairs += RepairProfile(index, profile);
+        if (profile.GetName().empty()) {
+            std::string name = FreePlayerName(static_cast<int>(place) + 1, players);
+            FILE_LOG.Warning(m_hge, "profile %d holds a player's record without a name; it is named \"%s\"", index,
+                             name.c_str());
+            profile.SetName(name);
+            ++repairs;
+        }
+    }
+    int current = 0;
+    bool currentKept = false;
+    for (std::size_t place = 0; place < players.size(); ++place) {
+        if (players[place] == storedCurrent) {
+            current = static_cast<int>(place);
+            currentKept = true;
+        }
+        if (players[place] != static_cast<int>(place)) {
+            m_image.profiles[place] = m_image.profiles[players[place]];
+            std::memset(m_image.profiles[players[place]].bytes, 0, PlayerProfile::SIZE);
+        }
+    }
+    const int count = static_cast<int>(players.size());
+    if (count != storedCount) {
+        PLAIN_LOG.Warning(m_hge, "Profiles file holds a profile count of %d; %d is used", storedCount, count);
+        header.SetProfileCount(count);
+        ++repairs;
+    }
+    if (!currentKept && storedCurrent != 0) {
+        PLAIN_LOG.Warning(m_hge, "Profiles file names profile %d as current, which does not exist; profile 0 is used",
+                          storedCurrent);
+        ++repairs;
+    }
+    if (current != storedCurrent) {
+        header.SetCurrentIndex(current);
+    }
+    return repairs;
+}
+
+// "Player <n>" with the first n from first on that no player's name takes.
+std::string CProfileStore::FreePlayerName(int first, const std::vector<int>& players) const {
+    for (int n = first;; ++n) {
+        std::string name = "Player " + std::to_string(n);
+        bool taken = std::any_of(players.begin(), players.end(),
+                                 [&](int index) { return m_image.profiles[index].GetName() == name; });
+        if (!taken) {
+            return name;
+        }
     }
 }
 
@@ -326,6 +399,54 @@ int CProfileStore::RepairFlags(int index, std::uint8_t* bytes, std::size_t offse
     return repairs;
 }
 
+namespace {
+
+// A temporary file holds a whole save when it has the file's exact size and version; its fields are
+// repaired like any file's.
+bool ReadWholeSave(const std::string& path, std::vector<std::uint8_t>& data) {
+    return ReadWholeFile(path, data, ProfilesFileImage::SIZE) && data.size() == ProfilesFileImage::SIZE &&
+           RecordBytes::ReadU32(data.data(), ProfilesFileHeader::OFFSET_VERSION) == ProfilesFileImage::VERSION;
+}
+
+bool IsWholeSave(const std::string& path) {
+    std::vector<std::uint8_t> data;
+    return ReadWholeSave(path, data);
+}
+
+bool IsLater(const OsFileTime& a, const OsFileTime& b) {
+    return a.seconds != b.seconds ? a.seconds > b.seconds : a.nanoseconds > b.nanoseconds;
+}
+
+} // namespace
+
+// A program killed between writing a save's temporary file and renaming it over the profiles file
+// leaves the whole new image beside a missing profiles file: on the very first save, or after a save
+// of an older version that moved the file aside first. That image is the players' latest state, so it
+// is used (the newest when there are several) and the start's clean-up puts it in the file's place.
+bool CProfileStore::LoadLeftoverSave(const std::string& path) {
+    std::string newest;
+    OsFileTime newestTime;
+    std::vector<std::uint8_t> data;
+    for (const std::string& temp : FindLeftoverTemps(path)) {
+        OsFileTime time;
+        if (IsWholeSave(temp) && GetFileLastWriteTime(temp, &time) && (newest.empty() || IsLater(time, newestTime))) {
+            newest = temp;
+            newestTime = time;
+        }
+    }
+    if (newest.empty() || !ReadWholeSave(newest, data)) {
+        return false;
+    }
+    std::memcpy(m_image.Bytes(), data.data(), ProfilesFileImage::SIZE);
+    m_leftoverSave = newest;
+    PLAIN_LOG.Warning(m_hge,
+                      "Profiles file \"%s\" is missing; the whole save \"%s\" that an interrupted save left "
+                      "beside it is used",
+                      path.c_str(), newest.c_str());
+    Repair();
+    return true;
+}
+
 // The unusable file is only set aside by the first save, so a program that never saves (a second
 // instance refused at start) leaves it where it is.
 void CProfileStore::KeepBadFile(const std::string& path, const char* reason) {
@@ -345,12 +466,19 @@ void CProfileStore::RefuseFile(const std::string& path, const std::string& reaso
                     path.c_str(), reason.c_str());
 }
 
-// Every set-aside file is kept: a name already taken gets the next number instead.
+// Every set-aside file is kept: a name already taken gets the next number instead. The damaged file gets
+// its second name (a hard link, else a copy) while it stays the profiles file, so a program killed at any
+// moment of the save leaves a whole profiles file, the old one or the new one.
 bool CProfileStore::SetBadFileAside(const std::string& path) {
     std::string file = ResolveLinks(path);
+    if (GetPathKind(file) == OsPathKind::MISSING) {
+        // Removed since it was read: there is nothing left to keep, and the save puts the players back.
+        m_badFileReason.clear();
+        return true;
+    }
     for (int i = 1; i <= MAX_BAD_FILES; ++i) {
         std::string badPath = file + BAD_FILE_SUFFIX + (i == 1 ? std::string() : "." + std::to_string(i));
-        if (RenameFileNoReplace(file, badPath)) {
+        if (KeepFileCopy(file, badPath)) {
             PLAIN_LOG.Warning(m_hge, "Profiles file \"%s\" (%s) is kept as \"%s\"", path.c_str(),
                               m_badFileReason.c_str(), badPath.c_str());
             m_badFileReason.clear();
@@ -388,7 +516,20 @@ int CProfileStore::RemoveLeftoverSaves() {
         return 0;
     }
     std::string path = GetFilePath(PROFILES_FILE);
-    int removed = RemoveLeftoverTemps(path);
+    if (!m_leftoverSave.empty() && GetPathKind(path) == OsPathKind::MISSING &&
+        RenameFileNoReplace(m_leftoverSave, ResolveLinks(path))) {
+        LOG.Info(m_hge, "the whole save \"%s\" of an interrupted save is now \"%s\"", m_leftoverSave.c_str(),
+                 path.c_str());
+    }
+    m_leftoverSave.clear();
+    // Without a profiles file, a whole save may be the only copy of the players: it stays.
+    bool missing = GetPathKind(path) == OsPathKind::MISSING;
+    int removed = 0;
+    for (const std::string& temp : FindLeftoverTemps(path)) {
+        if (!(missing && IsWholeSave(temp)) && RemoveFile(temp)) {
+            ++removed;
+        }
+    }
     if (removed > 0) {
         LOG.Info(m_hge, "%d temporary file(s) of an interrupted save beside \"%s\" removed", removed, path.c_str());
     }

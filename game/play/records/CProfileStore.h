@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/play/records/ProfilesFile.h"
 
@@ -53,20 +54,25 @@ public:
     // happens with fewer than two players (the last one is never deleted) or an index outside them.
     void DeleteProfile(int index);
 
-    // Reads the file over the image. A missing file gives an empty store. A file of the wrong size or
-    // version gives an empty store (logged); the first Save sets it aside as "profiles.dat.bad" (or
-    // "profiles.dat.bad.2" and on, as an older one is never replaced). A count outside 0..10 (the named
-    // records are kept), a current index outside the players, unterminated names and every player field
-    // outside its range (a rank past 9, a negative count, a yes/no byte past 1, a map position that is not
-    // a number) are repaired, each logged; the first Save then sets the damaged file aside the same way. A file this
-    // user may not read, or a folder in its place, gives an empty store that never saves over it (logged "[E] ...").
+    // Reads the file over the image. A missing file gives an empty store, unless an interrupted save left
+    // a whole image beside it: that one is used (logged), and RemoveLeftoverSaves puts it in the file's
+    // place. A file of the wrong size or version gives an empty store (logged); the first Save keeps it as
+    // "profiles.dat.bad" (or "profiles.dat.bad.2" and on, as an older one is never replaced). A count that
+    // leaves out named records or takes in empty ones, a current index outside the players, unterminated
+    // names, a player's record without a name and every player field outside its range (a rank past 9, a
+    // negative count, a yes/no byte past 1, a map position that is not a number) are repaired, each
+    // logged; the first Save then keeps the damaged file the same way. A file this user may not read, or a
+    // folder in its place, gives an empty store that never saves over it (logged "[E] ...").
     void Load();
     // Writes the whole image to a temporary file and renames it over the profiles file (over the file a
-    // symbolic link points at), so a failed write leaves the previous file whole. False when the file
-    // could not be written (logged "[E] ...") or must not be (see Load).
+    // symbolic link points at), so a failed write leaves the previous file whole. A damaged file is kept
+    // under its ".bad" name first, without ever taking it from its place. False when the file could not
+    // be written (logged "[E] ...") or must not be (see Load).
     bool Save();
-    // Removes temporary files left beside the profiles file by a save that was cut off (the program was
-    // killed). Only the program that holds the single-instance lock may call it. Returns how many.
+    // Puts the interrupted save that Load used in the place of the missing profiles file, then removes
+    // the temporary files left beside it by saves that were cut off (the program was killed); while the
+    // profiles file is missing, a temporary file that holds a whole save is never removed. Only the
+    // program that holds the single-instance lock may call it. Returns how many it removed.
     int RemoveLeftoverSaves();
     // Whether destruction saves the file (true at first). A program that was refused at start (another
     // instance runs, or the host could not start) turns it off, so it writes nothing.
@@ -98,6 +104,14 @@ private:
     bool SetBadFileAside(const std::string& path);
     void RefuseFile(const std::string& path, const std::string& reason);
     void Repair();
+    // Brings the count and the current index into line with the records that hold players (logged);
+    // returns how many repairs it made.
+    int RepairPlayers();
+    // "Player <n>" with the first n from first on that none of the players' names (file indices) takes.
+    std::string FreePlayerName(int first, const std::vector<int>& players) const;
+    // Loads the newest whole save that an interrupted save left beside the missing profiles file at path;
+    // false when there is none.
+    bool LoadLeftoverSave(const std::string& path);
     // Brings every field of player index's record that the game reads into its range (logged); returns
     // how many fields it changed.
     int RepairProfile(int index, PlayerProfile& profile);
@@ -112,5 +126,6 @@ private:
     std::string m_folder;
     std::string m_badFileReason; // why the file on disk is unusable; it is set aside by the next Save
     std::string m_refusedReason; // why the file on disk must be left alone; Save writes nothing
+    std::string m_leftoverSave;  // the interrupted save loaded in place of the missing file, until put there
     bool m_saveAtExit = true;
 };

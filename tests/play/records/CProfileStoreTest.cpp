@@ -271,15 +271,15 @@ TEST_F(ProfileStoreTest, EleventhCreateDoesNothing) {
 
 TEST_F(ProfileStoreTest, FindIsExactAndLooksOnlyAtThePlayers) {
     std::vector<std::uint8_t> image = MakeImage(2);
-    // A name left behind in a slot past the count is not a player.
-    std::memcpy(image.data() + RECORD_START + PlayerProfile::SIZE * 5, "Ghost", 5);
+    // A nameless record past the count is no player, whatever it holds.
+    RecordBytes::WriteI32(image.data() + RECORD_START + PlayerProfile::SIZE * 2, PlayerProfile::OFFSET_TOTAL_SCORE, 9);
     WriteProfiles(image);
     CProfileStore store;
     EXPECT_EQ(store.FindProfile("P1"), 0);
     EXPECT_EQ(store.FindProfile("P2"), 1);
     EXPECT_EQ(store.FindProfile("p2"), -1);
     EXPECT_EQ(store.FindProfile("P"), -1);
-    EXPECT_EQ(store.FindProfile("Ghost"), -1);
+    EXPECT_EQ(store.FindProfile(""), -1);
 }
 
 TEST_F(ProfileStoreTest, SelectingSavesAndIgnoresIndicesOutsideThePlayers) {
@@ -370,8 +370,155 @@ TEST_F(ProfileStoreTest, FailedSaveKeepsThePreviousFileWhole) {
     EXPECT_EQ(ReadBinaryFile(ProfilesPath()), ImageOf(store));
 }
 
+// A kill may come at any step of a save: the profiles file must be whole at each of them, the old image
+// or the new one, also in the first save after a repair, which keeps the damaged file under its ".bad"
+// name first.
+struct SaveWatch {
+    std::string path;
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> after;
+    std::vector<std::string> steps;
+    std::vector<std::string> torn; // the steps at which the profiles file was neither
+};
+
+SaveWatch* s_saveWatch = nullptr;
+
+void WatchSaveStep(const char* step, const std::string& /*file*/) {
+    s_saveWatch->steps.emplace_back(step);
+    std::vector<std::uint8_t> now = ReadBinaryFile(s_saveWatch->path);
+    if (now != s_saveWatch->before && now != s_saveWatch->after) {
+        s_saveWatch->torn.emplace_back(step);
+    }
+}
+
+TEST_F(ProfileStoreTest, ProfilesFileIsWholeAtEveryStepOfTheFirstSaveAfterARepair) {
+    std::vector<std::uint8_t> image = MakeImage(3);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
+    WriteProfiles(image);
+    CProfileStore store;
+    store.SetSaveAtExit(false);
+    ASSERT_EQ(store.GetProfileCount(), 3);
+    SaveWatch watch{ProfilesPath(), image, ImageOf(store), {}, {}};
+    s_saveWatch = &watch;
+    SetSaveStepHook(&WatchSaveStep);
+    bool saved = store.Save();
+    SetSaveStepHook(nullptr);
+    s_saveWatch = nullptr;
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(watch.steps, (std::vector<std::string>{"copy kept", "temporary file created", "temporary file written",
+                                                     "temporary file flushed", "file replaced"}));
+    EXPECT_TRUE(watch.torn.empty()) << "no whole profiles file after: " << watch.torn.front();
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), image);
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), ImageOf(store));
+}
+
+// A damaged file removed by hand while the game runs leaves nothing to keep: the saves go on and put the
+// players back.
+TEST_F(ProfileStoreTest, DamagedFileRemovedDuringTheRunDoesNotStopTheSaves) {
+    std::vector<std::uint8_t> image = MakeImage(3);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
+    WriteProfiles(image);
+    CProfileStore store;
+    store.SetSaveAtExit(false);
+    std::filesystem::remove(ProfilesPath());
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), ImageOf(store));
+    EXPECT_FALSE(std::filesystem::exists(ProfilesPath() + ".bad"));
+    EXPECT_FALSE(m_host.LogContains("[E] "));
+}
+
+// What a save killed before its rename leaves: "profiles.dat.tmp.<pid>.<n>". Beside a missing profiles
+// file a whole one is the players' latest save: it is loaded, and the start's clean-up puts it in place
+// instead of removing it. A cut or foreign one is no save, and beside a profiles file every leftover goes.
+enum class Leftover { WHOLE_TWO, WHOLE_THREE, CUT, WRONG_VERSION };
+
+struct LeftoverFile {
+    Leftover contents;
+    bool own; // of this process (a save of its own, never a leftover)
+    int age;  // seconds before now, for which is newest
+};
+
+struct LeftoverCase {
+    const char* name;
+    bool profilesFile; // a profiles file with one player is there
+    std::vector<LeftoverFile> temps;
+    bool madeAfterLoad; // the temporary files appear only after the store loaded
+    int players;        // loaded
+    int removed;        // by the clean-up
+    int placed;         // the players of the profiles file after the clean-up (-1: no profiles file)
+    int left;           // temporary files still there
+};
+
+class LeftoverSaveTest : public ProfileStoreTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverSaveTest, WholeSaveBesideAMissingFileIsUsedAndKept) {
+    const LeftoverCase& c = GetParam();
+    std::string folder = m_folder.Path() + "/Hollowmere/Runeweave 2";
+    std::filesystem::create_directories(folder);
+    if (c.profilesFile) {
+        WriteProfiles(MakeImage(1));
+    }
+    auto makeTemps = [&]() {
+        int n = 0;
+        for (const LeftoverFile& temp : c.temps) {
+            std::vector<std::uint8_t> bytes = MakeImage(temp.contents == Leftover::WHOLE_TWO ? 2 : 3);
+            if (temp.contents == Leftover::CUT) {
+                bytes.resize(5000);
+            } else if (temp.contents == Leftover::WRONG_VERSION) {
+                RecordBytes::WriteU32(bytes.data(), ProfilesFileHeader::OFFSET_VERSION, 278);
+            }
+            int pid = temp.own ? ::getpid() : ::getpid() + 1;
+            std::string name = "profiles.dat.tmp." + std::to_string(pid) + "." + std::to_string(++n);
+            std::string path = m_folder.Write("Hollowmere/Runeweave 2/" + name, bytes);
+            ASSERT_TRUE(SetFileLastWriteTime(path, OsFileTime{1700000000 - temp.age, 0}));
+        }
+    };
+    if (!c.madeAfterLoad) {
+        makeTemps();
+    }
+    CProfileStore store;
+    store.SetSaveAtExit(false);
+    EXPECT_EQ(store.GetProfileCount(), c.players);
+    EXPECT_EQ(m_host.LogContains("the whole save"), !c.profilesFile && c.players > 0);
+    if (c.madeAfterLoad) {
+        makeTemps();
+    }
+    EXPECT_EQ(store.RemoveLeftoverSaves(), c.removed);
+    std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
+    if (c.placed < 0) {
+        EXPECT_FALSE(std::filesystem::exists(ProfilesPath()));
+    } else {
+        EXPECT_EQ(file, MakeImage(c.placed));
+    }
+    int left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left += entry.path().filename() != "profiles.dat";
+    }
+    EXPECT_EQ(left, c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LeftoverSaveTest,
+    ::testing::Values(
+        LeftoverCase{"WholeSaveBesideAMissingFile", false, {{Leftover::WHOLE_THREE, false, 0}}, false, 3, 0, 3, 0},
+        LeftoverCase{"NewestOfTwoWholeSaves",
+                     false,
+                     {{Leftover::WHOLE_THREE, false, 5}, {Leftover::WHOLE_TWO, false, 60}},
+                     false,
+                     3,
+                     1,
+                     3,
+                     0},
+        LeftoverCase{"CutSave", false, {{Leftover::CUT, false, 0}}, false, 0, 1, -1, 0},
+        LeftoverCase{"WrongVersion", false, {{Leftover::WRONG_VERSION, false, 0}}, false, 0, 1, -1, 0},
+        LeftoverCase{"OwnSave", false, {{Leftover::WHOLE_THREE, true, 0}}, false, 0, 0, -1, 1},
+        LeftoverCase{"BesideTheProfilesFile", true, {{Leftover::WHOLE_THREE, false, 0}}, false, 1, 1, 1, 0},
+        LeftoverCase{"WholeSaveFoundOnlyAtTheCleanUp", false, {{Leftover::WHOLE_THREE, false, 0}}, true, 0, 0, -1, 1}),
+    [](const ::testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
 struct DamagedHeader {
     const char* name;
+    int named; // records 0..named-1 hold a player
     std::int32_t count;
     std::int32_t current;
     int expectedCount;
@@ -382,7 +529,7 @@ class DamagedHeaderTest : public ProfileStoreTest, public ::testing::WithParamIn
 
 TEST_P(DamagedHeaderTest, IsRepairedOnLoad) {
     const DamagedHeader& c = GetParam();
-    std::vector<std::uint8_t> image = MakeImage(ProfilesFileImage::MAX_PROFILES);
+    std::vector<std::uint8_t> image = MakeImage(c.named);
     RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, c.count);
     RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_CURRENT_INDEX, c.current);
     WriteProfiles(image);
@@ -403,12 +550,13 @@ TEST_P(DamagedHeaderTest, IsRepairedOnLoad) {
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, DamagedHeaderTest,
-    ::testing::Values(DamagedHeader{"CountAboveTen", 11, 0, 10, "[W] Profiles file holds a profile count of 11"},
-                      DamagedHeader{"HugeCount", 0x7FFFFFFF, 0, 10, "[W] Profiles file holds a profile count of"},
-                      DamagedHeader{"NegativeCount", -3, 0, 10, "[W] Profiles file holds a profile count of -3"},
-                      DamagedHeader{"CurrentPastCount", 4, 7, 4, "[W] Profiles file names profile 7 as current"},
-                      DamagedHeader{"CurrentNegative", 4, -1, 4, "[W] Profiles file names profile -1 as current"},
-                      DamagedHeader{"CurrentWithNoPlayers", 0, 2, 0, "[W] Profiles file names profile 2 as current"}),
+    ::testing::Values(DamagedHeader{"CountAboveTen", 10, 11, 0, 10, "[W] Profiles file holds a profile count of 11"},
+                      DamagedHeader{"HugeCount", 10, 0x7FFFFFFF, 0, 10, "[W] Profiles file holds a profile count of"},
+                      DamagedHeader{"NegativeCount", 10, -3, 0, 10, "[W] Profiles file holds a profile count of -3"},
+                      DamagedHeader{"CurrentPastCount", 4, 4, 7, 4, "[W] Profiles file names profile 7 as current"},
+                      DamagedHeader{"CurrentNegative", 4, 4, -1, 4, "[W] Profiles file names profile -1 as current"},
+                      DamagedHeader{"CurrentWithNoPlayers", 0, 0, 2, 0,
+                                    "[W] Profiles file names profile 2 as current"}),
     [](const ::testing::TestParamInfo<DamagedHeader>& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileStoreTest, UnterminatedNameIsCutAtFifteenCharacters) {
@@ -437,6 +585,146 @@ TEST_F(ProfileStoreTest, DamagedCountKeepsTheNamedPlayersAndTheNextOneIsAddedAft
     EXPECT_EQ(store.GetProfile(2)->GetName(), "P3");
     EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), image) << "the damaged file is kept as it was";
 }
+
+// A count that does not match the records: every record that holds a name or a player's progress up to
+// the last named one stays a player, in the file's order; empty records among them are left out; a
+// player's record without a name gets one. Each record carries its own score, so the test sees the
+// progress travel with its player, and a new player afterwards takes a fresh record.
+struct PlayerCountCase {
+    const char* name;
+    std::vector<std::string> records; // "" an empty record, "?" progress without a name, else a name
+    std::int32_t count;
+    std::int32_t current;
+    std::vector<std::string> players; // afterwards, in order
+    std::vector<int> from;            // the file record each player comes from
+    int expectedCurrent;
+    const char* logLine;
+};
+
+class PlayerCountTest : public ProfileStoreTest, public ::testing::WithParamInterface<PlayerCountCase> {};
+
+std::int32_t ScoreOf(int record) {
+    return 1000 * (record + 1);
+}
+
+TEST_P(PlayerCountTest, KeepsEveryPlayerAndTheNextNewOneTakesAFreshRecord) {
+    const PlayerCountCase& c = GetParam();
+    std::vector<std::uint8_t> image = MakeImage(0);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, c.count);
+    RecordBytes::WriteI32(image.data(), ProfilesFileHeader::OFFSET_CURRENT_INDEX, c.current);
+    for (std::size_t i = 0; i < c.records.size(); ++i) {
+        std::uint8_t* record = image.data() + RECORD_START + PlayerProfile::SIZE * i;
+        if (!c.records[i].empty()) {
+            RecordBytes::WriteI32(record, PlayerProfile::OFFSET_TOTAL_SCORE, ScoreOf(static_cast<int>(i)));
+        }
+        if (!c.records[i].empty() && c.records[i] != "?") {
+            std::memcpy(record, c.records[i].c_str(), c.records[i].size());
+        }
+    }
+    WriteProfiles(image);
+    const int players = static_cast<int>(c.players.size());
+    {
+        CProfileStore store;
+        EXPECT_TRUE(m_host.LogContains(c.logLine)) << c.logLine;
+        ASSERT_EQ(store.GetProfileCount(), players);
+        EXPECT_EQ(store.GetCurrentIndex(), c.expectedCurrent);
+        for (int i = 0; i < players; ++i) {
+            EXPECT_EQ(store.GetProfile(i)->GetName(), c.players[i]) << "player " << i;
+            EXPECT_EQ(store.GetProfile(i)->GetTotalScore(), ScoreOf(c.from[i])) << "player " << i;
+            EXPECT_EQ(store.FindProfile(c.players[i]), i);
+        }
+        for (int i = players; i < ProfilesFileImage::MAX_PROFILES; ++i) {
+            const PlayerProfile& left = store.GetImage().profiles[i];
+            EXPECT_TRUE(left.GetName().empty()) << "no name is left past the players: record " << i;
+        }
+        EXPECT_EQ(store.CreateProfile("NEW"), players);
+        for (int i = 0; i < players; ++i) {
+            EXPECT_EQ(store.GetProfile(i)->GetTotalScore(), ScoreOf(c.from[i])) << "player " << i << " kept";
+        }
+    }
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), image) << "the damaged file is kept as it was";
+    std::vector<std::uint8_t> saved = ReadBinaryFile(ProfilesPath());
+    ASSERT_EQ(saved.size(), IMAGE_SIZE);
+    EXPECT_EQ(RecordBytes::ReadI32(saved.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT), players + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, PlayerCountTest,
+    ::testing::Values(
+        PlayerCountCase{"CountBelowTheNamed",
+                        {"ADA1", "BOB2", "CY3"},
+                        1,
+                        2,
+                        {"ADA1", "BOB2", "CY3"},
+                        {0, 1, 2},
+                        2,
+                        "[W] Profiles file holds a profile count of 1; 3 is used"},
+        PlayerCountCase{"CountZeroWithNamed",
+                        {"ADA1", "BOB2", "CY3"},
+                        0,
+                        0,
+                        {"ADA1", "BOB2", "CY3"},
+                        {0, 1, 2},
+                        0,
+                        "[W] Profiles file holds a profile count of 0; 3 is used"},
+        PlayerCountCase{"CountAboveTheNamed",
+                        {"ADA1", "BOB2", "CY3"},
+                        10,
+                        5,
+                        {"ADA1", "BOB2", "CY3"},
+                        {0, 1, 2},
+                        0,
+                        "[W] Profiles file holds a profile count of 10; 3 is used"},
+        PlayerCountCase{"NegativeCountWithAGap",
+                        {"A", "B", "", "D"},
+                        -1,
+                        3,
+                        {"A", "B", "D"},
+                        {0, 1, 3},
+                        2,
+                        "[W] Profiles file holds a profile count of -1; 3 is used"},
+        PlayerCountCase{"EmptyRecordInsideTheCount",
+                        {"A", "", "C"},
+                        3,
+                        2,
+                        {"A", "C"},
+                        {0, 2},
+                        1,
+                        "[W] Profiles file: profile 1 is empty and no player; the players after it move up"},
+        PlayerCountCase{"EmptyRecordBeforeANamedOnePastTheCount",
+                        {"A", "", "", "", "", "Ghost"},
+                        1,
+                        0,
+                        {"A", "Ghost"},
+                        {0, 5},
+                        0,
+                        "[W] Profiles file holds a profile count of 1; 2 is used"},
+        PlayerCountCase{"CountedRecordWithoutAName",
+                        {"A", "?", "C"},
+                        3,
+                        1,
+                        {"A", "Player 2", "C"},
+                        {0, 1, 2},
+                        1,
+                        "[W] Profiles file: profile 1 holds a player's record without a name; it is named "
+                        "\"Player 2\""},
+        PlayerCountCase{"NamelessRecordBeforeANamedOnePastTheCount",
+                        {"A", "?", "C"},
+                        1,
+                        0,
+                        {"A", "Player 2", "C"},
+                        {0, 1, 2},
+                        0,
+                        "it is named \"Player 2\""},
+        PlayerCountCase{"GivenNameIsNotTaken",
+                        {"?", "Player 1"},
+                        2,
+                        0,
+                        {"Player 2", "Player 1"},
+                        {0, 1},
+                        0,
+                        "profile 0 holds a player's record without a name; it is named \"Player 2\""}),
+    [](const ::testing::TestParamInfo<PlayerCountCase>& info) { return std::string(info.param.name); });
 
 struct DamagedField {
     const char* name;
