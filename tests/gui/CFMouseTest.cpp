@@ -79,10 +79,13 @@ TEST_F(MouseTest, LeftButtonStateMachine) {
     }
 }
 
+// A button event ends its frame's input, so both buttons act in one frame only where one of them needs
+// no event of that frame: here the left button, held when the focus went (no frame runs without it), is
+// reported released in the frame of the right press that comes with the focus's return.
 TEST_F(MouseTest, LeftWinsWhenBothButtonsAct) {
-    Run({[this] { m_host->ButtonDown(1); },
+    Run({[this] { m_host->ButtonDown(1); }, [this] { m_host->LoseFocus(); },
          [this] {
-             m_host->ButtonUp(1);
+             m_host->GainFocus();
              m_host->ButtonDown(2);
          },
          [this] { m_host->ButtonUp(2); }});

@@ -3,6 +3,7 @@
 // functions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "tests/sdl/CSdlTestHost.h"
@@ -300,14 +301,91 @@ TEST_F(SdlInputTest, SecondClickOfADoubleClickCarriesTheRepeatFlag) {
     }
 }
 
-TEST_F(SdlInputTest, PressAndReleaseInOneFrameReportThePressNotHeld) {
-    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5);
-    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 5);
-    std::vector<FrameInput> frames = Frames(2);
-    EXPECT_EQ(frames[0].key, HOST_KEY_RBUTTON);
-    EXPECT_FALSE(frames[0].held[HOST_KEY_RBUTTON]);
-    ASSERT_NE(FindEvent(frames[0], HOST_EVENT_MBUTTONDOWN), nullptr) << "every press leaves its record";
-    EXPECT_EQ(frames[1].key, 0);
+// A button press or release ends its frame's batch: that frame reads the pointer where the button went
+// down or up, and whatever came after it (motion, keys, the other button, window events) comes in the
+// next frames, in order.
+TEST_F(SdlInputTest, AButtonEventEndsItsFramesBatch) {
+    struct Read {
+        int key;
+        bool leftHeld;
+        float x;
+        std::vector<int> events; // the record types, in order
+    };
+    const struct {
+        const char* name;
+        std::function<void()> push;
+        std::vector<Read> frames;
+    } cases[] = {
+        {"motion after a press: the press's frame reads the press point",
+         [&] {
+             PushMotion(100, 50);
+             PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 120, 50);
+             PushMotion(135, 50);
+             PushMotion(150, 50);
+         },
+         {{HOST_KEY_LBUTTON, true, 120, {HOST_EVENT_MOUSEMOVE, HOST_EVENT_MOUSEMOVE, HOST_EVENT_MBUTTONDOWN}},
+          {0, true, 150, {HOST_EVENT_MOUSEMOVE, HOST_EVENT_MOUSEMOVE}},
+          {0, true, 150, {}}}},
+        {"press, release and a move away in one batch",
+         [&] {
+             PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 120, 50);
+             PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 120, 50);
+             PushMotion(300, 50);
+         },
+         {{HOST_KEY_LBUTTON, true, 120, {HOST_EVENT_MBUTTONDOWN}},
+          {0, false, 120, {HOST_EVENT_MBUTTONUP}},
+          {0, false, 300, {HOST_EVENT_MOUSEMOVE}}}},
+        {"a double click in one batch: a frame for each press and release",
+         [&] {
+             PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 120, 50, 1);
+             PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 120, 50, 1);
+             PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 120, 50, 2);
+             PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 120, 50, 2);
+         },
+         {{HOST_KEY_LBUTTON, true, 120, {HOST_EVENT_MBUTTONDOWN}},
+          {0, false, 120, {HOST_EVENT_MBUTTONUP}},
+          {HOST_KEY_LBUTTON, true, 120, {HOST_EVENT_MBUTTONDOWN}},
+          {0, false, 120, {HOST_EVENT_MBUTTONUP}}}},
+        {"a key typed after a press is the next frame's key",
+         [&] {
+             PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 120, 50);
+             PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
+             PushKey(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A);
+             PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 120, 50);
+         },
+         {{HOST_KEY_LBUTTON, true, 120, {HOST_EVENT_MBUTTONDOWN}},
+          {'A', false, 120, {HOST_EVENT_KEYDOWN, HOST_EVENT_KEYUP, HOST_EVENT_MBUTTONUP}},
+          {0, false, 120, {}}}},
+        {"the focus lost after a press lets the button go in the frame after it",
+         [&] {
+             PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 120, 50);
+             PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+             PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+         },
+         {{HOST_KEY_LBUTTON, true, 120, {HOST_EVENT_MBUTTONDOWN}}, {0, false, 120, {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.push();
+        std::vector<FrameInput> frames = Frames(static_cast<int>(c.frames.size()));
+        ASSERT_EQ(frames.size(), c.frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            EXPECT_EQ(frames[i].key, c.frames[i].key);
+            EXPECT_EQ(frames[i].held[HOST_KEY_LBUTTON], c.frames[i].leftHeld);
+            EXPECT_FLOAT_EQ(frames[i].x, c.frames[i].x);
+            std::vector<int> types;
+            for (const HostInputEvent& e : frames[i].events) {
+                types.push_back(e.type);
+                if (e.type == HOST_EVENT_MBUTTONDOWN || e.type == HOST_EVENT_MBUTTONUP) {
+                    EXPECT_FLOAT_EQ(e.x, c.frames[i].x) << "a button's record is at the pointer of its frame";
+                }
+            }
+            EXPECT_EQ(types, c.frames[i].events);
+        }
+        PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 120, 50);
+        Frames(1);
+    }
 }
 
 TEST_F(SdlInputTest, WheelStepsAreRecorded) {

@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -30,26 +29,18 @@
 #include "engine/gui/CFSlider.h"
 #include "game/play/dialogs/CYesNo.h"
 #include "game/play/records/PlayerProfile.h"
-#include "game/play/records/ProfilesFile.h"
-#include "game/play/records/RecordBytes.h"
 #include "game/shell/CGameEntry.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/COptions.h"
 #include "platform/host/sdl/CSdlHost.h"
 #include "platform/os/COsInstanceLock.h"
+#include "tests/sdl/CGameInProcess.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr int FRAME_LIMIT = 6000; // far more than any step takes
-
-std::function<bool()> s_stop;
-
-bool StepFrame() {
-    bool quit = CFEngine::FrameFunc();
-    return quit || (s_stop && s_stop());
-}
+constexpr int FRAME_LIMIT = CGameInProcess::FRAME_LIMIT;
 
 // Polls until `file` exists or the child `pid` has ended (60 s at most); true when the file came. A
 // child that ended is reaped, its exit code in *ended.
@@ -73,15 +64,13 @@ class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         COsInstanceLock::SetLockFolder(m_folder.Path());
-        std::filesystem::copy_file(std::string(RW_GAME_DIR) + "/effects/effects.as", m_folder.File("effects.as"));
         PlayerProfile player;
         player.InitNew("Ada");
         m_folder.Write("data/Hollowmere/Runeweave 2/profiles.dat", OnePlayerProfilesFile(player, true));
         m_display = XOpenDisplay(nullptr);
     }
     void TearDown() override {
-        s_stop = nullptr;
-        m_entry.reset();
+        m_game.reset();
         COsInstanceLock::SetLockFolder("");
         if (m_display != nullptr) {
             XCloseDisplay(m_display);
@@ -89,32 +78,16 @@ protected:
     }
 
     CSdlHost* Host() const { return CSdlHost::Get(); }
-    CFEngine* Engine() const { return m_entry->GetEngine(); }
-    // Runs the host's frame loop until `done` holds after a frame; false when the game quit first or
-    // the frames ran out.
-    bool RunUntil(const std::function<bool()>& done) {
-        int frames = 0;
-        bool reached = false;
-        s_stop = [&] {
-            reached = done();
-            return reached || ++frames >= FRAME_LIMIT;
-        };
-        Host()->SetStateFunc(HOST_FUNC_FRAME, StepFrame);
-        Host()->Start();
-        s_stop = nullptr;
-        return reached;
-    }
-    void RunFrames(int n) {
-        int left = n;
-        RunUntil([&] { return --left <= 0; });
-    }
+    CFEngine* Engine() const { return m_game->Engine(); }
+    bool RunUntil(const std::function<bool()>& done) { return m_game->RunUntil(done); }
+    void RunFrames(int n) { m_game->RunFrames(n); }
     // Where a logical point (800x600) lies on the X screen: the window shows the logical screen 1:1.
     void ToScreen(float x, float y, int* rx, int* ry) {
         Window child = 0;
         XTranslateCoordinates(m_display, XWindowOf(), DefaultRootWindow(m_display), static_cast<int>(x),
                               static_cast<int>(y), rx, ry, &child);
     }
-    Window XWindowOf() const { return m_xWindow; }
+    Window XWindowOf() const { return m_game->XWindow(); }
     void PointerTo(float x, float y) {
         int rx = 0;
         int ry = 0;
@@ -146,25 +119,14 @@ protected:
     }
     // Start-up, the keyboard's focus on the window, and the main menu; null when it never came.
     CMainMenu* StartToTheMenu() {
-        m_entry = std::make_unique<CGameEntry>();
-        m_entry->SetGameFolder(RW_GAME_DIR);
-        m_entry->SetLogFile(m_folder.File("game.log"));
-        m_entry->SetScriptFile(m_folder.File("effects.as"));
-        if (!m_entry->StartUp()) {
+        m_game = std::make_unique<CGameInProcess>(m_folder.Path());
+        if (!m_game->StartUp()) {
             return nullptr;
         }
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(Host()->GetWindow(), &info) != SDL_TRUE) {
-            return nullptr;
-        }
-        m_xWindow = info.info.x11.window;
         // Without a window manager the keyboard goes where the focus is put.
-        XSetInputFocus(m_display, m_xWindow, RevertToParent, CurrentTime);
+        XSetInputFocus(m_display, XWindowOf(), RevertToParent, CurrentTime);
         XSync(m_display, False);
-        CMainMenu* menu = nullptr;
-        RunUntil([&] { return (menu = dynamic_cast<CMainMenu*>(Engine()->GetScreen())) != nullptr; });
-        return menu;
+        return m_game->WaitForTheMenu();
     }
     // Options opened from the menu with a click; null when it never opened.
     COptions* OpenOptions(CMainMenu* menu) {
@@ -188,12 +150,7 @@ protected:
         PointerTo(x + w / 2 + travel * 1.2f, y + h / 2);
         Button(false);
     }
-    std::int32_t StoredMusic() const {
-        std::vector<std::uint8_t> file = ReadBinaryFile(m_folder.Path() + "/data/Hollowmere/Runeweave 2/profiles.dat");
-        return file.size() == ProfilesFileImage::SIZE
-                   ? RecordBytes::ReadI32(file.data() + ProfilesFileHeader::SIZE, PlayerProfile::OFFSET_MUSIC_VOLUME)
-                   : -1;
-    }
+    std::int32_t StoredMusic() const { return CGameInProcess::StoredMusicVolume(m_folder.Path() + "/data"); }
 
     CTempFolder m_folder;
     CEnvironmentVariable m_data{"XDG_DATA_HOME", m_folder.Path() + "/data"};
@@ -202,8 +159,7 @@ protected:
     CEnvironmentVariable m_unfocused{"RW2_RUN_UNFOCUSED", "1"};
     CWorkingDirectory m_cwd{"."};
     Display* m_display = nullptr;
-    Window m_xWindow = 0;
-    std::unique_ptr<CGameEntry> m_entry;
+    std::unique_ptr<CGameInProcess> m_game;
 };
 
 TEST_F(SettingsWindowTest, OptionsFollowAltEnterOkSavesAtOnceAndExitYesEndsWithTheVolumeKept) {
@@ -243,7 +199,7 @@ TEST_F(SettingsWindowTest, OptionsFollowAltEnterOkSavesAtOnceAndExitYesEndsWithT
     RunUntil([&] { return ++frames > FRAME_LIMIT / 2; });
     EXPECT_LE(frames, FRAME_LIMIT / 2) << "the frame loop ended by itself";
     EXPECT_TRUE(Engine()->IsQuitting());
-    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+    EXPECT_EQ(m_game->Entry()->ShutDown(), CGameEntry::EXIT_OK);
     EXPECT_EQ(StoredMusic(), PlayerProfile::MAX_VOLUME);
 }
 

@@ -56,6 +56,7 @@ void CHostInput::ButtonDown(int key, bool repeat) {
     }
     m_held[key] = true;
     m_button = key;
+    m_batchClosed = true;
     Push(HOST_EVENT_MBUTTONDOWN, key, repeat ? HOST_EVENT_FLAG_REPEAT : 0, 0, 0);
 }
 
@@ -64,6 +65,7 @@ void CHostInput::ButtonUp(int key) {
         return;
     }
     m_held[key] = false;
+    m_batchClosed = true;
     Push(HOST_EVENT_MBUTTONUP, key, 0, 0, 0);
 }
 
@@ -94,6 +96,7 @@ void CHostInput::EndFrame() {
         down = false;
     }
     m_queue.clear();
+    m_batchClosed = false;
 }
 
 int CHostInput::GetKey() const {

@@ -6,6 +6,10 @@
 // that frame, and Shift, Ctrl and Alt read as held while a key pressed with them is handed out, so a chord pressed and
 // let go within one frame still counts once. The event queue holds a record for every input event
 // (the mouse manager takes the button presses) and is cleared when the frame ends.
+// A mouse button going down or up ends the frame's input: the game reads the pointer once a frame, so
+// the frame of a press or a release must see the pointer where it happened. The hosts stop feeding
+// the batch there and hand everything that came after it (motion, keys, further buttons, window
+// events) to the next frames, in the order it came.
 #pragma once
 
 #include <deque>
@@ -28,7 +32,12 @@ public:
     // host sets them from the keyboard before each batch, the headless host leaves them 0.
     void SetLockFlags(int flags) { m_lockFlags = flags & LOCK_FLAG_MASK; }
 
-    // After the frame function: the frame's key is used up and any events not taken are dropped.
+    // True once a mouse button went down or up in this frame's batch: the host feeds nothing more to
+    // this frame and keeps what comes next for the next one.
+    bool IsBatchClosed() const { return m_batchClosed; }
+
+    // After the frame function: the frame's key is used up and any events not taken are dropped; the
+    // next batch is open.
     void EndFrame();
 
     int GetKey() const;
@@ -59,6 +68,7 @@ private:
     bool m_downThisFrame[256] = {};
     int m_lockFlags = 0;
     int m_button = 0; // the mouse button pressed in this frame, 0 when none
+    bool m_batchClosed = false;
     std::deque<QueuedKey> m_keys;
     float m_x = 0.0f;
     float m_y = 0.0f;

@@ -2,6 +2,7 @@
 #include "platform/host/headless/CHeadlessHost.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/host/CLogger.h"
 #include "platform/host/common/HostMedia.h"
@@ -223,8 +224,14 @@ bool CHeadlessHost::RunOneFrame() {
     if (script != m_script.end()) {
         std::vector<Action> actions = std::move(script->second);
         m_script.erase(script);
-        for (const Action& action : actions) {
-            ApplyAction(action, &closed);
+        for (auto action = actions.begin(); action != actions.end(); ++action) {
+            if (m_input.IsBatchClosed()) {
+                // A button press or release ended the frame's input: the rest goes first in the next frame.
+                std::vector<Action>& next = m_script[m_frameCount + 1];
+                next.insert(next.begin(), std::make_move_iterator(action), std::make_move_iterator(actions.end()));
+                break;
+            }
+            ApplyAction(*action, &closed);
         }
     }
     ++m_frameCount;

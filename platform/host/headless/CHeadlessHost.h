@@ -127,6 +127,9 @@ public:
     bool IsFocused() const { return m_focused; }
 
     // ---- scripted input: actions for the frame with that number (0 = the first frame Start runs) ----
+    // As on the real host, a button press or release ends its frame's input: the actions scripted
+    // after it in that frame go first in the next frame, in order (a move before a press is read by the
+    // press's frame, a move after it by the next one).
     void At(int frame, const Action& action);
     // Shorthands for the next frame to run.
     void KeyDown(int key) { At(m_frameCount, Action{Action::KEY_DOWN, key}); }

@@ -607,8 +607,14 @@ bool CSdlHost::PumpEvents() {
     bool closeRequested = false;
     UpdateWindowSize();
     m_input.SetLockFlags(CSdlKeyMap::LockFlags(static_cast<Uint16>(SDL_GetModState())));
+    // The window system's events are gathered once a frame and taken one by one. A button press or
+    // release ends the frame's batch: what came after it stays in SDL's queue, in order, ahead of what
+    // the next gathering adds, so the frame of a press sees the pointer where it was pressed. (Not
+    // SDL_PollEvent: it marks the end of each gathering in the queue, and a marker left behind would
+    // end the next frame's polling before anything new was gathered.)
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (!m_input.IsBatchClosed() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         switch (event.type) {
         case SDL_QUIT:
             closeRequested = true;

@@ -217,14 +217,17 @@ TEST_F(TutorialTest, TipTextClosesStepsThreeToNineButSeven) {
         Character()->ShowMessage(24, true);
         Character()->SetActive(false);
         Field()->SetTutorialStep(row.step);
+        // Each press is let go in a frame of its own before the next: a release ends its frame's input.
         for (const auto& point : outside) {
             Press(point[0], point[1]);
             EXPECT_EQ(Field()->GetTutorialStep(), row.step) << point[0] << "," << point[1];
+            Host()->RunFrames(1);
         }
         Press(151.0f, 61.0f);
         if (row.step == 7) {
             EXPECT_EQ(Field()->GetTutorialStep(), 7);
             EXPECT_FALSE(Character()->IsActive());
+            Host()->RunFrames(1);
             Field()->SetTutorialStep(0);
             Character()->SetActive(true);
             continue;
