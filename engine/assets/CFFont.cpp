@@ -48,7 +48,100 @@ int Available(const wchar_t* text, int n) {
     return i;
 }
 
+// A font file's header and glyph records, or why the file cannot be used: readError when it cannot be
+// read, else fault, the first fault of its bytes in the words of the font's log line ("is truncated").
+struct FontFileContents {
+    FontFileHeader header = {};
+    std::vector<FontFileGlyph> glyphs;
+    std::string readError;
+    std::string fault;
+};
+
+// Reads and checks the whole font file without making anything from it. A record that would make a
+// glyph must name one of the file's pages; all are checked before anything is made, so a damaged file
+// leaves a font empty rather than half built. `existing` (or null) is the glyph table of a font the file
+// is read into: a code that already has a glyph there takes nothing from the file.
+FontFileContents ReadFontFile(const char* file, const CFFont::Glyph* existing) {
+    FontFileContents contents;
+    std::vector<std::uint8_t> data;
+    contents.readError = "no file name";
+    if (file == nullptr || !ReadWholeFile(file, data, MAX_FONT_FILE_BYTES, &contents.readError)) {
+        return contents;
+    }
+    contents.readError.clear();
+    if (data.size() < sizeof(FONT_FILE_ID) || std::memcmp(data.data(), FONT_FILE_ID, sizeof(FONT_FILE_ID)) != 0) {
+        contents.fault = "is not font";
+        return contents;
+    }
+    if (data.size() < offsetof(FontFileHeader, lineTop)) {
+        contents.fault = "is truncated";
+        return contents;
+    }
+    if (data[offsetof(FontFileHeader, versionMajor)] != FONT_VERSION_MAJOR ||
+        data[offsetof(FontFileHeader, versionMinor)] != FONT_VERSION_MINOR) {
+        contents.fault = "has wrong version number";
+        return contents;
+    }
+    FontFileHeader& header = contents.header;
+    if (data.size() < sizeof(header)) {
+        contents.fault = "is truncated";
+        return contents;
+    }
+    std::memcpy(&header, data.data(), sizeof(header));
+    std::size_t glyphCount = header.glyphCount;
+    if (data.size() < sizeof(header) + glyphCount * sizeof(FontFileGlyph)) {
+        contents.fault = "is truncated";
+        return contents;
+    }
+    contents.glyphs.resize(glyphCount);
+    if (glyphCount > 0) {
+        std::memcpy(contents.glyphs.data(), data.data() + sizeof(header), glyphCount * sizeof(FontFileGlyph));
+    }
+    std::vector<bool> taken(CFFont::GLYPH_COUNT, false);
+    for (const FontFileGlyph& r : contents.glyphs) {
+        if (r.code == FONT_NO_GLYPH_CODE || taken[r.code] ||
+            (existing != nullptr && existing[r.code].sprite != nullptr)) {
+            continue;
+        }
+        taken[r.code] = true;
+        if (r.page >= header.pageCount) {
+            char fault[96];
+            std::snprintf(fault, sizeof(fault), "has glyph %u on page %u of %u pages", static_cast<unsigned>(r.code),
+                          static_cast<unsigned>(r.page), static_cast<unsigned>(header.pageCount));
+            contents.fault = fault;
+            return contents;
+        }
+    }
+    return contents;
+}
+
+// The name of page image `page` of a font file: the file's folder and base name, "_", three digits.
+std::string PageName(const char* file, std::size_t page) {
+    PathParts parts = SplitPath(file);
+    char name[PAGE_NAME_SIZE];
+    std::snprintf(name, sizeof(name), PAGE_NAME_FORMAT, parts.drive.c_str(), parts.folder.c_str(),
+                  parts.baseName.c_str(), static_cast<int>(page));
+    return name;
+}
+
 } // namespace
+
+std::string CFFont::CheckFile(const char* file) {
+    FontFileContents contents = ReadFontFile(file, nullptr);
+    if (!contents.readError.empty()) {
+        return "cannot be read (" + contents.readError + ")";
+    }
+    if (!contents.fault.empty()) {
+        return contents.fault;
+    }
+    for (std::size_t page = 0; page < contents.header.pageCount; ++page) {
+        std::string name = PageName(file, page);
+        if (GetPathKind(name) != OsPathKind::FILE) {
+            return "has no page image \"" + name + "\"";
+        }
+    }
+    return std::string();
+}
 
 CFFont::CFFont(const char* file) {
     m_hge = hgeCreate(HOST_VERSION);
@@ -70,67 +163,25 @@ CFFont::~CFFont() {
 
 bool CFFont::Load(const char* file) {
     const char* name = file != nullptr ? file : "";
-    std::vector<std::uint8_t> data;
-    std::string reason = "no file name";
-    if (file == nullptr || !ReadWholeFile(file, data, MAX_FONT_FILE_BYTES, &reason)) {
-        LOG.Error(m_hge, "Can't load data from file %s (%s)", name, reason.c_str());
+    FontFileContents contents = ReadFontFile(file, m_glyphs);
+    if (!contents.readError.empty()) {
+        LOG.Error(m_hge, "Can't load data from file %s (%s)", name, contents.readError.c_str());
         return false;
     }
-    if (data.size() < sizeof(FONT_FILE_ID) || std::memcmp(data.data(), FONT_FILE_ID, sizeof(FONT_FILE_ID)) != 0) {
-        LOG.Error(m_hge, "File %s is not font", name);
+    if (!contents.fault.empty()) {
+        LOG.Error(m_hge, "File %s %s", name, contents.fault.c_str());
         return false;
     }
-    if (data.size() < offsetof(FontFileHeader, lineTop)) {
-        LOG.Error(m_hge, "File %s is truncated", name);
-        return false;
-    }
-    if (data[offsetof(FontFileHeader, versionMajor)] != FONT_VERSION_MAJOR ||
-        data[offsetof(FontFileHeader, versionMinor)] != FONT_VERSION_MINOR) {
-        LOG.Error(m_hge, "File %s has wrong version number", name);
-        return false;
-    }
-    FontFileHeader header;
-    if (data.size() < sizeof(header)) {
-        LOG.Error(m_hge, "File %s is truncated", name);
-        return false;
-    }
-    std::memcpy(&header, data.data(), sizeof(header));
-    std::size_t glyphCount = header.glyphCount;
+    const FontFileHeader& header = contents.header;
+    const std::vector<FontFileGlyph>& records = contents.glyphs;
     std::size_t pageCount = header.pageCount;
-    if (data.size() < sizeof(header) + glyphCount * sizeof(FontFileGlyph)) {
-        LOG.Error(m_hge, "File %s is truncated", name);
-        return false;
-    }
-    std::vector<FontFileGlyph> records(glyphCount);
-    if (glyphCount > 0) {
-        std::memcpy(records.data(), data.data() + sizeof(header), glyphCount * sizeof(FontFileGlyph));
-    }
-
-    // A record that would make a glyph must name one of the file's pages; check them all before anything
-    // is created, so a damaged file leaves the font empty rather than half built.
-    std::vector<bool> taken(GLYPH_COUNT, false);
-    for (const FontFileGlyph& r : records) {
-        if (r.code == FONT_NO_GLYPH_CODE || taken[r.code] || m_glyphs[r.code].sprite != nullptr) {
-            continue;
-        }
-        taken[r.code] = true;
-        if (r.page >= pageCount) {
-            LOG.Error(m_hge, "File %s has glyph %u on page %u of %u pages", name, static_cast<unsigned>(r.code),
-                      static_cast<unsigned>(r.page), static_cast<unsigned>(pageCount));
-            return false;
-        }
-    }
 
     m_lineTop = header.lineTop;
     m_lineBottom = header.lineBottom;
     m_glyphGap = header.glyphGap;
-    PathParts parts = SplitPath(file);
     std::size_t firstPage = m_pages.size();
     for (std::size_t i = 0; i < pageCount; ++i) {
-        char pageName[PAGE_NAME_SIZE];
-        std::snprintf(pageName, sizeof(pageName), PAGE_NAME_FORMAT, parts.drive.c_str(), parts.folder.c_str(),
-                      parts.baseName.c_str(), static_cast<int>(i));
-        m_pages.push_back(m_hge->LoadTexture(pageName));
+        m_pages.push_back(m_hge->LoadTexture(PageName(file, i).c_str()));
     }
     for (const FontFileGlyph& r : records) {
         if (r.code == FONT_NO_GLYPH_CODE) {

@@ -45,6 +45,10 @@ public:
     // added, when the file cannot be read, is not a font, has another version than 2.0, ends before its
     // declared records or places a glyph on a page it does not have.
     bool Load(const char* file);
+    // Reads and checks the font file as Load does, and that each of its page images is there, without
+    // making a texture or a glyph and without a log line: "" for a usable font, else its first fault in
+    // a few words ("cannot be read (no such file)", "is truncated", "has no page image \"<name>\"").
+    static std::string CheckFile(const char* file);
 
     // Draws text at (x, y) in logical pixels; y is the baseline of the first line. alignment 0 centres
     // each line on x, 1 ends each line at x, anything else starts it at x. Line feeds start a new line

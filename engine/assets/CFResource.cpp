@@ -74,6 +74,8 @@ void CFResource::ClearDeclarations() {
     m_texts.clear();
     m_modules.clear();
     m_textLines.clear();
+    m_textFile.clear();
+    m_textFileFault.clear();
     m_particles.clear();
     m_currentModule = -1;
     m_rectMode = 0;

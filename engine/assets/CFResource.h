@@ -51,6 +51,7 @@ public:
     CFSprite* GetSprite(const char* name);
     CFSprite* GetSpriteByIndex(int index);
     int GetTextureCount() const { return static_cast<int>(m_textures.size()); }
+    int GetFontCount() const { return static_cast<int>(m_fonts.size()); }
     // Loads texture entry index unless it is loaded or its file is on the preload skip list.
     void PreloadTexture(int index);
     // Lets the host decode texture entry index ahead of its PreloadTexture, off the frame; nothing for an
@@ -88,6 +89,11 @@ public:
     // The key's text, or null; valid until the next SetText of that key.
     const wchar_t* GetText(const char* key);
     const std::vector<std::wstring>& GetTextLines() const { return m_textLines; }
+    // The text file the resource script named ("" when none), and why it gave no text lines: "" when it
+    // was read, else its fault in a few words ("cannot be read (no such file)", "is not in UTF-16 format").
+    const std::string& GetTextFile() const { return m_textFile; }
+    const std::string& GetTextFileFault() const { return m_textFileFault; }
+    int GetTextCount() const { return static_cast<int>(m_texts.size()); }
 
     // ---- what the resource script calls (declarations registered with the script engine) ----
     void AddPsiFile(ScriptString* name, ScriptString* file);
@@ -180,6 +186,8 @@ private:
     Hge* m_hge = nullptr;
     AngelScript::asIScriptEngine* m_script = nullptr;
     std::vector<std::wstring> m_textLines;
+    std::string m_textFile;
+    std::string m_textFileFault;
     std::vector<CFParticleEntry> m_particles;
     int m_refs = 1;
     int m_soundVolume = 100;

@@ -72,18 +72,23 @@ void CFResource::AddTextFileNamed(const std::string& file) {
         LOG.Warning(m_hge, "Text data already loaded");
         return;
     }
+    m_textFile = file;
+    m_textFileFault.clear();
     std::vector<std::uint8_t> data;
     std::string reason;
     if (!ReadWholeFile(file, data, MAX_TEXT_FILE_BYTES, &reason)) {
         LOG.Error(m_hge, "Can't load data from file %s (%s)", file.c_str(), reason.c_str());
+        m_textFileFault = "cannot be read (" + reason + ")";
         return;
     }
     if (data.size() < 3) {
         LOG.Warning(m_hge, "File %s too small", file.c_str());
+        m_textFileFault = "is too small";
         return;
     }
     if (static_cast<wchar_t>(data[0] | (data[1] << 8)) != BYTE_ORDER_MARK) {
         LOG.Error(m_hge, "File %s is not in UTF-16 format", file.c_str());
+        m_textFileFault = "is not in UTF-16 format";
         return;
     }
     std::wstring text;

@@ -101,6 +101,12 @@ CGameProcess::BoardFactory CGameProcess::s_boardFactory = &CGameProcess::CreateB
 CGameProcess::PartsFactory CGameProcess::s_partsFactory = &CInGameParts::Create;
 const std::vector<CBoardCell*> CGameProcess::s_noCells;
 
+std::string CGameProcess::BackgroundModule(int stage) {
+    char module[32];
+    std::snprintf(module, sizeof(module), "Background_%d", stage);
+    return module;
+}
+
 int CGameProcess::GetBonusNumber(int bonusKind) {
     switch (bonusKind) {
     case 2:
@@ -223,20 +229,18 @@ CGameProcess::CGameProcess(bool isDuel, int aiLevel)
         m_stageNumber = store->GetRecord().GetStage();
     }
 
-    char module[32];
-    std::snprintf(module, sizeof(module), "Background_%d", m_stageNumber);
+    const std::string module = BackgroundModule(m_stageNumber);
     // The modules the level's pieces draw from; loading one already loaded changes nothing.
     if (resources != nullptr) {
-        const char* modules[] = {
-            "Common",  "Field",      "Interface", "Potion", "DoviveZezuv", module, store->GetChipSetGroup().c_str(),
-            "Profile", "DuelOptions"};
-        for (const char* name : modules) {
+        for (const char* name : MODULES) {
             resources->LoadModule(name, -1);
         }
+        resources->LoadModule(module.c_str(), -1);
+        resources->LoadModule(store->GetChipSetGroup().c_str(), -1);
     }
     m_background = std::make_unique<CFAnimation>(m_backgroundLayer.get(), NO_POSITION, NO_POSITION);
     if (resources != nullptr) {
-        m_background->Load(resources, module, "main");
+        m_background->Load(resources, module.c_str(), "main");
     }
     m_background->MuteSound(true);
     m_background->SetVisible(true, true);

@@ -50,6 +50,10 @@ public:
     static constexpr float FPS_X = 530.0f;
     static constexpr float FPS_Y = 65.0f;
     static constexpr const char* FONT = "DATA/FONTS/font1.hmchst11";
+    // The modules every level's pieces and dialogs draw from, loaded when the screen is made; with them
+    // the stage's background (BackgroundModule) and chip set (CLevelStore::ChipSetGroupFor).
+    static constexpr const char* MODULES[] = {"Common",      "Field",   "Interface",  "Potion",
+                                              "DoviveZezuv", "Profile", "DuelOptions"};
 
     // A board of bonus kind 0 (regular or duel) or 1..5; null when the game has none for the kind.
     using BoardFactory = CLevelBase* (*)(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel);
@@ -96,6 +100,8 @@ public:
     static void SetPartsFactory(PartsFactory factory) { s_partsFactory = factory; }
     // The bonus number of a bonus kind: 2 -> 1, 3 -> 2, 1 -> 3; others unchanged.
     static int GetBonusNumber(int bonusKind);
+    // The module of a stage's background (stage 1..STAGE_COUNT): "Background_<stage>".
+    static std::string BackgroundModule(int stage);
     // The bonus number of the current record.
     static int GetBonusNumber();
     // Why the current level cannot be played, or an empty text when it can.

@@ -20,6 +20,7 @@
 #include "game/play/scene/PlayServices.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/CSelectSong.h"
+#include "game/shell/ShellServices.h"
 #include "platform/host/CLogger.h"
 
 constexpr CLogger LOG("AdventureMap");
@@ -27,15 +28,6 @@ constexpr CLogger LOG("AdventureMap");
 namespace {
 
 constexpr const char* MODULE = "ProgressMap";
-constexpr const char* MAP_MODULES[] = {"Common",
-                                       "Tooltips",
-                                       "ProgressMap",
-                                       "Just_a_quick_tour",
-                                       "window_of_the_congratulation_1",
-                                       "window_of_the_congratulation_2",
-                                       "window_of_the_congratulation_3",
-                                       "window_of_the_congratulation_4",
-                                       "window_of_the_congratulation_5"};
 constexpr int PANEL_OBJECT = 1;
 constexpr int ARROWS_OBJECT = 2;
 constexpr int LEVELS_OBJECT = 2;
@@ -69,14 +61,8 @@ CAdventureMap::CAdventureMap() {
     }
     m_frontLayer = new CFAnimationLayer();
     m_mapLayer = new CFAnimationLayer();
+    ShellServices::LoadModules(MODULES);
     CFResource* resources = PlayServices::Resources();
-    if (resources != nullptr) {
-        for (const char* module : MAP_MODULES) {
-            if (!resources->IsModuleLoaded(module)) {
-                resources->LoadModule(module, -1);
-            }
-        }
-    }
 
     m_scroll = 0.0f;
     m_pendingScroll = -SCROLL_LIMIT - m_scroll;

@@ -20,6 +20,16 @@ struct PlayerProfile;
 
 class CAdventureMap : public CFGuiScreen {
 public:
+    // The modules the map, its tour and its congratulation windows draw from, loaded when the map is made.
+    static constexpr const char* MODULES[] = {"Common",
+                                              "Tooltips",
+                                              "ProgressMap",
+                                              "Just_a_quick_tour",
+                                              "window_of_the_congratulation_1",
+                                              "window_of_the_congratulation_2",
+                                              "window_of_the_congratulation_3",
+                                              "window_of_the_congratulation_4",
+                                              "window_of_the_congratulation_5"};
     static constexpr int LEVEL_BUTTONS = 55; // 0-49 levels 1-50, 50-54 bonus levels 1-5
     static constexpr int REGULAR_BUTTONS = 50;
     static constexpr int LOCATIONS = 5;

@@ -20,7 +20,7 @@ constexpr int FIRST_CARD_INDEX = 2;
 } // namespace
 
 CBonusLevelSelector::CBonusLevelSelector() {
-    ShellServices::LoadModules({"Common", "BonusLevelWindow"});
+    ShellServices::LoadModules(MODULES);
     m_dialog.Load("BonusLevelWindow", "main", false);
     CFAnimation* window = m_dialog.GetLayout();
     window->Play(true);

@@ -12,6 +12,8 @@ class CFObject;
 
 class CBonusLevelSelector {
 public:
+    // The modules the window draws from, loaded when it is made.
+    static constexpr const char* MODULES[] = {"Common", "BonusLevelWindow"};
     static constexpr int STATE_SHOWING = CFDialog::PHASE_SHOWING;
     static constexpr int STATE_HIDING = CFDialog::PHASE_CLOSING;
     static constexpr int STATE_OPEN = CFDialog::PHASE_RUNNING;

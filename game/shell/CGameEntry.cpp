@@ -11,6 +11,7 @@
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/shell/CCheatKey.h"
+#include "game/shell/CDataSetCheck.h"
 #include "game/shell/CScreenFactory.h"
 #include "platform/host/CLogger.h"
 #include "platform/host/Hge.h"
@@ -23,9 +24,6 @@ namespace {
 constexpr int GAME_ICON_ID = 101;
 constexpr const char* GAME_TITLE = "Runeweave 2";
 constexpr const char* SETTINGS_FILE = "config.ini";
-// The modules the start itself shows: the splash and loading screens, the cursor and the main menu.
-constexpr const char* SPLASH_MODULE = "splash_screen";
-constexpr const char* START_MODULES[] = {SPLASH_MODULE, "cursor", "main_menu"};
 // The loading screen's background and progress bar, from the splash module.
 constexpr const char* LOADING_EFFECTS[] = {"background", "loading"};
 
@@ -82,18 +80,17 @@ bool CGameEntry::AcquireDataFolderLock() {
 }
 
 // A data set whose resource script yields nothing, or lacks a module or loading-screen effect the start
-// needs, would leave a window that never reaches the menu; the player is told why and the program ends.
+// needs, would leave a window that never reaches the menu; fonts or a text table that cannot be used
+// would leave every button and label blank. The player is told why and the program ends.
 bool CGameEntry::CheckDataSet() {
     CFResource* resources = m_engine->GetResources();
     std::string problem;
     if (resources == nullptr || !resources->WasScriptRun()) {
         problem = "the resource script yields nothing";
     } else {
-        for (const char* module : START_MODULES) {
-            if (resources->FindModule(module) == nullptr) {
-                problem = std::string("the resource script has no module \"") + module + "\"";
-                break;
-            }
+        std::string module = CDataSetCheck::FirstMissingModule(*resources);
+        if (!module.empty()) {
+            problem = "the resource script has no module \"" + module + "\"";
         }
         for (const char* effect : LOADING_EFFECTS) {
             if (problem.empty() && resources->FindEffect(SPLASH_MODULE, effect) == nullptr) {
@@ -103,7 +100,12 @@ bool CGameEntry::CheckDataSet() {
         }
     }
     if (problem.empty()) {
-        return true;
+        std::string fault = CDataSetCheck::FontAndTextFault(*resources);
+        if (fault.empty()) {
+            return true;
+        }
+        EndForDataSet(fault);
+        return false;
     }
     std::string firstError = resources != nullptr ? resources->GetFirstError() : std::string();
     EndForDataSet(problem + " (\"" + m_scriptFile + "\"" + (firstError.empty() ? "" : ", first error: ") + firstError +
@@ -225,13 +227,19 @@ bool CGameEntry::StartUp() {
     m_engine->m_renderEvent += MakeDelegate(m_cheatKey, &CCheatKey::Render);
     // 12. The level store reads the levels file and selects record 0.
     m_levels = new CLevelStore();
+    // Without every level, Play would lead back to the menu without a word.
+    std::string levelsFault = CDataSetCheck::LevelsFault(*m_levels);
+    if (!levelsFault.empty()) {
+        EndForDataSet(levelsFault);
+        return false;
+    }
     if (QuitRequested()) {
         return false;
     }
     // 13. The cursor: the game's own animated pointer when the option says so.
     CFMouse* mouse = m_engine->GetMouse();
     mouse->SetResources(m_engine->GetResources());
-    mouse->DefineCursor(0, "cursor", "custom");
+    mouse->DefineCursor(0, CURSOR_MODULE, "custom");
     mouse->SetCursorShape(0);
     mouse->SetCustomCursor(m_profiles->GetHeader()->IsCustomCursor());
     m_running = true;

@@ -18,6 +18,10 @@ class CGameEntry {
 public:
     static constexpr int EXIT_OK = 0;
     static constexpr int EXIT_FAILED = 1;
+    // The modules the start shows before any screen: the loading screen's (loaded whole at start) and the
+    // cursor's.
+    static constexpr const char* SPLASH_MODULE = "splash_screen";
+    static constexpr const char* CURSOR_MODULE = "cursor";
 
     CGameEntry();
     // Runs ShutDown when StartUp ran and ShutDown did not.
@@ -58,8 +62,9 @@ private:
     bool QuitRequested();
     // The lock beside the profiles folder; false when another copy holds it (this one ends at once).
     bool AcquireDataFolderLock();
-    // False, logged "[Fatal Error] ...", when the resource script yielded nothing or lacks a module
-    // or a loading-screen effect the start shows.
+    // False, logged "[Fatal Error] ...", when the resource script yielded nothing or lacks a module a
+    // screen loads or a loading-screen effect the start shows, or when a font or the text table it
+    // declares cannot be used.
     bool CheckDataSet();
     // False, logged "[Fatal Error] ..." naming the file, when a picture of the splash module (loaded
     // whole just before) could not be loaded.

@@ -20,13 +20,11 @@
 #include "game/shell/COptions.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/CSelectPlayer.h"
+#include "game/shell/ShellServices.h"
 
 namespace {
 
 constexpr int BUTTONS_OBJECT = 0;
-constexpr const char* FRONT_END_MODULES[] = {"Common",  "Tooltips",          "main_menu",  "credits",
-                                             "Profile", "Main_Menu_Options", "DuelOptions"};
-
 // Updates a dialog that reports closing through `closed`; deletes it once closed. True when it ran.
 template <typename Dialog>
 bool RunChild(Dialog*& dialog, float dt, bool (Dialog::*closed)() const) {
@@ -53,13 +51,7 @@ CMainMenu::CMainMenu() {
     m_engine = CFEngine::GetInstance();
     m_layer = new CFAnimationLayer();
     // The menu and its dialogs draw from these modules: their sprites are made when a module loads.
-    if (CFResource* resources = PlayServices::Resources()) {
-        for (const char* module : FRONT_END_MODULES) {
-            if (!resources->IsModuleLoaded(module)) {
-                resources->LoadModule(module, -1);
-            }
-        }
-    }
+    ShellServices::LoadModules(MODULES);
 
     CProfileStore* profiles = CProfileStore::GetInstance();
     PlayerProfile* current = profiles != nullptr ? profiles->GetCurrentProfile() : nullptr;

@@ -22,6 +22,9 @@ class CYesNo;
 
 class CMainMenu : public CFScreen {
 public:
+    // The modules the menu and its dialogs draw from, loaded when the menu is made.
+    static constexpr const char* MODULES[] = {"Common",  "Tooltips",          "main_menu",  "credits",
+                                              "Profile", "Main_Menu_Options", "DuelOptions"};
     static constexpr int MENU_MUSIC = 6;
     static constexpr int CREDITS_MUSIC = 7;
     static constexpr float MUSIC_FADE = 2.0f;

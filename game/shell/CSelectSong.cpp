@@ -19,7 +19,7 @@ constexpr int FIRST_SONG_OBJECT = 2;
 } // namespace
 
 CSelectSong::CSelectSong() {
-    ShellServices::LoadModules({"Common", "Song_replay"});
+    ShellServices::LoadModules(MODULES);
     m_dialog.Load("Song_replay", "main", false, false);
     // A missing part is logged by the lookup and left out.
     if (CFAnimation* panel = m_dialog.Child(PANEL_OBJECT, 0)) {

@@ -11,6 +11,8 @@ class CFObject;
 
 class CSelectSong {
 public:
+    // The modules the window draws from, loaded when it is made.
+    static constexpr const char* MODULES[] = {"Common", "Song_replay"};
     static constexpr int STATE_SHOWING = CFDialog::PHASE_SHOWING;
     static constexpr int STATE_HIDING = CFDialog::PHASE_CLOSING;
     static constexpr int STATE_OPEN = CFDialog::PHASE_RUNNING;

@@ -51,7 +51,7 @@ CSongs::CSongs(int song) {
 
     char effect[16];
     std::snprintf(effect, sizeof(effect), "main_%d", song + 1);
-    ShellServices::LoadModules({"Common", "songs"});
+    ShellServices::LoadModules(MODULES);
     m_song = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
     m_song->Load(PlayServices::Resources(), "songs", effect);
     m_song->SetVisible(true, true);

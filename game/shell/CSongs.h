@@ -18,6 +18,8 @@ class CFObjectController;
 
 class CSongs : public CFScreen {
 public:
+    // The modules the songs and their skip button draw from, loaded when the screen is made.
+    static constexpr const char* MODULES[] = {"Common", "songs"};
     static constexpr int SONG_COUNT = 6;
 
     // Marks song `song` (0..5) seen for the current player, plays ("songs", "main_<song + 1>") once on

@@ -45,7 +45,7 @@ CTrophyRoom::CTrophyRoom() {
     PlayerProfile* current = PlayServices::CurrentProfile();
     m_profile = current != nullptr ? current : NoPlayer();
     m_layer = new CFAnimationLayer();
-    ShellServices::LoadModules({"Common", "Tooltips", "TrophyRoom", "window_trophy_room"});
+    ShellServices::LoadModules(MODULES);
     CFResource* resources = PlayServices::Resources();
     m_room = new CFAnimation(m_layer, NO_POSITION, NO_POSITION);
     m_room->Load(resources, "TrophyRoom", "main");

@@ -19,6 +19,8 @@ class CFObjectController;
 
 class CTrophyRoom : public CFScreen {
 public:
+    // The modules the hall, its tooltips and its welcome window draw from, loaded when the room is made.
+    static constexpr const char* MODULES[] = {"Common", "Tooltips", "TrophyRoom", "window_trophy_room"};
     static constexpr int TROPHIES = PlayerProfile::TROPHY_COUNT;
     static constexpr int MEDALS = PlayerProfile::MEDAL_COUNT;
     static constexpr int REGULAR_LEVELS = 50;

@@ -16,12 +16,13 @@ constexpr int ALL_TRACKS = -1;
 
 } // namespace
 
-void LoadModules(std::initializer_list<const char*> modules) {
+void LoadModules(const char* const* modules, std::size_t count) {
     CFResource* resources = PlayServices::Resources();
     if (resources == nullptr) {
         return;
     }
-    for (const char* module : modules) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* module = modules[i];
         if (!resources->IsModuleLoaded(module)) {
             resources->LoadModule(module, -1);
         }

@@ -3,7 +3,7 @@
 // way out of a window whose closing button is missing from the data set.
 #pragma once
 
-#include <initializer_list>
+#include <cstddef>
 
 namespace ShellServices {
 
@@ -12,8 +12,13 @@ constexpr int MENU_MUSIC = 6;
 constexpr float MUSIC_FADE = 2.0f;
 constexpr float VOLUME_FADE = 0.5f;
 
-// Loads each module of the list that is not loaded yet (their sprites are made when a module loads).
-void LoadModules(std::initializer_list<const char*> modules);
+// Loads each of the `count` modules that is not loaded yet (their sprites are made when a module loads).
+void LoadModules(const char* const* modules, std::size_t count);
+// The same for a screen's list of modules.
+template <std::size_t N>
+void LoadModules(const char* const (&modules)[N]) {
+    LoadModules(modules, N);
+}
 // The current player's regular levels completed, or 0 without a player.
 int CompletedLevels();
 // Every ambience track fades out over 2 s; the music volume goes to the current player's over 0.5 s

@@ -193,7 +193,30 @@ TEST_F(CFFontTest, BadFilesAreRefusedWithTheirLogLine) {
         EXPECT_TRUE(Drawn([&] { font->DrawText(10, 10, L"abc", -1); }).empty());
         EXPECT_EQ(font->GetStringWidthW(L"abc"), 0);
         EXPECT_FALSE(font->Load(m_file.c_str()));
+        // The start's check finds the same fault, without a line of its own.
+        std::size_t lines = m_host->GetLog().GetLines().size();
+        std::string fault = CFFont::CheckFile(m_file.c_str());
+        if (c.layout != nullptr) {
+            EXPECT_EQ("[E] Font: File " + m_file + " " + fault, line);
+        } else {
+            EXPECT_EQ(fault.rfind("cannot be read (", 0), 0u) << fault;
+        }
+        EXPECT_EQ(m_host->GetLog().GetLines().size(), lines);
     }
+}
+
+// The start's check of a font also wants every page image the file names, and makes nothing.
+TEST_F(CFFontTest, CheckFileWantsEveryPageImage) {
+    FontLayout twoPages;
+    twoPages.pages = 2;
+    m_file = m_host.Folder().Write("font.hmchst11", FontBytes(twoPages));
+    std::size_t textures = m_host->GetTextureCount();
+    std::size_t lines = m_host->GetLog().GetLines().size();
+    EXPECT_EQ(CFFont::CheckFile(m_file.c_str()), "has no page image \"" + m_host.Folder().File("font_001.png") + "\"");
+    WritePage("font_001.png");
+    EXPECT_EQ(CFFont::CheckFile(m_file.c_str()), "");
+    EXPECT_EQ(m_host->GetTextureCount(), textures);
+    EXPECT_EQ(m_host->GetLog().GetLines().size(), lines);
 }
 
 TEST_F(CFFontTest, FirstRecordOfACodeWins) {

@@ -203,11 +203,17 @@ TEST_F(ResourceTest, TextFile) {
         std::vector<std::uint8_t> bytes;
         std::vector<std::pair<int, std::wstring>> texts; // number, text
         std::size_t lines;
-        const char* log; // a log line that must appear, or null for none at all
+        const char* log;        // a log line that must appear, or null for none at all
+        const char* fault = ""; // what the manager keeps for the start's check
     } cases[] = {
-        {"two bytes", {0xFF, 0xFE}, {}, 0, "[W] Resource: File t.txt too small"},
+        {"two bytes", {0xFF, 0xFE}, {}, 0, "[W] Resource: File t.txt too small", "is too small"},
         {"mark and one byte", {0xFF, 0xFE, 0x41}, {}, 0, nullptr},
-        {"no mark", Utf16File(L"$00001  x", false), {}, 0, "[E] Resource: File t.txt is not in UTF-16 format"},
+        {"no mark",
+         Utf16File(L"$00001  x", false),
+         {},
+         0,
+         "[E] Resource: File t.txt is not in UTF-16 format",
+         "is not in UTF-16 format"},
         {"escaped line feed", Utf16File(L"$00012  Hello\\nWorld\n$00012 x"), {{12, L"Hello\nWorld"}}, 13, nullptr},
         {"highest number sizes the table",
          Utf16File(L"$00500  last\n$00002  two"),
@@ -223,6 +229,8 @@ TEST_F(ResourceTest, TextFile) {
         m_host.Folder().Write("t.txt", c.bytes);
         CFResource* res = Make("r.AddTextFile(\"t.txt\");");
         EXPECT_EQ(res->GetTextLines().size(), c.lines) << c.name;
+        EXPECT_EQ(res->GetTextFile(), "t.txt");
+        EXPECT_EQ(res->GetTextFileFault(), c.fault) << c.name;
         for (const auto& text : c.texts) {
             ASSERT_LT(static_cast<std::size_t>(text.first), res->GetTextLines().size()) << c.name;
             EXPECT_EQ(res->GetTextLines()[static_cast<std::size_t>(text.first)], text.second) << c.name;
@@ -247,6 +255,7 @@ TEST_F(ResourceTest, TextFile) {
     for (const Refused& r : refused) {
         CFResource* res = Make("r.AddTextFile(\"" + std::string(r.file) + "\");");
         EXPECT_TRUE(res->GetTextLines().empty()) << r.file;
+        EXPECT_EQ(res->GetTextFileFault().rfind("cannot be read (", 0), 0u) << res->GetTextFileFault();
         EXPECT_EQ(CountLog(r.log), 1) << r.file;
     }
 }

@@ -358,7 +358,8 @@ TEST_F(GameExitPathTest, ReadOnlyDataFolderIsReportedAtStart) {
 }
 
 // A data set the start cannot use: the fatal line naming what is wrong and a failure status within
-// seconds, never a window that stays black.
+// seconds, never a window that stays black or a game that cannot be played (blank buttons and labels,
+// a Play that goes nowhere).
 TEST_F(GameExitPathTest, UnusableDataSetEndsTheStartWithinSeconds) {
     const std::string script = ReadTextFile(std::string(RW_GAME_DIR) + "/effects/effects.as");
     std::string withoutLoading = script;
@@ -367,30 +368,45 @@ TEST_F(GameExitPathTest, UnusableDataSetEndsTheStartWithinSeconds) {
     ASSERT_NE(loading, std::string::npos);
     withoutLoading.replace(loading, loadingEffect.size(), "CreateEffect(\"loadinq\"");
     const std::string empty;
+    const std::string garbage(32492, 'x');
     const std::string fatal = "[Fatal Error] Game: the data set cannot be used: ";
     const struct {
         const char* name;
         // The resource script in the game's own effects folder; null: the built one.
         const std::string* script;
-        bool withoutPictures;
+        // A file or folder of the game taken away (null: none), and written anew with these bytes (null:
+        // left away).
+        const char* file;
+        const std::string* bytes;
         std::string line;
     } cases[] = {
-        {"empty resource script", &empty, false, fatal + "the resource script yields nothing (\"effects/effects.as\""},
-        {"loading module missing", &withoutLoading, false,
+        {"empty resource script", &empty, nullptr, nullptr,
+         fatal + "the resource script yields nothing (\"effects/effects.as\""},
+        {"loading module missing", &withoutLoading, nullptr, nullptr,
          fatal + "the resource script has no effect \"loading\" in module \"splash_screen\" (\"effects/effects.as\""},
-        {"gfx folder missing", nullptr, true,
+        {"gfx folder missing", nullptr, "gfx", nullptr,
          fatal + "the picture \"gfx/splash_screen/background.png\" cannot be loaded"},
+        {"font removed", nullptr, "DATA/FONTS/font1.hmchst11", nullptr,
+         fatal + "the font file \"DATA/FONTS/font1.hmchst11\" cannot be read (no such file)"},
+        {"text table removed", nullptr, "data/texts/texts.txt", nullptr,
+         fatal + "the text table \"data/texts/texts.txt\" cannot be read (no such file)"},
+        {"levels file garbage", nullptr, "data/levels/levels.dat", &garbage,
+         fatal + "the levels file \"data/levels/levels.dat\" does not begin with \"RW2L\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_game = MakePrivateGameFolder(m_folder.File(c.name));
+        m_game = c.file != nullptr ? MakeGameFolderWithOwnCopy(m_folder.File(c.name), c.file)
+                                   : MakePrivateGameFolder(m_folder.File(c.name));
         if (c.script != nullptr) {
             std::filesystem::remove(m_game + "/effects");
             std::filesystem::create_directories(m_game + "/effects");
             m_folder.Write(std::string(c.name) + "/game/effects/effects.as", *c.script);
         }
-        if (c.withoutPictures) {
-            std::filesystem::remove(m_game + "/gfx");
+        if (c.file != nullptr) {
+            std::filesystem::remove_all(m_game + "/" + c.file);
+            if (c.bytes != nullptr) {
+                m_folder.Write(std::string(c.name) + "/game/" + c.file, *c.bytes);
+            }
         }
         auto start = std::chrono::steady_clock::now();
         pid_t pid = Launch();

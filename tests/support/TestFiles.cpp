@@ -89,6 +89,26 @@ std::string MakePrivateGameFolder(const std::string& parent) {
     return game;
 }
 
+std::string MakeGameFolderWithOwnCopy(const std::string& parent, const std::string& file) {
+    std::string game = MakePrivateGameFolder(parent);
+    fs::path built = RW_GAME_DIR;
+    fs::path own = game;
+    for (const fs::path& part : fs::path(file)) {
+        built /= part;
+        own /= part;
+        fs::remove(own);
+        if (!fs::is_directory(built)) {
+            fs::copy_file(built, own);
+            break;
+        }
+        fs::create_directory(own);
+        for (const auto& entry : fs::directory_iterator(built)) {
+            fs::create_symlink(entry.path(), own / entry.path().filename());
+        }
+    }
+    return game;
+}
+
 std::vector<std::uint8_t> ReadBinaryFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -60,6 +60,10 @@ std::string ReadTextFile(const std::string& path);
 // ("Runeweave 2.log") into a folder of its own and a test may take a part of the data set away;
 // returns its path.
 std::string MakePrivateGameFolder(const std::string& parent);
+// The same, with `file` (a path inside the game folder) a copy of its own and every folder on its way a
+// folder of links, so a test may damage or remove that one file without touching the built game (a
+// folder named so becomes a folder of links of its own); returns the game folder's path.
+std::string MakeGameFolderWithOwnCopy(const std::string& parent, const std::string& file);
 // A silent 8 kHz 8-bit mono WAV file of that length, for the host's channel model.
 std::vector<std::uint8_t> MakeSilentWav(double seconds);
 std::vector<std::uint8_t> ReadBinaryFile(const std::string& path);

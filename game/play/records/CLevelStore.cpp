@@ -18,20 +18,20 @@ constexpr const char* CHIP_SET_GROUP_FORMAT = "Items_%d";
 // Thousands of level records; a larger file is not a levels file and is not read into memory.
 constexpr std::size_t MAX_LEVELS_FILE_BYTES = 8u * 1024 * 1024;
 
-std::string ChipSetGroupName(int stage) {
+} // namespace
+
+CLevelStore* CLevelStore::s_instance = nullptr;
+
+std::string CLevelStore::ChipSetGroupFor(int stage) {
     char name[32];
     std::snprintf(name, sizeof(name), CHIP_SET_GROUP_FORMAT, stage);
     return name;
 }
 
-} // namespace
-
-CLevelStore* CLevelStore::s_instance = nullptr;
-
 CLevelStore::CLevelStore() {
     s_instance = this;
     std::memset(m_record.bytes, 0, sizeof(m_record.bytes));
-    m_chipSetGroup = ChipSetGroupName(1);
+    m_chipSetGroup = ChipSetGroupFor(1);
 
     Hge* hge = hgeCreate(HOST_VERSION);
     if (!Read(hge)) {
@@ -55,22 +55,27 @@ bool CLevelStore::Read(Hge* hge) {
     if (!ReadWholeFile(LEVELS_FILE, m_file, MAX_LEVELS_FILE_BYTES, &reason)) {
         if (GetFileSize(LEVELS_FILE) < 0) {
             PLAIN_LOG.Error(hge, "Levels file not found");
+            m_fault = "is missing";
         } else {
             PLAIN_LOG.Error(hge, "Levels file %s can't be read (%s)", LEVELS_FILE, reason.c_str());
+            m_fault = "cannot be read (" + reason + ")";
         }
         return false;
     }
     // The signature is checked before the version, so a foreign file is reported as such.
     if (m_file.size() < SIGNATURE_SIZE || std::memcmp(m_file.data(), SIGNATURE, SIGNATURE_SIZE) != 0) {
         PLAIN_LOG.Error(hge, "Levels file incorrect");
+        m_fault = m_file.empty() ? "is empty" : std::string("does not begin with \"") + SIGNATURE + "\"";
         return false;
     }
     if (m_file.size() < OFFSET_VERSION + 2 || RecordBytes::ReadU16(m_file.data(), OFFSET_VERSION) != FILE_VERSION) {
         PLAIN_LOG.Error(hge, "Levels file has wrong version");
+        m_fault = "has wrong version";
         return false;
     }
     if (m_file.size() < HEADER_SIZE) {
         PLAIN_LOG.Error(hge, "Levels file incorrect");
+        m_fault = "ends inside its header";
         return false;
     }
     m_levelCount = RecordBytes::ReadI32(m_file.data(), OFFSET_RECORD_COUNT);
@@ -80,6 +85,8 @@ bool CLevelStore::Read(Hge* hge) {
     if (m_levelCount < 0 || m_levelCount > wholeRecords) {
         PLAIN_LOG.Warning(hge, "Levels file announces %d records but holds %lld whole ones; only those are used",
                           m_levelCount, wholeRecords);
+        m_fault = "announces " + std::to_string(m_levelCount) + " records but holds " + std::to_string(wholeRecords) +
+                  " whole ones";
         m_usableCount = m_levelCount < 0 ? 0 : static_cast<int>(wholeRecords);
     } else {
         m_usableCount = m_levelCount;
@@ -112,7 +119,7 @@ void CLevelStore::Derive() {
             break;
         }
     }
-    m_chipSetGroup = ChipSetGroupName(m_record.GetStage());
+    m_chipSetGroup = ChipSetGroupFor(m_record.GetStage());
     // A low mark of 0 or less would leave the potion never low and never empty (the level could not
     // time out); one at half the potion or more would make it empty on the first frame.
     std::int32_t lowMark = m_record.GetPotionLowMark();

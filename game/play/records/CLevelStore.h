@@ -54,6 +54,11 @@ public:
     int GetLevelCount() const { return m_levelCount; }
     // The records that lie wholly inside the file and that the header announces; Select uses only these.
     int GetUsableCount() const { return m_usableCount; }
+    // The first fault found in the levels file, in a few words ("is missing", "has wrong version",
+    // "announces 58 records but holds 29 whole ones"), or "" when it was read whole and sound.
+    const std::string& GetFault() const { return m_fault; }
+    // The chip-set group of a stage (counted from 1): "Items_<stage>".
+    static std::string ChipSetGroupFor(int stage);
 
 private:
     static constexpr int DEFAULT_COLOUR_COUNT = 5;
@@ -71,6 +76,7 @@ private:
     std::string m_chipSetGroup;
     int m_levelCount = 0;
     int m_usableCount = 0;
+    std::string m_fault;
     // The whole file; records start at HEADER_SIZE. Empty when no usable file is held.
     std::vector<std::uint8_t> m_file;
 };

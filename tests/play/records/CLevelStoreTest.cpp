@@ -156,6 +156,7 @@ struct RefusedFile {
     const char* logLine;
     const char* notLogged;
     Special special = Special::NONE;
+    const char* fault = ""; // what the store says of the file
 };
 
 class LevelStoreRefusalTest : public LevelStoreTest, public ::testing::WithParamInterface<RefusedFile> {};
@@ -176,6 +177,7 @@ TEST_P(LevelStoreRefusalTest, RefusedFileLeavesAnEmptyStore) {
         EXPECT_FALSE(m_host.LogContains(c.notLogged));
     }
     EXPECT_EQ(store.GetLevelCount(), 0);
+    EXPECT_EQ(store.GetFault(), c.fault);
     store.Select(0);
     LevelRecord zero;
     std::memset(zero.bytes, 0, sizeof(zero.bytes));
@@ -186,29 +188,37 @@ TEST_P(LevelStoreRefusalTest, RefusedFileLeavesAnEmptyStore) {
 INSTANTIATE_TEST_SUITE_P(
     Files, LevelStoreRefusalTest,
     ::testing::Values(
-        RefusedFile{"Missing", false, {}, "[E] Levels file not found", nullptr},
+        RefusedFile{"Missing", false, {}, "[E] Levels file not found", nullptr, Special::NONE, "is missing"},
         RefusedFile{"WrongSignature", true, MakeFile({MakeRecord(0)}, 1, "RW2X"), "[E] Levels file incorrect",
-                    "wrong version"},
+                    "wrong version", Special::NONE, "does not begin with \"RW2L\""},
         RefusedFile{"WrongSignatureAndVersion", true, MakeFile({MakeRecord(0)}, 1, "LVLS", 0x0101),
-                    "[E] Levels file incorrect", "wrong version"},
+                    "[E] Levels file incorrect", "wrong version", Special::NONE, "does not begin with \"RW2L\""},
         // The signature is right, so the version is what is reported.
         RefusedFile{"WrongVersion", true, MakeFile({MakeRecord(0)}, 1, "RW2L", 0x0103),
-                    "[E] Levels file has wrong version", "incorrect"},
-        RefusedFile{"Empty", true, {}, "[E] Levels file incorrect", nullptr},
-        RefusedFile{"ShortHeader", true, {'R', 'W', '2', 'L', 0x02, 0x01, 1}, "[E] Levels file incorrect", nullptr},
+                    "[E] Levels file has wrong version", "incorrect", Special::NONE, "has wrong version"},
+        RefusedFile{"Empty", true, {}, "[E] Levels file incorrect", nullptr, Special::NONE, "is empty"},
+        RefusedFile{"ShortHeader",
+                    true,
+                    {'R', 'W', '2', 'L', 0x02, 0x01, 1},
+                    "[E] Levels file incorrect",
+                    nullptr,
+                    Special::NONE,
+                    "ends inside its header"},
         // Neither is read into memory, nor waited on.
         RefusedFile{"Huge",
                     false,
                     {},
                     "[E] Levels file data/levels/levels.dat can't be read (3221225472 bytes",
                     "not found",
-                    Special::HUGE_FILE},
+                    Special::HUGE_FILE,
+                    "cannot be read (3221225472 bytes, more than the 8388608 allowed)"},
         RefusedFile{"Fifo",
                     false,
                     {},
                     "[E] Levels file data/levels/levels.dat can't be read (not a regular file)",
                     "not found",
-                    Special::FIFO}),
+                    Special::FIFO,
+                    "cannot be read (not a regular file)"}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelStoreTest, HeaderAnnouncingMoreRecordsUsesOnlyWholeOnes) {
@@ -220,6 +230,7 @@ TEST_F(LevelStoreTest, HeaderAnnouncingMoreRecordsUsesOnlyWholeOnes) {
     EXPECT_TRUE(m_host.LogContains("[W] Levels file announces 5 records"));
     EXPECT_EQ(store.GetLevelCount(), 5);
     EXPECT_EQ(store.GetUsableCount(), 3);
+    EXPECT_EQ(store.GetFault(), "announces 5 records but holds 3 whole ones");
     store.Select(2);
     EXPECT_EQ(store.GetRecord().GetStage(), 3);
     store.Select(3); // would read the half record and past the file
@@ -238,6 +249,7 @@ TEST_F(LevelStoreTest, ExtraBytesAfterTheAnnouncedRecordsAreIgnored) {
     WriteLevels(MakeFile({MakeRecord(0), MakeRecord(1)}, 1));
     CLevelStore store;
     EXPECT_EQ(m_host->GetLog().GetLines().size(), 0u);
+    EXPECT_EQ(store.GetFault(), "");
     EXPECT_EQ(store.GetUsableCount(), 1);
     store.Select(1);
     EXPECT_EQ(store.GetRecord().GetStage(), 1);
