@@ -195,7 +195,8 @@ int ButtonGlow(int f)
 // A button visual with the parts the widgets play: "normal", "enter", "over" (a one-frame hold, replayed
 // every frame the pointer rests on it), "leave", "down", "up" and "disabled". Object 0 is the face (the
 // widget's rectangle comes from it), object 1 the hover glow, object 2 the label (text entry `label`, or
-// none with -1), centred on the instance position.
+// none with -1), centred on the instance position, its baseline 5 px below it so that a letter's
+// descender keeps clear of the face's frame.
 void ButtonVisual(CFResource@ r, string@ effect, ButtonFaces@ faces, int label, int depth)
 {
     ButtonVisualAt(r, effect, faces, label, depth, 0, 0);
@@ -232,9 +233,9 @@ void ButtonVisualAt(CFResource@ r, string@ effect, ButtonFaces@ faces, int label
         if (label < 0)
             Nothing(r, depth + 2);
         else if (f == 14)
-            Text(r, label, 160, 70, 60, 50, x, y + 7, depth + 2, KEY_HOLD);
+            Text(r, label, 160, 70, 60, 50, x, y + 5, depth + 2, KEY_HOLD);
         else
-            Text(r, label, 255, 48, 32, 20, x, y + (f == 10 ? 8 : 7), depth + 2, KEY_HOLD);
+            Text(r, label, 255, 48, 32, 20, x, y + 5, depth + 2, KEY_HOLD);
     }
 
     r.AddNamedPart("normal", 0, 0, 0);
@@ -510,6 +511,8 @@ void ModuleCommon(CFResource@ r)
     // the screens that use them (ButtonVisual with a text entry).
     @BUTTON_WIDE = AddButtonFaces(r, "button_wide", "gfx/common/button_wide.png", 200, 48);
     @BUTTON_MEDIUM = AddButtonFaces(r, "button_medium", "gfx/common/button_medium.png", 140, 40);
+    // Medium height, 20 px longer: for labels too long to keep clear of a medium face's studs.
+    @BUTTON_LONG = AddButtonFaces(r, "button_long", "gfx/common/button_long.png", 160, 40);
     @BUTTON_SMALL = AddButtonFaces(r, "button_small", "gfx/common/button_small.png", 48, 48);
     ButtonVisual(r, "button_wide", BUTTON_WIDE, TEXT_NONE, 100);
     ButtonVisual(r, "button_medium", BUTTON_MEDIUM, TEXT_NONE, 100);
@@ -530,13 +533,14 @@ void ModuleCommon(CFResource@ r)
     // The shared slider: ten steps along a 224-pixel groove.
     int sliderTexture = TextureOf(r, "slider", "gfx/common/slider.png");
     int sliderBody = r.AddSprite("slider_body", sliderTexture, 0, 0, 256, 32);
-    int sliderThumb = r.AddSprite("slider_thumb", sliderTexture, 256, 0, 32, 32);
-    int sliderFill = r.AddSprite("slider_fill", sliderTexture, 288, 10, 8, 12);
+    int sliderThumb = r.AddSprite("slider_thumb", sliderTexture, 264, 0, 32, 32);
+    int sliderFill = r.AddSprite("slider_fill", sliderTexture, 304, 10, 8, 12);
     SliderTrack(r, "slider_track", sliderBody, 256, 32, sliderThumb, 32, sliderFill, 8, 12, 112, 10, 100);
 }
 
 ButtonFaces@ BUTTON_WIDE;
 ButtonFaces@ BUTTON_MEDIUM;
+ButtonFaces@ BUTTON_LONG;
 ButtonFaces@ BUTTON_SMALL;
 int CHECKBOX_FIRST;
 int DIALOG_PANEL;
@@ -912,7 +916,7 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
             Text(r, TEXT_MANA_YOU, 255, 200, 225, 255, x, -36, 301, KEY_HOLD);
         r.CreateObjectGfx("label_opponent", 0);
         for (int f = 0; f < 7; f++)
-            Text(r, TEXT_MANA_OPPONENT, 255, 255, 190, 190, 72, -36, 301, KEY_HOLD);
+            Text(r, TEXT_MANA_OPPONENT, 255, 255, 190, 190, 76, -36, 301, KEY_HOLD);
     }
     r.AddNamedPart("normal", 0, 0, 0);
     r.AddNamedPart("add", 1, 6, 0);
@@ -1324,11 +1328,58 @@ float MapStopX(int i)
     return 350 * (i / 10) + 30 + (i % 10) * 32;
 }
 
-// The lantern bearer stands beside stone i on the side towards the middle of the map, so that he stays
-// on the map at both ends.
-float MapBearerX(int i)
+// The lantern bearer stands by stone i: at the nearest place to a step below the stone's right (towards
+// the map's middle) where his body (x -13..20, y -50..0 around his feet, the picture's hot spot) hides
+// no stone or shrine and keeps clear of the scroll arrows at the map's two ends (52 px). The places are
+// tried 4 px apart on square rings of growing size around that step, the side towards the middle first;
+// only the stones near stone i (six either way along the path) and the shrines can be in reach.
+float BEARER_LEFT = -13;
+float BEARER_RIGHT = 20;
+float BEARER_TOP = -50;
+float BEARER_EDGE = 52;
+
+bool BearerClear(int i, float x, float y)
 {
-    return MapStopX(i) < MAP_HALF_WIDTH ? MapStopX(i) + 24 : MapStopX(i) - 24;
+    if (x + BEARER_LEFT < BEARER_EDGE || x + BEARER_RIGHT > 2 * MAP_HALF_WIDTH - BEARER_EDGE)
+        return false;
+    int near = i < 50 ? i : (i - 50) * 10 + 3;
+    for (int j = near - 6; j < 55; j++)
+    {
+        if (j < 0 || (j > near + 6 && j < 50))
+            continue;
+        float half = j < 50 ? 18 : 22;
+        if (x + BEARER_RIGHT > MapStopX(j) - half && x + BEARER_LEFT < MapStopX(j) + half &&
+            y > MapStopY(j) - half && y + BEARER_TOP < MapStopY(j) + half)
+            return false;
+    }
+    return true;
+}
+
+// The bearer's feet by stone i, as an offset from the stone's centre: x for `axis` 0, y for 1.
+float MapBearerOffset(int i, int axis)
+{
+    float x = MapStopX(i);
+    float y = MapStopY(i);
+    float inward = x < MAP_HALF_WIDTH ? 1 : -1;
+    for (int d = 0; d < 80; d += 4)
+        for (int k = -d; k <= d; k += 4)
+            for (int side = 0; side < 4; side++)
+            {
+                float dx = inward * k;
+                float dy = 20.0 - d;
+                if (side == 0 || side == 1)
+                {
+                    dx = side == 0 ? inward * d : -inward * d;
+                    dy = 20.0 + k;
+                }
+                else if (side == 2)
+                    dy = 20.0 + d;
+                if (BearerClear(i, x + dx, y + dy))
+                    return axis == 0 ? dx : dy;
+            }
+    if (axis == 0)
+        return inward * 24;
+    return 10;
 }
 
 float MapStopY(int i)
@@ -1410,23 +1461,36 @@ void MapTooltips(CFResource@ r)
     Tooltip(r, "bt_songs", TEXT_MAP_TIP_FIRST + 12);
     for (int i = 0; i < 5; i++)
         Tooltip(r, "stage_descr_" + (i + 1), TEXT_STAGE_FIRST + 3 * i);
-    NumberTooltip(r, "level_descr", TEXT_LEVEL_WORD, TEXT_LEVEL_NUMBER);
-    NumberTooltip(r, "bonus_descr", TEXT_BONUS_WORD, TEXT_BONUS_NUMBER);
+    int level = r.AddSprite("tooltip_level", TextureOf(r, "tooltip_level", "gfx/tooltips/tooltip_level.png"), 0, 0,
+                            104, MAP_TOOLTIP_HEIGHT);
+    int bonus = r.AddSprite("tooltip_bonus", TextureOf(r, "tooltip_bonus", "gfx/tooltips/tooltip_bonus.png"), 0, 0,
+                            148, MAP_TOOLTIP_HEIGHT);
+    // "Level 50" spans 48 px left of the words' meeting point and 26 right, "Bonus level 5" 102 and 15.
+    NumberTooltip(r, "level_descr", level, 104, TEXT_LEVEL_WORD, TEXT_LEVEL_NUMBER, 11);
+    NumberTooltip(r, "bonus_descr", bonus, 148, TEXT_BONUS_WORD, TEXT_BONUS_NUMBER, 44);
 }
 
-// A tooltip of a word and a number beside it, meeting at the slip's centre.
-void NumberTooltip(CFResource@ r, string@ effect, int word, int number)
+// The slips of the level and bonus stones, each as wide as its longest text: the map places the tooltip
+// 3 px left of the stone's centre and 34 px above it (the button's top-left plus (17, -14)); the slip
+// stands centred over the stone, its foot 4 px clear of the stone's top.
+float MAP_TOOLTIP_HEIGHT = 36;
+
+// A map tooltip of a word and a number beside it, meeting `shift` px right of the stone's centre, so that
+// the widest pair stands centred on the slip.
+void NumberTooltip(CFResource@ r, string@ effect, int slip, float width, int word, int number, float shift)
 {
+    float x = 3;
+    float bottom = 34 - 20 - 4;
     r.CreateEffect(effect, 6, 180);
     r.CreateObjectGfx("panel", 0);
     for (int f = 0; f < 6; f++)
-        Pic(r, TOOLTIP_PANEL, 255 * f / 5, 0, TOOLTIP_DROP, TOOLTIP_WIDTH / 2, 0, 2000, KEY_HOLD);
+        Pic(r, slip, 255 * f / 5, x, bottom, width / 2, MAP_TOOLTIP_HEIGHT, 2000, KEY_HOLD);
     r.CreateObjectGfx("word", 0);
     for (int f = 0; f < 6; f++)
-        Text(r, word, 255 * f / 5, 48, 32, 20, -4, TOOLTIP_DROP + 32, 2001, KEY_HOLD);
+        Text(r, word, 255 * f / 5, 48, 32, 20, x + shift - 4, bottom - 13, 2001, KEY_HOLD);
     r.CreateObjectGfx("number", 0);
     for (int f = 0; f < 6; f++)
-        Text(r, number, 255 * f / 5, 48, 32, 20, 4, TOOLTIP_DROP + 32, 2001, KEY_HOLD);
+        Text(r, number, 255 * f / 5, 48, 32, 20, x + shift + 4, bottom - 13, 2001, KEY_HOLD);
 }
 
 // A map button visual: the button parts of ButtonVisual plus "finished" (frame 15, the gold face).
@@ -1618,7 +1682,8 @@ void ModuleProgressMap(CFResource@ r)
     r.CreateEffect("Zudude_Videv", 55, 55 * 100);
     r.CreateObjectGfx("bearer", 0);
     for (int i = 0; i < 55; i++)
-        Pic(r, bearer, 255, MapBearerX(i) - MAP_HALF_WIDTH, MapStopY(i) - MAP_HALF_HEIGHT + 10, 20, 60, 50, KEY_HOLD);
+        Pic(r, bearer, 255, MapStopX(i) + MapBearerOffset(i, 0) - MAP_HALF_WIDTH,
+            MapStopY(i) + MapBearerOffset(i, 1) - MAP_HALF_HEIGHT, 20, 60, 50, KEY_HOLD);
 
     r.CreateEffect("particle_fstlevel", 12, 720);
     r.CreateObjectGfx("burst", 0);
@@ -1652,9 +1717,9 @@ ButtonFaces@ MAP_ARROW;
 void ModuleCredits(CFResource@ r)
 {
     r.CreateModule("credits");
-    // The loading screen's landscape: the menu's own picture would show its empty button box behind
-    // the roll.
-    int texture = TextureOf(r, "credits_background", "gfx/splash_screen/background.png");
+    // The loading screen's landscape without its gold rules (the roll would cross them): the menu's own
+    // picture would show its empty button box behind the roll.
+    int texture = TextureOf(r, "credits_background", "gfx/menu/credits.png");
     int sky = r.AddSprite("credits_background", texture, 0, 0, 800, 600);
     int frames = 61;
     r.CreateEffect("list", frames, 24000);
@@ -1729,9 +1794,9 @@ void ModuleProfile(CFResource@ r)
     r.AddNamedPart("selected", 3, 3, 0);
     r.AddNamedPart("disabled", 4, 4, 0);
 
-    ButtonVisualAt(r, "bt_ok", BUTTON_MEDIUM, TEXT_OK, 3002, -165, 215);
-    ButtonVisualAt(r, "bt_new_player", BUTTON_MEDIUM, TEXT_BUTTON_NEW_PLAYER, 3002, 0, 215);
-    ButtonVisualAt(r, "bt_remove", BUTTON_MEDIUM, TEXT_BUTTON_REMOVE, 3002, 165, 215);
+    ButtonVisualAt(r, "bt_ok", BUTTON_LONG, TEXT_OK, 3002, -165, 215);
+    ButtonVisualAt(r, "bt_new_player", BUTTON_LONG, TEXT_BUTTON_NEW_PLAYER, 3002, 0, 215);
+    ButtonVisualAt(r, "bt_remove", BUTTON_LONG, TEXT_BUTTON_REMOVE, 3002, 165, 215);
 
     r.CreateEffect("select_player", DIALOG_STEPS * 2, DIALOG_STEPS * 2 * 30);
     DialogPanelObject(r, panelLarge, 560, 520, 3000);
@@ -2236,11 +2301,12 @@ void ModuleBackground(CFResource@ r, int stage)
 // "giggle_tutor_7" (the lesson again); "mouse_anim" points at the lesson's cell.
 
 int HINT_WINDOW;
+int HINT_WINDOW_TALL; // the same bubble 15 px taller, for a tip's three lines
 int TEXT_GO_ON;  // "Click here to go on", the third line of a tip that waits for a click
 ButtonFaces@ HINT_BUTTON;
 
 // A hint window of two lines (or of one line over the restart button). A tip that holds the board until
-// the player clicks inside its box (`waitsForClick`) says so on a third line; its two lines stand higher.
+// the player clicks inside its box (`waitsForClick`) says so on a third line, in the taller bubble.
 void HintWindow(CFResource@ r, string@ name, int line, bool withButton, bool waitsForClick = false)
 {
     int first = AddTextEntry(r, name + "_a", FONT_BODY, line, ALIGN_CENTER);
@@ -2250,12 +2316,13 @@ void HintWindow(CFResource@ r, string@ name, int line, bool withButton, bool wai
     r.CreateEffect(name, frames, frames * 40);
     r.CreateObjectGfx("panel", 0);
     for (int f = 0; f < frames; f++)
-        Pic(r, HINT_WINDOW, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, -115, -198,
-            135, 42, 1500, KEY_HOLD);
+        Pic(r, waitsForClick ? HINT_WINDOW_TALL : HINT_WINDOW,
+            f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, -115, -198, 140, 42, 1500,
+            KEY_HOLD);
     r.CreateObjectGfx("line1", 0);
     for (int f = 0; f < frames; f++)
         Text(r, first, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, 42, 27, 12, -115,
-             withButton ? -226 : (waitsForClick ? -223 : -218), 1501, KEY_HOLD);
+             waitsForClick ? -217 : -218, 1501, KEY_HOLD);
     if (withButton)
     {
         r.CreateObjectGfx("button", 0);
@@ -2269,13 +2336,13 @@ void HintWindow(CFResource@ r, string@ name, int line, bool withButton, bool wai
         r.CreateObjectGfx("line2", 0);
         for (int f = 0; f < frames; f++)
             Text(r, second, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, 42, 27, 12,
-                 -115, waitsForClick ? -200 : -194, 1501, KEY_HOLD);
+                 -115, -194, 1501, KEY_HOLD);
     }
     if (waitsForClick)
     {
         r.CreateObjectGfx("go_on", 0);
         for (int f = 0; f < frames; f++)
-            Text(r, TEXT_GO_ON, HintAlpha(f, steps), 125, 85, 40, -115, -176, 1501, KEY_HOLD);
+            Text(r, TEXT_GO_ON, HintAlpha(f, steps), 125, 85, 40, -115, -171, 1501, KEY_HOLD);
     }
     r.AddNamedPart("show", 0, steps - 1, 0);
     r.AddNamedPart("hide", steps, frames - 1, 0);
@@ -2318,7 +2385,7 @@ void HintQuestionWindow(CFResource@ r, string@ name, int line, string@ first, st
     r.CreateEffect(name, frames, frames * 40);
     r.CreateObjectGfx("panel", 0);
     for (int f = 0; f < frames; f++)
-        Pic(r, HINT_WINDOW, HintAlpha(f, steps), -115, -198, 135, 42, 1500, KEY_HOLD);
+        Pic(r, HINT_WINDOW, HintAlpha(f, steps), -115, -198, 140, 42, 1500, KEY_HOLD);
     HintLine(r, "line1", question, -219, frames, steps);
     HintButtonObject(r, "first", first, -175, -171, 70, frames, steps);
     HintButtonObject(r, "second", second, -55, -171, 70, frames, steps);
@@ -2339,7 +2406,7 @@ void HintLessonWindow(CFResource@ r, string@ name, int line, string@ replay)
     r.CreateEffect(name, frames, frames * 40);
     r.CreateObjectGfx("panel", 0);
     for (int f = 0; f < frames; f++)
-        Pic(r, HINT_WINDOW, HintAlpha(f, steps), -115, -198, 135, 42, 1500, KEY_HOLD);
+        Pic(r, HINT_WINDOW, HintAlpha(f, steps), -115, -198, 140, 42, 1500, KEY_HOLD);
     HintLine(r, "line1", first, -219, frames, steps);
     HintLine(r, "line2", second, -201, frames, steps);
     for (int k = 0; k < 3; k++)
@@ -2388,7 +2455,9 @@ void ModuleDoviveZezuv(CFResource@ r)
 {
     r.CreateModule("DoviveZezuv");
     int panel = TextureOf(r, "hint_window", "gfx/interface/hint_window.png");
-    HINT_WINDOW = r.AddSprite("hint_window", panel, 0, 0, 270, 85);
+    HINT_WINDOW = r.AddSprite("hint_window", panel, 0, 0, 280, 85);
+    int tallPanel = TextureOf(r, "hint_window_tall", "gfx/interface/hint_window_tall.png");
+    HINT_WINDOW_TALL = r.AddSprite("hint_window_tall", tallPanel, 0, 0, 280, 100);
     @HINT_BUTTON = AddButtonFaces(r, "hint_button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisual(r, "bt_restart", HINT_BUTTON, TEXT_RESTART, 1510);
     ButtonVisual(r, "bt_hint_yes", HINT_BUTTON, TEXT_YES, 1510);
@@ -2588,7 +2657,7 @@ void StatisticsWindow(CFResource@ r, string@ module, int title, int firstLabel, 
     r.CreateObjectGfx("title", 0);
     for (int f = 0; f < frames; f++)
         Text(r, title, f < 8 ? 255 * (f + 1) / 8 : (f < show ? 255 : 255 - 255 * (f - show + 1) / hide), 42, 27,
-             12, 0, -118, 1201, KEY_HOLD);
+             12, 0, -110, 1201, KEY_HOLD);
     for (int row = 0; row < rows; row++)
     {
         int start = 11 + row * 6;
@@ -2881,7 +2950,7 @@ void EndPicture(CFResource@ r, string@ name, int sprite, float x, float y, float
 // the line `line` above the name `name`, and OK.
 void NoticeWindow(CFResource@ r, string@ module, int title, int emblem, int line, int name)
 {
-    EndWindow(r, module, "main", 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_ok", TEXT_OK, "", TEXT_NONE,
+    EndWindow(r, module, "main", 12, "gfx/levelend/panel_notice.png", 460, 300, "bt_ok", TEXT_OK, "", TEXT_NONE,
               100);
     EndText(r, "title", title, 0, -98, 0); // clear of the panel's inner rule (y -128)
     int emblems = TextureOf(r, "end_emblems", "gfx/levelend/emblems.png");
@@ -3012,16 +3081,16 @@ void ModuleLevelEnd(CFResource@ r)
     int reason = AddTextEntry(r, "end_duel_reason_1", FONT_BODY, 2695, ALIGN_CENTER);
     for (int w = 2; w <= 5; w++)
         AddTextEntry(r, "end_duel_reason_" + w, FONT_BODY, 2694 + w, ALIGN_CENTER);
-    EndWindow(r, "end_duel_w1", "continue_game", 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_ok",
+    EndWindow(r, "end_duel_w1", "continue_game", 12, "gfx/levelend/panel_notice.png", 460, 300, "bt_ok",
               continueText, "", TEXT_NONE, 100);
-    EndText(r, "title", wonTitle, 0, -104, 0);
+    EndText(r, "title", wonTitle, 0, -98, 0);
     EndText(r, "reason", reason, 0, -30, 4);
     for (int w = 2; w <= 5; w++)
     {
         string name = "end_duel_w" + w;
-        EndWindow(r, name, name, 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_try_again", againText,
+        EndWindow(r, name, name, 12, "gfx/levelend/panel_notice.png", 460, 300, "bt_try_again", againText,
                   "bt_continue", leaveText, 100);
-        EndText(r, "title", lostTitle, 0, -104, 0);
+        EndText(r, "title", lostTitle, 0, -98, 0);
         EndText(r, "reason", reason + w - 1, 0, -20, 4);
     }
 
@@ -3033,9 +3102,9 @@ void ModuleLevelEnd(CFResource@ r)
             continue;
         int first = AddTextEntry(r, "duel_before_" + n + "_a", FONT_BODY, 2780 + n * 2 - 1, ALIGN_CENTER);
         int second = AddTextEntry(r, "duel_before_" + n + "_b", FONT_BODY, 2780 + n * 2, ALIGN_CENTER);
-        EndWindow(r, "Duel_Before_" + n, "main", 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_ok", TEXT_OK, "",
+        EndWindow(r, "Duel_Before_" + n, "main", 12, "gfx/levelend/panel_notice.png", 460, 300, "bt_ok", TEXT_OK, "",
                   TEXT_NONE, 100);
-        EndText(r, "title", duelTitle, 0, -104, 0);
+        EndText(r, "title", duelTitle, 0, -98, 0);
         EndText(r, "line1", first, 0, -40, 4);
         EndText(r, "line2", second, 0, -10, 4);
     }
@@ -3046,9 +3115,9 @@ void ModuleLevelEnd(CFResource@ r)
     {
         int first = AddTextEntry(r, "event_before_" + n + "_a", FONT_BODY, 2760 + n * 2 - 1, ALIGN_CENTER);
         int second = AddTextEntry(r, "event_before_" + n + "_b", FONT_BODY, 2760 + n * 2, ALIGN_CENTER);
-        EndWindow(r, "Event_Before_" + n, "main", 12, "gfx/levelend/panel_notice.png", 420, 300, "bt_ok", TEXT_OK,
+        EndWindow(r, "Event_Before_" + n, "main", 12, "gfx/levelend/panel_notice.png", 460, 300, "bt_ok", TEXT_OK,
                   "", TEXT_NONE, 100);
-        EndText(r, "title", eventTitle, 0, -104, 0);
+        EndText(r, "title", eventTitle, 0, -98, 0);
         EndText(r, "line1", first, 0, -40, 4);
         EndText(r, "line2", second, 0, -10, 4);
     }
@@ -3127,7 +3196,8 @@ void ModuleIngameMenu(CFResource@ r)
         AddTextEntry(r, "ingame_menu_track_" + (i + 1), FONT_BODY, 3712 + i, ALIGN_CENTER);
     int texture = TextureOf(r, "ingame_menu_panel", "gfx/profile/panel_tall.png");
     int panel = r.AddSprite("ingame_menu_panel", texture, 0, 0, 520, 440);
-    ButtonFaces@ faces = AddButtonFaces(r, "ingame_menu_button", "gfx/common/button_medium.png", 140, 40);
+    // Faces 20 px longer than the medium ones: the labels keep clear of the studs at both ends.
+    ButtonFaces@ faces = BUTTON_LONG;
     ButtonVisual(r, "bt_next_track", faces, nextLabel, 100);
     ButtonVisual(r, "bt_back", faces, backLabel, 100);
     ButtonVisual(r, "bt_main_menu", faces, mainLabel, 100);
@@ -3146,12 +3216,12 @@ void ModuleIngameMenu(CFResource@ r)
     DialogChild(r, "ambience", "Common", "slider_track", x, -48, 3002);
     DialogChild(r, "cursor", "Common", "checkbox", x - 112, 38, 3002);
     DialogChild(r, "main_menu", "Ingame_Menu", "bt_main_menu", 0, 168, 3002);
-    DialogChild(r, "back", "Ingame_Menu", "bt_back", -160, 168, 3002);
+    DialogChild(r, "back", "Ingame_Menu", "bt_back", -156, 168, 3002);
     DialogPanelObject(r, panel, 520, 440, 3000);
-    DialogChild(r, "quit_game", "Ingame_Menu", "bt_quit_game", 160, 168, 3002);
+    DialogChild(r, "quit_game", "Ingame_Menu", "bt_quit_game", 156, 168, 3002);
     DialogText(r, "title", title, 0, -172, 3001);
     DialogChild(r, "track", "Ingame_Menu", "track", x - 70, 2, 3002);
-    DialogChild(r, "next_track", "Ingame_Menu", "bt_next_track", x + 90, -6, 3002);
+    DialogChild(r, "next_track", "Ingame_Menu", "bt_next_track", x + 70, -6, 3002);
     DialogChild(r, "full_screen", "Common", "checkbox", x - 112, 78, 3002);
     DialogChild(r, "hints", "Common", "checkbox", x - 112, 118, 3002);
     for (int i = 0; i < 7; i++)
@@ -3201,7 +3271,7 @@ float RulesNameX(int n)
 {
     if (n == 3) return -155;
     if (n == 4) return -136;
-    if (n == 5) return -168;
+    if (n == 5) return -188;
     return -96;
 }
 
@@ -3209,7 +3279,7 @@ float RulesNameStep(int n)
 {
     if (n == 3) return 103;
     if (n == 4) return 81;
-    if (n == 5) return 84;
+    if (n == 5) return 94;
     return 216;
 }
 
@@ -3274,7 +3344,7 @@ void ModuleRulesScreen(CFResource@ r)
 void TutorialNote(CFResource@ r, string@ name, int slip, int first, float x, float y)
 {
     r.CreateObjectGfx(name + "_slip", 0);
-    Pic(r, slip, 240, x, y, 135, 42, 1901, KEY_HOLD);
+    Pic(r, slip, 240, x, y, 140, 42, 1901, KEY_HOLD);
     r.CreateObjectGfx(name + "_title", 0);
     Text(r, first, 255, 110, 40, 20, x, y - 10, 1902, KEY_HOLD);
     r.CreateObjectGfx(name + "_text", 0);
@@ -3302,7 +3372,7 @@ void ModuleTutorial(CFResource@ r)
     int giggleTexture = TextureOf(r, "tutorial_giggle", "gfx/background/giggle.png");
     int giggle = r.AddSprite("tutorial_giggle", giggleTexture, 0, 0, 120, 180);
     int slipTexture = TextureOf(r, "tutorial_slip", "gfx/interface/hint_window.png");
-    int slip = r.AddSprite("tutorial_slip", slipTexture, 0, 0, 270, 85);
+    int slip = r.AddSprite("tutorial_slip", slipTexture, 0, 0, 280, 85);
     ButtonFaces@ faces = AddButtonFaces(r, "tutorial_button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisualAt(r, "bt_close", faces, close, 1910, 325, 268);
 
@@ -3431,7 +3501,7 @@ void DeclareSongAndTrophyTexts(CFResource@ r)
     AddTextEntry(r, "Number of spell casts00", FONT_BODY, -1, ALIGN_RIGHT);
     AddTextEntry(r, "Number of completed levels00", FONT_BODY, -1, ALIGN_RIGHT);
     AddTextEntry(r, "Overall percentage of game completed00", FONT_BODY, -1, ALIGN_RIGHT);
-    TEXT_TROPHY_PERCENT = AddTextEntry(r, "trophy_room_percent", FONT_BODY, 5107, ALIGN_LEFT);
+    TEXT_TROPHY_PERCENT = AddTextEntry(r, "trophy_room_percent", FONT_BODY, 5107, ALIGN_RIGHT);
     TEXT_TROPHY_RANK = AddTextEntry(r, "You_rank_0000", FONT_TITLE, -1, ALIGN_CENTER);
     for (int n = 0; n < 19; n++)
     {
@@ -3762,7 +3832,8 @@ void ModuleSongReplay(CFResource@ r)
     int panel = r.AddSprite("replay_panel", TextureOf(r, "replay_panel", "gfx/songs/replay_panel.png"), 0, 0, 460,
                             470);
     ButtonFaces@ medium = AddButtonFaces(r, "button", "gfx/common/button_medium.png", 140, 40);
-    ButtonFaces@ wide = AddButtonFaces(r, "button_wide", "gfx/common/button_wide.png", 200, 48);
+    // The songs' names are longer than the wide faces hold clear of their studs.
+    ButtonFaces@ wide = AddButtonFaces(r, "button_broad", "gfx/common/button_broad.png", 220, 48);
     ButtonVisual(r, "bt_close", medium, TEXT_CLOSE, 1210);
     for (int s = 0; s < 6; s++)
         ButtonVisual(r, "bt_song_" + (s + 1), wide, TEXT_SONG_BUTTON_FIRST + s, 1210);
@@ -3856,10 +3927,11 @@ void ModuleTrophyRoom(CFResource@ r)
         r.CreateObjectGfx("label_" + i, 0);
         Text(r, TEXT_TROPHY_LABEL_FIRST + i, 255, 48, 32, 20, -356, 168 + 26 * i, 30, KEY_HOLD);
         r.CreateObjectGfx("value_" + i, 0);
-        Text(r, TEXT_TROPHY_VALUE_FIRST + i, 255, 120, 60, 10, 170, 168 + 26 * i, 30, KEY_HOLD);
+        // The percentage stands left of its "%" (16 px and a space), which ends where the other figures end.
+        Text(r, TEXT_TROPHY_VALUE_FIRST + i, 255, 120, 60, 10, i == 4 ? 149 : 170, 168 + 26 * i, 30, KEY_HOLD);
     }
     r.CreateObjectGfx("percent", 0);
-    Text(r, TEXT_TROPHY_PERCENT, 255, 120, 60, 10, 173, 272, 30, KEY_HOLD);
+    Text(r, TEXT_TROPHY_PERCENT, 255, 120, 60, 10, 170, 272, 30, KEY_HOLD);
 
     MapWindow(r, "window_trophy_room", TEXT_TROPHY_WELCOME_FIRST);
 }

@@ -1,6 +1,7 @@
 // A widget's tooltip.
 #include "engine/gui/CFTooltip.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/CFAnimation.h"
@@ -31,7 +32,34 @@ void CFTooltip::Show(CFResource* resource, const char* module, const char* effec
     } else {
         m_animation->SetPosition(std::round(m_x), std::round(m_y), true);
     }
+    KeepOnScreen();
     m_animation->Play(false);
+}
+
+void CFTooltip::KeepOnScreen() {
+    const int last = m_animation->GetFrameCount() - 1;
+    bool any = false;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    for (int object = 0; object < m_animation->GetObjectCount(); ++object) {
+        const CFVector size = m_animation->GetObjectSize(object, last);
+        if (size.x <= 0.0f || size.y <= 0.0f) {
+            continue;
+        }
+        const CFVector corner = m_animation->GetObjectTopLeft(object, last);
+        left = any ? std::min(left, corner.x) : corner.x;
+        top = any ? std::min(top, corner.y) : corner.y;
+        right = any ? std::max(right, corner.x + size.x) : corner.x + size.x;
+        bottom = any ? std::max(bottom, corner.y + size.y) : corner.y + size.y;
+        any = true;
+    }
+    if (!any) {
+        return;
+    }
+    const float dx = left < 0.0f ? -left : std::min(0.0f, SCREEN_WIDTH - right);
+    const float dy = top < 0.0f ? -top : std::min(0.0f, SCREEN_HEIGHT - bottom);
+    if (dx != 0.0f || dy != 0.0f) {
+        m_animation->SetPosition(m_animation->GetX() + std::round(dx), m_animation->GetY() + std::round(dy), true);
+    }
 }
 
 void CFTooltip::Hide() {

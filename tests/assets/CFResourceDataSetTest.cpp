@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/assets/CFFont.h"
 #include "engine/assets/CFResource.h"
+#include "engine/core/CFSprite.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -465,12 +468,68 @@ TEST_F(DataSetTest, NamesTheLevelEndUsesExist) {
 // and must lie inside the innermost picture of the same effect and frame that holds the key's position
 // (the panel, slip or bubble that shows it), less a margin for the panel's border. A text that no picture
 // holds must at least fit the screen.
-// Ink keeps clear of the edge of the picture it is written on, by the border of the parchment: a share of
-// its width (a wide panel has a wider frame), from BORDER to MAX_BORDER pixels.
+// Ink keeps clear of the edge of a picture whose frame is not in FRAME_LINES by the border of the
+// parchment: a share of its width (a wide panel has a wider frame), from BORDER to MAX_BORDER pixels.
 constexpr float BORDER = 6.0f;
 constexpr float MAX_BORDER = 18.0f;
 constexpr float BORDER_SHARE = 0.03f;
 constexpr float SCREEN_WIDTH = 800.0f;
+constexpr float SCREEN_HEIGHT = 600.0f;
+
+// The innermost line that the recipe of a framed picture (content/art) draws, in pixels in from the
+// picture's left, top, right and bottom sides: the ornaments a text or a widget must not touch. Ink and
+// the widgets laid on such a picture keep MARGIN clear of that line at its sides, about the width of a
+// letter (the recipes leave 10 px between a panel's gold band and its inner rule, and a caption 4 px from
+// the rule reads as touching it), and MARGIN_Y above and below, where a frame holds its lines tight by
+// design (a 40-px button face has 22.5 px inside its frame for the 17 px of a body line with its
+// descenders).
+struct FrameLines {
+    const char* file;
+    float left, top, right, bottom;
+    bool holdsWidgets; // a dialog's panel, on which buttons and sliders are laid
+};
+const FrameLines FRAME_LINES[] = {
+    // Dialog and window panels: the thin rule 10 px inside the gold band, which lies 11 px in (1.5 wide).
+    {"gfx/common/dialog.png", 22, 22, 22, 22, true},
+    {"gfx/profile/panel_large.png", 22, 22, 22, 22, true},
+    {"gfx/profile/panel_tall.png", 22, 22, 22, 22, true},
+    {"gfx/levelend/panel_tall.png", 22, 22, 22, 22, true},
+    {"gfx/levelend/panel_notice.png", 22, 22, 22, 22, true},
+    {"gfx/songs/replay_panel.png", 22, 22, 22, 22, true},
+    // Tooltip slips: the gold edge 5.75 px in (1.5 wide), the slip one pixel up in its picture.
+    {"gfx/tooltips/tooltip.png", 6.5, 5.5, 6.5, 7.5, false},
+    {"gfx/tooltips/tooltip_tall.png", 6.5, 5.5, 6.5, 7.5, false},
+    {"gfx/tooltips/tooltip_menu.png", 6.5, 5.5, 6.5, 7.5, false},
+    {"gfx/tooltips/tooltip_level.png", 6.5, 5.5, 6.5, 7.5, false},
+    {"gfx/tooltips/tooltip_bonus.png", 6.5, 5.5, 6.5, 7.5, false},
+    // The hint character's bubbles: a gold band 2 px wide with a dark line inside it, the band 4 px in at
+    // the sides, 3 at the top, 5 below.
+    {"gfx/interface/hint_window.png", 6.5, 5.5, 6.5, 7.5, false},
+    {"gfx/interface/hint_window_tall.png", 6.5, 5.5, 6.5, 7.5, false},
+    // Button faces: the gold band 6 px in (2.5 wide, the face half a pixel up) with a dark line inside
+    // it; the studs at both ends reach 19 px in.
+    {"gfx/common/button_wide.png", 19, 8.25, 19, 9.25, false},
+    {"gfx/common/button_medium.png", 19, 8.25, 19, 9.25, false},
+    {"gfx/common/button_long.png", 19, 8.25, 19, 9.25, false},
+    {"gfx/common/button_broad.png", 19, 8.25, 19, 9.25, false},
+};
+constexpr float MARGIN = 6.0f;
+constexpr float MARGIN_Y = 1.5f;
+// Labels that share a line stand at least this far apart, so two of them never read as one.
+// Two word spaces of the body font (a space is 5 px).
+constexpr float LABEL_GAP = 12.0f;
+
+// What the code writes into keys whose text the data set leaves empty, at its widest: the map's tooltip
+// numbers and the trophy room's figures.
+const std::map<std::string, std::wstring> WRITTEN_TEXTS = {
+    {"tooltips_Level00", L"50"},
+    {"tooltips_Bonus00", L"5"},
+    {"Trophy room_Score00", L"9,999,999"},
+    {"Trophy room_Longest cluster00", L"100"},
+    {"Number of spell casts00", L"999"},
+    {"Number of completed levels00", L"50"},
+    {"Overall percentage of game completed00", L"100"},
+};
 
 struct Box {
     float left = 0.0f;
@@ -479,11 +538,45 @@ struct Box {
     float bottom = 0.0f;
     float Area() const { return (right - left) * (bottom - top); }
     bool Holds(float x, float y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool Meets(const Box& other) const {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
+    Box Moved(float x, float y) const { return {left + x, right + x, top + y, bottom + y}; }
 };
 
-// The pictures drawn in `frame` of the effect, as boxes relative to the instance position.
-std::vector<Box> Pictures(CFResource* resources, const CFEffect& effect, int frame) {
-    std::vector<Box> boxes;
+// A picture drawn in a frame of an effect, relative to the instance position, and its frame lines when
+// FRAME_LINES knows its file.
+struct Picture {
+    Box box;
+    const FrameLines* lines = nullptr;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    // The inside of the frame's innermost line; the picture's own box when it has no known frame.
+    Box Inside() const {
+        if (lines == nullptr) {
+            return box;
+        }
+        return {box.left + lines->left * scaleX, box.right - lines->right * scaleX, box.top + lines->top * scaleY,
+                box.bottom - lines->bottom * scaleY};
+    }
+};
+
+const FrameLines* FrameLinesOf(CFResource* resources, const CFSpriteEntry& sprite) {
+    const CFTextureEntry* texture = resources->GetTextureEntry(sprite.texture);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    for (const FrameLines& lines : FRAME_LINES) {
+        if (texture->file == lines.file) {
+            return &lines;
+        }
+    }
+    return nullptr;
+}
+
+// The pictures drawn in `frame` of the effect.
+std::vector<Picture> Pictures(CFResource* resources, const CFEffect& effect, int frame) {
+    std::vector<Picture> pictures;
     for (const CFEffectObject& object : effect.objects) {
         if (object.type != OBJECT_GFX || frame >= static_cast<int>(object.keys.size())) {
             continue;
@@ -493,19 +586,23 @@ std::vector<Box> Pictures(CFResource* resources, const CFEffect& effect, int fra
         if (key.spriteIndex < 0 || sprite == nullptr || key.alpha == 0 || key.angle != 0.0f) {
             continue;
         }
-        Box box;
-        box.left = key.x - key.hotX * key.scaleX;
-        box.top = key.y - key.hotY * key.scaleY;
-        box.right = box.left + sprite->width * key.scaleX;
-        box.bottom = box.top + sprite->height * key.scaleY;
-        boxes.push_back(box);
+        Picture picture;
+        picture.box.left = key.x - key.hotX * key.scaleX;
+        picture.box.top = key.y - key.hotY * key.scaleY;
+        picture.box.right = picture.box.left + sprite->width * key.scaleX;
+        picture.box.bottom = picture.box.top + sprite->height * key.scaleY;
+        picture.lines = FrameLinesOf(resources, *sprite);
+        picture.scaleX = key.scaleX;
+        picture.scaleY = key.scaleY;
+        pictures.push_back(picture);
     }
-    return boxes;
+    return pictures;
 }
 
 // Where an effect is shown inside another: the parent effect and the place of the child in it.
 struct Placement {
     const CFEffect* parent = nullptr;
+    std::string parentName;
     float x = 0.0f;
     float y = 0.0f;
 };
@@ -519,7 +616,7 @@ std::map<std::string, std::vector<Placement>> Placements(CFResource* resources) 
                 for (const CFEffectObject::Substitution& child : object.substitutions) {
                     if (!object.keys.empty()) {
                         placements[child.module + "/" + child.effect].push_back(
-                            {&effect, object.keys.back().x, object.keys.back().y});
+                            {&effect, module.name + "/" + effect.name, object.keys.back().x, object.keys.back().y});
                     }
                 }
             }
@@ -530,15 +627,36 @@ std::map<std::string, std::vector<Placement>> Placements(CFResource* resources) 
 
 // The innermost picture of the effect that holds (x, y) in any of its frames, taken at full size (a
 // panel that grows in is measured grown); false when none holds it.
-bool InnermostPicture(CFResource* resources, const CFEffect& effect, float x, float y, Box* found) {
+bool InnermostPicture(CFResource* resources, const CFEffect& effect, float x, float y, Picture* found) {
     bool framed = false;
     for (int f = 0; f < effect.frameCount; ++f) {
-        for (const Box& box : Pictures(resources, effect, f)) {
-            if (box.Holds(x, y) && (!framed || box.Area() < found->Area() ||
-                                    (box.Area() > found->Area() && box.Holds(found->left, found->top)))) {
-                *found = box;
+        for (const Picture& picture : Pictures(resources, effect, f)) {
+            const Box& box = picture.box;
+            if (box.Holds(x, y) && (!framed || box.Area() < found->box.Area() ||
+                                    (box.Area() > found->box.Area() && box.Holds(found->box.left, found->box.top)))) {
+                *found = picture;
                 framed = true;
             }
+        }
+    }
+    return framed;
+}
+
+// The picture that frames a point of an effect: its own innermost picture, or for a page or note without
+// a panel of its own, the innermost picture of an effect that shows it (moved into the effect's place).
+bool FramingPicture(CFResource* resources, const CFEffect& effect, const std::vector<Placement>* shownIn, float x,
+                    float y, Picture* found) {
+    if (InnermostPicture(resources, effect, x, y, found)) {
+        return true;
+    }
+    bool framed = false;
+    for (const Placement& place : shownIn != nullptr ? *shownIn : std::vector<Placement>()) {
+        Picture outer;
+        if (InnermostPicture(resources, *place.parent, x + place.x, y + place.y, &outer) &&
+            (!framed || outer.box.Area() < found->box.Area())) {
+            outer.box = outer.box.Moved(-place.x, -place.y);
+            *found = outer;
+            framed = true;
         }
     }
     return framed;
@@ -552,81 +670,223 @@ std::string Narrow(const std::wstring& text) {
     return out;
 }
 
-TEST_F(DataSetTest, EveryTextLineFitsThePictureThatShowsIt) {
-    ASSERT_TRUE(m_resources->WasScriptRun());
-    for (const CModule& module : m_resources->GetModules()) {
-        m_resources->LoadModule(module.name.c_str(), -1);
+std::ostream& operator<<(std::ostream& out, const Box& box) {
+    return out << "x " << box.left << ".." << box.right << ", y " << box.top << ".." << box.bottom;
+}
+
+// One line of a text key as the font draws it: its ink from the left of its first glyph's advance to the
+// end of its last, and from the highest glyph top to the lowest glyph bottom.
+struct InkLine {
+    std::wstring text;
+    Box ink;
+};
+
+std::vector<InkLine> InkLines(CFFont* font, const CFTextEntry& entry, const std::wstring& text, float x, float y) {
+    std::vector<InkLine> lines;
+    std::wstringstream stream(text);
+    std::wstring line;
+    float baseline = y;
+    while (std::getline(stream, line, L'\n')) {
+        const float width = static_cast<float>(font->GetStringWidthW(line.c_str()));
+        float left = x;
+        if (entry.alignment == 0) {
+            left -= static_cast<float>(static_cast<int>(width) / 2);
+        } else if (entry.alignment == 1) {
+            left -= width;
+        }
+        Box ink{left, left + width, baseline, baseline};
+        for (wchar_t c : line) {
+            const CFFont::Glyph* glyph = font->GetGlyph(static_cast<u32>(c));
+            if (glyph != nullptr && glyph->sprite != nullptr && c != L' ') {
+                ink.top = std::min(ink.top, baseline - static_cast<float>(glyph->top));
+                ink.bottom =
+                    std::max(ink.bottom, baseline - static_cast<float>(glyph->top) + glyph->sprite->GetHeight());
+            }
+        }
+        lines.push_back({line, ink});
+        baseline += static_cast<float>(font->GetLineHeight() + entry.lineSpacing);
     }
-    const std::map<std::string, std::vector<Placement>> placements = Placements(m_resources);
-    int checked = 0;
-    for (const CModule& module : m_resources->GetModules()) {
-        for (const CFEffect& effect : module.effects) {
-            const auto shownIn = placements.find(module.name + "/" + effect.name);
-            for (const CFEffectObject& object : effect.objects) {
-                if (object.type != OBJECT_GFX) {
-                    continue;
-                }
-                // One report per text key and object: the first frame it overflows in.
-                bool reported = false;
-                for (std::size_t f = 0; f < object.keys.size() && !reported; ++f) {
-                    const CFFrameKey& key = object.keys[f];
-                    const CFTextEntry* entry = m_resources->GetTextEntry(key.textIndex);
-                    if (key.textIndex < 0 || entry == nullptr || key.alpha == 0) {
+    return lines;
+}
+
+// Every text of every effect, line by line, with the frame of the key and where it was found.
+struct PlacedText {
+    std::string where;
+    const CFEffect* effect = nullptr;
+    std::size_t frame = 0;
+    std::string key;
+    bool centred = false;
+    InkLine line;
+    bool framed = false;
+    Picture frameOf;
+};
+
+class DataSetLayoutTest : public DataSetTest {
+protected:
+    void SetUp() override {
+        DataSetTest::SetUp();
+        ASSERT_TRUE(m_resources->WasScriptRun());
+        for (const CModule& module : m_resources->GetModules()) {
+            m_resources->LoadModule(module.name.c_str(), -1);
+        }
+        m_placements = Placements(m_resources);
+    }
+
+    // Calls `visit` for each line of each text key (alpha above 0) of each object, frame by frame.
+    void ForEachText(const std::function<void(const PlacedText&)>& visit) {
+        for (const CModule& module : m_resources->GetModules()) {
+            for (const CFEffect& effect : module.effects) {
+                const auto shownIn = m_placements.find(module.name + "/" + effect.name);
+                for (const CFEffectObject& object : effect.objects) {
+                    if (object.type != OBJECT_GFX) {
                         continue;
                     }
-                    CFFont* font = m_resources->GetFontByIndex(entry->font);
-                    ASSERT_NE(font, nullptr) << entry->key;
-                    font->SetSpacing(entry->spacing);
-                    Box frame{0.0f, SCREEN_WIDTH, 0.0f, 0.0f};
-                    bool framed = InnermostPicture(m_resources, effect, key.x, key.y, &frame);
-                    // A page or note without a panel of its own is written on the panel of the effect
-                    // that shows it.
-                    if (!framed && shownIn != placements.end()) {
-                        for (const Placement& place : shownIn->second) {
-                            Box outer;
-                            if (InnermostPicture(m_resources, *place.parent, key.x + place.x, key.y + place.y,
-                                                 &outer) &&
-                                (!framed || outer.Area() < frame.Area())) {
-                                frame = {outer.left - place.x, outer.right - place.x, outer.top - place.y,
-                                         outer.bottom - place.y};
-                                framed = true;
-                            }
+                    for (std::size_t f = 0; f < object.keys.size(); ++f) {
+                        const CFFrameKey& key = object.keys[f];
+                        const CFTextEntry* entry = m_resources->GetTextEntry(key.textIndex);
+                        if (key.textIndex < 0 || entry == nullptr || key.alpha == 0) {
+                            continue;
                         }
+                        CFFont* font = m_resources->GetFontByIndex(entry->font);
+                        ASSERT_NE(font, nullptr) << entry->key;
+                        font->SetSpacing(entry->spacing);
+                        const auto written = WRITTEN_TEXTS.find(entry->key);
+                        const std::wstring& text = written != WRITTEN_TEXTS.end() ? written->second : entry->text;
+                        PlacedText placed;
+                        placed.where =
+                            module.name + "/" + effect.name + " object " + object.name + " frame " + std::to_string(f);
+                        placed.effect = &effect;
+                        placed.frame = f;
+                        placed.key = entry->key;
+                        placed.centred = entry->alignment == 0;
+                        placed.framed = FramingPicture(m_resources, effect,
+                                                       shownIn != m_placements.end() ? &shownIn->second : nullptr,
+                                                       key.x, key.y, &placed.frameOf);
+                        for (const InkLine& line : InkLines(font, *entry, text, key.x, key.y)) {
+                            placed.line = line;
+                            visit(placed);
+                        }
+                        font->SetSpacing(0);
                     }
-                    std::wstringstream lines(entry->text);
-                    std::wstring line;
-                    while (std::getline(lines, line, L'\n')) {
-                        const float width = static_cast<float>(font->GetStringWidthW(line.c_str()));
-                        float left = key.x;
-                        if (entry->alignment == 0) {
-                            left -= static_cast<float>(static_cast<int>(width) / 2);
-                        } else if (entry->alignment == 1) {
-                            left -= width;
-                        }
-                        ++checked;
-                        if (framed) {
-                            const float border =
-                                std::clamp(BORDER_SHARE * (frame.right - frame.left), BORDER, MAX_BORDER);
-                            if (left < frame.left + border || left + width > frame.right - border) {
-                                ADD_FAILURE()
-                                    << module.name << "/" << effect.name << " object " << object.name << " frame " << f
-                                    << ": \"" << Narrow(line) << "\" (" << entry->key << ") spans " << left << ".."
-                                    << left + width << ", its picture " << frame.left << ".." << frame.right << " ("
-                                    << width << " px in " << frame.right - frame.left << ")";
-                                reported = true;
-                            }
-                        } else if (width > SCREEN_WIDTH - 2 * BORDER) {
-                            ADD_FAILURE() << module.name << "/" << effect.name << ": \"" << Narrow(line) << "\" ("
-                                          << entry->key << ") is " << width << " px, wider than the screen";
-                            reported = true;
-                        }
-                    }
-                    font->SetSpacing(0);
                 }
             }
         }
     }
+
+    std::map<std::string, std::vector<Placement>> m_placements;
+};
+
+TEST_F(DataSetLayoutTest, EveryTextLineFitsThePictureThatShowsIt) {
+    int checked = 0;
+    std::set<std::string> reported; // one report per text key and object: the first frame it overflows in
+    ForEachText([&](const PlacedText& text) {
+        ++checked;
+        const std::string what = text.where.substr(0, text.where.rfind(" frame ")) + " " + text.key;
+        if (reported.count(what) != 0 || text.line.text.empty()) {
+            return;
+        }
+        const Box& ink = text.line.ink;
+        const Picture& frame = text.frameOf;
+        bool fits = true;
+        Box room;
+        if (!text.framed) {
+            fits = ink.right - ink.left <= SCREEN_WIDTH - 2 * BORDER;
+            room = {BORDER, SCREEN_WIDTH - BORDER, 0, SCREEN_HEIGHT};
+        } else if (frame.lines != nullptr) {
+            // Within the frame's innermost line, MARGIN clear of it on every side.
+            const Box inside = frame.Inside();
+            room = {inside.left + MARGIN, inside.right - MARGIN, inside.top + MARGIN_Y, inside.bottom - MARGIN_Y};
+            fits = ink.left >= room.left && ink.right <= room.right && ink.top >= room.top && ink.bottom <= room.bottom;
+        } else {
+            const float border = std::clamp(BORDER_SHARE * (frame.box.right - frame.box.left), BORDER, MAX_BORDER);
+            room = {frame.box.left + border, frame.box.right - border, frame.box.top, frame.box.bottom};
+            fits = ink.left >= room.left && ink.right <= room.right;
+        }
+        if (!fits) {
+            ADD_FAILURE() << text.where << ": \"" << Narrow(text.line.text) << "\" (" << text.key << ") inks " << ink
+                          << ", its room " << room << (text.framed ? "" : " (no picture holds it)");
+            reported.insert(what);
+        }
+    });
     EXPECT_GT(checked, 500) << "the walk reached the texts of the data set";
+}
+
+// Centred labels of one effect that stand on one line in the same frame keep LABEL_GAP apart: a row of
+// names under a picture reads as separate names. (A word and the figure the code writes beside it, as
+// "Level" and its number, are one phrase, aligned towards each other, and are not compared.)
+TEST_F(DataSetLayoutTest, LabelsOnOneLineStandApart) {
+    std::map<std::pair<const CFEffect*, std::size_t>, std::vector<PlacedText>> byFrame;
+    ForEachText([&](const PlacedText& text) {
+        if (!text.line.text.empty()) {
+            byFrame[{text.effect, text.frame}].push_back(text);
+        }
+    });
+    std::set<std::string> reported;
+    for (const auto& [frame, texts] : byFrame) {
+        for (std::size_t a = 0; a < texts.size(); ++a) {
+            for (std::size_t b = a + 1; b < texts.size(); ++b) {
+                const Box& one = texts[a].line.ink;
+                const Box& other = texts[b].line.ink;
+                const bool sameLine = one.top < other.bottom && other.top < one.bottom;
+                const Box widened{one.left - LABEL_GAP, one.right + LABEL_GAP, one.top, one.bottom};
+                const std::string pair = texts[a].key + " / " + texts[b].key;
+                if (texts[a].centred && texts[b].centred && texts[a].key != texts[b].key && sameLine &&
+                    widened.Meets(other) && reported.insert(pair).second) {
+                    ADD_FAILURE() << texts[a].where << ": \"" << Narrow(texts[a].line.text) << "\" (" << one
+                                  << ") and \"" << Narrow(texts[b].line.text) << "\" (" << other
+                                  << ") stand closer than " << LABEL_GAP << " px";
+                }
+            }
+        }
+    }
+}
+
+// A widget (a child effect with a picture of its own) laid on a framed panel keeps inside the panel's
+// innermost line, MARGIN clear of it, as the texts do. A widget picture's own margin for its shadow and
+// glow is taken off first: a button face is drawn 6 px inside its cell. Hint bubbles and tooltips hold
+// only their own small buttons and are not checked.
+constexpr float WIDGET_SHADOW = 6.0f;
+
+TEST_F(DataSetLayoutTest, WidgetsOnAFramedPanelKeepInsideItsFrame) {
+    int checked = 0;
+    for (const auto& [child, places] : m_placements) {
+        const std::size_t slash = child.find('/');
+        const CFEffect* effect =
+            m_resources->FindEffect(child.substr(0, slash).c_str(), child.substr(slash + 1).c_str());
+        if (effect == nullptr) {
+            continue;
+        }
+        std::vector<Picture> own = Pictures(m_resources, *effect, 0);
+        if (own.empty()) {
+            continue;
+        }
+        Box body = own[0].box;
+        for (const Picture& picture : own) {
+            body = {std::min(body.left, picture.box.left), std::max(body.right, picture.box.right),
+                    std::min(body.top, picture.box.top), std::max(body.bottom, picture.box.bottom)};
+        }
+        if (own[0].lines != nullptr && !own[0].lines->holdsWidgets) {
+            body = {body.left + WIDGET_SHADOW, body.right - WIDGET_SHADOW, body.top + WIDGET_SHADOW,
+                    body.bottom - WIDGET_SHADOW};
+        }
+        for (const Placement& place : places) {
+            const Box placed = body.Moved(place.x, place.y);
+            Picture panel;
+            if (!InnermostPicture(m_resources, *place.parent, (placed.left + placed.right) / 2,
+                                  (placed.top + placed.bottom) / 2, &panel) ||
+                panel.lines == nullptr || !panel.lines->holdsWidgets) {
+                continue;
+            }
+            ++checked;
+            const Box inside = panel.Inside();
+            const Box room{inside.left + MARGIN, inside.right - MARGIN, inside.top + MARGIN_Y,
+                           inside.bottom - MARGIN_Y};
+            EXPECT_TRUE(placed.left >= room.left && placed.right <= room.right && placed.top >= room.top &&
+                        placed.bottom <= room.bottom)
+                << child << " in " << place.parentName << " spans " << placed << ", its room " << room;
+        }
+    }
+    EXPECT_GT(checked, 20) << "the walk reached the dialogs' widgets";
 }
 
 } // namespace

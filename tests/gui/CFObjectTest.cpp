@@ -202,6 +202,23 @@ TEST_F(TooltipTest, ShownAfterTheDelayAtTheRoundedPositionAndGoneOnLeave) {
     EXPECT_EQ(w.GetTooltip(), nullptr);
 }
 
+// A tooltip placed where its 64 x 64 slip would leave the screen is moved onto it, no further; one that
+// fits stays where it was placed.
+TEST_F(TooltipTest, KeptOnTheScreenByTheLeastMove) {
+    struct Case {
+        float x, y;           // the position asked for
+        float shownX, shownY; // where the slip's top-left is shown
+    } cases[] = {{-20.4f, 10, 0, 10}, {780, 560, 736, 536}, {300, -3, 300, 0}, {736, 536, 736, 536}};
+    for (const Case& c : cases) {
+        CFTooltip tooltip;
+        tooltip.SetPosition(c.x, c.y);
+        tooltip.Show(Resources(), "Tooltips", "w");
+        ASSERT_TRUE(tooltip.IsShown());
+        EXPECT_FLOAT_EQ(tooltip.GetAnimation()->GetX(), c.shownX) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(tooltip.GetAnimation()->GetY(), c.shownY) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(TooltipTest, WaitsForItsDelay) {
     CFObject w;
     w.SetRect(100, 100, 50, 50);

@@ -6,6 +6,7 @@
 #include "engine/app/CFScreen.h"
 #include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFAnimationLayer.h"
 #include "engine/assets/CFResource.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
@@ -261,6 +262,34 @@ void CheckMapTour(const CGalleryShot& shot) {
     EXPECT_GT(x, ax + aw) << "level 1's stone right of the left scroll arrow, clear of the screen's edge";
     EXPECT_TRUE(IsWarm(shot, static_cast<int>(ax + aw / 2), static_cast<int>(ay) - 20))
         << "the tour's gold arrow just above the left scroll arrow";
+}
+
+// The pointer resting on a level's stone with the map at level 1's end: its slip stands over the stone,
+// on the screen. Stone 1 lies near the screen's left edge, stone 11 among others (their centres on the
+// screen as the map's data places them there).
+template <int LEVEL>
+void ShowMapTooltip(CGalleryScene& scene) {
+    ShowMapAt(scene, 12, 0.0f);
+    scene.pointerX = LEVEL == 1 ? 76.0f : 380.0f;
+    scene.pointerY = 390.0f;
+    scene.frames = 60;
+}
+
+template <int LEVEL>
+void CheckMapTooltip(const CGalleryShot& shot) {
+    auto* map = dynamic_cast<CAdventureMap*>(shot.Engine()->GetScreen());
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->GetLevelButton(LEVEL - 1)->GetTooltip(), nullptr) << "the stone's tooltip";
+    const int x = LEVEL == 1 ? 76 : 380;
+    // The slip stands centred over the stone, 104 px wide, its text across its middle.
+    EXPECT_TRUE(IsWarm(shot, x + 42, 390 - 42)) << "the slip's right end over the stone";
+    EXPECT_TRUE(IsWarm(shot, x - 45, 390 - 42)) << "the slip's left end on the screen";
+    EXPECT_FALSE(IsWarm(shot, x + 110, 390 - 42)) << "a slip sized to its text";
+}
+
+// After level 1 the bearer stands by stone 2.
+void ShowMapAfterLevel1(CGalleryScene& scene) {
+    ShowMapAt(scene, 1, 0.0f);
 }
 
 template <int LOCATION>
@@ -786,6 +815,32 @@ void CheckNotice(const CGalleryShot& shot) {
     CheckParchment(shot, 400, 380); // below the emblem
 }
 
+// The strongest opponent's duel: the window before it.
+void ShowDuelIntro(CGalleryScene& scene) {
+    ShowWindow(scene, "Duel_Before_4");
+}
+
+// A tip of three lines, in its taller bubble, shown whole on an empty screen.
+void ShowThreeLineTip(CGalleryScene& scene) {
+    scene.engine->GetResources()->LoadModule("DoviveZezuv", -1);
+    scene.engine->SetScreen(new CFScreen(), 0, 1.0f);
+    auto layer = std::make_shared<CFAnimationLayer>();
+    auto tip = std::make_shared<CFAnimation>(layer.get(), NO_POSITION, NO_POSITION);
+    tip->Load(scene.engine->GetResources(), "DoviveZezuv", "inf_wnd_5");
+    tip->SetVisible(true, true);
+    tip->PlayPart("show", false);
+    scene.keep.push_back(tip);
+    scene.keep.push_back(layer);
+    scene.update = [layer](float dt) { layer->Update(dt); };
+    scene.render = [layer] { layer->Render(); };
+    scene.background = 0xFF101830u;
+    scene.frames = 40;
+}
+
+void CheckThreeLineTip(const CGalleryShot& shot) {
+    CheckParchment(shot, 170, 150); // low in the bubble (x 145..425, y 60..160), below its third line
+}
+
 void ShowRank(CGalleryScene& scene) {
     ShowWindow(scene, "Get_Rank_Before_3");
 }
@@ -813,6 +868,9 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"credits", ShowCredits, nullptr},
         {"adventure_map", ShowAdventureMap, CheckAdventureMap},
         {"map_tour", ShowMapTour, CheckMapTour},
+        {"map_tooltip_1", ShowMapTooltip<1>, CheckMapTooltip<1>},
+        {"map_tooltip_11", ShowMapTooltip<11>, CheckMapTooltip<11>},
+        {"map_after_level_1", ShowMapAfterLevel1, nullptr},
         {"map_location_1", ShowMapLocation<1>, nullptr},
         {"map_location_2", ShowMapLocation<2>, nullptr},
         {"map_location_3", ShowMapLocation<3>, nullptr},
@@ -846,6 +904,8 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"bonus_55", ShowBonusLevel<55>, CheckBonusLevel},
         {"duel", ShowDuel, CheckDuel},
         {"statistics", ShowStatistics, CheckStatistics},
+        {"duel_intro", ShowDuelIntro, CheckNotice},
+        {"tip_three_lines", ShowThreeLineTip, CheckThreeLineTip},
         {"rank", ShowRank, CheckNotice},
         {"trophy", ShowTrophy, CheckNotice},
         {"medal", ShowMedal, CheckNotice},
