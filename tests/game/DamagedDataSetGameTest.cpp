@@ -115,7 +115,7 @@ TEST_F(DamagedDataSetGameTest, DamageThatLeavesNoPlayableGameEndsTheStart) {
     const std::string levels = std::string("the levels file \"") + LEVELS + "\" ";
     const struct {
         const char* name;
-        const char* file;                        // the damaged file, or null: the resource script is changed
+        const char* file;                          // the damaged file, or null: the resource script is changed
         std::function<Bytes(const Bytes&)> damage; // the damaged file's bytes from the built ones; empty: removed
         std::string script;
         std::string problem;

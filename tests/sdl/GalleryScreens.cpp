@@ -284,7 +284,7 @@ void CheckMapTooltip(const CGalleryShot& shot) {
     // The slip stands centred over the stone, 104 px wide, its text across its middle.
     EXPECT_TRUE(IsWarm(shot, x + 42, 390 - 42)) << "the slip's right end over the stone";
     EXPECT_TRUE(IsWarm(shot, x - 45, 390 - 42)) << "the slip's left end on the screen";
-    EXPECT_FALSE(IsWarm(shot, x + 110, 390 - 42)) << "a slip sized to its text";
+    EXPECT_FALSE(IsWarm(shot, x + 60, 390 - 42)) << "a slip sized to its text";
 }
 
 // After level 1 the bearer stands by stone 2.
