@@ -13,14 +13,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,14 +42,7 @@ constexpr int DAMAGED_MUSIC = 250;     // repaired to 100 at load; the repaired 
 
 // Polls `done` until it holds or `seconds` have passed.
 bool WaitUntil(const std::function<bool()>& done, double seconds = START_SECONDS) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return done();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return WaitForCondition(done, seconds);
 }
 
 // One player whose music volume is out of range (repaired at load, so a save at exit is seen in the
@@ -89,14 +80,7 @@ protected:
 
     // openbox on the test's display, ready once it announces itself on the root window.
     void StartWindowManager() {
-        m_wmPid = ::fork();
-        if (m_wmPid == 0) {
-            int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        m_wmPid = StartOpenbox("");
         ASSERT_GT(m_wmPid, 0);
         ASSERT_TRUE(WaitUntil([&] { return RootHasProperty("_NET_SUPPORTING_WM_CHECK"); }))
             << "the window manager (openbox) did not start";

@@ -37,6 +37,7 @@ CHostBase::Kind CHostBase::KindOf(int state) {
     case HOST_FUNC_FOCUS_LOST:
     case HOST_FUNC_FOCUS_GAIN:
     case HOST_FUNC_EXIT:
+    case HOST_FUNC_DISPLAY_LOST:
         return Kind::FUNC;
     case HOST_STRING_ICON:
     case HOST_STRING_TITLE:
