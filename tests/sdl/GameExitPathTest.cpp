@@ -296,17 +296,28 @@ TEST_F(GameExitPathTest, AltEnterSwitchesOncePerPressQuickChordsIncluded) {
 }
 
 // A start that cannot show a window ends at once with a fatal line and a failure status: no display at
-// all, and a video driver that draws into memory.
+// all, and a video driver that draws into memory, named by SDL_VIDEODRIVER while the display works (the
+// line names the driver given, not a display that is there).
 TEST_F(GameExitPathTest, StartWithoutADisplayEndsWithAFatalLine) {
     const struct {
         const char* name;
         std::vector<std::pair<std::string, const char*>> environment;
         const char* line;
+        const char* notSaid;
     } cases[] = {
         {"DISPLAY unset",
          {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
-         "[Fatal Error] Host: "},
-        {"offscreen driver", {{"SDL_VIDEODRIVER", "offscreen"}}, "[Fatal Error] Host: "},
+         "[Fatal Error] Host: ",
+         nullptr},
+        {"offscreen driver",
+         {{"SDL_VIDEODRIVER", "offscreen"}},
+         "[Fatal Error] Host: the video driver shows no window: SDL_VIDEODRIVER=offscreen chose the \"offscreen\" "
+         "driver",
+         "DISPLAY or WAYLAND_DISPLAY"},
+        {"dummy driver",
+         {{"SDL_VIDEODRIVER", "dummy"}},
+         "[Fatal Error] Host: the video driver shows no window: SDL_VIDEODRIVER=dummy chose the \"dummy\" driver",
+         "DISPLAY or WAYLAND_DISPLAY"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,7 +330,7 @@ TEST_F(GameExitPathTest, StartWithoutADisplayEndsWithAFatalLine) {
         EXPECT_NE(status, 0);
         EXPECT_NE(status, GAME_STILL_RUNNING) << "the game ran without a window";
         EXPECT_TRUE(LogHas(c.line)) << ReadTextFile(LogPath());
-        EXPECT_FALSE(LogHas("video driver offscreen") && !LogHas("no display to show the window on"));
+        EXPECT_TRUE(c.notSaid == nullptr || !LogHas(c.notSaid)) << ReadTextFile(LogPath());
     }
 }
 

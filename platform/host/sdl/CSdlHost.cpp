@@ -263,7 +263,15 @@ bool CSdlHost::Initiate() {
     LOG.Info(this, "video driver %s", driver != nullptr ? driver : "(none)");
     if (!ShowsWindow(driver)) {
         // Running on would draw into memory at 60 frames a second with nothing on the screen.
-        std::string reason = std::string("the video system fell back to the \"") + (driver != nullptr ? driver : "") +
+        const std::string name = driver != nullptr ? driver : "";
+        // SDL_VIDEODRIVER (read as this hint) may have named the driver: then the display is not the fault.
+        const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (requested != nullptr && requested[0] != '\0') {
+            std::string reason = std::string("SDL_VIDEODRIVER=") + requested + " chose the \"" + name +
+                                 "\" driver, which shows no window (unset it, or name x11 or wayland)";
+            return Fail("the video driver shows no window", reason.c_str());
+        }
+        std::string reason = "the video system fell back to the \"" + name +
                              "\" driver, which shows no window (no display: DISPLAY or WAYLAND_DISPLAY is not set "
                              "or cannot be opened)";
         return Fail("no display to show the window on", reason.c_str());
