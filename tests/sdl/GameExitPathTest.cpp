@@ -427,4 +427,44 @@ TEST_F(GameExitPathTest, SecondCopyWithAnotherRuntimeFolderEndsAtOnce) {
     EXPECT_EQ(StoredMusic(), PlayerProfile::MAX_VOLUME) << "only the first copy saved";
 }
 
+// A home folder that does not exist (HOME=/nonexistent, as services have) and no XDG_DATA_HOME: the start
+// says there is no data folder and the game runs without saving; nothing is made where the home should be.
+TEST_F(GameExitPathTest, MissingHomeFolderIsReportedAndNothingIsMadeThere) {
+    const std::string home = m_folder.File("no-such-home");
+    CGameLaunch launch;
+    launch.environment = {{"HOME", home.c_str()}, {"XDG_DATA_HOME", nullptr}};
+    pid_t pid = Launch(launch);
+    ASSERT_GT(pid, 0);
+    ASSERT_NE(WaitForGameWindow(), 0u);
+    EXPECT_TRUE(LogHas("[E] Profiles: there is no data folder")) << ReadTextFile(LogPath());
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForGame(pid, START_SECONDS), 1) << "the last save cannot be made, and says so";
+    EXPECT_FALSE(std::filesystem::exists(home)) << "folders were made below a home that does not exist";
+}
+
+// No log file can be opened, neither in the game folder nor in the data folder (here a folder stands in
+// each one's place; a read-only game folder fails the same way): the lines go to the error output, and
+// the game runs and saves as ever.
+TEST_F(GameExitPathTest, LogThatCannotBeOpenedGoesToTheErrorOutput) {
+    std::filesystem::create_directories(LogPath());
+    std::filesystem::create_directories(m_folder.File("data/Runeweave 2.log"));
+    WriteProfiles(DamagedVolumeProfiles());
+    CGameLaunch launch;
+    launch.errors = m_folder.File("errors.txt");
+    pid_t pid = Launch(launch);
+    ASSERT_GT(pid, 0);
+    auto said = [&](const std::string& line) { return ReadTextFile(launch.errors).find(line) != std::string::npos; };
+    ASSERT_TRUE(WaitUntil([&] {
+        return (said("[I] Host: OpenGL") && IsOnScreen(FindWindow(m_root))) ||
+               WaitForGame(pid, 0.0) != GAME_STILL_RUNNING;
+    }));
+    ASSERT_EQ(WaitForGame(pid, 0.0), GAME_STILL_RUNNING) << ReadTextFile(launch.errors);
+    EXPECT_TRUE(said("[W] Host: the log file \"Runeweave 2.log\" cannot be opened (Is a directory)"))
+        << ReadTextFile(launch.errors);
+    EXPECT_TRUE(said("[I] Host: video driver x11")) << "the lines before the window came up";
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForGame(pid, START_SECONDS), 0);
+    EXPECT_EQ(StoredMusic(), PlayerProfile::MAX_VOLUME);
+}
+
 } // namespace
