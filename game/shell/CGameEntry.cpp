@@ -29,6 +29,8 @@ constexpr const char* LOADING_EFFECTS[] = {"background", "loading"};
 
 } // namespace
 
+CGameEntry* CGameEntry::s_running = nullptr;
+
 CGameEntry::CGameEntry() = default;
 
 CGameEntry::~CGameEntry() {
@@ -193,6 +195,8 @@ bool CGameEntry::StartUp() {
     }
     Hge* hge = m_engine->GetHge();
     m_windowedAtStart = hge->GetStateBool(HOST_BOOL_WINDOWED);
+    s_running = this;
+    m_engine->HgeSetStateFunc(HOST_FUNC_DISPLAY_LOST, &CGameEntry::DisplayLostFunc);
     RemoveLeftoverSaves();
     // Found now, not at the first save after the player has made a player or changed settings.
     m_profiles->CheckFolder();
@@ -259,15 +263,8 @@ int CGameEntry::ShutDown() {
     }
     m_shutDown = true;
     m_running = false;
-    // 15. Alt+Enter may have changed the window mode; a mode the host was told to use for this run only
-    // is not the player's choice and is not stored.
-    Hge* hge = m_engine != nullptr ? m_engine->GetHge() : nullptr;
-    if (hge != nullptr && m_profiles != nullptr) {
-        bool windowed = hge->GetStateBool(HOST_BOOL_WINDOWED);
-        if (windowed != m_windowedAtStart) {
-            m_profiles->GetHeader()->SetWindowed(windowed);
-        }
-    }
+    // 15. The window mode the player chose during the run.
+    StoreWindowMode();
 
     delete m_levels;
     m_levels = nullptr;
@@ -280,9 +277,14 @@ int CGameEntry::ShutDown() {
         if (m_saveProfiles && !m_profiles->Save()) {
             m_status = EXIT_FAILED;
         }
+        m_saveProfiles = false;
         m_profiles->SetSaveAtExit(false);
         delete m_profiles;
         m_profiles = nullptr;
+    }
+    // The host and its connection to the display are closed by now.
+    if (s_running == this) {
+        s_running = nullptr;
     }
     m_dataLock.Release();
     delete m_engine;
@@ -291,6 +293,38 @@ int CGameEntry::ShutDown() {
     delete m_cheatKey;
     m_cheatKey = nullptr;
     return m_status;
+}
+
+// Alt+Enter may have changed the window mode; a mode the host was told to use for this run only is not
+// the player's choice and is not stored.
+void CGameEntry::StoreWindowMode() {
+    Hge* hge = m_engine != nullptr ? m_engine->GetHge() : nullptr;
+    if (hge != nullptr && m_profiles != nullptr) {
+        bool windowed = hge->GetStateBool(HOST_BOOL_WINDOWED);
+        if (windowed != m_windowedAtStart) {
+            m_profiles->GetHeader()->SetWindowed(windowed);
+        }
+    }
+}
+
+bool CGameEntry::DisplayLostFunc() {
+    return s_running != nullptr && s_running->KeepForLostDisplay();
+}
+
+// Called inside the host's call that met the lost display, on the game's only thread, between two of the
+// game's own steps, so the profiles in memory are whole. Nothing here reaches the window: only the file
+// is written (the host logs the loss and ends the process when this returns).
+bool CGameEntry::KeepForLostDisplay() {
+    StoreWindowMode();
+    if (m_profiles != nullptr && m_saveProfiles) {
+        if (!m_profiles->Save()) {
+            m_status = EXIT_FAILED;
+        }
+        // The process ends now; should anything run after this, it never writes the file a second time.
+        m_saveProfiles = false;
+        m_profiles->SetSaveAtExit(false);
+    }
+    return m_status == EXIT_OK;
 }
 
 int CGameEntry::Main() {

@@ -57,6 +57,12 @@ public:
     CCheatKey* GetCheatKey() const { return m_cheatKey; }
 
 private:
+    // The host's display-lost function: the running entry keeps what ShutDown would keep.
+    static bool DisplayLostFunc();
+    // Saves the profiles as ShutDown does, once; true when nothing failed (the status stays EXIT_OK).
+    bool KeepForLostDisplay();
+    // Stores the window mode in the profiles when the player changed it during the run.
+    void StoreWindowMode();
     void EnterGameFolder();
     void RemoveLeftoverSaves();
     bool QuitRequested();
@@ -86,4 +92,6 @@ private:
     bool m_windowedAtStart = false;
     COsInstanceLock m_dataLock; // held from start-up until the last save of the profiles
     int m_status = EXIT_OK;
+
+    static CGameEntry* s_running; // the entry whose host may report a lost display
 };

@@ -522,8 +522,11 @@ std::string GetCommonDataFolder() {
     while (home.size() > 1 && home.back() == '/') {
         home.pop_back();
     }
-    // Never the system's root: a missing home is no folder to write the players into.
-    if (home.empty() || home[0] != '/' || home == "/") {
+    // Never the system's root: a missing home is no folder to write the players into. Nor a home that
+    // does not exist (HOME=/nonexistent for a service): its folders would be made from the root down.
+    // Exactly as named: a folder of another letter case is not this home.
+    struct stat st;
+    if (home.empty() || home[0] != '/' || home == "/" || ::stat(home.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         return "";
     }
     return home + "/.local/share";

@@ -84,7 +84,8 @@ std::string GetExecutableFolder();
 // cannot be entered is said on the error output and the working directory stays; false then.
 bool EnterGameFolder(const std::string& folder);
 // $XDG_DATA_HOME, else <home>/.local/share (no trailing separator), the home being $HOME or, when that is
-// not set, the user database's. "" when there is no home folder (or it is the root folder).
+// not set, the user database's. "" when there is no home folder, when it is the root folder, or when it
+// does not exist as a folder.
 std::string GetCommonDataFolder();
 // Makes the folder when missing, then writes `bytes` bytes to a probe file in it, flushes and removes
 // it. False with the reason (a read-only folder, a file in the folder's place, a full disk) when any

@@ -144,6 +144,37 @@ TEST(FileSystem, MakeDirectoriesCreatesEveryLevel) {
     EXPECT_TRUE(WriteWholeFile(deep + "/x", "1", 1));
 }
 
+// The data folder is XDG_DATA_HOME when it is set, else below a home folder that exists exactly as
+// named; a home that is missing, a file, the root folder or only a folder of another letter case gives
+// none, so nothing is ever made from the root down.
+TEST(FileSystem, DataFolderOnlyBelowAHomeThatExists) {
+    CTempFolder folder;
+    MakeDirectories(folder.File("home"));
+    folder.Write("plain-file", std::string("x"));
+    const std::string home = folder.File("home");
+    const std::string other = folder.File("Home");
+    const struct {
+        const char* name;
+        const char* xdg;
+        std::string home;
+        std::string expected;
+    } cases[] = {
+        {"a home that exists", nullptr, home, home + "/.local/share"},
+        {"its trailing separators", nullptr, home + "//", home + "/.local/share"},
+        {"XDG_DATA_HOME, made when used", "/nowhere/data", home, "/nowhere/data"},
+        {"a home that does not exist", nullptr, folder.File("missing"), ""},
+        {"a file for a home", nullptr, folder.File("plain-file"), ""},
+        {"only another letter case", nullptr, other, ""},
+        {"the root folder", nullptr, "/", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEnvironmentVariable xdg("XDG_DATA_HOME", c.xdg);
+        CEnvironmentVariable variable("HOME", c.home);
+        EXPECT_EQ(GetCommonDataFolder(), c.expected);
+    }
+}
+
 TEST(InstanceLock, SecondHolderIsRefusedUntilRelease) {
     CTempFolder folder;
     COsInstanceLock::SetLockFolder(folder.Path());

@@ -54,12 +54,8 @@ pid_t CGameLaunch::Start() const {
             ::unsetenv(name.c_str());
         }
     }
-    if (readOnlyData) {
-        std::filesystem::create_directories(data);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", data.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0) {
-            ::_exit(LAUNCH_NO_PRIVATE_MOUNT);
-        }
+    if (readOnlyData && !MountEmptyReadOnlyFolder(data)) {
+        ::_exit(LAUNCH_NO_PRIVATE_MOUNT);
     }
     if (!errors.empty()) {
         int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -71,6 +67,38 @@ pid_t CGameLaunch::Start() const {
     std::string exe = std::string(RW_GAME_DIR) + "/runeweave2";
     ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
+}
+
+bool MountEmptyReadOnlyFolder(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+}
+
+bool WaitForCondition(const std::function<bool()>& done, double seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return done();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+pid_t StartOpenbox(const std::string& display) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!display.empty()) {
+            ::setenv("DISPLAY", display.c_str(), 1);
+        }
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
 }
 
 int WaitForGame(pid_t pid, double seconds) {

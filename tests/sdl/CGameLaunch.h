@@ -2,6 +2,7 @@
 // test's own folder, optionally its own game folder and standard error file, and waiting for its end.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +32,19 @@ struct CGameLaunch {
 };
 
 constexpr int LAUNCH_NO_PRIVATE_MOUNT = 77;
+
+// In a process of its own (a child): gives it a mount namespace of its own and mounts an empty read-only
+// file system on `folder` (made when missing) for it alone. False where private mounts are refused.
+bool MountEmptyReadOnlyFolder(const std::string& folder);
 constexpr int GAME_STILL_RUNNING = -1;
 constexpr int GAME_NOT_A_CHILD = -2; // already waited for
+
+// Polls `done` every 10 ms until it holds or `seconds` have passed; its last answer.
+bool WaitForCondition(const std::function<bool()>& done, double seconds);
+
+// Starts the window manager openbox on `display` (empty: the one DISPLAY names), its output discarded; its
+// pid, or -1. It is ready once it announces itself on the root window (_NET_SUPPORTING_WM_CHECK).
+pid_t StartOpenbox(const std::string& display);
 
 // The exit status of a started game (128 + signal when a signal ended it); GAME_STILL_RUNNING when it
 // still runs after `seconds`.

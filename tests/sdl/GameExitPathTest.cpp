@@ -13,14 +13,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,14 +42,7 @@ constexpr int DAMAGED_MUSIC = 250;     // repaired to 100 at load; the repaired 
 
 // Polls `done` until it holds or `seconds` have passed.
 bool WaitUntil(const std::function<bool()>& done, double seconds = START_SECONDS) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) {
-            return done();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return WaitForCondition(done, seconds);
 }
 
 // One player whose music volume is out of range (repaired at load, so a save at exit is seen in the
@@ -89,14 +80,7 @@ protected:
 
     // openbox on the test's display, ready once it announces itself on the root window.
     void StartWindowManager() {
-        m_wmPid = ::fork();
-        if (m_wmPid == 0) {
-            int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
+        m_wmPid = StartOpenbox("");
         ASSERT_GT(m_wmPid, 0);
         ASSERT_TRUE(WaitUntil([&] { return RootHasProperty("_NET_SUPPORTING_WM_CHECK"); }))
             << "the window manager (openbox) did not start";
@@ -312,17 +296,28 @@ TEST_F(GameExitPathTest, AltEnterSwitchesOncePerPressQuickChordsIncluded) {
 }
 
 // A start that cannot show a window ends at once with a fatal line and a failure status: no display at
-// all, and a video driver that draws into memory.
+// all, and a video driver that draws into memory, named by SDL_VIDEODRIVER while the display works (the
+// line names the driver given, not a display that is there).
 TEST_F(GameExitPathTest, StartWithoutADisplayEndsWithAFatalLine) {
     const struct {
         const char* name;
         std::vector<std::pair<std::string, const char*>> environment;
         const char* line;
+        const char* notSaid;
     } cases[] = {
         {"DISPLAY unset",
          {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
-         "[Fatal Error] Host: "},
-        {"offscreen driver", {{"SDL_VIDEODRIVER", "offscreen"}}, "[Fatal Error] Host: "},
+         "[Fatal Error] Host: ",
+         nullptr},
+        {"offscreen driver",
+         {{"SDL_VIDEODRIVER", "offscreen"}},
+         "[Fatal Error] Host: the video driver shows no window: SDL_VIDEODRIVER=offscreen chose the \"offscreen\" "
+         "driver",
+         "DISPLAY or WAYLAND_DISPLAY"},
+        {"dummy driver",
+         {{"SDL_VIDEODRIVER", "dummy"}},
+         "[Fatal Error] Host: the video driver shows no window: SDL_VIDEODRIVER=dummy chose the \"dummy\" driver",
+         "DISPLAY or WAYLAND_DISPLAY"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,7 +330,7 @@ TEST_F(GameExitPathTest, StartWithoutADisplayEndsWithAFatalLine) {
         EXPECT_NE(status, 0);
         EXPECT_NE(status, GAME_STILL_RUNNING) << "the game ran without a window";
         EXPECT_TRUE(LogHas(c.line)) << ReadTextFile(LogPath());
-        EXPECT_FALSE(LogHas("video driver offscreen") && !LogHas("no display to show the window on"));
+        EXPECT_TRUE(c.notSaid == nullptr || !LogHas(c.notSaid)) << ReadTextFile(LogPath());
     }
 }
 
@@ -446,6 +441,46 @@ TEST_F(GameExitPathTest, SecondCopyWithAnotherRuntimeFolderEndsAtOnce) {
     ::kill(first, SIGTERM);
     EXPECT_EQ(WaitForGame(first, START_SECONDS), 0);
     EXPECT_EQ(StoredMusic(), PlayerProfile::MAX_VOLUME) << "only the first copy saved";
+}
+
+// A home folder that does not exist (HOME=/nonexistent, as services have) and no XDG_DATA_HOME: the start
+// says there is no data folder and the game runs without saving; nothing is made where the home should be.
+TEST_F(GameExitPathTest, MissingHomeFolderIsReportedAndNothingIsMadeThere) {
+    const std::string home = m_folder.File("no-such-home");
+    CGameLaunch launch;
+    launch.environment = {{"HOME", home.c_str()}, {"XDG_DATA_HOME", nullptr}};
+    pid_t pid = Launch(launch);
+    ASSERT_GT(pid, 0);
+    ASSERT_NE(WaitForGameWindow(), 0u);
+    EXPECT_TRUE(LogHas("[E] Profiles: there is no data folder")) << ReadTextFile(LogPath());
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForGame(pid, START_SECONDS), 1) << "the last save cannot be made, and says so";
+    EXPECT_FALSE(std::filesystem::exists(home)) << "folders were made below a home that does not exist";
+}
+
+// No log file can be opened, neither in the game folder nor in the data folder (here a folder stands in
+// each one's place; a read-only game folder fails the same way): the lines go to the error output, and
+// the game runs and saves as ever.
+TEST_F(GameExitPathTest, LogThatCannotBeOpenedGoesToTheErrorOutput) {
+    std::filesystem::create_directories(LogPath());
+    std::filesystem::create_directories(m_folder.File("data/Runeweave 2.log"));
+    WriteProfiles(DamagedVolumeProfiles());
+    CGameLaunch launch;
+    launch.errors = m_folder.File("errors.txt");
+    pid_t pid = Launch(launch);
+    ASSERT_GT(pid, 0);
+    auto said = [&](const std::string& line) { return ReadTextFile(launch.errors).find(line) != std::string::npos; };
+    ASSERT_TRUE(WaitUntil([&] {
+        return (said("[I] Host: OpenGL") && IsOnScreen(FindWindow(m_root))) ||
+               WaitForGame(pid, 0.0) != GAME_STILL_RUNNING;
+    }));
+    ASSERT_EQ(WaitForGame(pid, 0.0), GAME_STILL_RUNNING) << ReadTextFile(launch.errors);
+    EXPECT_TRUE(said("[W] Host: the log file \"Runeweave 2.log\" cannot be opened (Is a directory)"))
+        << ReadTextFile(launch.errors);
+    EXPECT_TRUE(said("[I] Host: video driver x11")) << "the lines before the window came up";
+    ::kill(pid, SIGTERM);
+    EXPECT_EQ(WaitForGame(pid, START_SECONDS), 0);
+    EXPECT_EQ(StoredMusic(), PlayerProfile::MAX_VOLUME);
 }
 
 } // namespace

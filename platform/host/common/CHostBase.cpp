@@ -37,6 +37,7 @@ CHostBase::Kind CHostBase::KindOf(int state) {
     case HOST_FUNC_FOCUS_LOST:
     case HOST_FUNC_FOCUS_GAIN:
     case HOST_FUNC_EXIT:
+    case HOST_FUNC_DISPLAY_LOST:
         return Kind::FUNC;
     case HOST_STRING_ICON:
     case HOST_STRING_TITLE:
@@ -159,7 +160,13 @@ const char* CHostBase::IniGetString(const char* section, const char* key, const 
 }
 
 void CHostBase::OpenServices() {
-    m_log.Open(m_strings[HOST_STRING_LOG]);
+    const std::string& logFile = m_strings[HOST_STRING_LOG];
+    if (!m_log.Open(logFile) && !logFile.empty()) {
+        LOG.Warning(this,
+                    "the log file \"%s\" cannot be opened (%s), nor one in the data folder; the log goes to the "
+                    "error output",
+                    logFile.c_str(), m_log.GetOpenError().c_str());
+    }
     // A window for this run only (a test display, a developer's desk): the game reads the mode back
     // for the player's profile only when it changed during the run, so the switch is never stored.
     if (IsEnvironmentFlagOn("RW2_WINDOWED")) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include "platform/host/CLogger.h"
 #include "platform/host/common/HostMedia.h"
@@ -88,6 +89,29 @@ void ReleaseHangUp() {
     if (s_hangUpHandled) {
         sigaction(SIGHUP, &s_oldHangUp, nullptr);
         s_hangUpHandled = false;
+    }
+}
+
+// A display that closes the connection (the window killed, the X server ended) makes the next write to
+// it raise SIGPIPE, which would end the game on the spot; ignored, the write fails and the window system
+// reports the lost display, which the game survives long enough to save.
+struct sigaction s_oldBrokenPipe;
+bool s_brokenPipeIgnored = false;
+
+void IgnoreBrokenPipe() {
+    if (s_brokenPipeIgnored) {
+        return;
+    }
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    s_brokenPipeIgnored = sigaction(SIGPIPE, &action, &s_oldBrokenPipe) == 0;
+}
+
+void RestoreBrokenPipe() {
+    if (s_brokenPipeIgnored) {
+        sigaction(SIGPIPE, &s_oldBrokenPipe, nullptr);
+        s_brokenPipeIgnored = false;
     }
 }
 
@@ -184,6 +208,31 @@ void CSdlHost::CloseWindow() {
         }
         m_videoStarted = false;
     }
+    // Only now: the display can still be lost while the window and the connection are being closed.
+    m_windowSystem.StopWatching();
+    RestoreBrokenPipe();
+}
+
+// The window system would end the process with status 1 as soon as its handler returns, through exit
+// handlers (the GL driver's among them) that may talk to the connection that is gone. The game keeps
+// what a quit keeps, and the process ends here at once with the status a quit gives. Nothing waits in a
+// buffer: the log is flushed line by line, and a save is on disk before its rename.
+void CSdlHost::OnDisplayLost() {
+    static bool s_ending = false;
+    if (s_ending) {
+        ::_exit(EXIT_FAILURE); // the game's function met the broken connection again
+    }
+    s_ending = true;
+    bool kept = s_instance != nullptr && s_instance->KeepForLostDisplay();
+    ::_exit(kept ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
+bool CSdlHost::KeepForLostDisplay() {
+    // Before the game has set its function (the window still coming up), there is nothing to keep yet.
+    const bool keeps = GetStateFunc(HOST_FUNC_DISPLAY_LOST) != nullptr;
+    LOG.Warning(this, "the display \"%s\" was lost (the X server ended or closed the game's connection); the game %s",
+                m_displayName.c_str(), keeps ? "saves and ends" : "ends");
+    return keeps && CallFunc(HOST_FUNC_DISPLAY_LOST);
 }
 
 namespace {
@@ -203,6 +252,7 @@ bool CSdlHost::Initiate() {
     m_runUnfocused = EnvironmentFlag("RW2_RUN_UNFOCUSED");
     // Read by the driver when the window system first meets OpenGL (choosing the window's visual).
     setenv(SOFTWARE_RASTERISER_THREADS, ONE_THREAD, 0);
+    IgnoreBrokenPipe(); // before the connection to the display opens
     if (SDL_InitSubSystem(SDL_SUBSYSTEMS) != 0) {
         return Fail("cannot start the video system", SDL_GetError());
     }
@@ -213,7 +263,15 @@ bool CSdlHost::Initiate() {
     LOG.Info(this, "video driver %s", driver != nullptr ? driver : "(none)");
     if (!ShowsWindow(driver)) {
         // Running on would draw into memory at 60 frames a second with nothing on the screen.
-        std::string reason = std::string("the video system fell back to the \"") + (driver != nullptr ? driver : "") +
+        const std::string name = driver != nullptr ? driver : "";
+        // SDL_VIDEODRIVER (read as this hint) may have named the driver: then the display is not the fault.
+        const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (requested != nullptr && requested[0] != '\0') {
+            std::string reason = std::string("SDL_VIDEODRIVER=") + requested + " chose the \"" + name +
+                                 "\" driver, which shows no window (unset it, or name x11 or wayland)";
+            return Fail("the video driver shows no window", reason.c_str());
+        }
+        std::string reason = "the video system fell back to the \"" + name +
                              "\" driver, which shows no window (no display: DISPLAY or WAYLAND_DISPLAY is not set "
                              "or cannot be opened)";
         return Fail("no display to show the window on", reason.c_str());
@@ -237,6 +295,8 @@ bool CSdlHost::Initiate() {
         return Fail("cannot open the window", SDL_GetError());
     }
     m_windowSystem.Attach(m_window);
+    m_displayName = m_windowSystem.GetDisplayName();
+    m_windowSystem.WatchConnection(&CSdlHost::OnDisplayLost);
     if (!WaitUntilShown()) {
         return Fail("the window never appeared on the screen", "the window system did not show it within 10 seconds");
     }

@@ -12,11 +12,14 @@
 //
 // Only a video driver that shows a window (x11, wayland) is accepted: without a display, start-up fails
 // with a "[Fatal Error]" line instead of running unseen. SIGHUP, like SIGTERM and SIGINT, asks the game
-// to quit (unless the program was started with hang-ups ignored).
+// to quit (unless the program was started with hang-ups ignored). A display lost under the running game
+// (the X server ended, the window killed) is logged, the game's display-lost function keeps what a quit
+// keeps, and the process ends at once.
 #pragma once
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/host/common/CHostBase.h"
@@ -107,6 +110,10 @@ private:
 
     bool Fail(const char* what, const char* reason);
     void CloseWindow();
+    // Called by the window system when the connection to the display breaks; never returns.
+    static void OnDisplayLost();
+    // Logs the loss and lets the game keep what it must; true when the game kept all of it.
+    bool KeepForLostDisplay();
     // Turns the OS's pending events into the frame's input; true when a close request ends the loop.
     bool PumpEvents();
     void HandleWindowEvent(const SDL_WindowEvent& event, bool* closeRequested);
@@ -141,7 +148,8 @@ private:
     CImagePrefetch m_prefetch;
     CTextureFiles m_textureFiles;
     CSdlWindowSystem m_windowSystem;
-    int m_windowWidth = 0; // window units: pointer positions
+    std::string m_displayName; // the display the window was opened on, for the line if it is lost
+    int m_windowWidth = 0;     // window units: pointer positions
     int m_windowHeight = 0;
     int m_drawableWidth = 0; // framebuffer pixels
     int m_drawableHeight = 0;

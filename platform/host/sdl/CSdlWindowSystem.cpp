@@ -13,12 +13,26 @@ Display* AsDisplay(void* display) {
     return static_cast<Display*>(display);
 }
 
+// Xlib has one handler for a broken connection per process; the one it had is put back when watching
+// stops.
+void (*s_onConnectionLost)() = nullptr;
+XIOErrorHandler s_previousIoHandler = nullptr;
+bool s_watching = false;
+
+int OnIoError(Display*) {
+    if (s_onConnectionLost != nullptr) {
+        s_onConnectionLost();
+    }
+    return 0; // Xlib ends the process
+}
+
 } // namespace
 
 void CSdlWindowSystem::Attach(SDL_Window* window) {
     m_window = window;
     m_display = nullptr;
     m_xWindow = 0;
+    m_displayName.clear();
     if (window == nullptr) {
         return;
     }
@@ -27,7 +41,29 @@ void CSdlWindowSystem::Attach(SDL_Window* window) {
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         m_display = info.info.x11.display;
         m_xWindow = info.info.x11.window;
+        const char* name = DisplayString(info.info.x11.display);
+        m_displayName = name != nullptr ? name : "";
     }
+}
+
+void CSdlWindowSystem::WatchConnection(void (*onLost)()) {
+    if (m_display == nullptr || onLost == nullptr) {
+        return;
+    }
+    s_onConnectionLost = onLost;
+    if (!s_watching) {
+        s_previousIoHandler = XSetIOErrorHandler(OnIoError);
+        s_watching = true;
+    }
+}
+
+void CSdlWindowSystem::StopWatching() {
+    if (s_watching) {
+        XSetIOErrorHandler(s_previousIoHandler);
+        s_previousIoHandler = nullptr;
+        s_watching = false;
+    }
+    s_onConnectionLost = nullptr;
 }
 
 void CSdlWindowSystem::QuerySize(int* width, int* height, int* drawableWidth, int* drawableHeight) const {

@@ -2,10 +2,14 @@
 // size, and while a full-screen request is refused (an X server without a window manager) or still being
 // applied by the window manager, that record already says "the whole desktop" although the window on the
 // screen is still its old size. The picture and the pointer must follow the window that really exists,
-// so on X11 the size is asked of the X server; on other window systems SDL's record is used.
+// so on X11 the size is asked of the X server; on other window systems SDL's record is used. It also
+// watches the connection to the X server, which can break under a running game (the server ends, or it
+// closes the game's connection when the window is killed).
 #pragma once
 
 #include <SDL.h>
+
+#include <string>
 
 class CSdlWindowSystem {
 public:
@@ -28,8 +32,21 @@ public:
     // screen (an X server with none running); true otherwise, including when it cannot be told.
     bool CanShowFullScreen() const;
 
+    // The display the window is on, as the window system names it (":0"), or "" off X11.
+    const std::string& GetDisplayName() const { return m_displayName; }
+
+    // From now on, onLost is called when the connection to the X server breaks, on the thread whose call
+    // met the break, inside that call. The window system ends the process when onLost returns, so it
+    // must end the process itself; it must not call SDL or the window system again. Set after the
+    // window is made, as SDL's X11 backend sets its own handlers while it starts. Nothing off X11.
+    void WatchConnection(void (*onLost)());
+    // Hands the connection's breaks back to the window system's own handling; called once the
+    // connection is closed in order.
+    void StopWatching();
+
 private:
     SDL_Window* m_window = nullptr;
     void* m_display = nullptr;   // the X connection SDL uses (Display*), null off X11
     unsigned long m_xWindow = 0; // the window's X id
+    std::string m_displayName;
 };

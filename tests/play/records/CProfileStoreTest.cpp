@@ -1231,14 +1231,16 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderFaultCase{"FullDisk", SaveFault::DISK_FULL, false, "No space left on device"}),
     [](const ::testing::TestParamInfo<FolderFaultCase>& info) { return std::string(info.param.name); });
 
-// Without XDG_DATA_HOME and HOME the user database gives the home; nothing is ever put under "/".
+// Without XDG_DATA_HOME and HOME the user database gives the home; nothing is ever put under "/", nor
+// below a home that does not exist.
 TEST(ProfileFolderTest, WithoutTheEnvironmentTheHomeComesFromTheUserDatabase) {
     CEnvironmentVariable data("XDG_DATA_HOME", nullptr);
     CEnvironmentVariable home("HOME", nullptr);
     const struct passwd* user = ::getpwuid(::getuid());
     ASSERT_NE(user, nullptr);
-    std::string expected =
-        std::string(user->pw_dir) == "/" ? std::string() : std::string(user->pw_dir) + "/.local/share";
+    std::string expected = std::string(user->pw_dir) == "/" || !std::filesystem::is_directory(user->pw_dir)
+                               ? std::string()
+                               : std::string(user->pw_dir) + "/.local/share";
     EXPECT_EQ(GetCommonDataFolder(), expected);
     EXPECT_NE(CProfileStore::FolderFromEnvironment().rfind("/.local/share", 0), 0u) << "never under the root";
 }
