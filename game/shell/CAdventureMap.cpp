@@ -217,10 +217,7 @@ CAdventureMap::~CAdventureMap() {
     delete m_quickTour;
     delete m_arrows;
     delete m_songDialog;
-    if (m_ran != 0) {
-        m_profile->SetMapPosition(CurrentFraction());
-        m_profile->SetFirstMapVisit(false);
-    }
+    KeepVisit();
     delete m_firstLevelParticle;
     delete m_finishParticle;
     delete m_character;
@@ -303,6 +300,13 @@ CFButton* CAdventureMap::GetLevelButton(int i) const {
 
 CFButton* CAdventureMap::GetPanelButton(int button) const {
     return button >= 0 && button < PANEL_BUTTONS ? m_panelButtons[button] : nullptr;
+}
+
+void CAdventureMap::KeepVisit() {
+    if (m_ran != 0) {
+        m_profile->SetMapPosition(CurrentFraction());
+        m_profile->SetFirstMapVisit(false);
+    }
 }
 
 CFObject* CAdventureMap::GetHotSpot(int i) const {

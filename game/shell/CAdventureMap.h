@@ -90,6 +90,10 @@ public:
     void ScrollStep(float dt);
     // The scroll as a fraction: 1 at the right end, 0 at level 1's end.
     float CurrentFraction() const;
+    // Writes what closing the map writes into the player's record (in memory): the scroll as the map's
+    // position, and the end of the first visit, once the map has run a frame. The destructor calls it; so
+    // does the entry when the game must end without closing its screens (the display lost).
+    void KeepVisit();
     // Starts a 0.5 s glide that brings level button i between x 100 and 700; false when it is there
     // already (or the map cannot move further).
     bool EnsureVisible(int i);

@@ -10,6 +10,7 @@
 #include "engine/gui/CFMouse.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/CProfileStore.h"
+#include "game/shell/CAdventureMap.h"
 #include "game/shell/CCheatKey.h"
 #include "game/shell/CDataSetCheck.h"
 #include "game/shell/CScreenFactory.h"
@@ -316,6 +317,10 @@ bool CGameEntry::DisplayLostFunc() {
 // is written (the host logs the loss and ends the process when this returns).
 bool CGameEntry::KeepForLostDisplay() {
     StoreWindowMode();
+    // The map keeps its place only as it closes; it cannot close now, so it is asked for it.
+    if (auto* map = m_engine != nullptr ? dynamic_cast<CAdventureMap*>(m_engine->GetScreen()) : nullptr) {
+        map->KeepVisit();
+    }
     if (m_profiles != nullptr && m_saveProfiles) {
         if (!m_profiles->Save()) {
             m_status = EXIT_FAILED;

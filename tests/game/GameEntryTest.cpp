@@ -13,9 +13,12 @@
 
 #include "engine/app/CFEngine.h"
 #include "engine/assets/CFResource.h"
+#include "game/play/records/PlayerProfile.h"
 #include "game/play/records/ProfilesFile.h"
 #include "game/play/records/RecordBytes.h"
+#include "game/shell/CAdventureMap.h"
 #include "game/shell/CGameEntry.h"
+#include "game/shell/CMainMenu.h"
 #include "game/shell/CSplashScreen.h"
 #include "platform/os/COsInstanceLock.h"
 #include "platform/os/FileSystem.h"
@@ -325,3 +328,66 @@ TEST_F(GameEntryTest, SecondCopyWithAnotherRuntimeFolderEndsAtOnce) {
 }
 
 } // namespace
+
+// The display lost while the map shows: the game cannot close its screens, yet the player's record keeps
+// what closing the map keeps (its position, the first visit over), the same as a quit from the same
+// place; nothing is saved a second time as the entry shuts down after it.
+TEST_F(GameEntryTest, DisplayLostOnTheMapKeepsWhatAQuitFromTheMapKeeps) {
+    std::vector<std::uint8_t> saved[2];
+    for (bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "display lost" : "quit");
+        PlayerProfile player;
+        player.InitNew("Ada");
+        player.SetSongSeen(0, true);
+        player.SetMapTourDue(false);
+        player.SetRegularLevelsCompleted(30);
+        player.SetLevelsShownOnMap(30);
+        for (int land = 0; land < 3; ++land) {
+            player.SetCongratulationDue(land, false);
+        }
+        WriteProfiles(OnePlayerProfilesFile(player, true));
+        CGameEntry& entry = NewEntry();
+        ASSERT_TRUE(entry.StartUp());
+        Host()->SetRandomSeed(7);
+        CMainMenu* menu = WaitFor<CMainMenu>();
+        ASSERT_NE(menu, nullptr);
+        Host()->RunFrames(2);
+        Click(menu->GetButton(CMainMenu::START_GAME));
+        CAdventureMap* map = WaitFor<CAdventureMap>();
+        ASSERT_NE(map, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return map->GetLevelButton(0) != nullptr && !map->IsGliding(); }));
+        // The player scrolls the map away from where it opened (the arrow scrolls while the pointer rests
+        // on it, and slows to a stop once it has left).
+        const float opened = map->GetScroll();
+        float x = 0, y = 0, w = 0, h = 0;
+        map->GetPanelButton(CAdventureMap::RIGHT)->GetRect(&x, &y, &w, &h);
+        Host()->MoveMouse(x + w / 2, y + h / 2);
+        Host()->RunFrames(60);
+        Host()->MoveMouse(400.0f, 100.0f);
+        ASSERT_TRUE(RunUntil([&] { return map->GetVelocity() == 0.0f && !map->IsGliding(); }));
+        ASSERT_NE(map->GetScroll(), opened);
+        if (lost) {
+            HostCallback displayLost = Host()->GetStateFunc(HOST_FUNC_DISPLAY_LOST);
+            ASSERT_NE(displayLost, nullptr) << "the entry keeps the game when the display goes";
+            EXPECT_TRUE(displayLost());
+            saved[1] = ReadBinaryFile(ProfilesPath());
+            entry.ShutDown();
+            EXPECT_EQ(ReadBinaryFile(ProfilesPath()), saved[1]) << "saved once";
+        } else {
+            Host()->RequestClose();
+            Host()->RunFrames(5);
+            EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_OK);
+            saved[0] = ReadBinaryFile(ProfilesPath());
+        }
+    }
+    ASSERT_EQ(saved[0].size(), IMAGE_SIZE);
+    ASSERT_EQ(saved[1].size(), IMAGE_SIZE);
+    PlayerProfile quit;
+    PlayerProfile lost;
+    std::memcpy(quit.bytes, saved[0].data() + ProfilesFileHeader::SIZE, PlayerProfile::SIZE);
+    std::memcpy(lost.bytes, saved[1].data() + ProfilesFileHeader::SIZE, PlayerProfile::SIZE);
+    EXPECT_NE(quit.GetMapPosition(), 0.0f) << "the quit kept the scrolled map";
+    EXPECT_EQ(lost.GetMapPosition(), quit.GetMapPosition());
+    EXPECT_FALSE(quit.IsFirstMapVisit());
+    EXPECT_FALSE(lost.IsFirstMapVisit());
+}
