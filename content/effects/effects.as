@@ -1980,7 +1980,9 @@ void DeclareInGameTexts(CFResource@ r)
 
 // The move counter: the orb with the number of moves found, and its label beside it. Frames 0..10 count
 // up (frame n shows n), frames 10..20 count down (frame 10 + k shows 10 - k); the code plays the stretch
-// between two counts. The orb is drawn a little larger than its picture so that ten reads clearly.
+// between two counts. Frame 0 is the bare orb: the counter rests there before the board's first count,
+// and all through a bonus game, whose boards count no moves, so it claims none; a count of none is
+// frame 20. The orb is drawn a little larger than its picture so that ten reads clearly.
 void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
 {
     int first = AddTextEntry(r, "move_count_0", FONT_TITLE, 2700, ALIGN_CENTER);
@@ -1996,10 +1998,12 @@ void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
     for (int f = 0; f < 21; f++)
         PicScaled(r, orb, 255, x, y, 120, 20, 20, depth, KEY_HOLD);
     r.CreateObjectGfx("count", 0);
-    for (int f = 0; f < 21; f++)
+    Nothing(r, depth + 1);
+    for (int f = 1; f < 21; f++)
         Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, x, y + 12, depth + 1, KEY_HOLD);
     r.CreateObjectGfx("label", 0);
-    for (int f = 0; f < 21; f++)
+    Nothing(r, depth + 1);
+    for (int f = 1; f < 21; f++)
         Text(r, label, 255, 200, 214, 255, x + 30, y - 4, depth + 1, KEY_HOLD);
 }
 
