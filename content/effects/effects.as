@@ -3275,10 +3275,11 @@ void ModuleRulesScreen(CFResource@ r)
 // play and notes on its parts. Object 0 child 0 is the close button; object 5 child 0 is a note that
 // the game hides.
 
-void TutorialNote(CFResource@ r, string@ name, int slip, int first, float x, float y)
+// A note on a slip centred on (x, y), its title above its line; `widthPercent` narrows the slip.
+void TutorialNote(CFResource@ r, string@ name, int slip, int first, float x, float y, int widthPercent = 100)
 {
     r.CreateObjectGfx(name + "_slip", 0);
-    Pic(r, slip, 240, x, y, 135, 42, 1901, KEY_HOLD);
+    r.AddFrameGfx(TEXT_NONE, slip, 240, 255, 255, 255, x, y, widthPercent, 100, 0, 135, 42, KEY_HOLD, 1901, 0);
     r.CreateObjectGfx(name + "_title", 0);
     Text(r, first, 255, 110, 40, 20, x, y - 10, 1902, KEY_HOLD);
     r.CreateObjectGfx(name + "_text", 0);
@@ -3339,7 +3340,10 @@ void ModuleTutorial(CFResource@ r)
     TutorialNote(r, "helper", slip, firstNote + 2, -200, -30);
     TutorialNote(r, "mana", slip, firstNote + 4, -250, 92);
     TutorialNote(r, "goals", slip, firstNote + 6, -187, 248);
-    TutorialNote(r, "menu", slip, firstNote + 8, 250, 158);
+    // The menu and rules buttons are the play screen's, not this picture's (the close button stands in
+    // their corner here): their note says so, on the strip between the goals' scroll and the close
+    // button, clear of the board's gems.
+    TutorialNote(r, "menu", slip, firstNote + 8, 141, 255, 84);
 
     r.CreateEffect("duel_note", 1, 100);
     TutorialNote(r, "duel", slip, firstNote + 10, 200, -140);
