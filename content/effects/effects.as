@@ -3492,7 +3492,7 @@ float Clamp(float v, float low, float high)
 // ---------------------------------------------------------------------------------------------------
 // Module "BonusLevelWindow": effect "main" is the bonus games window, parts "show" and "hide" (waited for,
 // so no modifiers). Object 0 stands in for, in this order: #0 "bt_close", #1 "bonus_title", #2-#6
-// "bonus_card_1".."bonus_card_5" (Colour Rush, Item Train, True Treasure, Ghost Maze, Ghost Hunt), each
+// "bonus_card_1".."bonus_card_5" (Colour Groups, Item Train, Real or Fake, Gems and Ghosts, Ghost Hunt), each
 // with the button parts; a card's "disabled" look names the level that opens it. Object 1 is the panel.
 
 // A bonus game's card centred on (x, y): the card face, its hover glow, the game's picture and its name
