@@ -2045,7 +2045,9 @@ void DeclareInGameTexts(CFResource@ r)
 
 // The move counter: the orb with the number of moves found, and its label beside it. Frames 0..10 count
 // up (frame n shows n), frames 10..20 count down (frame 10 + k shows 10 - k); the code plays the stretch
-// between two counts. The orb is drawn a little larger than its picture so that ten reads clearly.
+// between two counts. Frame 0 is the bare orb: the counter rests there before the board's first count,
+// and all through a bonus game, whose boards count no moves, so it claims none; a count of none is
+// frame 20. The orb is drawn a little larger than its picture so that ten reads clearly.
 void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
 {
     int first = AddTextEntry(r, "move_count_0", FONT_TITLE, 2700, ALIGN_CENTER);
@@ -2061,10 +2063,12 @@ void MoveIndicator(CFResource@ r, int orb, float x, float y, int depth)
     for (int f = 0; f < 21; f++)
         PicScaled(r, orb, 255, x, y, 120, 20, 20, depth, KEY_HOLD);
     r.CreateObjectGfx("count", 0);
-    for (int f = 0; f < 21; f++)
+    Nothing(r, depth + 1);
+    for (int f = 1; f < 21; f++)
         Text(r, first + (f <= 10 ? f : 20 - f), 255, 255, 241, 184, x, y + 12, depth + 1, KEY_HOLD);
     r.CreateObjectGfx("label", 0);
-    for (int f = 0; f < 21; f++)
+    Nothing(r, depth + 1);
+    for (int f = 1; f < 21; f++)
         Text(r, label, 255, 200, 214, 255, x + 30, y - 4, depth + 1, KEY_HOLD);
 }
 
@@ -3341,10 +3345,11 @@ void ModuleRulesScreen(CFResource@ r)
 // play and notes on its parts. Object 0 child 0 is the close button; object 5 child 0 is a note that
 // the game hides.
 
-void TutorialNote(CFResource@ r, string@ name, int slip, int first, float x, float y)
+// A note on a slip centred on (x, y), its title above its line; `widthPercent` narrows the slip.
+void TutorialNote(CFResource@ r, string@ name, int slip, int first, float x, float y, int widthPercent = 100)
 {
     r.CreateObjectGfx(name + "_slip", 0);
-    Pic(r, slip, 240, x, y, 140, 42, 1901, KEY_HOLD);
+    r.AddFrameGfx(TEXT_NONE, slip, 240, 255, 255, 255, x, y, widthPercent, 100, 0, 140, 42, KEY_HOLD, 1901, 0);
     r.CreateObjectGfx(name + "_title", 0);
     Text(r, first, 255, 110, 40, 20, x, y - 10, 1902, KEY_HOLD);
     r.CreateObjectGfx(name + "_text", 0);
@@ -3405,7 +3410,10 @@ void ModuleTutorial(CFResource@ r)
     TutorialNote(r, "helper", slip, firstNote + 2, -200, -30);
     TutorialNote(r, "mana", slip, firstNote + 4, -250, 92);
     TutorialNote(r, "goals", slip, firstNote + 6, -187, 248);
-    TutorialNote(r, "menu", slip, firstNote + 8, 250, 158);
+    // The menu and rules buttons are the play screen's, not this picture's (the close button stands in
+    // their corner here): their note says so, on the strip between the goals' scroll and the close
+    // button, clear of the board's gems.
+    TutorialNote(r, "menu", slip, firstNote + 8, 141, 255, 84);
 
     r.CreateEffect("duel_note", 1, 100);
     TutorialNote(r, "duel", slip, firstNote + 10, 200, -140);
@@ -3554,7 +3562,7 @@ float Clamp(float v, float low, float high)
 // ---------------------------------------------------------------------------------------------------
 // Module "BonusLevelWindow": effect "main" is the bonus games window, parts "show" and "hide" (waited for,
 // so no modifiers). Object 0 stands in for, in this order: #0 "bt_close", #1 "bonus_title", #2-#6
-// "bonus_card_1".."bonus_card_5" (Colour Rush, Item Train, True Treasure, Ghost Maze, Ghost Hunt), each
+// "bonus_card_1".."bonus_card_5" (Colour Groups, Item Train, Real or Fake, Gems and Ghosts, Ghost Hunt), each
 // with the button parts; a card's "disabled" look names the level that opens it. Object 1 is the panel.
 
 // A bonus game's card centred on (x, y): the card face, its hover glow, the game's picture and its name

@@ -437,10 +437,29 @@ TEST_F(DataSetTest, NamesTheLevelEndUsesExist) {
         ASSERT_NE(picture, nullptr) << pictures[i].effect;
         EXPECT_GE(picture->frameCount, pictureFrames[i]) << pictures[i].effect;
     }
-    // The counter: frames 0..10 count up, 10..20 count down.
+    // The counter: frames 0..10 count up, 10..20 count down, each with the label beside the count. The
+    // counter rests on frame 0 before a board's first count and all through a bonus game, which counts
+    // no moves: there it claims none, neither a count nor its label.
     const CFEffect* moves = m_resources->FindEffect("Interface", "move_indicator");
     ASSERT_NE(moves, nullptr);
     EXPECT_GE(moves->frameCount, 21);
+    auto written = [&](int frame) {
+        std::vector<std::string> keys;
+        for (const CFEffectObject& object : moves->objects) {
+            const CFFrameKey& key = object.keys[static_cast<std::size_t>(frame)];
+            const CFTextEntry* entry = key.textIndex >= 0 ? m_resources->GetTextEntry(key.textIndex) : nullptr;
+            if (entry != nullptr && key.alpha > 0) {
+                keys.push_back(entry->key);
+            }
+        }
+        return keys;
+    };
+    EXPECT_EQ(written(0), std::vector<std::string>{});
+    for (int frame = 1; frame <= 20; ++frame) {
+        const int count = frame <= 10 ? frame : 20 - frame;
+        EXPECT_EQ(written(frame), (std::vector<std::string>{"move_count_" + std::to_string(count), "move_count_label"}))
+            << "frame " << frame;
+    }
     std::vector<std::string> keys = {"REGULAR_LEVELS_STATISTICS_1",    "REGULAR_LEVELS_STATISTICS_2",
                                      "REGULAR_LEVELS_STATISTICS_3",    "REGULAR_LEVELS_STATISTICS_4",
                                      "REGULAR_LEVELS_STATISTICS_5_00", "DUEL_LEVELS_STATISTICS_1",

@@ -10,6 +10,7 @@
 #include "engine/assets/CFResource.h"
 #include "engine/gui/CFButton.h"
 #include "engine/gui/CFObjectController.h"
+#include "engine/gui/CFSlider.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/CInGameParts.h"
 #include "game/play/board/CBoardCell.h"
@@ -22,6 +23,7 @@
 #include "game/play/board/CMoveIndicator.h"
 #include "game/play/board/CTornadoItem.h"
 #include "game/play/bonus/CBonusBoard.h"
+#include "game/play/dialogs/CDuelOptions.h"
 #include "game/play/dialogs/CIngameMenu.h"
 #include "game/play/dialogs/CRules.h"
 #include "game/play/hud/CCpuMouse.h"
@@ -122,6 +124,18 @@ void ShowOptions(CGalleryScene& scene) {
 }
 void ShowDuelOptions(CGalleryScene& scene) {
     ShowMenu(scene, CMainMenu::START_DUEL);
+}
+// The duel options at the computer's highest strength: the slider put at the right end of its track.
+void ShowDuelOptionsStrongest(CGalleryScene& scene) {
+    ShowMenu(scene, CMainMenu::START_DUEL);
+    CFEngine* engine = scene.engine;
+    scene.update = [engine](float) {
+        auto* menu = dynamic_cast<CMainMenu*>(engine->GetScreen());
+        CDuelOptions* duel = menu != nullptr ? menu->GetDuelOptions() : nullptr;
+        if (duel != nullptr && duel->GetSlider() != nullptr && duel->GetSlider()->GetValue() != 1.0f) {
+            duel->GetSlider()->SetValue(1.0f);
+        }
+    };
 }
 void ShowExitQuestion(CGalleryScene& scene) {
     ShowMenu(scene, CMainMenu::EXIT);
@@ -863,6 +877,7 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"select_player", ShowSelectPlayer, CheckMenuDialog},
         {"options", ShowOptions, CheckMenuDialog},
         {"duel_options", ShowDuelOptions, CheckMenuDialog},
+        {"duel_options_strongest", ShowDuelOptionsStrongest, CheckMenuDialog},
         {"exit_question", ShowExitQuestion, CheckMenuDialog},
         {"bonus_games", ShowBonusGames, CheckBonusGames},
         {"credits", ShowCredits, nullptr},

@@ -2,6 +2,7 @@
 // named part, child by index or name, object count, frame count and text key they use exists with the
 // structure they expect.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,28 @@ TEST_F(FrontEndContentTest, BonusGamesSongsAndTrophyRoomHaveWhatTheCodeFinds) {
         EXPECT_NE(Resources()->GetText(key), nullptr) << key;
     }
     EXPECT_EQ(Host()->GetLog().Count("[E]"), 0);
+}
+
+// One thing, one name: a bonus game's card in the bonus games window, its results window and the README
+// call it alike, and the trophy room labels its record of the longest chain as the level statistics do.
+TEST_F(FrontEndContentTest, EachThingGoesByOneNameWhereverItIsShown) {
+    auto text = [&](const std::string& key) {
+        const wchar_t* found = Resources()->GetText(key.c_str());
+        return found != nullptr ? WideToString(found) : "<no text " + key + ">";
+    };
+    const std::string readme = ReadTextFile(std::string(RW_SOURCE_DIR) + "/README.md");
+    std::set<std::string> names;
+    // Card n starts bonus level 50 + n, whose board shows "Bonus_Level_n_statistics" with title n.
+    for (int n = 1; n <= 5; ++n) {
+        const std::string name = text("bonus_game_" + std::to_string(n));
+        EXPECT_EQ(text("bonus_statistics_" + std::to_string(n) + "_title"), name) << "game " << n;
+        EXPECT_NE(readme.find("**" + name + "**"), std::string::npos) << name << " in the README";
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 5u) << "five games, five names";
+    const std::string longest = text("regular_statistics_label_1");
+    EXPECT_EQ(text("duel_statistics_label_1"), longest);
+    EXPECT_EQ(text("trophy_room_label_1"), longest);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
-// The walking bonus levels as the data set designs them, read from the packed levels file on the real
-// board layout: the train's level 52 has a few walls and no pocket in which a figure that never turns
-// back is caught; in level 54 every chip can be reached from the figure's start; level 55 keeps the
-// track and the ghosts' entry open and its potion lasts ten waves; each keeps the cells where its
-// pieces start clear and uses only the codes its game knows.
+// The bonus levels as the data set designs them, read from the packed levels file on the real board
+// layout: the colour groups' level 51 holds a group where its first lesson points; the train's level 52
+// has a few walls and no pocket in which a figure that never turns back is caught; in level 54 every chip
+// can be reached from the figure's start; level 55 keeps the track and the ghosts' entry open and its
+// potion lasts ten waves; each walking level keeps the cells where its pieces start clear and uses only
+// the codes its game knows.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "game/play/bonus/CBonusLevel1.h"
 #include "game/play/bonus/CBonusLevel2.h"
 #include "game/play/bonus/CBonusLevel4.h"
 #include "game/play/bonus/CBonusLevel5.h"
@@ -81,6 +83,18 @@ TEST_F(BonusLevelDesignTest, EachWalkingLevelKeepsItsStartsClearAndUsesOnlyItsCo
             EXPECT_TRUE(code == -1 || code == WALL || colour) << "cell " << cell << " code " << code;
         }
     }
+}
+
+// The first lesson says to click a group of three or more and points at one cell: whatever colours the
+// random cells draw, the level's own codes must make that cell part of such a group.
+TEST_F(BonusLevelDesignTest, TheColourGroupsLessonPointsAtAGroup) {
+    const LevelRecord& r = SelectLevel(51);
+    ASSERT_EQ(r.GetBonusKind(), CBonusLevel1::BONUS_KIND);
+    int code = r.GetCellCode(CBonusLevel1::ARROW_CELL);
+    ASSERT_GE(code, 0) << "a random chip may stand alone";
+    ASSERT_LT(code, Levels()->GetColourCount());
+    std::set<int> group = Reach(CBonusLevel1::ARROW_CELL, [&](int cell) { return r.GetCellCode(cell) == code; });
+    EXPECT_GE(static_cast<int>(group.size()), CBonusLevel1::MIN_GROUP);
 }
 
 TEST_F(BonusLevelDesignTest, TheTrainLevelHasFewWallsAndNoPocket) {

@@ -1,5 +1,5 @@
 // The level store: reading and refusing levels files, selecting records with their derived fields, and
-// the real levels file of the data set.
+// the real levels file of the data set (with the duels' colours that the duel options announce).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/play/dialogs/CDuelOptions.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/LevelRecord.h"
 #include "game/play/records/RecordBytes.h"
@@ -353,11 +354,17 @@ TEST_F(RealLevelsTest, AllFiftyEightLevelsLoadWithSaneValues) {
     // The first lesson only lets a chain start at cell 10: level 1 keeps a colour group around it.
     store.Select(0);
     EXPECT_EQ(store.GetRecord().GetCellCode(10), 0);
-    // Duels: 5, 5 and 6 colours.
-    store.Select(55);
-    EXPECT_EQ(store.GetColourCount(), 5);
-    store.Select(57);
-    EXPECT_EQ(store.GetColourCount(), 6);
+    // Each duel asks for as many colours as the duel options say when its strength is chosen.
+    for (const CDuelOptions::Step& step : CDuelOptions::STEPS) {
+        SCOPED_TRACE("duel level " + std::to_string(step.levelNumber));
+        store.Select(step.levelNumber - 1);
+        EXPECT_EQ(store.GetColourCount(), step.components);
+        int goals = 0;
+        for (int colour = 0; colour < LevelRecord::COLOUR_COUNT; ++colour) {
+            goals += store.GetRecord().GetGoal(colour) != LevelRecord::NO_GOAL ? 1 : 0;
+        }
+        EXPECT_EQ(goals, step.components);
+    }
 }
 
 } // namespace
