@@ -94,7 +94,7 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     int computerTurns = 0;
     // The longest chain the computer was seen to draw: its cursor adds a cell a frame and lets the chain
     // go in a frame of its own, so every chain it resolves shows whole on the board for a frame of its
-    // turn (the observer goes with the test, before the entry does).
+    // turn (the observer goes with the play, or with the test when it ends early).
     int computerLongest = 0;
     struct Observer {
         CHeadlessHost* host;
@@ -118,6 +118,8 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
         }
         chains += turn == CPlayerBot::TURN_CHAIN ? 1 : 0;
     }
+    // The board goes with the windows that follow: the observer goes first.
+    observer.host->SetFrameObserver(nullptr);
     ASSERT_EQ(field->GetState(), CLevelBase::STATE_STATISTICS) << "the duel ended";
     EXPECT_GT(chains, 3);
     EXPECT_GT(computerTurns, 3) << "the computer played its side";
