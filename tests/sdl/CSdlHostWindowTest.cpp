@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -330,14 +331,16 @@ TEST(SdlWindowTest, PictureAndPointerFollowTheWindowTheXServerHas) {
     for (const WindowSizeCase& c : cases) {
         SCOPED_TRACE(c.name);
         CEnvironmentChange windowed("RW2_WINDOWED", c.fullScreen ? nullptr : "1");
+        std::unique_ptr<CFullScreenWindowManager> windowManager;
+        if (c.windowManager) {
+            windowManager = std::make_unique<CFullScreenWindowManager>();
+            ASSERT_TRUE(windowManager->IsAnnounced());
+        }
         CSdlTestHost host(false);
         if (c.fullScreen) {
             unsetenv("RW2_WINDOWED"); // the fixture sets it
         }
         host->SetStateBool(HOST_BOOL_WINDOWED, !c.fullScreen);
-        if (c.windowManager) {
-            ASSERT_TRUE(AnnounceFullScreenWindowManager());
-        }
         ASSERT_TRUE(host->Initiate()) << host->GetErrorMessage();
         XWindowOfHost x(host->GetWindow());
         ASSERT_NE(x.display, nullptr) << "the tests run on an X server";

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ public:
         engine->GetSettings()->windowed = !fullScreen;
         // Full screen as a player's desktop gives it: a bare X server has no window manager to do it.
         if (fullScreen) {
-            AnnounceFullScreenWindowManager();
+            m_windowManager = std::make_unique<CFullScreenWindowManager>();
         }
         engine->Init();
         if (engine->IsHostFailed()) {
@@ -109,5 +110,7 @@ public:
 private:
     CTempFolder m_folder;
     std::string m_previous;
+    // Announced while the engine lives (it asks again when the display is switched).
+    std::unique_ptr<CFullScreenWindowManager> m_windowManager;
     CFEngine* m_engine = nullptr;
 };
