@@ -87,7 +87,12 @@ protected:
         }
     }
 
-    // openbox on the test's display, ready once it announces itself on the root window.
+    // openbox on the test's display, ready once its event loop answers. It announces itself on the root
+    // window early in its start-up, long before that loop runs on a busy machine; a window mapped in
+    // between has its map request read during the start-up and left unhandled until some other event
+    // reaches openbox, and the game waits for ever for its window to be shown. A window's frame extents
+    // are answered from the event loop only: the request is sent again until an answer comes, and each
+    // one wakes the loop.
     void StartWindowManager() {
         m_wmPid = ::fork();
         if (m_wmPid == 0) {
@@ -98,16 +103,25 @@ protected:
             ::_exit(127);
         }
         ASSERT_GT(m_wmPid, 0);
-        ASSERT_TRUE(WaitUntil([&] { return RootHasProperty("_NET_SUPPORTING_WM_CHECK"); }))
-            << "the window manager (openbox) did not start";
+        Window probe = XCreateSimpleWindow(m_display, m_root, 0, 0, 1, 1, 0, 0, 0);
+        const Atom request = XInternAtom(m_display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        const Atom extents = XInternAtom(m_display, "_NET_FRAME_EXTENTS", False);
+        bool answered = WaitUntil([&] {
+            XEvent event = {};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = probe;
+            event.xclient.message_type = request;
+            event.xclient.format = 32;
+            XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+            return HasProperty(probe, extents);
+        });
+        XDestroyWindow(m_display, probe);
+        XSync(m_display, False);
+        ASSERT_TRUE(answered) << "the window manager (openbox) did not start";
     }
-    bool RootHasProperty(const char* name) {
-        Atom atom = XInternAtom(m_display, name, True);
-        if (atom == None) {
-            return false;
-        }
+    bool HasProperty(Window window, Atom atom) {
         int count = 0;
-        Atom* properties = XListProperties(m_display, m_root, &count);
+        Atom* properties = XListProperties(m_display, window, &count);
         bool found = false;
         for (int i = 0; i < count; ++i) {
             found = found || properties[i] == atom;
@@ -175,17 +189,25 @@ protected:
     // The running game's window once it is on the screen and has the keyboard, and its host runs.
     Window WaitForGameWindow() {
         Window window = 0;
+        bool hostRuns = false;
+        bool onScreen = false;
+        Window focus = 0;
         bool ready = WaitUntil([&] {
             if (WaitForGame(m_gamePid, 0.0) != GAME_STILL_RUNNING) {
                 return true;
             }
             window = FindWindow(m_root);
-            Window focus = 0;
             int revert = 0;
             XGetInputFocus(m_display, &focus, &revert);
-            return LogHas("[I] Host: video driver x11") && IsOnScreen(window) && focus == window;
+            hostRuns = LogHas("[I] Host: video driver x11");
+            onScreen = IsOnScreen(window);
+            return hostRuns && onScreen && focus == window;
         });
-        EXPECT_TRUE(ready && window != 0) << "the game's window never came up:\n" << ReadTextFile(LogPath());
+        EXPECT_TRUE(ready && window != 0)
+            << "the game's window never came up (game "
+            << (WaitForGame(m_gamePid, 0.0) == GAME_STILL_RUNNING ? "running" : "ended") << ", host started "
+            << hostRuns << ", window " << window << ", on screen " << onScreen << ", focus " << focus << "):\n"
+            << ReadTextFile(LogPath());
         return ready ? window : 0;
     }
     bool IsFullScreen(Window window) {
