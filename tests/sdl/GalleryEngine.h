@@ -23,6 +23,7 @@
 
 class CGalleryEngine {
 public:
+    static constexpr float FRAME_TIME = 1.0f / 60.0f; // seconds of game time per frame
     // Starts the engine (window titled `title`, no audio unless `sound`, full screen when `fullScreen`)
     // with the data set's resource script; the engine is null when the host could not start.
     explicit CGalleryEngine(const char* title, bool sound = false, bool fullScreen = false)
@@ -54,9 +55,13 @@ public:
             delete engine;
             return;
         }
+        auto* host = static_cast<CSdlHost*>(engine->GetHge());
         if (fullScreen) {
-            GrantFullScreen(static_cast<CSdlHost*>(engine->GetHge())->GetWindow());
+            GrantFullScreen(host->GetWindow());
         }
+        // The galleries count frames at the game's pace; the clock of a busy machine would run the
+        // animations ahead (and a screen on to the next), and waiting for it only costs time.
+        host->SetFixedFrameTime(FRAME_TIME);
         engine->InitResources(script.c_str());
         m_engine = engine;
     }

@@ -29,6 +29,7 @@
 #include "game/play/records/PlayerProfile.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CBonusLevelSelector.h"
+#include "game/shell/CLoading.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/CSelectSong.h"
@@ -71,10 +72,16 @@ void ShowSplash(CGalleryScene& scene) {
     scene.frames = 60; // the studio card faded in
 }
 
+// The bar half way: counted in textures, not frames, whatever the data set holds.
 void ShowLoading(CGalleryScene& scene) {
     StartShell(scene);
     scene.engine->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_LOADING);
-    scene.frames = 100; // the bar about half way
+    scene.frames = 2000;
+    CFEngine* engine = scene.engine;
+    scene.done = [engine] {
+        auto* loading = dynamic_cast<CLoading*>(engine->GetScreen());
+        return loading != nullptr && loading->GetNextTexture() * 2 >= loading->GetTextureCount();
+    };
 }
 
 // Two players, the first current, as a returning player sees the menu.
