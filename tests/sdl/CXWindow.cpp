@@ -1,6 +1,9 @@
 // The X server's side of the host's window.
 #include "tests/sdl/CXWindow.h"
 
+#include <chrono>
+#include <thread>
+
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -34,6 +37,7 @@ u32 XWindowOfHost::Pixel(int x, int y) const {
 namespace {
 
 constexpr long MAX_SUPPORTED_ITEMS = 1024; // a window manager lists a few dozen
+constexpr auto PROBE_PERIOD = std::chrono::milliseconds(10);
 
 Atom SupportedAtom(Display* display) {
     return XInternAtom(display, "_NET_SUPPORTED", False);
@@ -112,4 +116,38 @@ bool GrantFullScreen(SDL_Window* window) {
                       static_cast<unsigned>(DisplayHeight(x.display, screen)));
     XSync(x.display, False);
     return true;
+}
+
+bool WaitForWindowManager(Display* display, double seconds) {
+    // A window's frame extents are answered from the event loop only. The request is sent again until
+    // an answer comes: one sent before the loop runs may be left unread like the map request, and each
+    // new one wakes the loop.
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool answered = false;
+    while (!answered && std::chrono::steady_clock::now() < end) {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = probe;
+        event.xclient.message_type = request;
+        event.xclient.format = 32;
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        int count = 0;
+        Atom* properties = XListProperties(display, probe, &count); // a round trip: the request is sent
+        for (int i = 0; i < count; ++i) {
+            answered = answered || properties[i] == extents;
+        }
+        if (properties != nullptr) {
+            XFree(properties);
+        }
+        if (!answered) {
+            std::this_thread::sleep_for(PROBE_PERIOD);
+        }
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return answered;
 }

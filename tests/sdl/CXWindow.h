@@ -48,3 +48,10 @@ bool IsFullScreenWindowManagerAnnounced(Display* display);
 // Gives the window the whole display, as that window manager does for a full-screen window; false when
 // it is no X11 window.
 bool GrantFullScreen(SDL_Window* window);
+
+// Waits until a window manager started on the display answers from its event loop; false when none did
+// within `seconds`. Start the game only then: a window manager announces itself on the root window
+// (_NET_SUPPORTING_WM_CHECK) early in its start-up, long before that loop runs on a busy machine, and
+// openbox leaves a window mapped in between unshown (its map request read during the start-up and left
+// until some other event comes) while the game waits for ever for it.
+bool WaitForWindowManager(Display* display, double seconds);

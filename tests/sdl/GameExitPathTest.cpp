@@ -28,6 +28,7 @@
 #include "game/play/records/ProfilesFile.h"
 #include "game/play/records/RecordBytes.h"
 #include "tests/sdl/CGameLaunch.h"
+#include "tests/sdl/CXWindow.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -87,12 +88,7 @@ protected:
         }
     }
 
-    // openbox on the test's display, ready once its event loop answers. It announces itself on the root
-    // window early in its start-up, long before that loop runs on a busy machine; a window mapped in
-    // between has its map request read during the start-up and left unhandled until some other event
-    // reaches openbox, and the game waits for ever for its window to be shown. A window's frame extents
-    // are answered from the event loop only: the request is sent again until an answer comes, and each
-    // one wakes the loop.
+    // openbox on the test's display, ready once its event loop answers (see WaitForWindowManager).
     void StartWindowManager() {
         m_wmPid = ::fork();
         if (m_wmPid == 0) {
@@ -103,33 +99,7 @@ protected:
             ::_exit(127);
         }
         ASSERT_GT(m_wmPid, 0);
-        Window probe = XCreateSimpleWindow(m_display, m_root, 0, 0, 1, 1, 0, 0, 0);
-        const Atom request = XInternAtom(m_display, "_NET_REQUEST_FRAME_EXTENTS", False);
-        const Atom extents = XInternAtom(m_display, "_NET_FRAME_EXTENTS", False);
-        bool answered = WaitUntil([&] {
-            XEvent event = {};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = probe;
-            event.xclient.message_type = request;
-            event.xclient.format = 32;
-            XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-            return HasProperty(probe, extents);
-        });
-        XDestroyWindow(m_display, probe);
-        XSync(m_display, False);
-        ASSERT_TRUE(answered) << "the window manager (openbox) did not start";
-    }
-    bool HasProperty(Window window, Atom atom) {
-        int count = 0;
-        Atom* properties = XListProperties(m_display, window, &count);
-        bool found = false;
-        for (int i = 0; i < count; ++i) {
-            found = found || properties[i] == atom;
-        }
-        if (properties != nullptr) {
-            XFree(properties);
-        }
-        return found;
+        ASSERT_TRUE(WaitForWindowManager(m_display, START_SECONDS)) << "the window manager (openbox) did not start";
     }
 
     std::string LogPath() const { return m_game + "/Runeweave 2.log"; }
