@@ -2,6 +2,7 @@
 #include "tests/sdl/CGameLaunch.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -24,6 +25,14 @@ pid_t CGameLaunch::Start() const {
     if (pid != 0) {
         return pid;
     }
+    // The game meets signals as a desktop starts it, whatever started the tests: a background job of a
+    // shell ignores SIGINT and SIGQUIT, and a game inheriting that would never take its interrupt exit.
+    for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+        ::signal(signal, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     const std::string data = dataFolder.empty() ? folder + "/data" : dataFolder;
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,36 @@ TEST(SdlWindowTest, FrameTimeComesFromTheClockAndFramesAreCapped) {
     EXPECT_LE(host->GetFPS(), 70) << "vsync or the 60 fps cap holds the rate";
 }
 
+// A fixed frame time (the galleries' pace) is what every frame after the first counts, whatever the
+// clock says; back at 0 the clock counts again.
+TEST(SdlWindowTest, AFixedFrameTimeIsTheLengthOfEveryFrameAfterTheFirst) {
+    CSdlTestHost host;
+    constexpr float FIXED = 0.25f;
+    constexpr Uint32 FRAME_MS = 30;
+    host->SetFixedFrameTime(FIXED);
+    std::vector<float> dts;
+    host.RunFrames(4, [&](int) {
+        dts.push_back(host->GetDelta());
+        SDL_Delay(FRAME_MS);
+        return false;
+    });
+    ASSERT_EQ(dts.size(), 4u);
+    EXPECT_EQ(dts[0], 0.0f) << "the first frame has no length";
+    for (std::size_t i = 1; i < dts.size(); ++i) {
+        EXPECT_EQ(dts[i], FIXED) << "frame " << i;
+    }
+    host->SetFixedFrameTime(0.0f);
+    dts.clear();
+    host.RunFrames(2, [&](int) {
+        dts.push_back(host->GetDelta());
+        SDL_Delay(FRAME_MS);
+        return false;
+    });
+    ASSERT_EQ(dts.size(), 2u);
+    EXPECT_GE(dts[1], FRAME_MS / 1000.0f) << "the clock's time again";
+    EXPECT_NE(dts[1], FIXED);
+}
+
 TEST(SdlWindowTest, OutsideTheFrameLoopKeyStateIsTheLiveKeyboard) {
     CSdlTestHost host;
     SDL_Event e = {};
@@ -330,14 +361,16 @@ TEST(SdlWindowTest, PictureAndPointerFollowTheWindowTheXServerHas) {
     for (const WindowSizeCase& c : cases) {
         SCOPED_TRACE(c.name);
         CEnvironmentChange windowed("RW2_WINDOWED", c.fullScreen ? nullptr : "1");
+        std::unique_ptr<CFullScreenWindowManager> windowManager;
+        if (c.windowManager) {
+            windowManager = std::make_unique<CFullScreenWindowManager>();
+            ASSERT_TRUE(windowManager->IsAnnounced());
+        }
         CSdlTestHost host(false);
         if (c.fullScreen) {
             unsetenv("RW2_WINDOWED"); // the fixture sets it
         }
         host->SetStateBool(HOST_BOOL_WINDOWED, !c.fullScreen);
-        if (c.windowManager) {
-            ASSERT_TRUE(AnnounceFullScreenWindowManager());
-        }
         ASSERT_TRUE(host->Initiate()) << host->GetErrorMessage();
         XWindowOfHost x(host->GetWindow());
         ASSERT_NE(x.display, nullptr) << "the tests run on an X server";

@@ -36,6 +36,7 @@
 #include "platform/os/COsInstanceLock.h"
 #include "platform/os/FileSystem.h"
 #include "tests/sdl/CGameLaunch.h"
+#include "tests/sdl/CXWindow.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -241,24 +242,10 @@ protected:
         }
     }
 
-    // openbox on the private display, ready once it announces itself on the root window.
+    // openbox on the private display, ready once its event loop answers (see WaitForWindowManager).
     bool StartWindowManager() {
         m_wm = StartOpenbox(m_server.Name());
-        return m_wm > 0 && WaitUntil([&] { return HasWindowManager(); });
-    }
-    bool HasWindowManager() {
-        Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long remaining = 0;
-        unsigned char* data = nullptr;
-        int result = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, AnyPropertyType,
-                                        &type, &format, &count, &remaining, &data);
-        if (data != nullptr) {
-            XFree(data);
-        }
-        return result == Success && type != None;
+        return m_wm > 0 && WaitForWindowManager(m_display, WAIT_SECONDS);
     }
 
     std::string ProfilesPath() const { return m_folder.Path() + "/data/Hollowmere/Runeweave 2/profiles.dat"; }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 class CGalleryEngine {
 public:
+    static constexpr float FRAME_TIME = 1.0f / 60.0f; // seconds of game time per frame
     // Starts the engine (window titled `title`, no audio unless `sound`, full screen when `fullScreen`)
     // with the data set's resource script; the engine is null when the host could not start.
     explicit CGalleryEngine(const char* title, bool sound = false, bool fullScreen = false)
@@ -46,16 +48,20 @@ public:
         engine->GetSettings()->windowed = !fullScreen;
         // Full screen as a player's desktop gives it: a bare X server has no window manager to do it.
         if (fullScreen) {
-            AnnounceFullScreenWindowManager();
+            m_windowManager = std::make_unique<CFullScreenWindowManager>();
         }
         engine->Init();
         if (engine->IsHostFailed()) {
             delete engine;
             return;
         }
+        auto* host = static_cast<CSdlHost*>(engine->GetHge());
         if (fullScreen) {
-            GrantFullScreen(static_cast<CSdlHost*>(engine->GetHge())->GetWindow());
+            GrantFullScreen(host->GetWindow());
         }
+        // The galleries count frames at the game's pace; the clock of a busy machine would run the
+        // animations ahead (and a screen on to the next), and waiting for it only costs time.
+        host->SetFixedFrameTime(FRAME_TIME);
         engine->InitResources(script.c_str());
         m_engine = engine;
     }
@@ -109,5 +115,7 @@ public:
 private:
     CTempFolder m_folder;
     std::string m_previous;
+    // Announced while the engine lives (it asks again when the display is switched).
+    std::unique_ptr<CFullScreenWindowManager> m_windowManager;
     CFEngine* m_engine = nullptr;
 };

@@ -1,6 +1,8 @@
 // The gallery's table of screens and the shot that runs one entry.
 #include "tests/sdl/GalleryScreens.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include "engine/app/CFScreen.h"
@@ -32,6 +34,7 @@
 #include "game/play/records/PlayerProfile.h"
 #include "game/shell/CAdventureMap.h"
 #include "game/shell/CBonusLevelSelector.h"
+#include "game/shell/CLoading.h"
 #include "game/shell/CMainMenu.h"
 #include "game/shell/CScreenFactory.h"
 #include "game/shell/CSelectSong.h"
@@ -74,10 +77,16 @@ void ShowSplash(CGalleryScene& scene) {
     scene.frames = 60; // the studio card faded in
 }
 
+// The bar half way: counted in textures, not frames, whatever the data set holds.
 void ShowLoading(CGalleryScene& scene) {
     StartShell(scene);
     scene.engine->GetScreenQueue()->RequestScreen(CScreenFactory::SCREEN_LOADING);
-    scene.frames = 100; // the bar about half way
+    scene.frames = 2000;
+    CFEngine* engine = scene.engine;
+    scene.done = [engine] {
+        auto* loading = dynamic_cast<CLoading*>(engine->GetScreen());
+        return loading != nullptr && loading->GetNextTexture() * 2 >= loading->GetTextureCount();
+    };
 }
 
 // Two players, the first current, as a returning player sees the menu.
@@ -869,67 +878,103 @@ void ShowMedal(CGalleryScene& scene) {
 
 const std::vector<CGalleryScreen>& GalleryScreens() {
     static const std::vector<CGalleryScreen> s_screens = {
-        {"splash", ShowSplash, nullptr},
-        {"loading", ShowLoading, nullptr},
-        {"menu", ShowMainMenu, CheckMenu},
-        {"menu_tooltip", ShowMenuTooltip, CheckMenuTooltip},
-        {"new_player", ShowNewPlayer, CheckMenuDialog},
-        {"select_player", ShowSelectPlayer, CheckMenuDialog},
-        {"options", ShowOptions, CheckMenuDialog},
-        {"duel_options", ShowDuelOptions, CheckMenuDialog},
-        {"duel_options_strongest", ShowDuelOptionsStrongest, CheckMenuDialog},
-        {"exit_question", ShowExitQuestion, CheckMenuDialog},
-        {"bonus_games", ShowBonusGames, CheckBonusGames},
-        {"credits", ShowCredits, nullptr},
-        {"adventure_map", ShowAdventureMap, CheckAdventureMap},
-        {"map_tour", ShowMapTour, CheckMapTour},
-        {"map_tooltip_1", ShowMapTooltip<1>, CheckMapTooltip<1>},
-        {"map_tooltip_11", ShowMapTooltip<11>, CheckMapTooltip<11>},
-        {"map_after_level_1", ShowMapAfterLevel1, nullptr},
-        {"map_location_1", ShowMapLocation<1>, nullptr},
-        {"map_location_2", ShowMapLocation<2>, nullptr},
-        {"map_location_3", ShowMapLocation<3>, nullptr},
-        {"map_location_4", ShowMapLocation<4>, nullptr},
-        {"map_location_5", ShowMapLocation<5>, nullptr},
-        {"tutorial_question", ShowTutorialQuestion, CheckTutorialQuestion},
-        {"lesson", ShowLesson, CheckLesson},
-        {"ingame", ShowLevelMidChain, CheckLevelMidChain},
-        {"blink", ShowBlink, nullptr},
-        {"tornado", ShowTornado, CheckTornado},
-        {"spells", ShowSpells, CheckSpells},
-        {"ingame_menu", ShowIngameMenu, CheckIngameMenu},
-        {"yes_no", ShowYesNo, CheckYesNo},
-        {"rules", ShowRules, CheckRulesPage<1>},
-        {"rules_2", ShowRulesNext, CheckRulesPage<2>},
-        {"rules_3", ShowRulesPage<3>, CheckRulesPage<3>},
-        {"rules_4", ShowRulesPage<4>, CheckRulesPage<4>},
-        {"rules_5", ShowRulesPage<5>, CheckRulesPage<5>},
-        {"rules_6", ShowRulesPage<6>, CheckRulesPage<6>},
-        {"rules_7", ShowRulesPage<7>, CheckRulesPage<7>},
-        {"rules_8", ShowRulesPage<8>, CheckRulesPage<8>},
-        {"rules_9", ShowRulesPage<9>, CheckRulesPage<9>},
-        {"rules_10", ShowRulesPage<10>, CheckRulesPage<10>},
-        {"rules_11", ShowRulesPage<11>, CheckRulesPage<11>},
-        {"tutorial", ShowTutorial, CheckTutorial},
-        {"no_moves", ShowNoMoreMoves, CheckNoMoreMoves},
-        {"bonus_51", ShowBonusLevel<51>, CheckBonusLevel},
-        {"bonus_52", ShowBonusLevel<52>, CheckBonusLevel},
-        {"bonus_53", ShowBonusLevel<53>, CheckBonusLevel},
-        {"bonus_54", ShowBonusLevel<54>, CheckBonusLevel},
-        {"bonus_55", ShowBonusLevel<55>, CheckBonusLevel},
-        {"duel", ShowDuel, CheckDuel},
-        {"statistics", ShowStatistics, CheckStatistics},
-        {"duel_intro", ShowDuelIntro, CheckNotice},
-        {"tip_three_lines", ShowThreeLineTip, CheckThreeLineTip},
-        {"rank", ShowRank, CheckNotice},
-        {"trophy", ShowTrophy, CheckNotice},
-        {"medal", ShowMedal, CheckNotice},
-        {"song_replay", ShowSongReplay, CheckSongReplay},
-        {"song", ShowSong, CheckSong},
-        {"trophy_room", ShowTrophyRoom, CheckTrophyRoom},
-        {"trophy_welcome", ShowTrophyWelcome, CheckWelcome},
+        {"splash", ShowSplash, nullptr, GalleryPart::FRONT_END},
+        {"loading", ShowLoading, nullptr, GalleryPart::FRONT_END},
+        {"menu", ShowMainMenu, CheckMenu, GalleryPart::FRONT_END},
+        {"menu_tooltip", ShowMenuTooltip, CheckMenuTooltip, GalleryPart::FRONT_END},
+        {"new_player", ShowNewPlayer, CheckMenuDialog, GalleryPart::FRONT_END},
+        {"select_player", ShowSelectPlayer, CheckMenuDialog, GalleryPart::FRONT_END},
+        {"options", ShowOptions, CheckMenuDialog, GalleryPart::FRONT_END},
+        {"duel_options", ShowDuelOptions, CheckMenuDialog, GalleryPart::FRONT_END},
+        {"duel_options_strongest", ShowDuelOptionsStrongest, CheckMenuDialog, GalleryPart::FRONT_END},
+        {"exit_question", ShowExitQuestion, CheckMenuDialog, GalleryPart::FRONT_END},
+        {"bonus_games", ShowBonusGames, CheckBonusGames, GalleryPart::FRONT_END},
+        {"credits", ShowCredits, nullptr, GalleryPart::FRONT_END},
+        {"adventure_map", ShowAdventureMap, CheckAdventureMap, GalleryPart::MAP},
+        {"map_tour", ShowMapTour, CheckMapTour, GalleryPart::MAP},
+        {"map_tooltip_1", ShowMapTooltip<1>, CheckMapTooltip<1>, GalleryPart::MAP},
+        {"map_tooltip_11", ShowMapTooltip<11>, CheckMapTooltip<11>, GalleryPart::MAP},
+        {"map_after_level_1", ShowMapAfterLevel1, nullptr, GalleryPart::MAP},
+        {"map_location_1", ShowMapLocation<1>, nullptr, GalleryPart::MAP},
+        {"map_location_2", ShowMapLocation<2>, nullptr, GalleryPart::MAP},
+        {"map_location_3", ShowMapLocation<3>, nullptr, GalleryPart::MAP},
+        {"map_location_4", ShowMapLocation<4>, nullptr, GalleryPart::MAP},
+        {"map_location_5", ShowMapLocation<5>, nullptr, GalleryPart::MAP},
+        {"tutorial_question", ShowTutorialQuestion, CheckTutorialQuestion, GalleryPart::FIRST_LEVEL},
+        {"lesson", ShowLesson, CheckLesson, GalleryPart::FIRST_LEVEL},
+        {"ingame", ShowLevelMidChain, CheckLevelMidChain, GalleryPart::FIRST_LEVEL},
+        {"blink", ShowBlink, nullptr, GalleryPart::FIRST_LEVEL},
+        {"tornado", ShowTornado, CheckTornado, GalleryPart::ITEMS_AND_DUEL},
+        {"spells", ShowSpells, CheckSpells, GalleryPart::ITEMS_AND_DUEL},
+        {"ingame_menu", ShowIngameMenu, CheckIngameMenu, GalleryPart::LEVEL_DIALOGS},
+        {"yes_no", ShowYesNo, CheckYesNo, GalleryPart::LEVEL_DIALOGS},
+        {"rules", ShowRules, CheckRulesPage<1>, GalleryPart::RULES_1},
+        {"rules_2", ShowRulesNext, CheckRulesPage<2>, GalleryPart::RULES_1},
+        {"rules_3", ShowRulesPage<3>, CheckRulesPage<3>, GalleryPart::RULES_1},
+        {"rules_4", ShowRulesPage<4>, CheckRulesPage<4>, GalleryPart::RULES_1},
+        {"rules_5", ShowRulesPage<5>, CheckRulesPage<5>, GalleryPart::RULES_2},
+        {"rules_6", ShowRulesPage<6>, CheckRulesPage<6>, GalleryPart::RULES_2},
+        {"rules_7", ShowRulesPage<7>, CheckRulesPage<7>, GalleryPart::RULES_2},
+        {"rules_8", ShowRulesPage<8>, CheckRulesPage<8>, GalleryPart::RULES_2},
+        {"rules_9", ShowRulesPage<9>, CheckRulesPage<9>, GalleryPart::RULES_3},
+        {"rules_10", ShowRulesPage<10>, CheckRulesPage<10>, GalleryPart::RULES_3},
+        {"rules_11", ShowRulesPage<11>, CheckRulesPage<11>, GalleryPart::RULES_3},
+        {"tutorial", ShowTutorial, CheckTutorial, GalleryPart::LEVEL_DIALOGS},
+        {"no_moves", ShowNoMoreMoves, CheckNoMoreMoves, GalleryPart::LEVEL_DIALOGS},
+        {"bonus_51", ShowBonusLevel<51>, CheckBonusLevel, GalleryPart::BONUS_LEVELS},
+        {"bonus_52", ShowBonusLevel<52>, CheckBonusLevel, GalleryPart::BONUS_LEVELS},
+        {"bonus_53", ShowBonusLevel<53>, CheckBonusLevel, GalleryPart::BONUS_LEVELS},
+        {"bonus_54", ShowBonusLevel<54>, CheckBonusLevel, GalleryPart::BONUS_LEVELS},
+        {"bonus_55", ShowBonusLevel<55>, CheckBonusLevel, GalleryPart::BONUS_LEVELS},
+        {"duel", ShowDuel, CheckDuel, GalleryPart::ITEMS_AND_DUEL},
+        {"statistics", ShowStatistics, CheckStatistics, GalleryPart::RECORDS},
+        {"duel_intro", ShowDuelIntro, CheckNotice, GalleryPart::ITEMS_AND_DUEL},
+        {"tip_three_lines", ShowThreeLineTip, CheckThreeLineTip, GalleryPart::LEVEL_DIALOGS},
+        {"rank", ShowRank, CheckNotice, GalleryPart::RECORDS},
+        {"trophy", ShowTrophy, CheckNotice, GalleryPart::RECORDS},
+        {"medal", ShowMedal, CheckNotice, GalleryPart::RECORDS},
+        {"song_replay", ShowSongReplay, CheckSongReplay, GalleryPart::MAP},
+        {"song", ShowSong, CheckSong, GalleryPart::RECORDS},
+        {"trophy_room", ShowTrophyRoom, CheckTrophyRoom, GalleryPart::RECORDS},
+        {"trophy_welcome", ShowTrophyWelcome, CheckWelcome, GalleryPart::RECORDS},
     };
     return s_screens;
+}
+
+const char* GalleryPartName(GalleryPart part) {
+    switch (part) {
+    case GalleryPart::FRONT_END:
+        return "front_end";
+    case GalleryPart::MAP:
+        return "map";
+    case GalleryPart::FIRST_LEVEL:
+        return "first_level";
+    case GalleryPart::ITEMS_AND_DUEL:
+        return "items_and_duel";
+    case GalleryPart::LEVEL_DIALOGS:
+        return "level_dialogs";
+    case GalleryPart::RULES_1:
+        return "rules_1";
+    case GalleryPart::RULES_2:
+        return "rules_2";
+    case GalleryPart::RULES_3:
+        return "rules_3";
+    case GalleryPart::BONUS_LEVELS:
+        return "bonus_levels";
+    case GalleryPart::RECORDS:
+        return "records";
+    }
+    return "unknown";
+}
+
+std::vector<GalleryPart> GalleryParts() {
+    std::vector<GalleryPart> parts;
+    for (const CGalleryScreen& screen : GalleryScreens()) {
+        if (std::find(parts.begin(), parts.end(), screen.part) == parts.end()) {
+            parts.push_back(screen.part);
+        }
+    }
+    return parts;
 }
 
 const CGalleryScreen& GalleryScreen(const std::string& name) {

@@ -1,8 +1,9 @@
 // The gallery's screens and dialogs, one table entry each: the picture's name, how the game brings that
-// screen up on the real host with the real data set, and what its picture must show. A shot runs one
-// entry in an engine of its own (windowed or full screen) for its frames and draws the scene once more
-// for the picture; ScreenGalleryTest runs every entry, and tests/sdl/make-gallery writes every picture
-// to build/gallery/. A new screen joins the gallery with one entry in GalleryScreens.cpp.
+// screen up on the real host with the real data set, what its picture must show, and the part of the
+// gallery it belongs to. A shot runs one entry in an engine of its own (windowed or full screen) for its
+// frames and draws the scene once more for the picture; ScreenGalleryTest runs every entry, one test per
+// part, and tests/sdl/make-gallery writes every picture to build/gallery/. A new screen joins the
+// gallery with one entry in GalleryScreens.cpp.
 #pragma once
 
 #include <functional>
@@ -33,16 +34,41 @@ struct CGalleryScene {
 
 class CGalleryShot;
 
+// The parts of the gallery: each is a test of its own, which CTest runs beside the others, and its
+// pictures are compared with each other for copies. A part holds the screens that stand on the same
+// ground (the menu's landscape, the map, a board, a window's plain ground): a screen that failed to come
+// up leaves that ground or the screen it opens from, a copy of a picture of its own part. Screens on
+// different grounds differ in most of their pixels. The level's dialogs, all over level 1's board, are
+// parts of a few entries each, where every entry's own check says which dialog and page must be up.
+enum class GalleryPart {
+    FRONT_END,      // the splash, the loading screen and the menu with its dialogs
+    MAP,            // the adventure map, its tour, lands and songs panel
+    FIRST_LEVEL,    // level 1 as a new player meets it, a chain and the hint
+    ITEMS_AND_DUEL, // a tornado in flight, the spell panel, a duel
+    LEVEL_DIALOGS,  // the in-game menu, its question, no more moves, the tutorial
+    RULES_1,        // the rules' pages, in three runs of pages that follow each other
+    RULES_2,
+    RULES_3,
+    BONUS_LEVELS, // the bonus levels' first lessons
+    RECORDS,      // the level's end windows, a song, the trophy room
+};
+
+// The part's name as the test names it ("front_end").
+const char* GalleryPartName(GalleryPart part);
+
 struct CGalleryScreen {
     const char* name;
     void (*show)(CGalleryScene& scene);
     // What the windowed picture and the screen must show (EXPECTs); null when the generic checks of
     // the gallery test (not blank, not a copy) say enough.
     void (*check)(const CGalleryShot& shot);
+    GalleryPart part = GalleryPart::FRONT_END;
 };
 
 // Every screen and dialog of the gallery, in the order a player meets them.
 const std::vector<CGalleryScreen>& GalleryScreens();
+// The parts that hold an entry, each once, in the table's order.
+std::vector<GalleryPart> GalleryParts();
 // The entry of that name; fails the test (and answers the first entry) when there is none.
 const CGalleryScreen& GalleryScreen(const std::string& name);
 

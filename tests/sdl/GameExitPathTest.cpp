@@ -26,6 +26,7 @@
 #include "game/play/records/ProfilesFile.h"
 #include "game/play/records/RecordBytes.h"
 #include "tests/sdl/CGameLaunch.h"
+#include "tests/sdl/CXWindow.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -78,28 +79,11 @@ protected:
         }
     }
 
-    // openbox on the test's display, ready once it announces itself on the root window.
+    // openbox on the test's display, ready once its event loop answers (see WaitForWindowManager).
     void StartWindowManager() {
         m_wmPid = StartOpenbox("");
         ASSERT_GT(m_wmPid, 0);
-        ASSERT_TRUE(WaitUntil([&] { return RootHasProperty("_NET_SUPPORTING_WM_CHECK"); }))
-            << "the window manager (openbox) did not start";
-    }
-    bool RootHasProperty(const char* name) {
-        Atom atom = XInternAtom(m_display, name, True);
-        if (atom == None) {
-            return false;
-        }
-        int count = 0;
-        Atom* properties = XListProperties(m_display, m_root, &count);
-        bool found = false;
-        for (int i = 0; i < count; ++i) {
-            found = found || properties[i] == atom;
-        }
-        if (properties != nullptr) {
-            XFree(properties);
-        }
-        return found;
+        ASSERT_TRUE(WaitForWindowManager(m_display, START_SECONDS)) << "the window manager (openbox) did not start";
     }
 
     std::string LogPath() const { return m_game + "/Runeweave 2.log"; }
@@ -159,17 +143,25 @@ protected:
     // The running game's window once it is on the screen and has the keyboard, and its host runs.
     Window WaitForGameWindow() {
         Window window = 0;
+        bool hostRuns = false;
+        bool onScreen = false;
+        Window focus = 0;
         bool ready = WaitUntil([&] {
             if (WaitForGame(m_gamePid, 0.0) != GAME_STILL_RUNNING) {
                 return true;
             }
             window = FindWindow(m_root);
-            Window focus = 0;
             int revert = 0;
             XGetInputFocus(m_display, &focus, &revert);
-            return LogHas("[I] Host: video driver x11") && IsOnScreen(window) && focus == window;
+            hostRuns = LogHas("[I] Host: video driver x11");
+            onScreen = IsOnScreen(window);
+            return hostRuns && onScreen && focus == window;
         });
-        EXPECT_TRUE(ready && window != 0) << "the game's window never came up:\n" << ReadTextFile(LogPath());
+        EXPECT_TRUE(ready && window != 0)
+            << "the game's window never came up (game "
+            << (WaitForGame(m_gamePid, 0.0) == GAME_STILL_RUNNING ? "running" : "ended") << ", host started "
+            << hostRuns << ", window " << window << ", on screen " << onScreen << ", focus " << focus << "):\n"
+            << ReadTextFile(LogPath());
         return ready ? window : 0;
     }
     bool IsFullScreen(Window window) {

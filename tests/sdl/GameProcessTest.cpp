@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "tests/sdl/CGameLaunch.h"
+#include "tests/sdl/CXWindow.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -142,6 +143,8 @@ public:
     CXServer& operator=(const CXServer&) = delete;
 
     bool IsOpen() const { return m_display != nullptr; }
+    // Whether a window manager able to show full-screen windows is announced on the display.
+    bool AnnouncesFullScreen() const { return IsFullScreenWindowManagerAnnounced(m_display); }
 
     // The shown top-level window of that process (by the _NET_WM_PID it carries), or 0.
     Window WindowOf(pid_t pid) {
@@ -297,6 +300,9 @@ TEST_F(GameProcess, WindowShowsAPictureSecondStartEndsAtOnceAndTheFirstShutsDown
 }
 
 TEST_F(GameProcess, FirstStartAsksForFullScreenAndWithoutItPlaysCentredInItsWindowQuietly) {
+    ASSERT_FALSE(m_x.AnnouncesFullScreen())
+        << "the display must be bare, as a player's without a window manager: a test before this one left "
+           "a full-screen window manager announced";
     pid_t game = 0;
     Window window = 0;
     ASSERT_TRUE(StartShowing(Mode::AS_A_PLAYER, &game, &window)) << "the game's window shows no picture";

@@ -93,15 +93,15 @@ protected:
         m_windowed = std::make_unique<CEnvironmentVariable>("RW2_WINDOWED", FullScreen() ? nullptr : "1");
         if (FullScreen()) {
             // Full screen as a player's desktop gives it: a bare X server has no window manager to do it.
-            AnnounceFullScreenWindowManager(m_display);
+            m_fullScreenWindowManager = std::make_unique<CFullScreenWindowManager>();
         }
     }
     void TearDown() override {
         m_game.reset();
         COsInstanceLock::SetLockFolder("");
+        // The next test on this X server starts without a window manager again.
+        m_fullScreenWindowManager.reset();
         if (m_display != nullptr) {
-            // The next test on this X server starts without a window manager again.
-            XDeleteProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_SUPPORTED", False));
             XCloseDisplay(m_display);
         }
     }
@@ -225,6 +225,7 @@ protected:
     std::unique_ptr<CEnvironmentVariable> m_windowed;
     CWorkingDirectory m_cwd{"."};
     Display* m_display = nullptr;
+    std::unique_ptr<CFullScreenWindowManager> m_fullScreenWindowManager;
     std::unique_ptr<CGameInProcess> m_game;
 };
 

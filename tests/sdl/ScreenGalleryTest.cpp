@@ -1,14 +1,16 @@
 // Every screen and dialog of the gallery's table drawn by the game's engine on the real host with the
 // real data set, saved under build/gallery/ for the eye, and checked: what its entry expects of it, that
 // it is not blank (one flat colour, or next to nothing drawn), and that it is not a copy of another
-// entry's picture (a screen that failed to come up often leaves the one before it, or the same
-// background). With RW2_GALLERY_FULL_SCREEN=1 the pictures are taken full screen, the whole display as
-// the player sees it, into build/gallery/full_screen/ (tests/sdl/make-gallery takes both). With
+// picture of its part (a screen that failed to come up often leaves the one it opens from, or the same
+// ground). One test per part of the table, so that CTest takes the parts side by side. With
+// RW2_GALLERY_FULL_SCREEN=1 the pictures are taken full screen, the whole display as the player sees it,
+// into build/gallery/full_screen/ (tests/sdl/make-gallery takes both). With
 // RW2_GALLERY_ONLY=<name>[,<name>...] only those entries are taken, to look at a screen again quickly.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,11 +62,22 @@ double DifferingShare(const std::vector<u32>& a, const std::vector<u32>& b) {
     return static_cast<double>(differing) / static_cast<double>(a.size());
 }
 
-TEST(ScreenGallery, EveryScreenShowsSomethingOfItsOwn) {
+class ScreenGallery : public ::testing::TestWithParam<GalleryPart> {};
+
+} // namespace
+
+// The part by its name in the test's listing.
+void PrintTo(GalleryPart part, std::ostream* os) {
+    *os << GalleryPartName(part);
+}
+
+namespace {
+
+TEST_P(ScreenGallery, EveryScreenShowsSomethingOfItsOwn) {
     const bool fullScreen = FullScreen();
     std::vector<std::pair<std::string, std::vector<u32>>> taken;
     for (const CGalleryScreen& screen : GalleryScreens()) {
-        if (!Wanted(screen.name)) {
+        if (screen.part != GetParam() || !Wanted(screen.name)) {
             continue;
         }
         SCOPED_TRACE(screen.name);
@@ -82,5 +95,11 @@ TEST(ScreenGallery, EveryScreenShowsSomethingOfItsOwn) {
         taken.emplace_back(screen.name, shot.Pixels());
     }
 }
+
+// No prefix: the tests are named ScreenGallery.EveryScreenShowsSomethingOfItsOwn/<part>.
+INSTANTIATE_TEST_SUITE_P(, ScreenGallery, ::testing::ValuesIn(GalleryParts()),
+                         [](const ::testing::TestParamInfo<GalleryPart>& info) {
+                             return std::string(GalleryPartName(info.param));
+                         });
 
 } // namespace

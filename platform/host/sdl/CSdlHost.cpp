@@ -528,7 +528,11 @@ bool CSdlHost::Start() {
             continue;
         }
         Uint64 now = SDL_GetPerformanceCounter();
-        float dt = first ? 0.0f : static_cast<float>(static_cast<double>(now - last) / frequency);
+        float dt = 0.0f;
+        if (!first) {
+            dt = m_fixedFrameTime > 0.0f ? m_fixedFrameTime
+                                         : static_cast<float>(static_cast<double>(now - last) / frequency);
+        }
         first = false;
         last = now;
         CountFrame(dt);
@@ -541,7 +545,9 @@ bool CSdlHost::Start() {
         if (quit || !m_initiated) {
             break;
         }
-        PaceFrame(now);
+        if (m_fixedFrameTime <= 0.0f) {
+            PaceFrame(now);
+        }
     }
     m_input.EndFrame();
     return true;

@@ -98,6 +98,11 @@ public:
     bool IsVsyncActive() const { return m_vsync; }
     // True while the system's hand cursor is shown.
     bool IsHandCursorShown() const { return m_handShown; }
+    // From now on every frame of the loop counts `seconds` of game time however long it took, and the
+    // next frame starts at once instead of waiting for its turn (0: the clock's time and 60 frames a
+    // second, as in play). Pictures taken after a number of frames then show the same moment on a busy
+    // machine as on an idle one, and take no longer than the drawing.
+    void SetFixedFrameTime(float seconds) { m_fixedFrameTime = seconds; }
 
 protected:
     void OnStateChanged(int state) override;
@@ -164,6 +169,7 @@ private:
     bool m_swapped = false; // this frame showed a new picture
     int m_pacedFrames = 0;  // frames measured to tell whether vsync really waits
     double m_pacedTime = 0.0;
+    float m_fixedFrameTime = 0.0f; // seconds; 0: the clock's
 
     SDL_Cursor* m_handCursor = nullptr;
     bool m_handShown = false;
