@@ -1328,58 +1328,42 @@ float MapStopX(int i)
     return 350 * (i / 10) + 30 + (i % 10) * 32;
 }
 
-// The lantern bearer stands by stone i: at the nearest place to a step below the stone's right (towards
-// the map's middle) where his body (x -13..20, y -50..0 around his feet, the picture's hot spot) hides
-// no stone or shrine and keeps clear of the scroll arrows at the map's two ends (52 px). The places are
-// tried 4 px apart on square rings of growing size around that step, the side towards the middle first;
-// only the stones near stone i (six either way along the path) and the shrines can be in reach.
-float BEARER_LEFT = -13;
-float BEARER_RIGHT = 20;
-float BEARER_TOP = -50;
-float BEARER_EDGE = 52;
-
-bool BearerClear(int i, float x, float y)
-{
-    if (x + BEARER_LEFT < BEARER_EDGE || x + BEARER_RIGHT > 2 * MAP_HALF_WIDTH - BEARER_EDGE)
-        return false;
-    int near = i < 50 ? i : (i - 50) * 10 + 3;
-    for (int j = near - 6; j < 55; j++)
-    {
-        if (j < 0 || (j > near + 6 && j < 50))
-            continue;
-        float half = j < 50 ? 18 : 22;
-        if (x + BEARER_RIGHT > MapStopX(j) - half && x + BEARER_LEFT < MapStopX(j) + half &&
-            y > MapStopY(j) - half && y + BEARER_TOP < MapStopY(j) + half)
-            return false;
-    }
-    return true;
-}
-
-// The bearer's feet by stone i, as an offset from the stone's centre: x for `axis` 0, y for 1.
+// The lantern bearer's feet by stone i, as an offset from the stone's centre: x for `axis` 0, y for 1.
+// Each is the nearest place to a step below the stone's right (towards the map's middle) where his body
+// (x -13..20, y -50..0 around his feet, the picture's hot spot) hides no stone or shrine and keeps clear
+// of the scroll arrows at the map's two ends (52 px), trying places 4 px apart on square rings of
+// growing size around that step, the side towards the middle first. The places were found once and are
+// written out here: searched at every start, they cost the first frame a tenth of a second. A test of
+// the data set holds each place to the rule.
 float MapBearerOffset(int i, int axis)
 {
-    float x = MapStopX(i);
-    float y = MapStopY(i);
-    float inward = x < MAP_HALF_WIDTH ? 1 : -1;
-    for (int d = 0; d < 80; d += 4)
-        for (int k = -d; k <= d; k += 4)
-            for (int side = 0; side < 4; side++)
-            {
-                float dx = inward * k;
-                float dy = 20.0 - d;
-                if (side == 0 || side == 1)
-                {
-                    dx = side == 0 ? inward * d : -inward * d;
-                    dy = 20.0 + k;
-                }
-                else if (side == 2)
-                    dy = 20.0 + d;
-                if (BearerClear(i, x + dx, y + dy))
-                    return axis == 0 ? dx : dy;
-            }
-    if (axis == 0)
-        return inward * 24;
-    return 10;
+    switch (i)
+    {
+    case 0: case 4: case 5: case 6: case 9: case 14: case 15: case 16: case 19: case 24: case 25:
+    case 26: case 29: case 34: case 35: case 36: case 39: case 44: case 45: case 46:
+        return axis == 0 ? 32 : -12;
+    case 1: case 8: case 10: case 11: case 18: case 20: case 21:
+        return axis == 0 ? 32 : 24;
+    case 2:
+        return axis == 0 ? -28 : -20;
+    case 3: case 13: case 23: case 33: case 43:
+        return axis == 0 ? 32 : -4;
+    case 7: case 17:
+        return axis == 0 ? 32 : 48;
+    case 12: case 22: case 32: case 42:
+        return axis == 0 ? -40 : -20;
+    case 27: case 28: case 30: case 31: case 37: case 38: case 40: case 41:
+        return axis == 0 ? 32 : 52;
+    case 47:
+        return axis == 0 ? -40 : 40;
+    case 48:
+        return axis == 0 ? -12 : -20;
+    case 49:
+        return axis == 0 ? -44 : -24;
+    case 50: case 51: case 52: case 53: case 54:
+        return axis == 0 ? 36 : -16;
+    }
+    return 0;
 }
 
 float MapStopY(int i)

@@ -260,3 +260,46 @@ TEST_F(FrontEndContentTest, EachThingGoesByOneNameWhereverItIsShown) {
 }
 
 } // namespace
+
+// The lantern bearer by each stone (frame n by button n) hides no stone or shrine and keeps clear of the
+// scroll arrows at the map's ends: his body is the 33 x 50 px above his feet (x -13..20), his feet the
+// bottom middle of his picture; a stone's hexagon covers 36 px around its centre (inside its 40 px
+// picture), a shrine 44 px.
+TEST_F(FrontEndContentTest, TheLanternBearerHidesNoStoneAndStaysClearOfTheArrows) {
+    constexpr float BODY_LEFT = -13.0f;
+    constexpr float BODY_RIGHT = 20.0f;
+    constexpr float BODY_HEIGHT = 50.0f;
+    constexpr float ARROW_MARGIN = 52.0f; // the scroll arrows' reach from each end of the map
+    EXPECT_TRUE(Resources()->LoadModule("ProgressMap", -1));
+    auto map = Load("ProgressMap", "back");
+    auto bearer = Load("ProgressMap", "Zudude_Videv");
+    const CFVector picture = bearer->GetObjectSize(0, 0);
+    const CFVector mapSize = map->GetObjectSize(0, 0);
+    const float mapLeft = map->GetObjectTopLeft(0, 0).x;
+    struct Stone {
+        std::string name;
+        float x, y, half;
+    };
+    std::vector<Stone> stones;
+    for (int i = 0; i < 55; ++i) {
+        const std::string name = i < 50 ? "level_" + std::to_string(i + 1) : "bonus_" + std::to_string(i - 49);
+        const CFAnimation::Rect centre = Load("ProgressMap", name.c_str())->GetObjectRect(0, 0);
+        stones.push_back({name, static_cast<float>(centre.x), static_cast<float>(centre.y), i < 50 ? 18.0f : 22.0f});
+    }
+    for (int frame = 0; frame < 55; ++frame) {
+        const CFVector corner = bearer->GetObjectTopLeft(0, frame);
+        const float feetX = corner.x + picture.x / 2;
+        const float feetY = corner.y + picture.y;
+        const float left = feetX + BODY_LEFT;
+        const float right = feetX + BODY_RIGHT;
+        const float top = feetY - BODY_HEIGHT;
+        SCOPED_TRACE("by " + stones[static_cast<std::size_t>(frame)].name);
+        EXPECT_GE(left, mapLeft + ARROW_MARGIN);
+        EXPECT_LE(right, mapLeft + mapSize.x - ARROW_MARGIN);
+        for (const Stone& stone : stones) {
+            const bool hides = right > stone.x - stone.half && left < stone.x + stone.half &&
+                               feetY > stone.y - stone.half && top < stone.y + stone.half;
+            EXPECT_FALSE(hides) << stone.name;
+        }
+    }
+}
