@@ -426,18 +426,21 @@ bool IsLater(const OsFileTime& a, const OsFileTime& b) {
 bool CProfileStore::LoadLeftoverSave(const std::string& path) {
     std::string newest;
     OsFileTime newestTime;
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> newestData;
     for (const std::string& temp : FindLeftoverTemps(path)) {
         OsFileTime time;
-        if (IsWholeSave(temp) && GetFileLastWriteTime(temp, &time) && (newest.empty() || IsLater(time, newestTime))) {
+        std::vector<std::uint8_t> data;
+        if (GetFileLastWriteTime(temp, &time) && (newest.empty() || IsLater(time, newestTime)) &&
+            ReadWholeSave(temp, data)) {
             newest = temp;
             newestTime = time;
+            newestData.swap(data);
         }
     }
-    if (newest.empty() || !ReadWholeSave(newest, data)) {
+    if (newest.empty()) {
         return false;
     }
-    std::memcpy(m_image.Bytes(), data.data(), ProfilesFileImage::SIZE);
+    std::memcpy(m_image.Bytes(), newestData.data(), ProfilesFileImage::SIZE);
     m_leftoverSave = newest;
     PLAIN_LOG.Warning(m_hge,
                       "Profiles file \"%s\" is missing; the whole save \"%s\" that an interrupted save left "
