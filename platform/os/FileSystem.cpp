@@ -159,27 +159,35 @@ std::string ResolvePath(const std::string& path) {
     return found.empty() ? normal : found;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data, std::size_t maxBytes,
-                   std::string* reason) {
+namespace {
+
+// The first bytes of a regular file, at most maxBytes; a larger file is refused when whole is set, else
+// only its start is read. *size (when given) gets the file's size, -1 when the read fails.
+bool ReadFromStart(const std::string& path, std::vector<std::uint8_t>& data, std::size_t maxBytes, bool whole,
+                   long long* size, std::string* reason) {
     data.clear();
+    if (size != nullptr) {
+        *size = -1;
+    }
     std::string why;
     // O_NONBLOCK so that a FIFO without a writer (or a device) cannot hold up the open; once the file is
     // known to be a regular one, reads go back to blocking.
     int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    struct stat st;
+    struct stat st = {};
     if (fd < 0) {
         why = (errno == ENOENT || errno == ENOTDIR) ? std::string("no such file") : std::strerror(errno);
     } else if (::fstat(fd, &st) != 0) { // NOLINT(bugprone-branch-clone): each step reports its own errno
         why = std::strerror(errno);
     } else if (!S_ISREG(st.st_mode)) {
         why = "not a regular file";
-    } else if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    } else if (st.st_size < 0 || (whole && static_cast<unsigned long long>(st.st_size) > maxBytes)) {
         why = std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than the " + std::to_string(maxBytes) +
               " allowed";
     } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         why = std::strerror(errno);
     } else {
-        data.resize(static_cast<std::size_t>(st.st_size));
+        data.resize(static_cast<std::size_t>(
+            std::min<unsigned long long>(static_cast<unsigned long long>(st.st_size), maxBytes)));
         std::size_t done = 0;
         while (done < data.size()) {
             ssize_t n = ::read(fd, data.data() + done, data.size() - done);
@@ -208,11 +216,26 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data, std
         }
         return false;
     }
+    if (size != nullptr) {
+        *size = static_cast<long long>(st.st_size);
+    }
     return true;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data, std::size_t maxBytes,
+                   std::string* reason) {
+    return ReadFromStart(path, data, maxBytes, true, nullptr, reason);
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data) {
     return ReadWholeFile(path, data, MAX_DATA_FILE_BYTES);
+}
+
+bool ReadFileStart(const std::string& path, std::vector<std::uint8_t>& data, std::size_t maxBytes, long long* size,
+                   std::string* reason) {
+    return ReadFromStart(path, data, maxBytes, false, size, reason);
 }
 
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size) {

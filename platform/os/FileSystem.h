@@ -34,6 +34,11 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data, std
                    std::string* reason = nullptr);
 // The same with the limit MAX_DATA_FILE_BYTES.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& data);
+// Reads the start of the regular file, at most maxBytes bytes of it, and gives the file's whole size in
+// *size: a larger file is no fault here, only its first maxBytes bytes are read. Refuses what
+// ReadWholeFile refuses but for the size; false (data emptied, *size -1) then, with *reason as there.
+bool ReadFileStart(const std::string& path, std::vector<std::uint8_t>& data, std::size_t maxBytes, long long* size,
+                   std::string* reason = nullptr);
 // Creates or truncates the file and writes all bytes; false when any step fails.
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size);
 // Writes a temporary file beside the target, flushes it to disk and renames it over the target, so the

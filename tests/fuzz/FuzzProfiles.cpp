@@ -1,11 +1,16 @@
 // Fuzz target: the profiles file. Whatever the file holds, the loaded store keeps at most ten players,
 // a current player that exists (or none), names that end inside their field, a name for every player and
-// none past them, and a repaired image that loads again without further repair once saved.
+// none past them, nothing past the whole records of a short file, and a repaired image that loads again
+// without further repair once saved. A file that needed any repair is kept as ".bad" exactly as it was;
+// one that needed none is saved back unchanged.
 #include "tests/fuzz/FuzzTargets.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/play/records/CProfileStore.h"
+#include "platform/os/FileSystem.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -35,6 +40,25 @@ void CheckStore(CProfileStore& store) {
     }
 }
 
+// A short file of the right version gives its whole records and zeros past them (a record cut part-way
+// is not read); the players may only move down into records that were read.
+void CheckShortFile(const CProfileStore& store, const std::uint8_t* data, std::size_t size) {
+    if (size < ProfilesFileHeader::SIZE || size >= ProfilesFileImage::SIZE ||
+        RecordBytes::ReadU32(data, ProfilesFileHeader::OFFSET_VERSION) != ProfilesFileImage::VERSION) {
+        return;
+    }
+    const std::size_t read =
+        ProfilesFileHeader::SIZE + (size - ProfilesFileHeader::SIZE) / PlayerProfile::SIZE * PlayerProfile::SIZE;
+    const std::uint8_t* image = store.GetImage().Bytes();
+    FUZZ_CHECK(std::all_of(image + read, image + ProfilesFileImage::SIZE, [](std::uint8_t b) { return b == 0; }));
+}
+
+std::vector<std::uint8_t> FileBytes(const char* path) {
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
+
 } // namespace
 
 int FuzzProfilesFile(const std::uint8_t* data, std::size_t size) {
@@ -42,11 +66,20 @@ int FuzzProfilesFile(const std::uint8_t* data, std::size_t size) {
     world.BeginInput();
     world.Remove(BAD_PATH);
     world.Write(PROFILES_PATH, data, size);
+    const std::vector<std::uint8_t> input(data, data + size);
     {
         CProfileStore store;
         store.SetSaveAtExit(false);
         CheckStore(store);
+        CheckShortFile(store, data, size);
+        const bool damaged = world.LogContains("[W] Profiles file");
         FUZZ_CHECK(store.Save());
+        if (damaged) {
+            FUZZ_CHECK(FileBytes(BAD_PATH) == input);
+        } else {
+            FUZZ_CHECK(!FileExists(BAD_PATH));
+            FUZZ_CHECK(FileBytes(PROFILES_PATH) == input);
+        }
     }
     world.BeginInput();
     CProfileStore again;

@@ -183,6 +183,13 @@ void MakeProfileSeeds(const fs::path& work, const fs::path& out) {
     std::vector<std::uint8_t> shortCount = bytes();
     RecordBytes::WriteI32(shortCount.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 1);
     WriteFile(out / "profiles" / "short-count.dat", shortCount);
+    // The same file cut inside the third player's record, and grown by bytes appended to it.
+    std::vector<std::uint8_t> cut = bytes();
+    cut.resize(ProfilesFileHeader::SIZE + 2 * PlayerProfile::SIZE + 100);
+    WriteFile(out / "profiles" / "cut.dat", cut);
+    std::vector<std::uint8_t> grown = bytes();
+    grown.insert(grown.end(), 64, 0xA5);
+    WriteFile(out / "profiles" / "grown.dat", grown);
     delete store;
 }
 

@@ -2,10 +2,11 @@
 // has been on the map before is repaired at start, the player goes from the main menu over the map
 // into level 1 and wins it (the cheat key End, typed through the host's keys), and the game ends
 // cleanly with the repaired value saved and the damaged file kept beside it. A player count that does
-// not match the records keeps every player in the menu's list, and a save killed at any of its steps
-// loses none of them.
+// not match the records, or a file of the wrong size, keeps every player it holds in the menu's list,
+// and a save killed at any of its steps loses none of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -293,6 +294,100 @@ INSTANTIATE_TEST_SUITE_P(Counts, PlayerCountGameTest,
                          [](const ::testing::TestParamInfo<PlayerCountCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A profiles file of the right version but the wrong size, as the game meets it at start: the players
+// whose records it holds whole are in the menu's list with the current one shown, and the saved file
+// holds them with their progress; a file that cannot be read as one (a wrong version, no whole header)
+// starts the game without players. The damaged file is kept either way.
+struct WrongSizeCase {
+    const char* name;
+    std::size_t size;
+    std::uint32_t version;
+    std::vector<std::string> players; // the rows at start (none: the new player is asked for)
+    std::string current;              // the menu's player name
+    const char* logLine;
+};
+
+class WrongSizeGameTest : public DamagedPlayersGameTest, public ::testing::WithParamInterface<WrongSizeCase> {};
+
+TEST_P(WrongSizeGameTest, WholeRecordsArePlayersAtStart) {
+    const WrongSizeCase& c = GetParam();
+    std::vector<std::uint8_t> image = PlayersFile({"ADA1", "BOB2", "CY3"}, 3, 1);
+    RecordBytes::WriteU32(image.data(), ProfilesFileHeader::OFFSET_VERSION, c.version);
+    image.resize(c.size, 0xA5);
+    WriteProfiles(image);
+    ASSERT_TRUE(NewEntry().StartUp());
+    CMainMenu* menu = Menu();
+    ASSERT_NE(menu, nullptr);
+    if (c.players.empty()) {
+        EXPECT_NE(menu->GetNewPlayer(), nullptr) << "no player: the first one is asked for";
+        Host()->RequestClose();
+        ASSERT_TRUE(Host()->RunFrames(5));
+        ASSERT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+    } else {
+        EXPECT_EQ(menu->GetNewPlayer(), nullptr) << "the players in the file are known";
+        const wchar_t* shown = Engine()->GetResources()->GetText("username");
+        EXPECT_EQ(shown != nullptr ? WideToString(shown) : "<none>", c.current);
+        CSelectPlayer* list = OpenList(menu);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(Rows(list), c.players);
+        for (std::size_t i = 0; i < c.players.size(); ++i) {
+            EXPECT_EQ(list->GetRow(static_cast<int>(i))->IsPinned(), c.players[i] == c.current) << "row " << i;
+        }
+        ASSERT_TRUE(CloseListAndGame(menu, list));
+    }
+
+    std::string log = ReadTextFile(LogPath());
+    EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), image) << "the damaged file is kept";
+    std::vector<std::uint8_t> saved = ReadBinaryFile(ProfilesPath());
+    ASSERT_EQ(PlayersIn(saved), c.players);
+    for (std::size_t i = 0; i < c.players.size(); ++i) {
+        const std::uint8_t* record = saved.data() + ProfilesFileHeader::SIZE + PlayerProfile::SIZE * i;
+        EXPECT_EQ(RecordBytes::ReadI32(record, PlayerProfile::OFFSET_TOTAL_SCORE), 1000 * static_cast<int>(i + 1)) << i;
+        EXPECT_EQ(RecordBytes::ReadI32(record, PlayerProfile::OFFSET_REGULAR_LEVELS_COMPLETED), static_cast<int>(i + 1))
+            << i;
+    }
+    // Nothing of a dropped record or of the bytes past the image is saved.
+    const std::size_t used = ProfilesFileHeader::SIZE + PlayerProfile::SIZE * c.players.size();
+    EXPECT_TRUE(std::all_of(saved.begin() + static_cast<std::ptrdiff_t>(used), saved.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+}
+
+constexpr std::size_t FILE_SIZE = ProfilesFileImage::SIZE;
+const std::vector<std::string> ALL_THREE = {"ADA1", "BOB2", "CY3"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WrongSizeGameTest,
+    ::testing::Values(
+        WrongSizeCase{"OneByteLonger", FILE_SIZE + 1, ProfilesFileImage::VERSION, ALL_THREE, "BOB2",
+                      "is 11865 bytes long, not 11864; its first 11864 bytes are used"},
+        WrongSizeCase{"GarbageAppended", FILE_SIZE + 70000, ProfilesFileImage::VERSION, ALL_THREE, "BOB2",
+                      "is 81864 bytes long, not 11864; its first 11864 bytes are used"},
+        WrongSizeCase{"OneByteShorter", FILE_SIZE - 1, ProfilesFileImage::VERSION, ALL_THREE, "BOB2",
+                      "is 11863 bytes long, not 11864; its header and the 10 whole profile record(s)"},
+        WrongSizeCase{"CutInsideTheThirdPlayer",
+                      ProfilesFileHeader::SIZE + 2 * PlayerProfile::SIZE + 500,
+                      ProfilesFileImage::VERSION,
+                      {"ADA1", "BOB2"},
+                      "BOB2",
+                      "Profiles file holds a profile count of 3; 2 is used"},
+        WrongSizeCase{"CutInsideTheSecondPlayer",
+                      ProfilesFileHeader::SIZE + PlayerProfile::SIZE + 500,
+                      ProfilesFileImage::VERSION,
+                      {"ADA1"},
+                      "ADA1",
+                      "Profiles file names profile 1 as current, which does not exist; profile 0 is used"},
+        WrongSizeCase{
+            "CutInsideTheHeader", 12, ProfilesFileImage::VERSION, {}, "", "(it is too short to hold the header)"},
+        WrongSizeCase{"WrongVersionOneByteLonger", FILE_SIZE + 1, 278, {}, "", "(its version is wrong)"},
+        WrongSizeCase{"WrongVersionCut",
+                      ProfilesFileHeader::SIZE + 2 * PlayerProfile::SIZE + 500,
+                      278,
+                      {},
+                      "",
+                      "(its version is wrong)"}),
+    [](const ::testing::TestParamInfo<WrongSizeCase>& info) { return std::string(info.param.name); });
 
 // A save killed at each of its steps (a child process running the whole game, killed through the file
 // system's save hook), then the game started again: every player whose save had reached the disk is

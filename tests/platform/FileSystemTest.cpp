@@ -57,12 +57,22 @@ TEST(FileSystem, ReadWriteAndFileTimes) {
     EXPECT_FALSE(GetFileLastWriteTime(folder.File("none"), &read));
 }
 
-TEST(FileSystem, ReadsRefuseHugeAndSpecialFilesWithoutWaiting) {
-    CTempFolder folder;
+namespace {
+
+// What the reads are tried on: a four-byte file "1234", a sparse file of 3 GiB, a FIFO nobody writes to
+// and a folder, under the names four.bin, huge.bin, fifo.bin and folder.bin.
+void WriteReadSubjects(const CTempFolder& folder) {
     folder.Write("four.bin", "1234");
     folder.WriteSparse("huge.bin", 3ULL * 1024 * 1024 * 1024);
     folder.MakeFifo("fifo.bin");
     ::mkdir(folder.File("folder.bin").c_str(), 0755);
+}
+
+} // namespace
+
+TEST(FileSystem, ReadsRefuseHugeAndSpecialFilesWithoutWaiting) {
+    CTempFolder folder;
+    WriteReadSubjects(folder);
     struct Case {
         const char* file;
         std::size_t limit;
@@ -86,6 +96,35 @@ TEST(FileSystem, ReadsRefuseHugeAndSpecialFilesWithoutWaiting) {
     std::vector<std::uint8_t> data;
     EXPECT_FALSE(ReadWholeFile(folder.File("huge.bin"), data)) << "the plain read has a limit too";
     EXPECT_FALSE(ReadWholeFile(folder.File("fifo.bin"), data));
+}
+
+// The start of a file is read whatever its size, with the size told; special files are refused as by
+// the whole read.
+TEST(FileSystem, StartOfAFileIsReadWhateverItsSize) {
+    CTempFolder folder;
+    WriteReadSubjects(folder);
+    struct Case {
+        const char* file;
+        std::size_t limit;
+        std::vector<std::uint8_t> start;
+        long long size; // -1: refused
+    } cases[] = {
+        {"four.bin", 4, {'1', '2', '3', '4'}, 4},
+        {"four.bin", 10, {'1', '2', '3', '4'}, 4},
+        {"four.bin", 3, {'1', '2', '3'}, 4},
+        {"four.bin", 0, {}, 4},
+        {"huge.bin", 2, {0, 0}, 3221225472LL},
+        {"fifo.bin", 4, {}, -1},
+        {"folder.bin", 4, {}, -1},
+        {"none.bin", 4, {}, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> data{9, 9};
+        long long size = 7;
+        EXPECT_EQ(ReadFileStart(folder.File(c.file), data, c.limit, &size), c.size >= 0) << c.file << " " << c.limit;
+        EXPECT_EQ(data, c.start) << c.file << " " << c.limit;
+        EXPECT_EQ(size, c.size) << c.file << " " << c.limit;
+    }
 }
 
 TEST(FileSystem, AtomicReplaceKeepsTheOldFileWhenTheWriteFails) {

@@ -155,24 +155,53 @@ void CProfileStore::Load() {
         RefuseFile(path, "this user may not read it");
         return;
     }
+    // Only the image's bytes are read: whatever a longer file holds past them is never used.
     std::vector<std::uint8_t> data;
-    if (!ReadWholeFile(path, data)) {
+    long long size = -1;
+    if (!ReadFileStart(path, data, ProfilesFileImage::SIZE, &size)) {
         KeepBadFile(path, "it cannot be read");
         Reset();
         return;
     }
-    if (data.size() != ProfilesFileImage::SIZE) {
-        KeepBadFile(path, "its size is wrong");
+    if (data.size() < ProfilesFileHeader::SIZE) {
+        KeepBadFile(path, "it is too short to hold the header");
         Reset();
         return;
     }
-    std::memcpy(m_image.Bytes(), data.data(), ProfilesFileImage::SIZE);
-    if (m_image.header.GetVersion() != ProfilesFileImage::VERSION) {
+    if (RecordBytes::ReadU32(data.data(), ProfilesFileHeader::OFFSET_VERSION) != ProfilesFileImage::VERSION) {
         KeepBadFile(path, "its version is wrong");
         Reset();
         return;
     }
+    Reset();
+    std::memcpy(m_image.Bytes(), data.data(), KeptBytes(path, size));
     Repair();
+}
+
+// A file of the right version but the wrong size (cut short by a copy or a disk that failed part-way, or
+// grown by bytes appended to it) still holds its players: a longer one gives its first 11,864 bytes, a shorter one
+// its header and every whole record, and the rest of the image stays zero. A record cut part-way is
+// dropped whole, as half of one would mix its progress with zeros that mean something else. The repairs
+// that follow bring the count down to the records that are there.
+std::size_t CProfileStore::KeptBytes(const std::string& path, long long size) {
+    const long long imageSize = static_cast<long long>(ProfilesFileImage::SIZE);
+    if (size == imageSize) {
+        return ProfilesFileImage::SIZE;
+    }
+    m_badFileReason = "its size is wrong";
+    if (size > imageSize) {
+        PLAIN_LOG.Warning(m_hge, "Profiles file \"%s\" is %lld bytes long, not %lld; its first %lld bytes are used",
+                          path.c_str(), size, imageSize, imageSize);
+        return ProfilesFileImage::SIZE;
+    }
+    const std::size_t records =
+        std::min<std::size_t>((static_cast<std::size_t>(size) - ProfilesFileHeader::SIZE) / PlayerProfile::SIZE,
+                              ProfilesFileImage::MAX_PROFILES);
+    PLAIN_LOG.Warning(m_hge,
+                      "Profiles file \"%s\" is %lld bytes long, not %lld; its header and the %d whole profile "
+                      "record(s) it holds are used, the rest is empty",
+                      path.c_str(), size, imageSize, static_cast<int>(records));
+    return ProfilesFileHeader::SIZE + records * PlayerProfile::SIZE;
 }
 
 // A damaged but readable file must never make the game index past the ten records, read a name past its
@@ -192,7 +221,8 @@ void CProfileStore::Repair() {
     }
     repairs += RepairFlags(-1, m_image.header.bytes, ProfilesFileHeader::OFFSET_CUSTOM_CURSOR, 2, "display options");
     repairs += RepairPlayers();
-    if (repairs > 0) {
+    // A file already known to be damaged (its size) keeps that reason.
+    if (repairs > 0 && m_badFileReason.empty()) {
         m_badFileReason = "damaged fields were repaired";
     }
 }

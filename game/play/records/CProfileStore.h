@@ -56,13 +56,16 @@ public:
 
     // Reads the file over the image. A missing file gives an empty store, unless an interrupted save left
     // a whole image beside it: that one is used (logged), and RemoveLeftoverSaves puts it in the file's
-    // place. A file of the wrong size or version gives an empty store (logged); the first Save keeps it as
-    // "profiles.dat.bad" (or "profiles.dat.bad.2" and on, as an older one is never replaced). A count that
-    // leaves out named records or takes in empty ones, a current index outside the players, unterminated
-    // names, a player's record without a name and every player field outside its range (a rank past 9, a
-    // negative count, a yes/no byte past 1, a map position that is not a number) are repaired, each
-    // logged; the first Save then keeps the damaged file the same way. A file this user may not read, or a
-    // folder in its place, gives an empty store that never saves over it (logged "[E] ...").
+    // place. A file of the wrong version, or too short to hold the header, gives an empty store (logged);
+    // the first Save keeps it as "profiles.dat.bad" (or "profiles.dat.bad.2" and on, as an older one is
+    // never replaced). A file of the right version but the wrong size is repaired (logged): a longer one
+    // gives its first 11,864 bytes, a shorter one its header and its whole records, the rest zero. A count
+    // that leaves out named records or takes in empty ones, a current index outside the players,
+    // unterminated names, a player's record without a name and every player field outside its range (a
+    // rank past 9, a negative count, a yes/no byte past 1, a map position that is not a number) are
+    // repaired, each logged; after any repair the first Save keeps the damaged file the same way. A file
+    // this user may not read, or a folder in its place, gives an empty store that never saves over it
+    // (logged "[E] ...").
     void Load();
     // Writes the whole image to a temporary file and renames it over the profiles file (over the file a
     // symbolic link points at), so a failed write leaves the previous file whole. A damaged file is kept
@@ -104,6 +107,9 @@ private:
     bool SetBadFileAside(const std::string& path);
     void RefuseFile(const std::string& path, const std::string& reason);
     void Repair();
+    // How many of the first bytes of a file of size bytes (the header at least, the right version) make
+    // the image; a size other than the image's is logged and marks the file damaged.
+    std::size_t KeptBytes(const std::string& path, long long size);
     // Brings the count and the current index into line with the records that hold players (logged);
     // returns how many repairs it made.
     int RepairPlayers();

@@ -2,6 +2,7 @@
 // the bytes of a new record, safe saving, repairs of damaged files, and the volumes it hands out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,7 @@ struct UnusableFile {
     const char* name;
     std::size_t size;
     std::uint32_t version;
+    const char* reason;
 };
 
 class UnusableProfilesTest : public ProfileStoreTest, public ::testing::WithParamInterface<UnusableFile> {};
@@ -117,6 +119,7 @@ TEST_P(UnusableProfilesTest, IsKeptAsBadAndReplacedOnSave) {
         EXPECT_EQ(store.GetCurrentProfile(), nullptr);
         EXPECT_EQ(store.GetHeader()->GetVersion(), 279u);
         EXPECT_TRUE(m_host.LogContains("profiles.dat.bad"));
+        EXPECT_TRUE(m_host.LogContains(std::string("is unusable (") + GetParam().reason + ")")) << GetParam().reason;
         // Nothing is moved before the first save: a program that never saves leaves the file alone.
         EXPECT_EQ(ReadBinaryFile(ProfilesPath()), bytes);
         store.CreateProfile("Nia");
@@ -140,14 +143,151 @@ TEST_F(ProfileStoreTest, StoreThatMustNotSaveWritesNothing) {
     EXPECT_FALSE(FileExists(ProfilesPath() + ".bad"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnusableProfilesTest,
-                         ::testing::Values(UnusableFile{"OneByteShort", IMAGE_SIZE - 1, 279},
-                                           UnusableFile{"OneByteLong", IMAGE_SIZE + 1, 279},
-                                           UnusableFile{"Empty", 0, 279},
-                                           UnusableFile{"WrongVersion", IMAGE_SIZE, 278}),
-                         [](const ::testing::TestParamInfo<UnusableFile>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableProfilesTest,
+    ::testing::Values(UnusableFile{"Empty", 0, 279, "it is too short to hold the header"},
+                      UnusableFile{"CutInsideTheHeader", 12, 279, "it is too short to hold the header"},
+                      UnusableFile{"OneByteShortOfTheHeader", RECORD_START - 1, 279,
+                                   "it is too short to hold the header"},
+                      UnusableFile{"WrongVersion", IMAGE_SIZE, 278, "its version is wrong"},
+                      UnusableFile{"WrongVersionOneByteLong", IMAGE_SIZE + 1, 278, "its version is wrong"},
+                      UnusableFile{"WrongVersionOneByteShort", IMAGE_SIZE - 1, 280, "its version is wrong"},
+                      UnusableFile{"WrongVersionCut", RECORD_START + 100, 0, "its version is wrong"}),
+    [](const ::testing::TestParamInfo<UnusableFile>& info) { return std::string(info.param.name); });
+
+// A file of the right version but the wrong size keeps the players it holds: a longer one is read up to
+// the image's size, a shorter one up to its last whole record, and the rest of the image is zero. The
+// source has three full players (the third current), both display options on and a marked unused tail;
+// each case says which of its bytes make the image.
+struct WrongSizeFile {
+    const char* name;
+    std::size_t size;
+    std::size_t kept;      // the source's bytes that make the image; the rest is zero
+    bool damagedMusic;     // player 1's music volume is 250 (100 once repaired)
+    int players;           // loaded
+    int current;           // loaded
+    const char* sizeLine;  // part of the size repair's log line
+    const char* countLine; // the count repair's log line, or null
+};
+
+class WrongSizeProfilesTest : public ProfileStoreTest, public ::testing::WithParamInterface<WrongSizeFile> {};
+
+TEST_P(WrongSizeProfilesTest, KeepsTheWholeRecordsAndTheRestIsZero) {
+    const WrongSizeFile& c = GetParam();
+    std::vector<std::uint8_t> source = MakeImage(0);
+    RecordBytes::WriteI32(source.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, 3);
+    RecordBytes::WriteI32(source.data(), ProfilesFileHeader::OFFSET_CURRENT_INDEX, 2);
+    source[ProfilesFileHeader::OFFSET_CUSTOM_CURSOR] = 1;
+    source[ProfilesFileHeader::OFFSET_WINDOWED] = 1;
+    for (int i = 0; i < 3; ++i) {
+        PlayerProfile player;
+        player.InitNew("P" + std::to_string(i + 1));
+        player.SetTotalScore(1000 * (i + 1));
+        // The last field of the record, so a record cut just before its end is seen to be dropped.
+        RecordBytes::WriteI32(player.bytes, PlayerProfile::OFFSET_LEVELS_WITHOUT_SPELL, 7 + i);
+        std::memcpy(source.data() + RECORD_START + PlayerProfile::SIZE * static_cast<std::size_t>(i), player.bytes,
+                    PlayerProfile::SIZE);
+    }
+    std::fill(source.end() - ProfilesFileImage::TRAILING_SIZE, source.end(), 0x5A); // the unused tail
+    const std::size_t music = RECORD_START + PlayerProfile::SIZE + PlayerProfile::OFFSET_MUSIC_VOLUME;
+    if (c.damagedMusic) {
+        RecordBytes::WriteI32(source.data(), music, 250);
+    }
+    std::vector<std::uint8_t> file = source;
+    file.resize(c.size, 0xA5);
+    WriteProfiles(file);
+
+    std::vector<std::uint8_t> expected = source;
+    std::fill(expected.begin() + static_cast<std::ptrdiff_t>(c.kept), expected.end(), 0);
+    RecordBytes::WriteI32(expected.data(), ProfilesFileHeader::OFFSET_PROFILE_COUNT, c.players);
+    RecordBytes::WriteI32(expected.data(), ProfilesFileHeader::OFFSET_CURRENT_INDEX, c.current);
+    if (c.damagedMusic && c.players > 1) {
+        RecordBytes::WriteI32(expected.data(), music, PlayerProfile::MAX_VOLUME);
+    }
+    const std::string sizeLine =
+        "[W] Profiles file \"" + ProfilesPath() + "\" is " + std::to_string(c.size) + " bytes long, not 11864; ";
+    {
+        CProfileStore store;
+        EXPECT_EQ(store.GetProfileCount(), c.players);
+        EXPECT_EQ(store.GetCurrentIndex(), c.current);
+        EXPECT_EQ(ImageOf(store), expected);
+        EXPECT_TRUE(m_host.LogContains(sizeLine + c.sizeLine)) << sizeLine + c.sizeLine;
+        if (c.countLine != nullptr) {
+            EXPECT_TRUE(m_host.LogContains(c.countLine)) << c.countLine;
+        }
+        EXPECT_EQ(m_host.LogContains("music volume (byte 248) is 250"), c.damagedMusic && c.players > 1);
+        EXPECT_FALSE(m_host.LogContains("is unusable"));
+        EXPECT_EQ(ReadBinaryFile(ProfilesPath()), file) << "nothing is moved before the first save";
+        EXPECT_TRUE(store.Save());
+        EXPECT_EQ(ReadBinaryFile(ProfilesPath()), expected) << "the repaired image is saved";
+        EXPECT_EQ(ReadBinaryFile(ProfilesPath() + ".bad"), file) << "the damaged file is kept as it was";
+        EXPECT_TRUE(m_host.LogContains("(its size is wrong) is kept as \"" + ProfilesPath() + ".bad\""));
+    }
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), expected);
+    m_host->GetLog().ClearLines();
+    CProfileStore again;
+    again.SetSaveAtExit(false);
+    EXPECT_EQ(ImageOf(again), expected);
+    EXPECT_EQ(LogLines(), 0u) << "the saved file needs no further repair";
+}
+
+constexpr std::size_t RECORDS_END = RECORD_START + ProfilesFileImage::MAX_PROFILES * PlayerProfile::SIZE;
+
+constexpr std::size_t Records(std::size_t count) {
+    return RECORD_START + count * PlayerProfile::SIZE;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WrongSizeProfilesTest,
+    ::testing::Values(
+        WrongSizeFile{"OneByteLonger", IMAGE_SIZE + 1, IMAGE_SIZE, false, 3, 2, "its first 11864 bytes are used",
+                      nullptr},
+        WrongSizeFile{"GarbageAppended", IMAGE_SIZE + 5000, IMAGE_SIZE, true, 3, 2, "its first 11864 bytes are used",
+                      nullptr},
+        WrongSizeFile{"OneByteShorter", IMAGE_SIZE - 1, RECORDS_END, false, 3, 2,
+                      "its header and the 10 whole profile record(s) it holds are used, the rest is empty", nullptr},
+        WrongSizeFile{"CutPastThePlayers", Records(5) + 10, Records(5), true, 3, 2,
+                      "its header and the 5 whole profile record(s)", nullptr},
+        WrongSizeFile{"CutRightAfterTheThirdPlayer", Records(3), Records(3), false, 3, 2,
+                      "its header and the 3 whole profile record(s)", nullptr},
+        WrongSizeFile{"CutOneByteBeforeTheEndOfTheThirdPlayer", Records(3) - 1, Records(2), true, 2, 0,
+                      "its header and the 2 whole profile record(s)",
+                      "[W] Profiles file holds a profile count of 3; 2 is used"},
+        WrongSizeFile{"CutInsideTheSecondPlayer", Records(1) + 600, Records(1), true, 1, 0,
+                      "its header and the 1 whole profile record(s)",
+                      "[W] Profiles file holds a profile count of 3; 1 is used"},
+        WrongSizeFile{"CutInsideTheFirstPlayer", Records(0) + 16, Records(0), false, 0, 0,
+                      "its header and the 0 whole profile record(s)",
+                      "[W] Profiles file holds a profile count of 3; 0 is used"},
+        WrongSizeFile{"HeaderOnly", RECORD_START, RECORD_START, false, 0, 0,
+                      "its header and the 0 whole profile record(s)",
+                      "[W] Profiles file names profile 2 as current, which does not exist"}),
+    [](const ::testing::TestParamInfo<WrongSizeFile>& info) { return std::string(info.param.name); });
+
+// A file far past any size limit of a read is no different: only its first bytes are read, and the
+// damaged file is kept whole.
+TEST_F(ProfileStoreTest, HugeFileOfTheRightVersionKeepsItsPlayers) {
+    const unsigned long long size = MAX_DATA_FILE_BYTES + 1;
+    std::vector<std::uint8_t> image = MakeImage(2, 1);
+    std::string path = m_folder.WriteSparse("Hollowmere/Runeweave 2/profiles.dat", size);
+    {
+        std::FILE* out = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(std::fwrite(image.data(), 1, image.size(), out), image.size());
+        std::fclose(out);
+    }
+    {
+        CProfileStore store;
+        EXPECT_EQ(store.GetProfileCount(), 2);
+        EXPECT_EQ(store.GetCurrentIndex(), 1);
+        EXPECT_EQ(ImageOf(store), image);
+        EXPECT_TRUE(m_host.LogContains("is " + std::to_string(size) +
+                                       " bytes long, not 11864; its first 11864 bytes are used"));
+        EXPECT_TRUE(store.Save());
+    }
+    EXPECT_EQ(ReadBinaryFile(ProfilesPath()), image);
+    EXPECT_EQ(GetFileSize(ProfilesPath() + ".bad"), static_cast<long long>(size));
+}
 
 TEST_F(ProfileStoreTest, NewRecordHoldsTheNewPlayerValuesAndNothingElse) {
     CProfileStore store;
