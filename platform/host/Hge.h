@@ -28,9 +28,10 @@ enum HostFuncState {
     HOST_FUNC_FOCUS_LOST = 2, // bool(): the window lost the input focus or was minimised
     HOST_FUNC_FOCUS_GAIN = 3, // bool(): the window got the focus back
     HOST_FUNC_EXIT = 4,       // bool(): the user asked to close the window; true closes at once
-    // bool(): the display is gone (its server ended or closed the connection) and nothing can be shown or
-    // read any more. The program's last call: it keeps what a quit would keep, and answers true when all
-    // of it was kept; the host then ends the process at once, with status 0 (true) or 1 (false or unset).
+    // bool(): the display is gone (its server ended or closed the connection, or another program
+    // destroyed the window) and nothing can be shown or read any more. The program's last call: it keeps
+    // what a quit would keep, and answers true when all of it was kept; the host then ends the process at
+    // once, with status 0 (true) or 1 (false or unset).
     HOST_FUNC_DISPLAY_LOST = 5,
 };
 

@@ -192,6 +192,58 @@ TEST(SdlWindowTest, WithoutADisplayInitiateFailsAndEveryCallStaysHarmless) {
     EXPECT_STREQ(host->GetErrorMessage(), "");
 }
 
+// The program's handler of failed X requests from before the host started, and one that a library sets
+// around a call of its own: each counts what reaches it and lets the program go on.
+int s_earlierHandlerErrors = 0;
+int s_temporaryHandlerErrors = 0;
+int EarlierHandler(Display*, XErrorEvent*) {
+    ++s_earlierHandlerErrors;
+    return 0;
+}
+int TemporaryHandler(Display*, XErrorEvent*) {
+    ++s_temporaryHandlerErrors;
+    return 0;
+}
+
+TEST(SdlWindowTest, AFailedRequestAboutAnotherWindowIsLoggedAndHandledAsBefore) {
+    s_earlierHandlerErrors = 0;
+    s_temporaryHandlerErrors = 0;
+    const XErrorHandler before = XSetErrorHandler(EarlierHandler);
+    {
+        CSdlTestHost host;
+        ASSERT_TRUE(host->IsInitiated()) << host->GetErrorMessage();
+        XWindowOfHost x(host->GetWindow());
+        ASSERT_NE(x.display, nullptr);
+        // A window of the game's connection that is gone, but not the game's window: mapping it fails
+        // with BadWindow (MapWindow is core request 8).
+        const Window gone = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 1, 1, 0, 0, 0);
+        XDestroyWindow(x.display, gone);
+        char expected[128];
+        std::snprintf(expected, sizeof(expected),
+                      "[W] Host: the X request X_MapWindow (8.0) about 0x%lx failed: BadWindow", gone);
+        XMapWindow(x.display, gone);
+        XSync(x.display, False);
+        EXPECT_EQ(s_earlierHandlerErrors, 1);
+        EXPECT_EQ(host->GetLog().Count(expected), 1);
+
+        // A handler set around a call takes that call's failures alone; the host's comes back after it.
+        const XErrorHandler hosts = XSetErrorHandler(TemporaryHandler);
+        XMapWindow(x.display, gone);
+        XSync(x.display, False);
+        EXPECT_EQ(s_temporaryHandlerErrors, 1);
+        EXPECT_EQ(s_earlierHandlerErrors, 1);
+        EXPECT_EQ(host->GetLog().Count(expected), 1);
+        XSetErrorHandler(hosts);
+        XMapWindow(x.display, gone);
+        XSync(x.display, False);
+        EXPECT_EQ(s_earlierHandlerErrors, 2);
+        EXPECT_EQ(host->GetLog().Count(expected), 2);
+        EXPECT_FALSE(host.LogContains("the window was destroyed")) << "the game's own window is still there";
+    }
+    // The host is gone and the program's handler is the one set, not one of the host's or SDL's.
+    EXPECT_EQ(XSetErrorHandler(before), &EarlierHandler);
+}
+
 TEST(SdlWindowTest, StatesTakeEffectAtOnce) {
     CSdlTestHost host;
     host->SetStateString(HOST_STRING_TITLE, "Another title");

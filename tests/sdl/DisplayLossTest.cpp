@@ -1,11 +1,11 @@
 // The display lost under the running game: the whole game runs in-process on the real host in a child of
 // the test, on an X server of the test's own with a window manager (openbox), and shows its main menu;
-// then the X server is stopped (SIGTERM or kill -9) or it closes the game's connection (the window
-// killed, as xkill does), in a window and in full screen. The game keeps what a quit keeps: a field
-// repaired at load is written back with the damaged file set aside, and the window mode switched with
-// Alt+Enter during the run is stored. Its log says that the display was lost, and it ends with the
-// status a quit gives (1 when the save fails). The child says when the menu shows by writing a file;
-// every wait is on a condition.
+// then the X server is stopped (SIGTERM or kill -9), or it closes the game's connection (the window
+// killed, as xkill does), or another program destroys the game's window and the game's next request
+// about it fails; in a window and in full screen. The game keeps what a quit keeps: a field repaired at
+// load is written back with the damaged file set aside, and the window mode switched with Alt+Enter
+// during the run is stored. Its log says what was lost, and it ends with the status a quit gives (1 when
+// the save fails). The child says when the menu shows by writing a file; every wait is on a condition.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -108,13 +108,14 @@ private:
     std::string m_name;
 };
 
-enum class Way { STOP_SERVER, KILL_WINDOW };
+enum class Way { STOP_SERVER, KILL_WINDOW, DESTROY_WINDOW };
 
 struct LossCase {
     const char* name;
     Way way;
     int signal;        // the X server's end (STOP_SERVER)
-    bool fullScreen;   // the game starts in full screen, else in a window for this run
+    bool fullScreen;   // the game starts in full screen, else in a window for this run (and Alt+Enter
+                       // switches before the loss)
     bool readOnlyData; // the data folder is an empty read-only file system: the save fails
     int status;
 };
@@ -187,7 +188,17 @@ public:
             XTestFakeKeyEvent(m_input, key, down, KEY_SPACING_MS);
         }
         XFlush(m_input);
-        if (!RunUntil([&] { return host->GetStateBool(HOST_BOOL_WINDOWED) != windowed; })) {
+        // The switch is done once the window manager has given the window the new mode's size: the loss
+        // then meets a window in that mode.
+        const int screen = DefaultScreen(m_input);
+        const auto fillsDisplay = [&] {
+            XWindowAttributes attributes = {};
+            return XGetWindowAttributes(m_input, window, &attributes) != 0 &&
+                   attributes.width == DisplayWidth(m_input, screen) &&
+                   attributes.height == DisplayHeight(m_input, screen);
+        };
+        if (!RunUntil(
+                [&] { return host->GetStateBool(HOST_BOOL_WINDOWED) != windowed && fillsDisplay() == windowed; })) {
             ::_exit(CHILD_NO_SWITCH);
         }
         std::string id = std::to_string(info.info.x11.window);
@@ -288,19 +299,28 @@ TEST_P(DisplayLossTest, TheGameKeepsWhatAQuitKeepsSaysSoAndEnds) {
                                             "focus, 5 no switch):\n"
                                          << ReadTextFile(m_folder.File("game.log"));
 
+    const Window window = static_cast<Window>(std::stoul(ReadTextFile(shown)));
     if (c.way == Way::STOP_SERVER) {
         // The test's own connection would be lost too.
         XCloseDisplay(m_display);
         m_display = nullptr;
         m_server.Stop(c.signal);
+    } else if (c.way == Way::KILL_WINDOW) {
+        XKillClient(m_display, window);
+        XSync(m_display, False);
     } else {
-        XKillClient(m_display, static_cast<XID>(std::stoul(ReadTextFile(shown))));
+        XDestroyWindow(m_display, window);
         XSync(m_display, False);
     }
     const int status = WaitForGame(m_game, WAIT_SECONDS);
     const std::string log = ReadTextFile(m_folder.File("game.log"));
     EXPECT_EQ(status, c.status) << log;
-    EXPECT_NE(log.find("[W] Host: the display \"" + m_server.Name() + "\" was lost"), std::string::npos) << log;
+    const std::string displayLost = "[W] Host: the display \"" + m_server.Name() + "\" was lost";
+    const std::string windowDestroyed =
+        "[W] Host: the window was destroyed by another program on the display \"" + m_server.Name() + "\"";
+    const bool destroyed = c.way == Way::DESTROY_WINDOW;
+    EXPECT_NE(log.find(destroyed ? windowDestroyed : displayLost), std::string::npos) << log;
+    EXPECT_EQ(log.find(destroyed ? displayLost : windowDestroyed), std::string::npos) << log;
 
     std::vector<std::uint8_t> file = ReadBinaryFile(ProfilesPath());
     ASSERT_EQ(file.size(), ProfilesFileImage::SIZE);
@@ -322,6 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LossCase{"ServerKilledInFullScreen", Way::STOP_SERVER, SIGKILL, true, false, 0},
                       LossCase{"WindowKilledInAWindow", Way::KILL_WINDOW, 0, false, false, 0},
                       LossCase{"WindowKilledInFullScreen", Way::KILL_WINDOW, 0, true, false, 0},
+                      LossCase{"WindowDestroyedAfterTheSwitchToFullScreen", Way::DESTROY_WINDOW, 0, false, false, 0},
+                      LossCase{"WindowDestroyedAfterTheSwitchToAWindow", Way::DESTROY_WINDOW, 0, true, false, 0},
                       LossCase{"ServerStoppedWithAReadOnlyDataFolder", Way::STOP_SERVER, SIGTERM, false, true, 1}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 

@@ -217,21 +217,34 @@ void CSdlHost::CloseWindow() {
 // handlers (the GL driver's among them) that may talk to the connection that is gone. The game keeps
 // what a quit keeps, and the process ends here at once with the status a quit gives. Nothing waits in a
 // buffer: the log is flushed line by line, and a save is on disk before its rename.
-void CSdlHost::OnDisplayLost() {
+void CSdlHost::OnDisplayLost(CSdlWindowSystem::Loss what) {
     static bool s_ending = false;
     if (s_ending) {
         ::_exit(EXIT_FAILURE); // the game's function met the broken connection again
     }
     s_ending = true;
-    bool kept = s_instance != nullptr && s_instance->KeepForLostDisplay();
+    bool kept = s_instance != nullptr && s_instance->KeepForLostDisplay(what);
     ::_exit(kept ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
-bool CSdlHost::KeepForLostDisplay() {
+void CSdlHost::OnWindowSystemError(const char* text) {
+    if (s_instance != nullptr) {
+        LOG.Warning(s_instance, "%s", text);
+    }
+}
+
+bool CSdlHost::KeepForLostDisplay(CSdlWindowSystem::Loss what) {
     // Before the game has set its function (the window still coming up), there is nothing to keep yet.
     const bool keeps = GetStateFunc(HOST_FUNC_DISPLAY_LOST) != nullptr;
-    LOG.Warning(this, "the display \"%s\" was lost (the X server ended or closed the game's connection); the game %s",
-                m_displayName.c_str(), keeps ? "saves and ends" : "ends");
+    const char* ending = keeps ? "saves and ends" : "ends";
+    if (what == CSdlWindowSystem::Loss::WINDOW) {
+        LOG.Warning(this, "the window was destroyed by another program on the display \"%s\"; the game %s",
+                    m_displayName.c_str(), ending);
+    } else {
+        LOG.Warning(this,
+                    "the display \"%s\" was lost (the X server ended or closed the game's connection); the game %s",
+                    m_displayName.c_str(), ending);
+    }
     return keeps && CallFunc(HOST_FUNC_DISPLAY_LOST);
 }
 
@@ -296,7 +309,7 @@ bool CSdlHost::Initiate() {
     }
     m_windowSystem.Attach(m_window);
     m_displayName = m_windowSystem.GetDisplayName();
-    m_windowSystem.WatchConnection(&CSdlHost::OnDisplayLost);
+    m_windowSystem.WatchConnection(&CSdlHost::OnDisplayLost, &CSdlHost::OnWindowSystemError);
     if (!WaitUntilShown()) {
         return Fail("the window never appeared on the screen", "the window system did not show it within 10 seconds");
     }

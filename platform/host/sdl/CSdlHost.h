@@ -13,8 +13,8 @@
 // Only a video driver that shows a window (x11, wayland) is accepted: without a display, start-up fails
 // with a "[Fatal Error]" line instead of running unseen. SIGHUP, like SIGTERM and SIGINT, asks the game
 // to quit (unless the program was started with hang-ups ignored). A display lost under the running game
-// (the X server ended, the window killed) is logged, the game's display-lost function keeps what a quit
-// keeps, and the process ends at once.
+// (the X server ended, the window killed, or the window destroyed by another program) is logged, the
+// game's display-lost function keeps what a quit keeps, and the process ends at once.
 #pragma once
 
 #include <SDL.h>
@@ -115,10 +115,13 @@ private:
 
     bool Fail(const char* what, const char* reason);
     void CloseWindow();
-    // Called by the window system when the connection to the display breaks; never returns.
-    static void OnDisplayLost();
+    // Called by the window system when the connection to the display breaks or the window is destroyed
+    // under the game; never returns.
+    static void OnDisplayLost(CSdlWindowSystem::Loss what);
+    // Logs a request the window system refused, before the window system's own handling of it.
+    static void OnWindowSystemError(const char* text);
     // Logs the loss and lets the game keep what it must; true when the game kept all of it.
-    bool KeepForLostDisplay();
+    bool KeepForLostDisplay(CSdlWindowSystem::Loss what);
     // Turns the OS's pending events into the frame's input; true when a close request ends the loop.
     bool PumpEvents();
     void HandleWindowEvent(const SDL_WindowEvent& event, bool* closeRequested);

@@ -1,5 +1,9 @@
-// The window's real size and the window manager's abilities, asked of the X server.
+// The window's real size and the window manager's abilities, asked of the X server, and the watch over
+// the connection to it and over the window.
 #include "platform/host/sdl/CSdlWindowSystem.h"
+
+#include <cstddef>
+#include <cstdio>
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -13,23 +17,67 @@ Display* AsDisplay(void* display) {
     return static_cast<Display*>(display);
 }
 
-// Xlib has one handler for a broken connection per process; the one it had is put back when watching
-// stops.
-void (*s_onConnectionLost)() = nullptr;
+// Xlib has one handler for a broken connection and one for a failed request per process; the ones it
+// had are put back when watching stops.
+void (*s_onLost)(CSdlWindowSystem::Loss) = nullptr;
+void (*s_onError)(const char*) = nullptr;
 XIOErrorHandler s_previousIoHandler = nullptr;
+XErrorHandler s_previousErrorHandler = nullptr;
 bool s_watching = false;
+// The game's connection and window while it is watched: a request about that window that fails because
+// no such window exists means another program destroyed it.
+Display* s_watchedDisplay = nullptr;
+Window s_watchedWindow = 0;
+
+constexpr int FIRST_EXTENSION_REQUEST = 128;
+constexpr std::size_t ERROR_TEXT_SIZE = 256;
 
 int OnIoError(Display*) {
-    if (s_onConnectionLost != nullptr) {
-        s_onConnectionLost();
+    if (s_onLost != nullptr) {
+        s_onLost(CSdlWindowSystem::Loss::CONNECTION);
     }
     return 0; // Xlib ends the process
+}
+
+bool IsWatchedWindowGone(Display* display, const XErrorEvent& error) {
+    return s_watchedWindow != 0 && display == s_watchedDisplay && error.resourceid == s_watchedWindow &&
+           (error.error_code == BadWindow || error.error_code == BadDrawable);
+}
+
+// The failed request and its error in words, from what Xlib knows without asking the server (a request
+// to the server is not allowed here).
+void DescribeError(Display* display, const XErrorEvent& error, char* text, std::size_t size) {
+    char errorName[ERROR_TEXT_SIZE] = "";
+    XGetErrorText(display, error.error_code, errorName, sizeof(errorName));
+    char requestName[ERROR_TEXT_SIZE] = "";
+    if (error.request_code < FIRST_EXTENSION_REQUEST) {
+        char number[16];
+        std::snprintf(number, sizeof(number), "%d", error.request_code);
+        XGetErrorDatabaseText(display, "XRequest", number, "", requestName, sizeof(requestName));
+    }
+    std::snprintf(text, size, "the X request %s%s(%d.%d) about 0x%lx failed: %s", requestName,
+                  requestName[0] != '\0' ? " " : "", error.request_code, error.minor_code, error.resourceid, errorName);
+}
+
+// SDL and the GL driver set handlers of their own around some calls and put this one back afterwards, so
+// while theirs is set, their calls' failures stay theirs.
+int OnError(Display* display, XErrorEvent* error) {
+    if (IsWatchedWindowGone(display, *error) && s_onLost != nullptr) {
+        s_onLost(CSdlWindowSystem::Loss::WINDOW); // does not return
+    }
+    if (s_onError != nullptr) {
+        char text[2 * ERROR_TEXT_SIZE];
+        DescribeError(display, *error, text, sizeof(text));
+        s_onError(text);
+    }
+    return s_previousErrorHandler != nullptr ? s_previousErrorHandler(display, error) : 0;
 }
 
 } // namespace
 
 void CSdlWindowSystem::Attach(SDL_Window* window) {
     m_window = window;
+    s_watchedWindow = 0; // a window bound later is not the one watched
     m_display = nullptr;
     m_xWindow = 0;
     m_displayName.clear();
@@ -46,13 +94,17 @@ void CSdlWindowSystem::Attach(SDL_Window* window) {
     }
 }
 
-void CSdlWindowSystem::WatchConnection(void (*onLost)()) {
+void CSdlWindowSystem::WatchConnection(void (*onLost)(Loss), void (*onError)(const char*)) {
     if (m_display == nullptr || onLost == nullptr) {
         return;
     }
-    s_onConnectionLost = onLost;
+    s_onLost = onLost;
+    s_onError = onError;
+    s_watchedDisplay = AsDisplay(m_display);
+    s_watchedWindow = m_xWindow;
     if (!s_watching) {
         s_previousIoHandler = XSetIOErrorHandler(OnIoError);
+        s_previousErrorHandler = XSetErrorHandler(OnError);
         s_watching = true;
     }
 }
@@ -60,10 +112,20 @@ void CSdlWindowSystem::WatchConnection(void (*onLost)()) {
 void CSdlWindowSystem::StopWatching() {
     if (s_watching) {
         XSetIOErrorHandler(s_previousIoHandler);
+        // SDL puts back the handler it found when it closes its connection, over this one: whatever was
+        // set since is kept, and an older handler never comes back over it.
+        XErrorHandler current = XSetErrorHandler(s_previousErrorHandler);
+        if (current != OnError) {
+            XSetErrorHandler(current);
+        }
         s_previousIoHandler = nullptr;
+        s_previousErrorHandler = nullptr;
         s_watching = false;
     }
-    s_onConnectionLost = nullptr;
+    s_onLost = nullptr;
+    s_onError = nullptr;
+    s_watchedDisplay = nullptr;
+    s_watchedWindow = 0;
 }
 
 void CSdlWindowSystem::QuerySize(int* width, int* height, int* drawableWidth, int* drawableHeight) const {

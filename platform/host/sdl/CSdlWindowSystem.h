@@ -4,7 +4,8 @@
 // screen is still its old size. The picture and the pointer must follow the window that really exists,
 // so on X11 the size is asked of the X server; on other window systems SDL's record is used. It also
 // watches the connection to the X server, which can break under a running game (the server ends, or it
-// closes the game's connection when the window is killed).
+// closes the game's connection when the window is killed), and the window itself, which another program
+// can destroy while the game runs.
 #pragma once
 
 #include <SDL.h>
@@ -35,13 +36,23 @@ public:
     // The display the window is on, as the window system names it (":0"), or "" off X11.
     const std::string& GetDisplayName() const { return m_displayName; }
 
-    // From now on, onLost is called when the connection to the X server breaks, on the thread whose call
-    // met the break, inside that call. The window system ends the process when onLost returns, so it
-    // must end the process itself; it must not call SDL or the window system again. Set after the
-    // window is made, as SDL's X11 backend sets its own handlers while it starts. Nothing off X11.
-    void WatchConnection(void (*onLost)());
-    // Hands the connection's breaks back to the window system's own handling; called once the
-    // connection is closed in order.
+    // What took the display from the game.
+    enum class Loss {
+        CONNECTION, // the connection to the X server broke (the server ended, or it closed the connection)
+        WINDOW,     // the window is gone: another program destroyed it
+    };
+
+    // From now on, onLost is called when the connection to the X server breaks, or when a request on the
+    // game's connection fails because the window bound now no longer exists; on the thread whose call met
+    // it, inside that call. It must end the process itself and must not call SDL or the window system
+    // again. Every other failed request is told to onError first, as one line naming the request and the
+    // error, and then handled as before the watch (by default: a message on standard error and exit
+    // status 1). SDL and the GL driver still take the failures of their own calls where they set a handler
+    // around them. Set after the window is made, as SDL's X11 backend sets its own handlers while it
+    // starts. Nothing off X11.
+    void WatchConnection(void (*onLost)(Loss what), void (*onError)(const char* text));
+    // Hands the connection's breaks and failed requests back to the window system's own handling; called
+    // once the connection is closed in order.
     void StopWatching();
 
 private:
