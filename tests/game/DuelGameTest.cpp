@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct Strength {
     int outcome;        // how the duel with these numbers ends
     const char* name;
 };
+void PrintTo(const Strength& strength, std::ostream* out) {
+    *out << strength.name;
+}
 
 class DuelGameTest : public GameEntryFixture, public ::testing::WithParamInterface<Strength> {};
 
