@@ -28,6 +28,7 @@
 #include "game/play/bonus/CBonusLevel5.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CItemScrolls.h"
+#include "game/play/hud/CManaIndicator.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/scene/IInGameParts.h"
@@ -735,6 +736,11 @@ void CGameProcess::SetPotionPaused(bool paused) {
 
 int CGameProcess::GetMana(int side) {
     return m_parts != nullptr ? m_parts->GetMana(side) : 0;
+}
+
+int CGameProcess::GetManaInFlight(int side) {
+    CManaIndicator* mana = m_parts != nullptr ? m_parts->GetManaIndicator() : nullptr;
+    return mana != nullptr ? mana->GetManaInFlight(side) : 0;
 }
 
 void CGameProcess::OpenNoMoreMoves() {

@@ -153,6 +153,7 @@ public:
     // The parts' seam, skipped when the game has no parts builder.
     void SetPotionPaused(bool paused) override;
     int GetMana(int side) override;
+    int GetManaInFlight(int side) override;
     void OpenNoMoreMoves() override;
 
     // ---- CPlayScene ----

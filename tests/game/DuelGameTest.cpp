@@ -2,12 +2,16 @@
 // from the main menu, sets the computer's strength on the slider and starts; the window before the duel
 // is answered; then a bot plays the player's side with the host's pointer (the move finder's best chain,
 // or a spell from the spell panel when there is none) while the computer plays its own, until the duel
-// ends. The outcome's window matches the outcome, and the player's record changes only for a win.
+// ends. The outcome is worked out from what the player reads at the end (the mana panel, both goal
+// scrolls, the move counter, DuelEndView.h): the window shown tells it, a win keeps the duel's score and
+// the mana shown with the strength's bonus in the player's record, and a loss leaves the record alone and
+// is played again on the window's first answer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,12 +30,12 @@
 #include "game/play/dialogs/CDuelOptions.h"
 #include "game/play/hud/CGiggle.h"
 #include "game/play/hud/CMagicScroll.h"
-#include "game/play/records/CLevelResults.h"
 #include "game/play/records/PlayerProfile.h"
 #include "game/play/records/ProfilesFile.h"
 #include "game/play/records/RecordBytes.h"
 #include "game/play/scene/PlayServices.h"
 #include "game/shell/CMainMenu.h"
+#include "tests/game/DuelEndView.h"
 #include "tests/game/GameEntryFixture.h"
 #include "tests/game/PlayerBots.h"
 
@@ -42,7 +46,14 @@ struct Strength {
     float slider; // the slider's value for it
     int level;
     const char* window; // the window before the duel
+    int manaBonus;      // added to the player's mana for a win
+    unsigned seed;      // the host's random numbers
+    int outcome;        // how the duel with these numbers ends
+    const char* name;
 };
+void PrintTo(const Strength& strength, std::ostream* out) {
+    *out << strength.name;
+}
 
 class DuelGameTest : public GameEntryFixture, public ::testing::WithParamInterface<Strength> {};
 
@@ -51,7 +62,7 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     WriteProfiles(NewPlayerProfiles("Duelist"));
     CGameEntry& entry = NewEntry();
     ASSERT_TRUE(entry.StartUp());
-    Host()->SetRandomSeed(20240817 + strength.aiLevel);
+    Host()->SetRandomSeed(strength.seed);
     CMainMenu* menu = nullptr;
     ASSERT_TRUE(RunUntil([&] { return (menu = dynamic_cast<CMainMenu*>(Engine()->GetScreen())) != nullptr; }));
     PlayerProfile* profile = PlayServices::CurrentProfile();
@@ -123,15 +134,20 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     ASSERT_EQ(field->GetState(), CLevelBase::STATE_STATISTICS) << "the duel ended";
     EXPECT_GT(chains, 3);
     EXPECT_GT(computerTurns, 3) << "the computer played its side";
-    const int outcome = field->GetDuelOutcome();
-    const bool won = outcome == CGameField::DUEL_WON || outcome == CGameField::DUEL_WON_NO_MOVES;
-    ASSERT_NE(field->GetMessage(), nullptr);
-    static const char* const WINDOWS[] = {
-        "Duel_levels_statistics", "end_duel_w1", "end_duel_w2", "end_duel_w3", "end_duel_w4", "end_duel_w5"};
-    ASSERT_GE(outcome, 0);
-    ASSERT_LE(outcome, 5);
-    EXPECT_EQ(field->GetMessage()->GetAnimation()->GetModuleName(), WINDOWS[outcome]);
-    const int manaAtEnd = game->GetMana(0);
+    ASSERT_TRUE(RunUntil([&] {
+        return field->GetMessage() != nullptr && field->GetMessage()->GetPhase() == CBoardMessage::PHASE_WAITING;
+    }));
+
+    // ---- the outcome, from what the player reads when the window asks him ----
+    const CDuelEndView view = CDuelEndView::Read(Engine(), field);
+    ASSERT_TRUE(view.readable) << view.Describe();
+    ASSERT_GT(view.goalsShown[0], 0) << view.Describe();
+    ASSERT_GT(view.goalsShown[1], 0) << view.Describe();
+    const int outcome = view.Outcome(strength.aiLevel);
+    ASSERT_NE(outcome, CDuelEndView::NO_OUTCOME) << "the duel ended for a reason the player sees: " << view.Describe();
+    EXPECT_EQ(outcome, strength.outcome) << "the duel this seed plays: " << view.Describe();
+    const bool won = CDuelEndView::IsWin(outcome);
+    EXPECT_EQ(field->GetMessage()->GetAnimation()->GetModuleName(), CDuelEndView::Window(outcome)) << view.Describe();
     const int scoreAtEnd = game->GetScoreKeeper()->GetTotal(0);
     // The won duel's statistics count their second row up to the computer's longest chain (the other
     // outcomes' windows show no rows).
@@ -147,21 +163,41 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
             << "the computer's longest chain, " << computerLongest << ", is shown";
     }
 
-    // ---- through the windows back to the main menu (a lost duel: "Leave") ----
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            if (dynamic_cast<CMainMenu*>(Engine()->GetScreen()) != nullptr) {
-                return true;
-            }
-            m_bot.AnswerWindow(game->GetBoard(), won ? 0 : 1);
-            return false;
-        },
-        60 * 120));
-    profile = PlayServices::CurrentProfile();
     if (won) {
-        EXPECT_EQ(profile->GetLastMana(), manaAtEnd + CLevelResults::DuelManaBonus(strength.aiLevel));
+        // ---- a win: the statistics (after the computer's lack of moves, in a window of their own),
+        // then the main menu; the record keeps the duel's score and the mana shown with the bonus ----
+        if (outcome == CGameField::DUEL_WON_NO_MOVES) {
+            ASSERT_TRUE(m_bot.AnswerWindow(field));
+            ASSERT_TRUE(RunUntil([&] {
+                return field->GetMessage() != nullptr &&
+                       field->GetMessage()->GetAnimation()->GetModuleName() == CDuelEndView::Window(0);
+            }));
+        }
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (dynamic_cast<CMainMenu*>(Engine()->GetScreen()) != nullptr) {
+                    return true;
+                }
+                m_bot.AnswerWindow(game->GetBoard(), 0);
+                return false;
+            },
+            60 * 120));
+        profile = PlayServices::CurrentProfile();
+        EXPECT_EQ(profile->GetLastMana(), view.mana[0] + strength.manaBonus);
         EXPECT_EQ(profile->GetTotalScore(), scoreAtEnd);
     } else {
+        // ---- a loss: the window's first answer plays the duel again from its start; the record is as
+        // it was ----
+        ASSERT_TRUE(m_bot.AnswerWindow(field, 0));
+        ASSERT_TRUE(RunUntil([&] {
+            CGameField* again = game->GetField();
+            return again != nullptr && again->GetState() == CGameField::STATE_DUEL_INTRO;
+        })) << "the duel starts again";
+        EXPECT_EQ(Engine()->GetScreen(), game);
+        EXPECT_EQ(CGameProcess::GetCurrentLevel(), strength.level);
+        ASSERT_NE(game->GetField()->GetMessage(), nullptr);
+        EXPECT_EQ(game->GetField()->GetMessage()->GetAnimation()->GetModuleName(), strength.window);
+        profile = PlayServices::CurrentProfile();
         EXPECT_EQ(profile->GetLastMana(), manaBefore);
         EXPECT_EQ(profile->GetTotalScore(), scoreBefore);
     }
@@ -171,12 +207,19 @@ TEST_P(DuelGameTest, PlayedToItsEndFromTheMainMenu) {
     EXPECT_EQ(entry.ShutDown(), CGameEntry::EXIT_OK);
 }
 
-INSTANTIATE_TEST_SUITE_P(Strengths, DuelGameTest,
-                         ::testing::Values(Strength{0, 0.0f, 56, "Duel_Before_2"},
-                                           Strength{2, 0.5f, 57, "Duel_Before_1"},
-                                           Strength{4, 1.0f, 58, "Duel_Before_4"}),
-                         [](const ::testing::TestParamInfo<Strength>& info) {
-                             return "Strength" + std::to_string(info.param.aiLevel);
-                         });
+// The numbers are chosen for duels that tell the strengths' rules apart: at strength 0 the player ahead
+// on mana with the goals even; at strength 2 behind on goals (the loss is played again); at strength 4
+// ahead on both marks, ahead on mana alone with the goals even (a tie goes to the computer), and a
+// computer left without a move.
+INSTANTIATE_TEST_SUITE_P(
+    Strengths, DuelGameTest,
+    ::testing::Values(
+        Strength{0, 0.0f, 56, "Duel_Before_2", 100, 20240817, CGameField::DUEL_WON, "Strength0"},
+        Strength{2, 0.5f, 57, "Duel_Before_1", 150, 20240819, CGameField::DUEL_LOST_ON_GOALS, "Strength2"},
+        Strength{4, 1.0f, 58, "Duel_Before_4", 250, 20240821, CGameField::DUEL_WON, "Strength4"},
+        Strength{4, 1.0f, 58, "Duel_Before_4", 250, 20240909, CGameField::DUEL_LOST_ON_EITHER, "Strength4GoalsEven"},
+        Strength{4, 1.0f, 58, "Duel_Before_4", 250, 20240921, CGameField::DUEL_WON_NO_MOVES,
+                 "Strength4ComputerWithoutMoves"}),
+    [](const ::testing::TestParamInfo<Strength>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -14,7 +14,8 @@
 // Along the way the test keeps its own account of what each finished level must give the player
 // (completion, score, rank, the streaks, trophies and medals), from the figures the level showed and the
 // blast chains the ledger heard, and compares it with the player's record after every level and with
-// profiles.dat at the end.
+// profiles.dat at the end. A duel's outcome is worked out from the figures on the screen at its end
+// (DuelEndView.h) and held against the window shown and what the record keeps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +50,7 @@
 #include "game/shell/CNewPlayer.h"
 #include "game/shell/CSongs.h"
 #include "game/shell/CTrophyRoom.h"
+#include "tests/game/DuelEndView.h"
 #include "tests/game/GameEntryFixture.h"
 #include "tests/game/PlayerBots.h"
 #include "tests/game/RuleLedger.h"
@@ -377,6 +379,7 @@ protected:
         const int state = board->GetState();
         if (state == CLevelBase::STATE_PLAY) {
             m_recorded = nullptr;
+            m_duelJudged = false;
             CheckRecordAtStart();
             if (m_idleLevels.erase(CGameProcess::GetCurrentLevel()) > 0) {
                 m_idling = true;
@@ -495,7 +498,11 @@ protected:
         if (message == nullptr || message->GetPhase() != CBoardMessage::PHASE_WAITING) {
             return false; // no window, or one still opening or already closing
         }
-        bool lostDuel = game->IsDuel() && board->GetDuelOutcome() >= 2;
+        if (game->IsDuel() && !m_duelJudged) {
+            m_duelJudged = true;
+            JudgeDuel(game, board);
+        }
+        bool lostDuel = game->IsDuel() && !CDuelEndView::IsWin(m_duelOutcome);
         if (m_bot.AnswerWindow(board, lostDuel ? 1 : 0)) {
             return true;
         }
@@ -517,14 +524,7 @@ protected:
         auto* parts = dynamic_cast<CInGameParts*>(game->GetParts());
         auto* field = dynamic_cast<CGameField*>(board);
         if (game->IsDuel()) {
-            // A won duel stores the duel's score and its mana with the strength's bonus, nothing else.
-            const int outcome = board->GetDuelOutcome();
-            if (outcome == CGameField::DUEL_WON || outcome == CGameField::DUEL_WON_NO_MOVES) {
-                static const int MANA_BONUS[5] = {100, 0, 150, 0, 250};
-                m_expected.score = game->GetScoreKeeper()->GetTotal(0);
-                m_expected.mana = game->GetMana(0) + MANA_BONUS[board->GetAiLevel()];
-            }
-            return;
+            return; // judged as the player reads its end (JudgeDuel)
         }
         ExpectedRecord::Level level;
         level.number = CGameProcess::GetCurrentLevel();
@@ -541,6 +541,27 @@ protected:
         m_expected.Apply(level);
         m_levels.push_back(level.number);
         m_checkPending = true;
+    }
+    // A duel's end as the player reads it when its first window asks him (DuelEndView.h): the window
+    // tells the outcome those figures give, and a win keeps the duel's score and the mana shown with the
+    // strength's bonus, nothing else.
+    void JudgeDuel(CGameProcess* game, CLevelBase* board) {
+        static const int MANA_BONUS[5] = {100, 0, 150, 0, 250};
+        auto* field = dynamic_cast<CGameField*>(board);
+        ASSERT_NE(field, nullptr);
+        const CDuelEndView view = CDuelEndView::Read(Engine(), field);
+        ASSERT_TRUE(view.readable) << view.Describe();
+        ASSERT_GT(view.goalsShown[0], 0) << view.Describe();
+        ASSERT_GT(view.goalsShown[1], 0) << view.Describe();
+        m_duelOutcome = view.Outcome(m_duelStrength);
+        ASSERT_NE(m_duelOutcome, CDuelEndView::NO_OUTCOME)
+            << "the duel ended for a reason the player sees: " << view.Describe();
+        EXPECT_EQ(board->GetMessage()->GetAnimation()->GetModuleName(), CDuelEndView::Window(m_duelOutcome))
+            << view.Describe();
+        if (CDuelEndView::IsWin(m_duelOutcome)) {
+            m_expected.score = game->GetScoreKeeper()->GetTotal(0);
+            m_expected.mana = view.mana[0] + MANA_BONUS[m_duelStrength];
+        }
     }
     // Once the next level takes moves, the player's record holds what the last level gave.
     void CheckRecordAtStart() {
@@ -711,7 +732,8 @@ protected:
     // the menu. True when the player won.
     bool PlayDuel(int aiLevel, float slider, int level) {
         SCOPED_TRACE("duel at strength " + std::to_string(aiLevel));
-        bool won = false;
+        m_duelStrength = aiLevel;
+        m_duelOutcome = CDuelEndView::NO_OUTCOME;
         CMainMenu* menu = ReadyMenu();
         EXPECT_NE(menu, nullptr);
         if (menu == nullptr) {
@@ -733,17 +755,13 @@ protected:
         EXPECT_EQ(CGameProcess::GetCurrentLevel(), level);
         const int chainsBefore = m_chains;
         for (int frame = 0; frame < 60 * 60 * 20 && Current<CMainMenu>() == nullptr; ++frame) {
-            CGameProcess* game = Current<CGameProcess>();
-            if (game != nullptr && game->GetBoard() != nullptr &&
-                game->GetBoard()->GetState() == CLevelBase::STATE_STATISTICS) {
-                const int outcome = game->GetBoard()->GetDuelOutcome();
-                won = outcome == CGameField::DUEL_WON || outcome == CGameField::DUEL_WON_NO_MOVES;
-            }
             Step();
             if (HasFatalFailure()) {
-                return won;
+                return false;
             }
         }
+        const bool won = CDuelEndView::IsWin(m_duelOutcome);
+        EXPECT_NE(m_duelOutcome, CDuelEndView::NO_OUTCOME) << "the duel's end was read";
         EXPECT_NE(Current<CMainMenu>(), nullptr) << "the duel ended and led back to the menu";
         EXPECT_GT(m_chains - chainsBefore, 3) << "the player played his side";
         EXPECT_EQ(Player()->GetTotalScore(), m_expected.score);
@@ -801,6 +819,9 @@ protected:
     int m_screenFrames = 0;
     bool m_playFromMap = false;
     const CLevelBase* m_recorded = nullptr;
+    bool m_duelJudged = false; // the duel's end was read off the screen
+    int m_duelStrength = 0;
+    int m_duelOutcome = CDuelEndView::NO_OUTCOME; // as the player reads it
     bool m_checkPending = false;
     std::vector<int> m_levels; // in the order they were won
     std::vector<int> m_songs;  // the songs' screen numbers, in the order they played

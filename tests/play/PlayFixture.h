@@ -22,6 +22,8 @@
 #include "game/play/board/CGameField.h"
 #include "game/play/board/CLevelBase.h"
 #include "game/play/board/CMoveIndicator.h"
+#include "game/play/hud/CItemScrolls.h"
+#include "game/play/hud/CManaIndicator.h"
 #include "game/play/records/CLevelStore.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/play/records/PlayProgress.h"
@@ -41,6 +43,9 @@ public:
     bool relaxed = false;
     // The regular board whose turn the spell panel serves, as the in-game screen answers from its board.
     CGameField* field = nullptr;
+    // The goal scrolls and the mana of both sides, when the test gives them (a duel's end reads them).
+    CItemScrolls* itemScrolls = nullptr;
+    CManaIndicator* mana = nullptr;
     int hintState = 0;
     std::vector<int> hintStates;
     std::vector<int> queued;
@@ -73,6 +78,9 @@ public:
     }
     bool IsPlayersTurn() override { return field != nullptr && field->IsPlayersTurn(); }
     bool IsAnyMoveLeft() override { return field == nullptr || !field->GetMoveIndicator()->GetCandidates().empty(); }
+    CItemScrolls* GetItemScrolls() override { return itemScrolls; }
+    int GetMana(int side) override { return mana != nullptr ? mana->GetMana(side) : 0; }
+    int GetManaInFlight(int side) override { return mana != nullptr ? mana->GetManaInFlight(side) : 0; }
 };
 
 // A level of the test's own on the real board layout: the cells with their neighbours, nothing played.

@@ -127,8 +127,7 @@ bool CDuelOpponent::ContinueSwapSearch(int tries) {
             }
             a->SwapChip(*b);
             for (CBoardCell* start : {a, b}) {
-                finder->FindMovesFrom(start);
-                const std::vector<MoveRecord>& found = finder->GetCandidates();
+                const std::vector<MoveRecord> found = finder->FindMovesFrom(start);
                 if (!found.empty() && found.front().score > m_bestSwapScore) {
                     m_bestSwapScore = found.front().score;
                     m_swapCells[0] = a;

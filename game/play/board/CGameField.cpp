@@ -1430,8 +1430,10 @@ void CGameField::DecideDuelOutcome() {
         cursor->SetVisible(false, true);
     }
     CItemScrolls* scrolls = Scene().GetItemScrolls();
-    int m0 = Scene().GetMana(0);
-    int m1 = Scene().GetMana(1);
+    // Mana still flying to the panel has been won: it lands before the outcome's window opens, and the
+    // outcome must agree with the figures the panel and the window show.
+    int m0 = Scene().GetMana(0) + Scene().GetManaInFlight(0);
+    int m1 = Scene().GetMana(1) + Scene().GetManaInFlight(1);
     int g0 = scrolls != nullptr ? scrolls->TotalRemaining(0) : 0;
     int g1 = scrolls != nullptr ? scrolls->TotalRemaining(1) : 0;
     SetDuelOutcome(DuelOutcomeFor(GetAiLevel(), m0, m1, g0, g1));

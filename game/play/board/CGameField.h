@@ -183,7 +183,8 @@ public:
 
     // ---- the level's end ----
     // A side has collected all its goals in a duel: the computer's cursor hides and the outcome follows
-    // from the computer's strength (mana and goals left of both sides).
+    // from the computer's strength (mana, with the mana still flying to the panel, and goals left of
+    // both sides).
     void DecideDuelOutcome();
     // The outcome by the strength rule: 0 won, else 3, 4 or 5 (m: mana, g: goals left, of sides 0, 1).
     static int DuelOutcomeFor(int aiLevel, int m0, int m1, int g0, int g1);

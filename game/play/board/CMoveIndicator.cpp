@@ -59,13 +59,19 @@ void CMoveIndicator::FindMoves() {
     }
 }
 
-void CMoveIndicator::FindMovesFrom(CBoardCell* cell) {
+std::vector<MoveRecord> CMoveIndicator::FindMovesFrom(CBoardCell* cell) {
+    std::vector<MoveRecord> found;
     if (m_field == nullptr || cell == nullptr) {
-        return;
+        return found;
     }
+    // The board's own candidates stay as the turn found them: the level's end reads them to tell a side
+    // without a move, and a swap tried here is no move of the board's.
+    m_candidates.swap(found);
     ClearMarks();
     Explore(cell);
     SortCandidates();
+    m_candidates.swap(found);
+    return found;
 }
 
 void CMoveIndicator::SortCandidates() {

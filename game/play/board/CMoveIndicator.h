@@ -47,9 +47,9 @@ public:
     // With no candidate in the player's turn: in a duel the player who cannot pay for the first spell
     // loses (outcome 2, the field disappears); otherwise the hint character offers the way out.
     void FindMoves();
-    // The candidates of the group of one start cell only (the computer's swap search); the counter and
-    // the no-more-moves path are left alone.
-    void FindMovesFrom(CBoardCell* cell);
+    // The candidates of the group of one start cell only (the computer's swap search), returned; the
+    // board's candidates, the counter and the no-more-moves path are left alone.
+    std::vector<MoveRecord> FindMovesFrom(CBoardCell* cell);
 
     const std::vector<MoveRecord>& GetCandidates() const { return m_candidates; }
     int GetShownCount() const { return m_shownCount; }

@@ -73,6 +73,16 @@ int CManaIndicator::Add(float x, float y, int side, int amount, bool animate) {
     return m_mana[Index(side)];
 }
 
+int CManaIndicator::GetManaInFlight(int side) const {
+    int amount = 0;
+    for (const std::unique_ptr<CManaFly>& fly : m_flies) {
+        if (fly != nullptr && fly->GetSide() == Index(side)) {
+            amount += fly->GetAmount();
+        }
+    }
+    return amount;
+}
+
 void CManaIndicator::Spend(int amount, int side) {
     m_mana[Index(side)] -= amount;
     UpdateTexts();

@@ -33,6 +33,8 @@ public:
     int Add(float x, float y, int side, int amount, bool animate);
     // The side's mana, without the mana in flight.
     int GetMana(int side) const { return m_mana[Index(side)]; }
+    // The side's mana still flying to the panel: won, counted when it lands.
+    int GetManaInFlight(int side) const;
     // Spells: the side's mana falls by amount (the caller checks the cost first).
     void Spend(int amount, int side);
 

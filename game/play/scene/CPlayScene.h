@@ -95,8 +95,9 @@ public:
     virtual CFAnimation* GetMouseParticle() { return nullptr; }
 
     // ---- The parts' seam, skipped without parts. ----
-    // Mana of side 0 (the player) or 1 (the computer).
+    // Mana of side 0 (the player) or 1 (the computer), and the side's mana still flying to the panel.
     virtual int GetMana(int /*side*/) { return 0; }
+    virtual int GetManaInFlight(int /*side*/) { return 0; }
     virtual void SetPotionPaused(bool /*paused*/) {}
     virtual void OpenNoMoreMoves() {}
 
