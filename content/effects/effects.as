@@ -582,8 +582,9 @@ void Tooltip(CFResource@ r, string@ effect, int text)
 // ---------------------------------------------------------------------------------------------------
 // Texts of the level's panels. The game writes them while a level runs: "score_000" (the score),
 // "mana_indicator" and "mana_indicator_2" (the mana of the player and of the computer),
-// "item_scroll_text_1".."item_scroll_text_6" (the player's goals left per colour) and "duel_1".."duel_6"
-// (the computer's). The combo popups show "combo_text_2".."combo_text_7" and "combo_text_mega".
+// "item_scroll_text_1".."item_scroll_text_6" (the player's goals left per colour), "duel_1".."duel_6"
+// (the computer's) and, in a bonus game, "item_scroll_marks" (what its marks count). The combo popups show
+// "combo_text_2".."combo_text_7" and "combo_text_mega".
 
 int TEXT_SCORE;
 int TEXT_MANA;
@@ -596,6 +597,7 @@ int TEXT_SIDE_YOU;       // "You" and "Opponent": the duel's rows of goals and i
 int TEXT_SIDE_OPPONENT;
 int TEXT_MANA_YOU;       // the same words centred over the duel's mana figures
 int TEXT_MANA_OPPONENT;
+int TEXT_MARKS_LABEL;    // a bonus game's label of its marks, written by the game from "bonus_marks_%d"
 
 void DeclarePlayTexts(CFResource@ r)
 {
@@ -626,6 +628,7 @@ void DeclarePlayTexts(CFResource@ r)
     TEXT_SIDE_OPPONENT = AddTextEntry(r, "side_opponent", FONT_BODY, 223, ALIGN_LEFT);
     TEXT_MANA_YOU = AddTextEntry(r, "mana_you", FONT_BODY, 222, ALIGN_CENTER);
     TEXT_MANA_OPPONENT = AddTextEntry(r, "mana_opponent", FONT_BODY, 223, ALIGN_CENTER);
+    TEXT_MARKS_LABEL = AddTextEntry(r, "item_scroll_marks", FONT_BODY, -1, ALIGN_LEFT);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -878,7 +881,9 @@ void ModuleCells(CFResource@ r)
 // mana flies aim at; "normal" and "add" (a flash when mana arrives).
 // "item_scroll_1" (the player) and "item_scroll_2" (the computer): objects 0..5 the goal icons (chips of
 // the chip set), 6..11 the goal texts, 12..17 the progress bars (side 1: empty), 18 the parchment,
-// 19 the bonus icon (substituted by the game); parts "none", "down" and "top".
+// 19 the bonus icon (substituted by the game: "bonus_none", the goal counts' label "Still needed", or a bonus
+// game's marks); in "item_scroll_1" object 20 the label of a bonus game's marks ("item_scroll_marks");
+// parts "none", "down" and "top".
 // "item_scroll_1s" and "item_scroll_2s" hold them (object 2) with "show" and "hide".
 // "panels" holds the four panel parts as the in-game background lays them out (relative to the screen
 // centre); the in-game background's "main" substitutes the same four.
@@ -920,6 +925,20 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
     }
     r.AddNamedPart("normal", 0, 0, 0);
     r.AddNamedPart("add", 1, 6, 0);
+}
+
+// The left edge of a single game's scroll labels: the goal counts' "Still needed" and a bonus game's label
+// of its marks, whose two lines (from the baseline MARKS_LABEL_Y) stand centred on the marks' rows.
+float SCROLL_LABEL_X = -184;
+float MARKS_LABEL_Y = -5;
+
+// "bonus_none", what the game puts in a single game's bonus icon on a level with colour goals: the counts'
+// label. A bonus game puts its marks there instead.
+void GoalsLabel(CFResource@ r)
+{
+    r.CreateEffect("bonus_none", 1, 100);
+    r.CreateObjectGfx("label_needed", 0);
+    Text(r, TEXT_STILL_NEEDED, 255, 42, 27, 12, SCROLL_LABEL_X, 18, 312, KEY_HOLD);
 }
 
 // Where goal column c stands on a scroll, left of it the row labels. Both scrolls put their icons at the
@@ -985,14 +1004,16 @@ void ItemScroll(CFResource@ r, string@ effect, int texts, bool duel)
         else if (f >= 10) drop = -(12 - f) * 2;
         r.AddFrameGfx(TEXT_NONE, ITEM_SCROLL_PANEL, 255, 255, 255, 255, 0, drop, 100, 100, 0, 210, 48, KEY_HOLD, 305, 0);
     }
+    // The game puts in the single game's bonus icon "bonus_none" with the counts' label, or a bonus game's
+    // marks, which have the label that the game writes beside them.
     r.CreateObjectGfx("bonus", 0);
     for (int f = 0; f < frames; f++)
         Anchor(r, 0, 0, 310);
     if (!duel)
     {
-        r.CreateObjectGfx("label_needed", 0);
+        r.CreateObjectGfx("label_marks", 0);
         for (int f = 0; f < frames; f++)
-            Text(r, TEXT_STILL_NEEDED, 255, 42, 27, 12, -184, countY, 312, KEY_HOLD);
+            Text(r, TEXT_MARKS_LABEL, 255, 42, 27, 12, SCROLL_LABEL_X, MARKS_LABEL_Y, 312, KEY_HOLD);
     }
     if (duel)
     {
@@ -1070,6 +1091,7 @@ void ModuleInterface(CFResource@ r)
 
     ManaIndicator(r, "mana_indicator", TEXT_MANA, -1);
     ManaIndicator(r, "mana_indicator_2", TEXT_MANA, TEXT_MANA_2);
+    GoalsLabel(r);
     ItemScroll(r, "item_scroll_1", TEXT_GOAL_FIRST, false);
     ItemScroll(r, "item_scroll_2", TEXT_DUEL_FIRST, true);
     ItemScrollPart(r, "item_scroll_1s", "item_scroll_1");
@@ -2004,8 +2026,8 @@ void FieldCells(CFResource@ r)
 // Module "Interface", the in-game screen's own parts. "main" holds the panels where the screen lays them
 // out (children "item_scroll_1s", "item_scroll_2s", "mana_indicator", "mana_indicator_2", "magic_scroll",
 // "move_indicator"); "stage" shows the level's name, number and the score; "bt_menu" and "bt_rules" are
-// the screen's buttons (the code places them in the bottom-right corner); "mouse_particle" follows the pointer; "bonus_none" is the
-// empty bonus icon of the item scroll.
+// the screen's buttons (the code places them in the bottom-right corner); "mouse_particle" follows the
+// pointer.
 
 int TEXT_LEVEL;
 int TEXT_LEVEL_N;
@@ -2158,10 +2180,6 @@ void InterfaceInGame(CFResource@ r)
     for (int f = 0; f < 6; f++)
         r.AddFrameGfx(TEXT_NONE, sparkSprite, 200 - f * 20, 255, 255, 255, 0, 0, 50 + f * 6, 50 + f * 6, f * 30,
                       16, 16, KEY_HOLD, 950, 0);
-
-    r.CreateEffect("bonus_none", 1, 100);
-    r.CreateObjectGfx("none", 0);
-    Nothing(r, 310);
 
     MagicScroll(r);
     int orb = TextureOf(r, "move_orb", "gfx/interface/move_orb.png");
@@ -2558,6 +2576,21 @@ void ModuleDoviveZezuv(CFResource@ r)
 // - "Bonus_Level_3_statistics" and "Bonus_Level_1_statistics": effect "main", the statistics window:
 //   object 0 is its "bt_ok" button; "show" (30 frames, the rows appearing at frames 12, 18 and 24) and
 //   "hide"; the rows show "REGULAR_LEVELS_STATISTICS_3_1_00".."_3_3_00" and "_1_1_00", "_1_2_00".
+// - "bonus_marks_2".."bonus_marks_5": what the marks of the goal scroll count in the games numbered as
+//   their statistics windows, which each game writes into the scroll's label "item_scroll_marks".
+
+// Where mark i of a row stands on the goal scroll (ten a row, 20 px each): right of the label that the
+// game writes at the scroll's left, in two lines at most.
+float BonusMarkX(int i)
+{
+    return -76 + i * 27;
+}
+
+void DeclareBonusMarkTexts(CFResource@ r)
+{
+    for (int n = 2; n <= 5; n++)
+        AddTextEntry(r, "bonus_marks_" + n, FONT_BODY, 2548 + n, ALIGN_LEFT);
+}
 
 void TutorialArrows(CFResource@ r)
 {
@@ -2600,6 +2633,7 @@ void BonusItem(CFResource@ r, string@ effect, int sprite)
 void ModuleBonusLevel1(CFResource@ r)
 {
     r.CreateModule("BonusLevel1");
+    DeclareBonusMarkTexts(r);
     int normal = BonusPiece(r, "item_normal", 0, 64, 64);
     int fake = BonusPiece(r, "item_fake", 1, 64, 64);
     int hit = BonusPiece(r, "mark_hit", 2, 20, 20);
@@ -2614,7 +2648,7 @@ void ModuleBonusLevel1(CFResource@ r)
 
     r.CreateEffect("diamond_list", 1, 100);
     for (int i = 0; i < 20; i++)
-        AnchoredChild(r, "slot" + i, "BonusLevel1", "diamond", -135 + (i % 10) * 30, i < 10 ? -12 : 14, 315, 1);
+        AnchoredChild(r, "slot" + i, "BonusLevel1", "diamond", BonusMarkX(i % 10), i < 10 ? -12 : 14, 315, 1);
 }
 
 // A statistics window: the parchment dialog with a title, `rows` labelled counting rows appearing at
@@ -2806,7 +2840,7 @@ void ModuleBonusLevel4(CFResource@ r)
     }
     r.CreateEffect("scroll", 1, 100);
     for (int i = 0; i < 10; i++)
-        AnchoredChild(r, "slot" + i, "BonusLevel4", "counter_" + i, -135 + i * 30, 0, 315, 1);
+        AnchoredChild(r, "slot" + i, "BonusLevel4", "counter_" + i, BonusMarkX(i), 0, 315, 1);
 }
 
 void ModuleBonusLevel5(CFResource@ r)
@@ -2837,7 +2871,7 @@ void ModuleBonusLevel5(CFResource@ r)
     {
         r.CreateObjectGfx("mark" + i, 0);
         for (int f = 0; f < 20; f++)
-            Pic(r, f + 1 >= 2 * i + 1 ? lit : dark, 255, -135 + i * 30, 0, 10, 10, 315, KEY_HOLD);
+            Pic(r, f + 1 >= 2 * i + 1 ? lit : dark, 255, BonusMarkX(i), 0, 10, 10, 315, KEY_HOLD);
     }
 }
 

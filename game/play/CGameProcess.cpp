@@ -304,16 +304,6 @@ void CGameProcess::RefuseLevel(const std::string& reason) {
     }
 }
 
-void CGameProcess::SetTextFrom(const char* key, const char* source) {
-    CFResource* resources = PlayServices::Resources();
-    if (resources == nullptr) {
-        return;
-    }
-    // A text table without the source key leaves an empty text rather than reading through null.
-    const wchar_t* text = resources->GetText(source);
-    resources->SetTextW(key, text != nullptr ? text : L"");
-}
-
 void CGameProcess::DeleteHintButton() {
     if (m_hintButton == nullptr) {
         return;
@@ -395,9 +385,9 @@ void CGameProcess::SetupLevel() {
     }
 
     if (bonus) {
-        SetTextFrom("level", "tooltips_Bonus");
+        PlayServices::SetTextFrom("level", "tooltips_Bonus");
     } else {
-        SetTextFrom("level", IsDuel() ? "Duel_string" : "tooltips_Level");
+        PlayServices::SetTextFrom("level", IsDuel() ? "Duel_string" : "tooltips_Level");
     }
     std::snprintf(text, sizeof(text), "%d", bonus ? m_stageNumber : GetCurrentLevel());
     PlayServices::SetText("level_N", IsDuel() ? "" : text);

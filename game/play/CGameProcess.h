@@ -197,7 +197,6 @@ private:
     void OnHintClick(CFObject* sender, int button);
     void DeleteHintButton();
     void RefuseLevel(const std::string& reason);
-    void SetTextFrom(const char* key, const char* source);
     void ClearGoals();
 
     static CGameProcess* s_instance;

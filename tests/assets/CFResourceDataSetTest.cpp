@@ -320,6 +320,7 @@ TEST_F(DataSetTest, NamesTheBonusGamesUseExist) {
         {"Bonus_Level_2_statistics", "main", {"show", "hide"}},
         {"Bonus_Level_4_statistics", "main", {"show", "hide"}},
         {"Bonus_Level_5_statistics", "main", {"show", "hide"}},
+        {"Interface", "bonus_none", {}},
     };
     for (const auto& n : effects) {
         const CFEffect* effect = m_resources->FindEffect(n.module, n.effect);
@@ -364,8 +365,54 @@ TEST_F(DataSetTest, NamesTheBonusGamesUseExist) {
     }
     for (const char* key :
          {"REGULAR_LEVELS_STATISTICS_3_1_00", "REGULAR_LEVELS_STATISTICS_3_2_00", "REGULAR_LEVELS_STATISTICS_3_3_00",
-          "REGULAR_LEVELS_STATISTICS_1_1_00", "REGULAR_LEVELS_STATISTICS_1_2_00"}) {
+          "REGULAR_LEVELS_STATISTICS_1_1_00", "REGULAR_LEVELS_STATISTICS_1_2_00", "item_scroll_marks", "bonus_marks_2",
+          "bonus_marks_3", "bonus_marks_4", "bonus_marks_5"}) {
         EXPECT_NE(m_resources->GetText(key), nullptr) << key;
+    }
+}
+
+// The keys that an object shows over its frames (alpha above 0), each once.
+std::set<std::string> KeysShown(CFResource* resources, const CFEffectObject& object) {
+    std::set<std::string> keys;
+    for (const CFFrameKey& key : object.keys) {
+        const CFTextEntry* entry = resources->GetTextEntry(key.textIndex);
+        if (key.textIndex >= 0 && entry != nullptr && key.alpha > 0) {
+            keys.insert(entry->key);
+        }
+    }
+    return keys;
+}
+
+// The single game's scroll: the colour goals' label lies in "bonus_none", which the game puts in the
+// scroll's bonus icon on the levels with colour goals, where a bonus game puts its marks instead; the
+// label of a bonus game's marks is a text of the scroll that the game writes, empty on the other levels.
+TEST_F(DataSetTest, TheGoalScrollLabelsTheCountsOrABonusGamesMarks) {
+    const CFEffect* scroll = m_resources->FindEffect("Interface", "item_scroll_1");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->objects.size(), 19u);
+    std::set<std::string> ownKeys;
+    for (const CFEffectObject& object : scroll->objects) {
+        for (const std::string& key : KeysShown(m_resources, object)) {
+            ownKeys.insert(key);
+        }
+    }
+    EXPECT_EQ(ownKeys.count("item_scroll_marks"), 1u);
+    EXPECT_EQ(ownKeys.count("goals_still_needed"), 0u) << "a bonus game would show it beside its marks";
+    const wchar_t* marks = m_resources->GetText("item_scroll_marks");
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(std::wstring(marks), L"");
+
+    std::set<std::string> labels;
+    for (const CFEffectObject& object : m_resources->FindEffect("Interface", "bonus_none")->objects) {
+        for (const std::string& key : KeysShown(m_resources, object)) {
+            labels.insert(key);
+        }
+    }
+    EXPECT_EQ(labels, std::set<std::string>{"goals_still_needed"});
+    for (int n = 2; n <= 5; ++n) {
+        const wchar_t* words = m_resources->GetText(("bonus_marks_" + std::to_string(n)).c_str());
+        ASSERT_NE(words, nullptr) << n;
+        EXPECT_NE(std::wstring(words), L"") << n;
     }
 }
 
@@ -525,6 +572,9 @@ const FrameLines FRAME_LINES[] = {
     // the sides, 3 at the top, 5 below.
     {"gfx/interface/hint_window.png", 6.5, 5.5, 6.5, 7.5, false},
     {"gfx/interface/hint_window_tall.png", 6.5, 5.5, 6.5, 7.5, false},
+    // The goal scroll's parchment: the gold band 14 px in at the sides and 8 at the top and bottom (2.5
+    // wide) with a dark line inside it.
+    {"gfx/interface/item_scroll.png", 16.75, 10.75, 16.75, 10.75, false},
     // Button faces: the gold band 6 px in (2.5 wide, the face half a pixel up) with a dark line inside
     // it; the studs at both ends reach 19 px in.
     {"gfx/common/button_wide.png", 19, 8.25, 19, 9.25, false},
@@ -828,6 +878,114 @@ TEST_F(DataSetLayoutTest, EveryTextLineFitsThePictureThatShowsIt) {
         }
     });
     EXPECT_GT(checked, 500) << "the walk reached the texts of the data set";
+}
+
+// The lines that an object's text keys draw over its frames, moved by (x, y); `text` stands for the
+// entry's own text when given.
+std::vector<Box> TextInks(CFResource* resources, const CFEffectObject& object, float x, float y,
+                          const std::wstring* text = nullptr) {
+    std::vector<Box> inks;
+    for (const CFFrameKey& key : object.keys) {
+        const CFTextEntry* entry = resources->GetTextEntry(key.textIndex);
+        CFFont* font = entry != nullptr ? resources->GetFontByIndex(entry->font) : nullptr;
+        if (key.textIndex < 0 || font == nullptr || key.alpha == 0) {
+            continue;
+        }
+        font->SetSpacing(entry->spacing);
+        for (const InkLine& line :
+             InkLines(font, *entry, text != nullptr ? *text : entry->text, key.x + x, key.y + y)) {
+            if (!line.text.empty()) {
+                inks.push_back(line.ink);
+            }
+        }
+        font->SetSpacing(0);
+    }
+    return inks;
+}
+
+// What an effect draws in all its frames, moved by (x, y): its pictures, its texts, and what the effects
+// its objects stand in for draw where the objects hold them.
+std::vector<Box> DrawnBoxes(CFResource* resources, const CFEffect& effect, float x, float y) {
+    std::vector<Box> boxes;
+    for (int f = 0; f < effect.frameCount; ++f) {
+        for (const Picture& picture : Pictures(resources, effect, f)) {
+            boxes.push_back(picture.box.Moved(x, y));
+        }
+    }
+    for (const CFEffectObject& object : effect.objects) {
+        for (const Box& ink : TextInks(resources, object, x, y)) {
+            boxes.push_back(ink);
+        }
+        for (const CFEffectObject::Substitution& child : object.substitutions) {
+            const CFEffect* inner = resources->FindEffect(child.module.c_str(), child.effect.c_str());
+            if (inner != nullptr && !object.keys.empty()) {
+                for (const Box& box :
+                     DrawnBoxes(resources, *inner, x + object.keys.back().x, y + object.keys.back().y)) {
+                    boxes.push_back(box);
+                }
+            }
+        }
+    }
+    return boxes;
+}
+
+// The single game's goal scroll as each bonus game fills it: the game's label of its marks, as the game
+// writes it, and what the game puts in the scroll's bonus icon, its marks (on the other levels the colour
+// goals' label), lie inside the parchment's frame as the texts of every panel do, the label LABEL_GAP
+// clear of the marks.
+TEST_F(DataSetLayoutTest, EachBonusGamesMarksLabelFitsTheScrollBesideItsMarks) {
+    const struct {
+        const char* words; // the text the game writes into the label; null: none
+        const char* module;
+        const char* icon;
+    } games[] = {
+        {"bonus_marks_2", "BonusLevel1", "diamond_list"},
+        {"bonus_marks_3", "BonusLevel1", "diamond_list"},
+        {"bonus_marks_4", "BonusLevel4", "scroll"},
+        {"bonus_marks_5", "BonusLevel5", "scroll"},
+        {nullptr, "Interface", "bonus_none"},
+    };
+    const CFEffect* scroll = m_resources->FindEffect("Interface", "item_scroll_1");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->objects.size(), 19u);
+    Picture parchment;
+    ASSERT_TRUE(InnermostPicture(m_resources, *scroll, 0.0f, 0.0f, &parchment));
+    ASSERT_NE(parchment.lines, nullptr) << "the frame of the scroll's parchment is known";
+    const Box inside = parchment.Inside();
+    const Box room{inside.left + MARGIN, inside.right - MARGIN, inside.top + MARGIN_Y, inside.bottom - MARGIN_Y};
+    auto inRoom = [&](const Box& box) {
+        return box.left >= room.left && box.right <= room.right && box.top >= room.top && box.bottom <= room.bottom;
+    };
+    const CFFrameKey& place = scroll->objects[19].keys.back();
+    for (const auto& game : games) {
+        SCOPED_TRACE(game.words != nullptr ? game.words : game.icon);
+        const CFEffect* icon = m_resources->FindEffect(game.module, game.icon);
+        ASSERT_NE(icon, nullptr);
+        const std::vector<Box> marks = DrawnBoxes(m_resources, *icon, place.x, place.y);
+        ASSERT_FALSE(marks.empty());
+        for (const Box& mark : marks) {
+            EXPECT_TRUE(inRoom(mark)) << game.module << "/" << game.icon << " draws at " << mark << ", the room "
+                                      << room;
+        }
+        const wchar_t* written = game.words != nullptr ? m_resources->GetText(game.words) : L"";
+        ASSERT_NE(written, nullptr);
+        const std::wstring words = written;
+        int lines = 0;
+        for (const CFEffectObject& object : scroll->objects) {
+            if (KeysShown(m_resources, object).count("item_scroll_marks") == 0) {
+                continue;
+            }
+            for (const Box& line : TextInks(m_resources, object, 0.0f, 0.0f, &words)) {
+                ++lines;
+                EXPECT_TRUE(inRoom(line)) << "the label's line at " << line << ", the room " << room;
+                const Box widened{line.left - LABEL_GAP, line.right + LABEL_GAP, line.top, line.bottom};
+                for (const Box& mark : marks) {
+                    EXPECT_FALSE(widened.Meets(mark)) << "the label's line at " << line << " and a mark at " << mark;
+                }
+            }
+        }
+        EXPECT_EQ(lines > 0, game.words != nullptr) << "the scroll shows the label";
+    }
 }
 
 // Centred labels of one effect that stand on one line in the same frame keep LABEL_GAP apart: a row of

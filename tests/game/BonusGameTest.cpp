@@ -5,6 +5,7 @@
 // again, 51 leads on to level 5, and the fifth bonus level completed wins its trophy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "engine/app/CFEngine.h"
 #include "engine/app/CScreenQueue.h"
 #include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFRenderEntry.h"
+#include "engine/assets/CFResource.h"
 #include "game/play/CGameProcess.h"
 #include "game/play/board/CBoardCell.h"
 #include "game/play/board/CBoardMessage.h"
@@ -25,6 +28,7 @@
 #include "game/play/bonus/CBonusLevel3.h"
 #include "game/play/bonus/CBonusLevel4.h"
 #include "game/play/bonus/CBonusLevel5.h"
+#include "game/play/hud/CItemScrolls.h"
 #include "game/play/hud/CMover.h"
 #include "game/play/records/CProfileStore.h"
 #include "game/play/records/PlayerProfile.h"
@@ -231,6 +235,89 @@ TEST_F(BonusGameTest, ABotPlaysAllFiveBonusLevelsInOrderToTheirEndsAndWinsTheTro
     std::string log = ReadTextFile(LogPath());
     for (const char* line : {"[E] In-game", "[E] Bonus", "[W] Bonus", "[E] Resource", "CModule"}) {
         EXPECT_EQ(log.find(line), std::string::npos) << log;
+    }
+    EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
+}
+
+// The texts that an animation and its shown children draw in their current frames.
+void ShownTexts(const CFAnimation* animation, CFResource* resources, std::vector<std::wstring>* texts) {
+    if (animation == nullptr || !animation->IsVisible()) {
+        return;
+    }
+    for (const CFRenderEntry& entry : animation->GetRenderEntries()) {
+        if (entry.object == nullptr || entry.alpha == 0 || entry.object->keys.empty()) {
+            continue;
+        }
+        const std::size_t frame =
+            std::min(static_cast<std::size_t>(animation->GetCurrentFrame()), entry.object->keys.size() - 1);
+        const CFTextEntry* text = resources->GetTextEntry(entry.object->keys[frame].textIndex);
+        if (text != nullptr && !text->text.empty()) {
+            texts->push_back(text->text);
+        }
+    }
+    for (const CFAnimation* child : animation->GetChildren()) {
+        ShownTexts(child, resources, texts);
+    }
+}
+
+// The goal scroll of the bonus games, as the screen draws it: each game that counts with marks names what
+// they count from before the first mark, on through the game as the bot earns marks, and never shows the
+// colour goals' "Still needed"; the colour groups game, played after them, shows that label and none of
+// theirs.
+TEST_F(BonusGameTest, TheGoalScrollSaysWhatEachGamesMarksCount) {
+    const struct {
+        int level;
+        const wchar_t* word; // null: the colour goals' label, and no marks
+    } steps[] = {{52, L"train"}, {53, L"Hits"}, {54, L"Gems"}, {55, L"caught"}, {51, nullptr}};
+    auto scrollTexts = [this] {
+        std::vector<std::wstring> texts;
+        CFAnimation* icon = Game()->GetItemScrolls()->GetIcon(0, 0);
+        ShownTexts(icon != nullptr ? icon->GetParent() : nullptr, Engine()->GetResources(), &texts);
+        return texts;
+    };
+    auto shows = [](const std::vector<std::wstring>& texts, const wchar_t* word) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::wstring& text) { return text.find(word) != std::wstring::npos; });
+    };
+    auto anyMarkShown = [this] {
+        CFAnimation* marks = Game()->GetItemScrolls()->GetBonusIcon();
+        if (marks == nullptr || !marks->IsVisible()) {
+            return false;
+        }
+        const std::vector<CFAnimation*>& slots = marks->GetChildren();
+        return slots.empty() ||
+               std::any_of(slots.begin(), slots.end(), [](const CFAnimation* slot) { return slot->IsVisible(); });
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.level);
+        OpenLevel(step.level);
+        ASSERT_NE(Bonus(), nullptr);
+        ASSERT_TRUE(RunUntil([&] { return Bonus()->GetState() == CLevelBase::STATE_PLAY; }));
+        ASSERT_TRUE(Game()->GetItemScrolls()->IsShown());
+        EXPECT_FALSE(anyMarkShown()) << "nothing counted yet";
+        const std::vector<std::wstring> first = scrollTexts();
+        EXPECT_EQ(shows(first, L"Still needed"), step.word == nullptr);
+        for (const auto& other : steps) {
+            if (other.word != nullptr) {
+                EXPECT_EQ(shows(first, other.word), other.word == step.word) << other.level << "'s words";
+            }
+        }
+        int lessons = 0;
+        int marked = 0;
+        int unlabelled = 0;
+        ASSERT_GE(Play(
+                      [&](CBonusBoard* board) {
+                          if (anyMarkShown() && step.word != nullptr) {
+                              ++marked;
+                              const std::vector<std::wstring> texts = scrollTexts();
+                              unlabelled += !shows(texts, step.word) || shows(texts, L"Still needed") ? 1 : 0;
+                          }
+                          m_bot.PlayBonusMove(board);
+                      },
+                      &lessons),
+                  0);
+        EXPECT_EQ(marked > 0, step.word != nullptr) << "the bot earned marks";
+        EXPECT_EQ(unlabelled, 0) << "frames with marks but without their label";
     }
     EXPECT_EQ(m_entry->ShutDown(), CGameEntry::EXIT_OK);
 }

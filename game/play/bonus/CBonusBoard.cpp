@@ -75,6 +75,8 @@ CBonusBoard::~CBonusBoard() {
     m_killItems.clear();
     m_moveIndicator.reset();
     m_arrowLayer.reset();
+    // The label stands on the scroll that the next level shows too, whose goals are labelled otherwise.
+    PlayServices::SetText(MARKS_LABEL, "");
 }
 
 void CBonusBoard::CreateCellAnimations(CFAnimationLayer* layer, bool kill) {
@@ -264,6 +266,10 @@ void CBonusBoard::SetMarks(int gold, int red) const {
             slot->SetVisible(false, true);
         }
     }
+}
+
+void CBonusBoard::LabelMarks(const char* source) {
+    PlayServices::SetTextFrom(MARKS_LABEL, source);
 }
 
 bool CBonusBoard::IsPlayHeld() const {

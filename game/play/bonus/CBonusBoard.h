@@ -35,11 +35,13 @@ public:
     static constexpr float ROW_PRESS_SPEED = 100.0f;
     static constexpr int MAX_ROWS = 3;
     static constexpr int MARK_SLOTS = 20;
+    // The goal panel's label of a game's marks (empty on the other levels).
+    static constexpr const char* MARKS_LABEL = "item_scroll_marks";
     // The parts of the walking pieces for directions 0..3.
     static constexpr const char* DIRECTION_PARTS[4] = {"top_right", "bottom_right", "bottom_left", "top_left"};
 
-    // Deletes the tutorial arrow, the per-cell animations and the arrow layer; the level base then
-    // deletes the cells and an open window.
+    // Deletes the tutorial arrow, the per-cell animations and the arrow layer and clears the marks'
+    // label; the level base then deletes the cells and an open window.
     ~CBonusBoard() override;
 
     // Hover, the state's work, then the layers (dt in seconds).
@@ -112,6 +114,9 @@ protected:
     // Shows the first `gold` of the goal panel's marks at frame 0 and the `red` after them at frame 1;
     // hides the others.
     void SetMarks(int gold, int red) const;
+    // Labels the goal panel's marks with the data set's words for what this game's marks count (text key
+    // `source`), from before the first mark until the board goes.
+    static void LabelMarks(const char* source);
     // A picture of (module, effect) on `layer`, shown and playing `part` (null: the whole effect).
     static std::unique_ptr<CFAnimation> MakePicture(CFAnimationLayer* layer, const char* module, const char* effect,
                                                     const char* part, bool loop);

@@ -32,6 +32,8 @@ constexpr int MESSAGE_TAIL = 50;
 constexpr int FLAG_STEER = 240;
 constexpr int FLAG_TAIL = 241;
 constexpr int NO_CHEER = 0;
+// The goal scroll's words for the marks: the items in the train.
+constexpr const char* MARKS_WORDS = "bonus_marks_2";
 
 } // namespace
 
@@ -47,6 +49,7 @@ CBonusLevel2::CBonusLevel2(CPlayScene& scene)
     RequireClearCells(cells, 2);
     CreateCellAnimations(m_itemLayer.get(), false);
     SetMarks(0, 0);
+    LabelMarks(MARKS_WORDS);
     Begin();
 }
 

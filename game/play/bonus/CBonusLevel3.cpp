@@ -25,6 +25,8 @@ constexpr int MESSAGE_FAKE = 46;
 constexpr int FLAG_CATCH = 236;
 constexpr int FLAG_FAKE = 237;
 constexpr int LAST_LESSON = 2;
+// The goal scroll's words for the marks: the hits and the misses.
+constexpr const char* MARKS_WORDS = "bonus_marks_3";
 
 } // namespace
 
@@ -36,6 +38,7 @@ CBonusLevel3::CBonusLevel3(CPlayScene& scene)
     }
     CreateCellAnimations(m_itemLayer.get(), false);
     RefreshMarks();
+    LabelMarks(MARKS_WORDS);
     Begin();
 }
 

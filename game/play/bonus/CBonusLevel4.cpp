@@ -30,6 +30,8 @@ constexpr int FLAG_FIGURE = 242;
 constexpr int FLAG_GHOSTS = 243;
 constexpr int FLAG_CLOCK = 244;
 constexpr int LAST_LESSON = 3;
+// The goal scroll's words for the marks: the gems collected.
+constexpr const char* MARKS_WORDS = "bonus_marks_4";
 
 bool IsWall(const CBoardCell* cell) {
     return cell->GetChip() != nullptr && cell->GetChip()->GetType() == CChip::TYPE_WALL;
@@ -53,6 +55,7 @@ CBonusLevel4::CBonusLevel4(CPlayScene& scene)
     RequireClearCells(cells, count);
     CreateCellAnimations(m_layer.get(), false);
     RefreshCounter();
+    LabelMarks(MARKS_WORDS);
     Begin();
 }
 

@@ -36,6 +36,8 @@ constexpr int FLAG_GHOSTS = 245;
 constexpr int FLAG_ITEMS = 246;
 constexpr int GHOSTS_BEFORE_LESSON = 7;
 constexpr int NO_CHEER = 0;
+// The goal scroll's words for the marks: the items caught.
+constexpr const char* MARKS_WORDS = "bonus_marks_5";
 
 bool IsFree(const CBoardCell* cell) {
     return cell != nullptr && cell->GetChip() == nullptr;
@@ -59,6 +61,7 @@ CBonusLevel5::CBonusLevel5(CPlayScene& scene)
     RequireClearCells(cells, TRACK_LENGTH + 1);
     CreateCellAnimations(m_layer.get(), false);
     RefreshCounter();
+    LabelMarks(MARKS_WORDS);
     Begin();
 }
 

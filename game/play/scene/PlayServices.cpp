@@ -87,4 +87,14 @@ void SetText(const char* key, const char* text) {
     }
 }
 
+void SetTextFrom(const char* key, const char* source) {
+    CFResource* resources = Resources();
+    if (resources == nullptr) {
+        return;
+    }
+    // A text table without the source key leaves an empty text rather than reading through null.
+    const wchar_t* text = resources->GetText(source);
+    resources->SetTextW(key, text != nullptr ? text : L"");
+}
+
 } // namespace PlayServices

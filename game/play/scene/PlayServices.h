@@ -39,5 +39,7 @@ CFAnimation* FindChild(CFAnimation* parent, const char* name);
 CFAnimation* BackgroundPart(CPlayScene& scene, const char* name);
 // Sets text variable `key` (ASCII) when the resource manager exists.
 void SetText(const char* key, const char* text);
+// Sets text variable `key` to the text of `source` (empty when the text table has no such key).
+void SetTextFrom(const char* key, const char* source);
 
 } // namespace PlayServices

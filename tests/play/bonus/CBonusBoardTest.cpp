@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/assets/CFAnimation.h"
+#include "engine/assets/CFResource.h"
 #include "engine/gui/CFMouse.h"
 #include "game/play/board/StatisticsRow.h"
 #include "game/play/bonus/CBonusLevel1.h"
@@ -256,6 +258,39 @@ TEST_F(BonusFrameTest, ThePressThatClosesAStepLeavesTheGameAlone) {
     }
     Host()->RunFrames(1);
     EXPECT_LT(catcher->GetSpawnTimer(), timer) << "the next frame plays";
+}
+
+// The goal scroll names what a game's marks count from the board's first frame, before anything is
+// counted, through a restart, and no longer once the board has gone; the colour groups game shows its
+// colour goals instead, labelled by the scroll itself.
+TEST_F(BonusFrameTest, EachGameLabelsItsMarksBeforeTheFirstUntilTheBoardGoes) {
+    const struct {
+        int level;
+        const wchar_t* word; // null: no label
+    } cases[] = {{52, L"train"}, {53, L"Hits"}, {54, L"Gems"}, {55, L"caught"}, {51, nullptr}};
+    auto label = [this] {
+        const wchar_t* text = Engine()->GetResources()->GetText("item_scroll_marks");
+        return std::wstring(text != nullptr ? text : L"(no key)");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        Open(c.level);
+        ASSERT_NE(Bonus(), nullptr);
+        const std::wstring first = label();
+        if (c.word == nullptr) {
+            EXPECT_EQ(first, L"");
+        } else {
+            EXPECT_NE(first.find(c.word), std::wstring::npos) << std::string(first.begin(), first.end());
+        }
+        ASSERT_TRUE(RunToState(CLevelBase::STATE_PLAY));
+        EXPECT_EQ(label(), first);
+        Game()->RequestRestart();
+        Host()->RunFrames(1);
+        ASSERT_NE(Bonus(), nullptr);
+        EXPECT_EQ(label(), first) << "the game built afresh";
+        Engine()->ReleaseScreen();
+        EXPECT_EQ(label(), L"") << "gone with the board";
+    }
 }
 
 TEST_F(BonusFrameTest, PlayStandsStillUnderTheTimeOutWindowAndItsRestartRebuildsTheGame) {
