@@ -181,7 +181,11 @@ bool CFFont::Load(const char* file) {
     m_glyphGap = header.glyphGap;
     std::size_t firstPage = m_pages.size();
     for (std::size_t i = 0; i < pageCount; ++i) {
-        m_pages.push_back(m_hge->LoadTexture(PageName(file, i).c_str()));
+        const std::string page = PageName(file, i);
+        m_pages.push_back(m_hge->LoadTexture(page.c_str()));
+        if (m_pages.back() == 0 && m_pageFault.empty()) {
+            m_pageFault = "has a page image \"" + page + "\" that cannot be decoded (" + m_hge->GetTextureError() + ")";
+        }
     }
     for (const FontFileGlyph& r : records) {
         if (r.code == FONT_NO_GLYPH_CODE) {

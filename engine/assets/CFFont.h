@@ -41,9 +41,10 @@ public:
     CFFont& operator=(const CFFont&) = delete;
 
     // Reads the font file and loads its pages through the host ("<folder><base>_000.png", ...; a page
-    // that fails to load stays in the list as 0). False, with one "[E] Font: ..." log line and no glyphs
-    // added, when the file cannot be read, is not a font, has another version than 2.0, ends before its
-    // declared records or places a glyph on a page it does not have.
+    // that fails to load stays in the list as 0, and the first such is told by GetPageFault). False, with
+    // one "[E] Font: ..." log line and no glyphs added, when the file cannot be read, is not a font, has
+    // another version than 2.0, ends before its declared records or places a glyph on a page it does not
+    // have.
     bool Load(const char* file);
     // Reads and checks the font file as Load does, and that each of its page images is there, without
     // making a texture or a glyph and without a log line: "" for a usable font, else its first fault in
@@ -82,6 +83,10 @@ public:
     const Glyph* GetGlyph(u32 code) const;
     // Page textures in file order (0 for a page that failed to load).
     const std::vector<HTEXTURE>& GetPages() const { return m_pages; }
+    // The first page image Load could not make a texture of, in the words of CheckFile's faults: "has a
+    // page image \"<name>\" that cannot be decoded (<the host's reason>)"; "" when every page loaded. Its
+    // glyphs would draw as solid bars.
+    const std::string& GetPageFault() const { return m_pageFault; }
     i32 GetGlyphGap() const { return m_glyphGap; }
 
 private:
@@ -96,6 +101,7 @@ private:
     i32 m_lineTop = 0;
     i32 m_lineBottom = 0;
     std::vector<HTEXTURE> m_pages;
+    std::string m_pageFault;
     Glyph m_glyphs[GLYPH_COUNT];
     i32 m_spacing = 0;
     i32 m_lineSpacing = 0;

@@ -64,6 +64,7 @@ struct CFTextEntry {
     i32 spacing = 0;     // pixels added after every glyph
     i32 alignment = 0;   // 0 centred, 1 right-aligned, other values left-aligned
     std::wstring text;   // UTF-16
+    i32 line = -1;       // the text file's line it was bound to; negative: a text variable the code fills
 };
 
 // A particle object's systems: the manager that runs them, the file's record, and the sprite the

@@ -125,6 +125,7 @@ void CFResource::AddText(ScriptString* key, int font, int line, int lineSpacing,
     entry.lineSpacing = lineSpacing;
     entry.spacing = spacing;
     entry.alignment = alignment;
+    entry.line = line;
     // A line the file did not define binds an empty text.
     if (line >= 0 && line < static_cast<int>(m_textLines.size())) {
         entry.text = m_textLines[static_cast<std::size_t>(line)];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/app/CFScreen.h"
+#include "game/play/hud/CGiggle.h"
 #include "game/play/records/LevelNumbers.h"
 #include "game/play/records/PlayProgress.h"
 #include "game/play/scene/CPlayScene.h"
@@ -24,7 +25,6 @@ class CFEngine;
 class CFFont;
 class CFObject;
 class CGameField;
-class CGiggle;
 class CItemScrolls;
 class CLevelBase;
 class CScoreKeeper;
@@ -52,8 +52,8 @@ public:
     static constexpr const char* FONT = "DATA/FONTS/font1.hmchst11";
     // The modules every level's pieces and dialogs draw from, loaded when the screen is made; with them
     // the stage's background (BackgroundModule) and chip set (CLevelStore::ChipSetGroupFor).
-    static constexpr const char* MODULES[] = {"Common",      "Field",   "Interface",  "Potion",
-                                              "DoviveZezuv", "Profile", "DuelOptions"};
+    static constexpr const char* MODULES[] = {"Common",  "Field",      "Interface", "Potion", CGiggle::WINDOW_GROUP,
+                                              "Profile", "DuelOptions"};
 
     // A board of bonus kind 0 (regular or duel) or 1..5; null when the game has none for the kind.
     using BoardFactory = CLevelBase* (*)(CPlayScene& scene, int bonusKind, bool isDuel, int aiLevel);

@@ -230,6 +230,13 @@ bool CGameEntry::StartUp() {
     m_cheatKey = new CCheatKey();
     m_engine->m_updateEvent += MakeDelegate(m_cheatKey, &CCheatKey::Update);
     m_engine->m_renderEvent += MakeDelegate(m_cheatKey, &CCheatKey::Render);
+    // The fonts are made by now (the loading screen's title, the cheat notices): a page image the host
+    // could not decode would draw every text of its font as solid bars.
+    std::string pageFault = CDataSetCheck::FontPageFault(*m_engine->GetResources());
+    if (!pageFault.empty()) {
+        EndForDataSet(pageFault);
+        return false;
+    }
     // 12. The level store reads the levels file and selects record 0.
     m_levels = new CLevelStore();
     // Without every level, Play would lead back to the menu without a word.

@@ -226,6 +226,9 @@ public:
     virtual HTEXTURE CreateTexture(int width, int height) = 0;
     // PNG, JPEG, BMP or TGA at its exact size; 0 and a log line on failure.
     virtual HTEXTURE LoadTexture(const char* file) = 0;
+    // Why the last LoadTexture gave 0, in a few words (the file cannot be read, the picture cannot be
+    // decoded and why, the graphics driver cannot hold it); "" after one that gave a texture.
+    virtual const char* GetTextureError() = 0;
     // A hint that LoadTexture(file) follows soon: a host may decode the picture meanwhile, off the frame.
     virtual void PrefetchTexture(const char* file) { (void)file; }
     virtual void FreeTexture(HTEXTURE tex) = 0;

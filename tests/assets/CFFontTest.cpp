@@ -1,6 +1,6 @@
-// Bitmap fonts on the headless host, checked on the recorded quads: loading and its refusals,
-// duplicate records, alignment, colour codes and their ends, line feeds, codes cut short by the end of
-// the text, Printf's bound, spacing, blend mode and page names.
+// Bitmap fonts on the headless host, checked on the recorded quads: loading and its refusals, page
+// images that cannot be decoded, duplicate records, alignment, colour codes and their ends, line
+// feeds, codes cut short by the end of the text, Printf's bound, spacing, blend mode and page names.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -217,6 +217,44 @@ TEST_F(CFFontTest, CheckFileWantsEveryPageImage) {
     EXPECT_EQ(CFFont::CheckFile(m_file.c_str()), "");
     EXPECT_EQ(m_host->GetTextureCount(), textures);
     EXPECT_EQ(m_host->GetLog().GetLines().size(), lines);
+}
+
+// A page image that is there but cannot be decoded is told by the font (the first such page, with the
+// host's reason); its glyphs would draw as solid bars.
+TEST_F(CFFontTest, PageImageThatCannotBeDecodedIsTheFontsPageFault) {
+    WritePage("font_001.png");
+    const std::vector<std::uint8_t> good = ReadBinaryFile(m_host.Folder().File("font_000.png"));
+    const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() * 3 / 10));
+    const std::vector<std::uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> page0;
+        std::vector<std::uint8_t> page1;
+        const char* badPage; // null: every page loads
+    } cases[] = {
+        {"both pages sound", good, good, nullptr},
+        {"second page not a picture", good, text, "font_001.png"},
+        {"first page cut short, second not a picture", cut, text, "font_000.png"},
+    };
+    FontLayout twoPages;
+    twoPages.pages = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_host.Folder().Write("font_000.png", c.page0);
+        m_host.Folder().Write("font_001.png", c.page1);
+        std::unique_ptr<CFFont> font = Make(twoPages);
+        const std::string& fault = font->GetPageFault();
+        if (c.badPage == nullptr) {
+            EXPECT_EQ(fault, "");
+            continue;
+        }
+        const std::string lead =
+            "has a page image \"" + m_host.Folder().File(c.badPage) + "\" that cannot be decoded (";
+        EXPECT_EQ(fault.rfind(lead, 0), 0u) << fault;
+        EXPECT_GT(fault.size(), lead.size() + 1) << "the host's reason: " << fault;
+        EXPECT_EQ(fault.back(), ')') << fault;
+        EXPECT_NE(font->GetGlyph('a')->sprite, nullptr) << "the glyphs are still made";
+    }
 }
 
 TEST_F(CFFontTest, FirstRecordOfACodeWins) {

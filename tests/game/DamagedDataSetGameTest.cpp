@@ -1,12 +1,16 @@
-// Damaged data sets through the game's entry, each in a game folder of its own: a font, the text table
-// or the levels file truncated, garbage, empty or removed, and a resource script without a module a
-// screen needs, each end the start at once with a fatal line naming the file and its fault and a
-// failure status, before a game that cannot be played is shown; one missing picture or sound is only a
-// warning and the game reaches its menu.
+// Damaged data sets through the game's entry, each in a game folder of its own: a font, a font's page
+// image, the text table or the levels file truncated, garbage, empty or removed, a text table cut in
+// half, and a resource script without a module a screen, a dialog over the play or a bonus board needs,
+// each end the start at once with a fatal line naming the file and its fault and a failure status,
+// before a game that cannot be played is shown; one missing picture or sound is only a warning and the
+// game reaches its menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,6 +27,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr const char* BODY_FONT = "DATA/FONTS/font1.hmchst11";
+constexpr const char* BODY_FONT_PAGE = "DATA/FONTS/font1_000.png";
+constexpr const char* TITLE_FONT = "DATA/FONTS/font2.hmchst11";
 constexpr const char* TITLE_FONT_PAGE = "DATA/FONTS/font2_001.png";
 constexpr const char* TEXT_TABLE = "data/texts/texts.txt";
 constexpr const char* LEVELS = "data/levels/levels.dat";
@@ -69,6 +75,43 @@ Bytes TextsWithoutTexts(const Bytes&) {
     return file;
 }
 
+// The first 30 % of the file, as a copy cut short leaves it.
+Bytes FirstThirtyPercent(const Bytes& file) {
+    return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(file.size() * 3 / 10));
+}
+
+// The file with 64 bytes of garbage written over it from `at` (a fraction of its size) on.
+std::function<Bytes(const Bytes&)> GarbageWrittenAt(double at) {
+    return [at](const Bytes& file) {
+        Bytes damaged = file;
+        const Bytes garbage = Garbage(Bytes(64));
+        const auto start = static_cast<std::size_t>(static_cast<double>(file.size()) * at);
+        std::copy(garbage.begin(), garbage.end(), damaged.begin() + static_cast<std::ptrdiff_t>(start));
+        return damaged;
+    };
+}
+
+// The UTF-16 text table cut after the line end nearest below its middle.
+Bytes HalfAtLineEnd(const Bytes& file) {
+    std::size_t cut = file.size() / 2 & ~static_cast<std::size_t>(1);
+    while (cut >= 2 && !(file[cut - 2] == '\n' && file[cut - 1] == 0)) {
+        cut -= 2;
+    }
+    return Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(cut));
+}
+
+// Whether a UTF-16 text table (byte-order mark, then "$NNNNN  text" lines) holds a line for text `number`.
+bool HoldsText(const Bytes& file, int number) {
+    char mark[8];
+    std::snprintf(mark, sizeof(mark), "$%05d", number);
+    const std::string wanted = std::string("\n") + mark;
+    std::string narrow = "\n"; // every unit's low byte; the marks are ASCII
+    for (std::size_t i = 2; i + 1 < file.size(); i += 2) {
+        narrow += static_cast<char>(file[i]);
+    }
+    return narrow.find(wanted) != std::string::npos;
+}
+
 // The script with the module declared under `name` renamed, so the script no longer declares it.
 std::string WithoutModule(const std::string& script, const std::string& name) {
     std::string changed = script;
@@ -103,6 +146,30 @@ protected:
         return entry;
     }
 
+    // Starts the entry on a game folder of its own in which `file` (or, when null, the resource script)
+    // is damaged: `damage` makes the damaged bytes from the built ones (empty: the file is removed). The
+    // start must end within seconds with a failure and leave the player's file as it was; returns the log.
+    std::string StartDamaged(const std::string& name, const char* file,
+                             const std::function<Bytes(const Bytes&)>& damage, const std::string& script) {
+        const std::string folder = "case " + name;
+        std::string game = file != nullptr ? MakeGameFolderWithOwnCopy(m_folder.File(folder), file)
+                                           : MakePrivateGameFolder(m_folder.File(folder));
+        if (file != nullptr) {
+            Bytes built = ReadBinaryFile(game + "/" + file);
+            EXPECT_FALSE(built.empty());
+            std::filesystem::remove(game + "/" + file);
+            if (damage) {
+                m_folder.Write(folder + "/game/" + file, damage(built));
+            }
+        }
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(EntryIn(game, script).Main(), CGameEntry::EXIT_FAILED);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, SECONDS_ALLOWED);
+        EXPECT_EQ(ReadBinaryFile(ProfilesPath()), NewPlayerProfiles("Ada")) << "the player's file is kept";
+        return ReadTextFile(LogPath());
+    }
+
     std::string m_script;
 };
 
@@ -113,54 +180,95 @@ TEST_F(DamagedDataSetGameTest, DamageThatLeavesNoPlayableGameEndsTheStart) {
     const std::string font = std::string("the font file \"") + BODY_FONT + "\" ";
     const std::string texts = std::string("the text table \"") + TEXT_TABLE + "\" ";
     const std::string levels = std::string("the levels file \"") + LEVELS + "\" ";
+    const std::string bodyPage = font + "has a page image \"" + BODY_FONT_PAGE + "\" that cannot be decoded (";
+    const std::string titlePage = std::string("the font file \"") + TITLE_FONT + "\" has a page image \"" +
+                                  TITLE_FONT_PAGE + "\" that cannot be decoded (";
     const struct {
         const char* name;
-        const char* file;                          // the damaged file, or null: the resource script is changed
+        const char* file;
         std::function<Bytes(const Bytes&)> damage; // the damaged file's bytes from the built ones; empty: removed
-        std::string script;
         std::string problem;
     } cases[] = {
-        {"font truncated", BODY_FONT, Half, m_script, font + "is truncated"},
-        {"font garbage", BODY_FONT, Garbage, m_script, font + "is not font"},
-        {"font removed", BODY_FONT, removed, m_script, font + "cannot be read (no such file)"},
-        {"font page removed", TITLE_FONT_PAGE, removed, m_script,
-         std::string("the font file \"DATA/FONTS/font2.hmchst11\" has no page image \"") + TITLE_FONT_PAGE + "\""},
-        {"text table garbage", TEXT_TABLE, Garbage, m_script, texts + "is not in UTF-16 format"},
-        {"text table removed", TEXT_TABLE, removed, m_script, texts + "cannot be read (no such file)"},
-        {"text table without texts", TEXT_TABLE, TextsWithoutTexts, m_script, texts + "holds none of the "},
+        {"font truncated", BODY_FONT, Half, font + "is truncated"},
+        {"font garbage", BODY_FONT, Garbage, font + "is not font"},
+        {"font removed", BODY_FONT, removed, font + "cannot be read (no such file)"},
+        {"font page removed", TITLE_FONT_PAGE, removed,
+         std::string("the font file \"") + TITLE_FONT + "\" has no page image \"" + TITLE_FONT_PAGE + "\""},
+        // The body font is made for the cheat notices, the title font for the loading screen's title.
+        {"font page cut to 30 %", BODY_FONT_PAGE, FirstThirtyPercent, bodyPage},
+        {"font page with garbage in its middle", BODY_FONT_PAGE, GarbageWrittenAt(0.5), bodyPage},
+        {"font page with garbage at its start", TITLE_FONT_PAGE, GarbageWrittenAt(0.0), titlePage},
+        {"text table garbage", TEXT_TABLE, Garbage, texts + "is not in UTF-16 format"},
+        {"text table removed", TEXT_TABLE, removed, texts + "cannot be read (no such file)"},
+        {"text table without texts", TEXT_TABLE, TextsWithoutTexts, texts + "holds none of the "},
         // Half of 58 records and the header: 28 whole records.
-        {"levels file truncated", LEVELS, Half, m_script, levels + "announces 58 records but holds 28 whole ones"},
-        {"levels file garbage", LEVELS, Garbage, m_script, levels + "does not begin with \"RW2L\""},
-        {"levels file empty", LEVELS, [](const Bytes&) { return Bytes(); }, m_script, levels + "is empty"},
-        {"levels file removed", LEVELS, removed, m_script, levels + "is missing"},
-        {"levels file of 30 levels", LEVELS, [](const Bytes& file) { return FirstLevels(file, 30); }, m_script,
+        {"levels file truncated", LEVELS, Half, levels + "announces 58 records but holds 28 whole ones"},
+        {"levels file garbage", LEVELS, Garbage, levels + "does not begin with \"RW2L\""},
+        {"levels file empty", LEVELS, [](const Bytes&) { return Bytes(); }, levels + "is empty"},
+        {"levels file removed", LEVELS, removed, levels + "is missing"},
+        {"levels file of 30 levels", LEVELS, [](const Bytes& file) { return FirstLevels(file, 30); },
          levels + "holds 30 levels of the 58 the game plays"},
-        {"profile module missing", nullptr, nullptr, WithoutModule(m_script, "Profile"),
-         "the resource script has no module \"Profile\""},
-        {"board module missing", nullptr, nullptr, WithoutModule(m_script, "Field"),
-         "the resource script has no module \"Field\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(c.file != nullptr || c.script != m_script) << "the row damages something";
-        const std::string folder = std::string("case ") + c.name;
-        std::string game = c.file != nullptr ? MakeGameFolderWithOwnCopy(m_folder.File(folder), c.file)
-                                             : MakePrivateGameFolder(m_folder.File(folder));
-        if (c.file != nullptr) {
-            Bytes built = ReadBinaryFile(game + "/" + c.file);
-            ASSERT_FALSE(built.empty());
-            std::filesystem::remove(game + "/" + c.file);
-            if (c.damage) {
-                m_folder.Write(folder + "/game/" + c.file, c.damage(built));
-            }
+        std::string log = StartDamaged(c.name, c.file, c.damage, m_script);
+        std::size_t at = log.find(FATAL + c.problem);
+        EXPECT_NE(at, std::string::npos) << log;
+        if (at != std::string::npos && c.problem.back() == '(') {
+            // The host's words for why the picture cannot be decoded.
+            EXPECT_NE(log[at + std::string(FATAL).size() + c.problem.size()], ')') << log;
         }
-        auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(EntryIn(game, c.script).Main(), CGameEntry::EXIT_FAILED);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, SECONDS_ALLOWED);
-        std::string log = ReadTextFile(LogPath());
-        EXPECT_NE(log.find(FATAL + c.problem), std::string::npos) << log;
-        EXPECT_EQ(ReadBinaryFile(ProfilesPath()), NewPlayerProfiles("Ada")) << "the player's file is kept";
+    }
+}
+
+// A resource script without a module a screen, a dialog over the play or a bonus board loads ends the
+// start, naming the module.
+TEST_F(DamagedDataSetGameTest, ScriptWithoutAModuleThePlayNeedsEndsTheStart) {
+    const char* const modules[] = {
+        "Profile", "Field",
+        // The in-game menu is the only way from a level back to the main menu; the tutorial is opened
+        // from the rules; the hint character's windows hold the no-more-moves offer.
+        "Ingame_Menu", "Tutorial", "DoviveZezuv",
+        // The ghosts of two bonus games; the second board loads two modules of its own.
+        "BonusLevel4", "BonusLevel5"};
+    for (const char* module : modules) {
+        SCOPED_TRACE(module);
+        const std::string script = WithoutModule(m_script, module);
+        ASSERT_NE(script, m_script) << "the script declares the module";
+        std::string log = StartDamaged(std::string("without ") + module, nullptr, nullptr, script);
+        EXPECT_NE(log.find(std::string(FATAL) + "the resource script has no module \"" + module + "\""),
+                  std::string::npos)
+            << log;
+    }
+}
+
+// A text table cut short (at a line end, or in the middle of a line) names a text the script binds that
+// the table lost: one the whole table holds and the cut one does not.
+TEST_F(DamagedDataSetGameTest, TextTableCutInHalfNamesATextItLost) {
+    const Bytes whole = ReadBinaryFile(std::string(RW_GAME_DIR) + "/" + TEXT_TABLE);
+    ASSERT_GT(whole.size(), 1000u);
+    const std::string lead = std::string(FATAL) + "the text table \"" + TEXT_TABLE + "\" has no text ";
+    const struct {
+        const char* name;
+        std::function<Bytes(const Bytes&)> cut;
+    } cases[] = {
+        {"text table cut at a line end", HalfAtLineEnd},
+        {"text table cut mid-line", Half},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes cut = c.cut(whole);
+        ASSERT_LT(cut.size(), whole.size());
+        std::string log = StartDamaged(c.name, TEXT_TABLE, c.cut, m_script);
+        std::size_t at = log.find(lead);
+        EXPECT_NE(at, std::string::npos) << log;
+        if (at == std::string::npos) {
+            continue;
+        }
+        int number = std::atoi(log.c_str() + at + lead.size());
+        EXPECT_TRUE(HoldsText(whole, number)) << number;
+        EXPECT_FALSE(HoldsText(cut, number)) << number;
+        EXPECT_NE(log.find(", which the resource script binds to \"", at), std::string::npos) << log;
     }
 }
 

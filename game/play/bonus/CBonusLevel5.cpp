@@ -52,8 +52,9 @@ bool Near(CFVector a, CFVector b, float distance) {
 CBonusLevel5::CBonusLevel5(CPlayScene& scene)
     : CBonusBoard(scene, BONUS_KIND, "Bonus_Level_5_statistics", "REGULAR_LEVELS_STATISTICS_5_", NO_CHEER) {
     if (CFResource* resources = PlayServices::Resources()) {
-        resources->LoadModule(MODULE, -1);
-        resources->LoadModule(ITEM_MODULE, -1);
+        for (const char* module : MODULES) {
+            resources->LoadModule(module, -1);
+        }
     }
     int cells[TRACK_LENGTH + 1];
     std::copy(TRACK, TRACK + TRACK_LENGTH, cells);

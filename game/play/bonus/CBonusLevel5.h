@@ -48,6 +48,8 @@ public:
     static constexpr float COUNT_SECONDS = 0.53f;
     static constexpr const char* MODULE = "BonusLevel5";
     static constexpr const char* ITEM_MODULE = "BonusLevel3";
+    // The modules the board loads when it is made: its ghosts and shots, and the items they drop.
+    static constexpr const char* MODULES[] = {MODULE, ITEM_MODULE};
 
     struct WaveGhost {
         std::unique_ptr<CFAnimation> picture;

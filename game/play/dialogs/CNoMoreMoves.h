@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "game/play/dialogs/CDialogLayout.h"
+#include "game/play/hud/CGiggle.h"
 
 class CDuelOptions;
 class CFButton;
@@ -15,7 +16,8 @@ class CPlayScene;
 
 class CNoMoreMoves {
 public:
-    static constexpr const char* MODULE = "DoviveZezuv";
+    // One of the hint character's windows.
+    static constexpr const char* MODULE = CGiggle::WINDOW_GROUP;
     static constexpr const char* EFFECT = "inf_wnd_2_32";
     static constexpr int BUTTONS_OBJECT = 3; // children 0 duel, 1 restart
     static constexpr int TAG_DUEL = 0;

@@ -19,6 +19,7 @@ public:
     void Release() override;
 
     const char* GetErrorMessage() override { return m_error.c_str(); }
+    const char* GetTextureError() override { return m_textureError.c_str(); }
 
     void SetStateBool(int state, bool value) override;
     void SetStateFunc(int state, HostCallback value) override;
@@ -78,6 +79,8 @@ protected:
     CHostRandom m_random;
     CHostInput m_input;
     std::string m_error;
+    // Why the last LoadTexture gave 0; each host's LoadTexture keeps it.
+    std::string m_textureError;
     bool m_initiated = false;
     float m_delta = 0.0f;
     int m_fps = 0;

@@ -377,21 +377,23 @@ HTEXTURE CHeadlessHost::CreateTexture(int width, int height) {
 }
 
 HTEXTURE CHeadlessHost::LoadTexture(const char* file) {
+    m_textureError = file == nullptr ? "no file name" : "the host is not initiated";
     if (!m_initiated || file == nullptr) {
         return 0;
     }
     if (!m_failingLoads.empty() && std::string(file).find(m_failingLoads) != std::string::npos) {
-        LOG.Warning(this, "cannot load texture \"%s\": load failure requested", file);
+        m_textureError = "load failure requested";
+        LOG.Warning(this, "cannot load texture \"%s\": %s", file, m_textureError.c_str());
         return 0;
     }
+    m_textureError.clear();
     const std::string key = CTextureFiles::Key(file);
     if (HTEXTURE shared = m_textureFiles.Share(key)) {
         return shared;
     }
     Texture texture;
-    std::string error;
-    if (!DecodeImageFile(file, &texture.width, &texture.height, &texture.pixels, &error)) {
-        LOG.Warning(this, "cannot load texture \"%s\": %s", file, error.c_str());
+    if (!DecodeImageFile(file, &texture.width, &texture.height, &texture.pixels, &m_textureError)) {
+        LOG.Warning(this, "cannot load texture \"%s\": %s", file, m_textureError.c_str());
         return 0;
     }
     HTEXTURE tex = m_textures.Add(std::move(texture));

@@ -878,9 +878,11 @@ HTEXTURE CSdlHost::CreateTexture(int width, int height) {
 }
 
 HTEXTURE CSdlHost::LoadTexture(const char* file) {
+    m_textureError = file == nullptr ? "no file name" : "the host is not initiated";
     if (!m_initiated || file == nullptr) {
         return 0;
     }
+    m_textureError.clear();
     const std::string key = CTextureFiles::Key(file);
     if (HTEXTURE shared = m_textureFiles.Share(key)) {
         return shared;
@@ -888,19 +890,19 @@ HTEXTURE CSdlHost::LoadTexture(const char* file) {
     int width = 0;
     int height = 0;
     std::vector<u32> pixels;
-    std::string error;
     bool decoded = false;
-    if (!m_prefetch.Take(file, &decoded, &width, &height, &pixels, &error)) {
-        decoded = DecodeImageFile(file, &width, &height, &pixels, &error);
+    if (!m_prefetch.Take(file, &decoded, &width, &height, &pixels, &m_textureError)) {
+        decoded = DecodeImageFile(file, &width, &height, &pixels, &m_textureError);
     }
     if (!decoded) {
-        LOG.Warning(this, "cannot load texture \"%s\": %s", file, error.c_str());
+        LOG.Warning(this, "cannot load texture \"%s\": %s", file, m_textureError.c_str());
         return 0;
     }
     HTEXTURE tex = m_renderer.CreateTexture(width, height, pixels.data());
     if (tex == 0) {
-        LOG.Warning(this, "cannot load texture \"%s\": the graphics driver cannot hold %dx%d pixels", file, width,
-                    height);
+        m_textureError =
+            "the graphics driver cannot hold " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
+        LOG.Warning(this, "cannot load texture \"%s\": %s", file, m_textureError.c_str());
     }
     m_textureFiles.Add(key, tex);
     return tex;
