@@ -198,6 +198,8 @@ TEST_F(DamagedDataSetGameTest, DamageThatLeavesNoPlayableGameEndsTheStart) {
         {"font page cut to 30 %", BODY_FONT_PAGE, FirstThirtyPercent, bodyPage},
         {"font page with garbage in its middle", BODY_FONT_PAGE, GarbageWrittenAt(0.5), bodyPage},
         {"font page with garbage at its start", TITLE_FONT_PAGE, GarbageWrittenAt(0.0), titlePage},
+        // Late in the compressed pixels, where the rest still inflates to a page of noise.
+        {"font page with garbage late in its pixels", BODY_FONT_PAGE, GarbageWrittenAt(0.9), bodyPage},
         {"text table garbage", TEXT_TABLE, Garbage, texts + "is not in UTF-16 format"},
         {"text table removed", TEXT_TABLE, removed, texts + "cannot be read (no such file)"},
         {"text table without texts", TEXT_TABLE, TextsWithoutTexts, texts + "holds none of the "},

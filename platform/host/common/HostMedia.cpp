@@ -9,10 +9,78 @@
 
 #include "platform/os/FileSystem.h"
 
+namespace {
+
+// The CRC-32 of PNG chunks (polynomial 0xEDB88320), one table built once.
+struct CrcTable {
+    std::uint32_t entries[256];
+    constexpr CrcTable() : entries() {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            entries[n] = c;
+        }
+    }
+};
+constexpr CrcTable CRC_TABLE;
+
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < count; ++i) {
+        c = CRC_TABLE.entries[(c ^ bytes[i]) & 0xFFu] ^ (c >> 8);
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t ReadBe32(const std::uint8_t* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+constexpr std::uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t PNG_CHUNK_FRAME = 12; // length, type and CRC around a chunk's data
+
+// The first critical chunk of a PNG whose checksum does not match its bytes, in words; "" when there is
+// none or the data is no PNG. stb_image never checks the checksums, and bytes overwritten inside the
+// compressed pixels now and then still inflate, into a picture of garbage that would pass for sound (a
+// font page whose glyphs are noise). Ancillary chunks are left alone, as they do not change the pixels;
+// a file cut short is stb's to refuse.
+std::string DamagedPngChunk(const std::vector<std::uint8_t>& data) {
+    if (data.size() < sizeof(PNG_SIGNATURE) || std::memcmp(data.data(), PNG_SIGNATURE, sizeof(PNG_SIGNATURE)) != 0) {
+        return std::string();
+    }
+    std::size_t pos = sizeof(PNG_SIGNATURE);
+    while (data.size() - pos >= PNG_CHUNK_FRAME) {
+        const std::size_t length = ReadBe32(data.data() + pos);
+        if (length > data.size() - pos - PNG_CHUNK_FRAME) {
+            break;
+        }
+        const std::uint8_t* type = data.data() + pos + 4;
+        const bool critical = (type[0] & 0x20u) == 0;
+        if (critical && Crc32(type, 4 + length) != ReadBe32(type + 4 + length)) {
+            return "its PNG chunk \"" + std::string(reinterpret_cast<const char*>(type), 4) + "\" at byte " +
+                   std::to_string(pos) + " fails its checksum";
+        }
+        if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        pos += PNG_CHUNK_FRAME + length;
+    }
+    return std::string();
+}
+
+} // namespace
+
 bool DecodeImageFile(const std::string& file, int* width, int* height, std::vector<std::uint32_t>* pixels,
                      std::string* error) {
     std::vector<std::uint8_t> data;
     if (!ReadWholeFile(file, data, MAX_PICTURE_FILE_BYTES, error)) {
+        return false;
+    }
+    if (std::string damage = DamagedPngChunk(data); !damage.empty()) {
+        *error = damage;
         return false;
     }
     int w = 0;
