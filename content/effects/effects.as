@@ -3029,7 +3029,8 @@ void ModuleLevelEnd(CFResource@ r)
         LevelPicture(r, "level_picture_" + (child + 1), inset, gems, child, LevelPictureFrames(child),
                      child == 0 ? manaBonus : comingNext, child == 0 ? -1 : nextLevels);
 
-    // Won duel statistics: the player's figures beside the opponent's.
+    // Won duel statistics: the player's figures beside the opponent's. The last two rows, the potion's time
+    // and the extra mana the win pays, are the player's alone and stand under "You".
     title = AddTextEntry(r, "duel_statistics_title", FONT_TITLE, 2630, ALIGN_CENTER);
     int you = AddTextEntry(r, "duel_statistics_you", FONT_BODY, 2631, ALIGN_RIGHT);
     int opponent = AddTextEntry(r, "duel_statistics_opponent", FONT_BODY, 2632, ALIGN_RIGHT);
@@ -3056,7 +3057,7 @@ void ModuleLevelEnd(CFResource@ r)
         }
         else
         {
-            EndValue(r, "value" + (row + 4), value + row + 4, 240, y, DuelRowStart(row + 4) - 1);
+            EndValue(r, "value" + (row + 4), value + row + 4, 90, y, DuelRowStart(row + 4) - 1);
         }
     }
 

@@ -68,6 +68,16 @@ bool HasPart(const CFEffect& effect, const std::string& part) {
     return false;
 }
 
+// The last frame of the named part, or -1 when the effect has no such part.
+int LastFrameOf(const CFEffect& effect, const std::string& part) {
+    for (const CFNamedPart& named : effect.namedParts) {
+        if (named.name == part) {
+            return named.last;
+        }
+    }
+    return -1;
+}
+
 // What the code names: fonts, modules, effects with the parts played on them, and text keys.
 TEST_F(DataSetTest, NamesTheCodeUsesExist) {
     const std::vector<std::string> widgetParts = {"normal", "disabled", "enter", "leave", "over", "down", "up"};
@@ -539,10 +549,18 @@ constexpr float MARGIN_Y = 1.5f;
 constexpr float LABEL_GAP = 12.0f;
 
 // What the code writes into keys whose text the data set leaves empty, at its widest: the map's tooltip
-// numbers and the trophy room's figures.
+// numbers and the trophy room's figures; and the won duel's figures at a width they reach (the data set
+// starts them at 0).
 const std::map<std::string, std::wstring> WRITTEN_TEXTS = {
     {"tooltips_Level00", L"50"},
     {"tooltips_Bonus00", L"5"},
+    {"DUEL_LEVELS_STATISTICS_1", L"100"},
+    {"DUEL_LEVELS_STATISTICS_1_2", L"100"},
+    {"DUEL_LEVELS_STATISTICS_1_5", L"9,999"},
+    {"DUEL_LEVELS_STATISTICS_1_6", L"9,999"},
+    {"DUEL_LEVELS_STATISTICS_1_7", L"99,999"},
+    {"DUEL_LEVELS_STATISTICS_1_8", L"99,999"},
+    {"DUEL_LEVELS_STATISTICS_1_9", L"9:59"},
     {"Trophy room_Score00", L"9,999,999"},
     {"Trophy room_Longest cluster00", L"100"},
     {"Number of spell casts00", L"999"},
@@ -755,39 +773,45 @@ protected:
     void ForEachText(const std::function<void(const PlacedText&)>& visit) {
         for (const CModule& module : m_resources->GetModules()) {
             for (const CFEffect& effect : module.effects) {
-                const auto shownIn = m_placements.find(module.name + "/" + effect.name);
-                for (const CFEffectObject& object : effect.objects) {
-                    if (object.type != OBJECT_GFX) {
-                        continue;
-                    }
-                    for (std::size_t f = 0; f < object.keys.size(); ++f) {
-                        const CFFrameKey& key = object.keys[f];
-                        const CFTextEntry* entry = m_resources->GetTextEntry(key.textIndex);
-                        if (key.textIndex < 0 || entry == nullptr || key.alpha == 0) {
-                            continue;
-                        }
-                        CFFont* font = m_resources->GetFontByIndex(entry->font);
-                        ASSERT_NE(font, nullptr) << entry->key;
-                        font->SetSpacing(entry->spacing);
-                        const auto written = WRITTEN_TEXTS.find(entry->key);
-                        const std::wstring& text = written != WRITTEN_TEXTS.end() ? written->second : entry->text;
-                        PlacedText placed;
-                        placed.where =
-                            module.name + "/" + effect.name + " object " + object.name + " frame " + std::to_string(f);
-                        placed.effect = &effect;
-                        placed.frame = f;
-                        placed.key = entry->key;
-                        placed.centred = entry->alignment == 0;
-                        placed.framed = FramingPicture(m_resources, effect,
-                                                       shownIn != m_placements.end() ? &shownIn->second : nullptr,
-                                                       key.x, key.y, &placed.frameOf);
-                        for (const InkLine& line : InkLines(font, *entry, text, key.x, key.y)) {
-                            placed.line = line;
-                            visit(placed);
-                        }
-                        font->SetSpacing(0);
-                    }
+                ForEachTextOf(module.name, effect, visit);
+            }
+        }
+    }
+
+    // The same for the texts of one effect of module `moduleName`.
+    void ForEachTextOf(const std::string& moduleName, const CFEffect& effect,
+                       const std::function<void(const PlacedText&)>& visit) {
+        const auto shownIn = m_placements.find(moduleName + "/" + effect.name);
+        for (const CFEffectObject& object : effect.objects) {
+            if (object.type != OBJECT_GFX) {
+                continue;
+            }
+            for (std::size_t f = 0; f < object.keys.size(); ++f) {
+                const CFFrameKey& key = object.keys[f];
+                const CFTextEntry* entry = m_resources->GetTextEntry(key.textIndex);
+                if (key.textIndex < 0 || entry == nullptr || key.alpha == 0) {
+                    continue;
                 }
+                CFFont* font = m_resources->GetFontByIndex(entry->font);
+                ASSERT_NE(font, nullptr) << entry->key;
+                font->SetSpacing(entry->spacing);
+                const auto written = WRITTEN_TEXTS.find(entry->key);
+                const std::wstring& text = written != WRITTEN_TEXTS.end() ? written->second : entry->text;
+                PlacedText placed;
+                placed.where =
+                    moduleName + "/" + effect.name + " object " + object.name + " frame " + std::to_string(f);
+                placed.effect = &effect;
+                placed.frame = f;
+                placed.key = entry->key;
+                placed.centred = entry->alignment == 0;
+                placed.framed =
+                    FramingPicture(m_resources, effect, shownIn != m_placements.end() ? &shownIn->second : nullptr,
+                                   key.x, key.y, &placed.frameOf);
+                for (const InkLine& line : InkLines(font, *entry, text, key.x, key.y)) {
+                    placed.line = line;
+                    visit(placed);
+                }
+                font->SetSpacing(0);
             }
         }
     }
@@ -906,6 +930,47 @@ TEST_F(DataSetLayoutTest, WidgetsOnAFramedPanelKeepInsideItsFrame) {
         }
     }
     EXPECT_GT(checked, 20) << "the walk reached the dialogs' widgets";
+}
+
+// The won duel's results stand in two columns headed "You" and "Opponent". Each figure stands under the
+// heading of the side it counts for: its ink overlaps that heading's and keeps clear of the other's. The
+// potion's time is the player's, and so is the extra mana, which the win pays to the player's side.
+TEST_F(DataSetLayoutTest, DuelResultsStandUnderTheirSidesHeading) {
+    const std::string you = "duel_statistics_you";
+    const std::string opponent = "duel_statistics_opponent";
+    const std::map<std::string, std::string> figures = {
+        {"DUEL_LEVELS_STATISTICS_1", you},    {"DUEL_LEVELS_STATISTICS_1_2", opponent}, // longest chain
+        {"DUEL_LEVELS_STATISTICS_1_3", you},  {"DUEL_LEVELS_STATISTICS_1_4", opponent}, // highest combo
+        {"DUEL_LEVELS_STATISTICS_1_5", you},  {"DUEL_LEVELS_STATISTICS_1_6", opponent}, // mana
+        {"DUEL_LEVELS_STATISTICS_1_7", you},  {"DUEL_LEVELS_STATISTICS_1_8", opponent}, // points
+        {"DUEL_LEVELS_STATISTICS_1_9", you},                                            // the potion's time
+        {"DUEL_LEVELS_STATISTICS_1_12", you},                                           // the extra mana
+    };
+    const CModule* module = m_resources->FindModule("Duel_levels_statistics");
+    const CFEffect* window = m_resources->FindEffect("Duel_levels_statistics", "main");
+    ASSERT_NE(module, nullptr);
+    ASSERT_NE(window, nullptr);
+    // Every row is shown from the last frame of "show" on, until "hide".
+    const int shown = LastFrameOf(*window, "show");
+    ASSERT_GE(shown, 0);
+    std::map<std::string, Box> ink;
+    ForEachTextOf(module->name, *window, [&](const PlacedText& text) {
+        if (text.frame == static_cast<std::size_t>(shown)) {
+            ink[text.key] = text.line.ink;
+        }
+    });
+    ASSERT_EQ(ink.count(you), 1u);
+    ASSERT_EQ(ink.count(opponent), 1u);
+    auto sharesColumns = [](const Box& one, const Box& other) {
+        return one.left < other.right && other.left < one.right;
+    };
+    for (const auto& [key, side] : figures) {
+        ASSERT_EQ(ink.count(key), 1u) << key << " is shown";
+        const std::string& other = side == you ? opponent : you;
+        EXPECT_TRUE(sharesColumns(ink[key], ink[side]) && !sharesColumns(ink[key], ink[other]))
+            << key << " inks " << ink[key] << ": under " << side << " (" << ink[side] << "), not " << other << " ("
+            << ink[other] << ")";
+    }
 }
 
 } // namespace
