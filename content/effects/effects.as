@@ -896,7 +896,8 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
         r.AddFrameGfx(TEXT_NONE, MANA_PANEL, 255, 255, 255, 255, 0, 0, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, 0, 80, 28,
                       KEY_HOLD, 300, 0);
     // In a duel the two figures share the panel side by side, the computer's smaller at the right: the
-    // panel is too low for two lines of the title font. Their labels stand above the panel.
+    // panel is too low for two lines of the title font. Their labels stand outside it, level with the
+    // figures: "You" at its left, "Opponent" at its right (above it the move counter needs the room).
     float x = text2 < 0 ? 18 : 4;
     r.CreateObjectGfx("mana", 0);
     for (int f = 0; f < 7; f++)
@@ -913,10 +914,10 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
     {
         r.CreateObjectGfx("label_you", 0);
         for (int f = 0; f < 7; f++)
-            Text(r, TEXT_MANA_YOU, 255, 200, 225, 255, x, -36, 301, KEY_HOLD);
+            Text(r, TEXT_MANA_YOU, 255, 200, 225, 255, -100, 8, 301, KEY_HOLD);
         r.CreateObjectGfx("label_opponent", 0);
         for (int f = 0; f < 7; f++)
-            Text(r, TEXT_MANA_OPPONENT, 255, 255, 190, 190, 76, -36, 301, KEY_HOLD);
+            Text(r, TEXT_MANA_OPPONENT, 255, 255, 190, 190, 130, 8, 301, KEY_HOLD);
     }
     r.AddNamedPart("normal", 0, 0, 0);
     r.AddNamedPart("add", 1, 6, 0);

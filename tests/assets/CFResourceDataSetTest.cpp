@@ -816,6 +816,25 @@ protected:
         }
     }
 
+    // The same for the texts of an effect shown at (x, y) and of every effect it shows in turn, each
+    // line's ink moved to where it is drawn.
+    void ForEachTextWithin(const std::string& moduleName, const CFEffect& effect, float x, float y,
+                           const std::function<void(const PlacedText&)>& visit) {
+        ForEachTextOf(moduleName, effect, [&](const PlacedText& text) {
+            PlacedText moved = text;
+            moved.line.ink = text.line.ink.Moved(x, y);
+            visit(moved);
+        });
+        for (const CFEffectObject& object : effect.objects) {
+            for (const CFEffectObject::Substitution& child : object.substitutions) {
+                const CFEffect* shown = m_resources->FindEffect(child.module.c_str(), child.effect.c_str());
+                if (shown != nullptr && !object.keys.empty()) {
+                    ForEachTextWithin(child.module, *shown, x + object.keys.back().x, y + object.keys.back().y, visit);
+                }
+            }
+        }
+    }
+
     std::map<std::string, std::vector<Placement>> m_placements;
 };
 
@@ -970,6 +989,45 @@ TEST_F(DataSetLayoutTest, DuelResultsStandUnderTheirSidesHeading) {
         EXPECT_TRUE(sharesColumns(ink[key], ink[side]) && !sharesColumns(ink[key], ink[other]))
             << key << " inks " << ink[key] << ": under " << side << " (" << ink[side] << "), not " << other << " ("
             << ink[other] << ")";
+    }
+}
+
+// The move counter ("8 moves found") stands among the panels of the play screen. Its count and its label
+// keep LABEL_GAP clear, on every side, of every text of the other panels laid out with it (the mana
+// figures with the duel's "You" and "Opponent" beside them, the goals' scroll, the spells' costs), so
+// that it never reads as one with them.
+TEST_F(DataSetLayoutTest, MoveCounterKeepsClearOfThePanelsTexts) {
+    const CFEffect* panels = m_resources->FindEffect("Interface", "main");
+    ASSERT_NE(panels, nullptr);
+    std::vector<PlacedText> counter;
+    std::vector<PlacedText> others;
+    for (const CFEffectObject& object : panels->objects) {
+        for (const CFEffectObject::Substitution& child : object.substitutions) {
+            const CFEffect* panel = m_resources->FindEffect(child.module.c_str(), child.effect.c_str());
+            ASSERT_NE(panel, nullptr) << child.effect;
+            ASSERT_FALSE(object.keys.empty()) << child.effect;
+            ForEachTextWithin(child.module, *panel, object.keys.back().x, object.keys.back().y,
+                              [&](const PlacedText& text) {
+                                  if (!text.line.text.empty()) {
+                                      (child.effect == "move_indicator" ? counter : others).push_back(text);
+                                  }
+                              });
+        }
+    }
+    ASSERT_FALSE(counter.empty()) << "the move counter is one of the panels";
+    ASSERT_FALSE(others.empty());
+    std::set<std::string> reported;
+    for (const PlacedText& mine : counter) {
+        const Box& ink = mine.line.ink;
+        const Box clear{ink.left - LABEL_GAP, ink.right + LABEL_GAP, ink.top - LABEL_GAP, ink.bottom + LABEL_GAP};
+        for (const PlacedText& theirs : others) {
+            const std::string pair = mine.where.substr(0, mine.where.rfind(" frame ")) + " / " + theirs.key;
+            if (clear.Meets(theirs.line.ink) && reported.insert(pair).second) {
+                ADD_FAILURE() << mine.where << ": \"" << Narrow(mine.line.text) << "\" (" << ink
+                              << ") stands closer than " << LABEL_GAP << " px to \"" << Narrow(theirs.line.text)
+                              << "\" of " << theirs.where << " (" << theirs.line.ink << ")";
+            }
+        }
     }
 }
 
