@@ -534,7 +534,6 @@ const FrameLines FRAME_LINES[] = {
     // The hint character's bubbles: a gold band 2 px wide with a dark line inside it, the band 4 px in at
     // the sides, 3 at the top, 5 below.
     {"gfx/interface/hint_window.png", 6.5, 5.5, 6.5, 7.5, false},
-    {"gfx/interface/hint_window_tall.png", 6.5, 5.5, 6.5, 7.5, false},
     // Button faces: the gold band 6 px in (2.5 wide, the face half a pixel up) with a dark line inside
     // it; the studs at both ends reach 19 px in.
     {"gfx/common/button_wide.png", 19, 8.25, 19, 9.25, false},
@@ -1028,6 +1027,47 @@ TEST_F(DataSetLayoutTest, MoveCounterKeepsClearOfThePanelsTexts) {
                               << "\" of " << theirs.where << " (" << theirs.line.ink << ")";
             }
         }
+    }
+}
+
+// The hint character's slips: a tip that waits for a click says "Click here to go on", and only a press
+// strictly inside this box of the screen takes it. Every slip of every hint window, of one, two or three
+// lines, lies strictly inside the box, so that a click anywhere on a slip goes on.
+constexpr float TIP_BOX_LEFT = 150.0f;
+constexpr float TIP_BOX_RIGHT = 420.0f;
+constexpr float TIP_BOX_TOP = 60.0f;
+constexpr float TIP_BOX_BOTTOM = 145.0f;
+
+TEST_F(DataSetLayoutTest, EveryHintSlipLiesInsideTheTipsClickBox) {
+    const CModule* module = m_resources->FindModule("DoviveZezuv");
+    ASSERT_NE(module, nullptr);
+    std::set<std::string> withSlip;
+    std::set<std::string> reported; // one report a window: the first frame its slip leaves the box in
+    for (const CFEffect& effect : module->effects) {
+        for (int f = 0; f < effect.frameCount; ++f) {
+            for (const Picture& picture : Pictures(m_resources, effect, f)) {
+                if (picture.lines == nullptr ||
+                    std::string(picture.lines->file).rfind("gfx/interface/hint_window", 0) != 0) {
+                    continue;
+                }
+                withSlip.insert(effect.name);
+                // The windows are built at the screen's centre.
+                const Box slip = picture.box.Moved(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
+                const bool inside = slip.left > TIP_BOX_LEFT && slip.right < TIP_BOX_RIGHT && slip.top > TIP_BOX_TOP &&
+                                    slip.bottom < TIP_BOX_BOTTOM;
+                if (!inside && reported.insert(effect.name).second) {
+                    ADD_FAILURE() << effect.name << " frame " << f << ": the slip spans " << slip << ", the box x "
+                                  << TIP_BOX_LEFT << ".." << TIP_BOX_RIGHT << ", y " << TIP_BOX_TOP << ".."
+                                  << TIP_BOX_BOTTOM;
+                }
+            }
+        }
+    }
+    // One line over the restart button, two lines, a question with its buttons, three lines of a tip that
+    // waits for a click, and the bonus games' tips.
+    for (const char* window : {"giggle_restart_level", "giggle_wnd_1", "giggle_10_12", "giggle_yes_no",
+                               "giggle_tutor_7", "inf_wnd_5", "inf_wnd_24", "inf_wnd_29", "inf_wnd_32"}) {
+        EXPECT_EQ(withSlip.count(window), 1u) << window << " shows a slip";
     }
 }
 

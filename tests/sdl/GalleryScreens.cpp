@@ -856,7 +856,7 @@ void ShowDuelIntro(CGalleryScene& scene) {
     ShowWindow(scene, "Duel_Before_4");
 }
 
-// A tip of three lines, in its taller bubble, shown whole on an empty screen.
+// A tip of three lines, shown whole on an empty screen.
 void ShowThreeLineTip(CGalleryScene& scene) {
     scene.engine->GetResources()->LoadModule("DoviveZezuv", -1);
     scene.engine->SetScreen(new CFScreen(), 0, 1.0f);
@@ -874,7 +874,7 @@ void ShowThreeLineTip(CGalleryScene& scene) {
 }
 
 void CheckThreeLineTip(const CGalleryShot& shot) {
-    CheckParchment(shot, 170, 150); // low in the bubble (x 145..425, y 60..160), below its third line
+    CheckParchment(shot, 170, 132); // low in the slip (x 151..419, y 61..144), left of its third line
 }
 
 void ShowRank(CGalleryScene& scene) {
