@@ -1294,8 +1294,11 @@ void ModuleMainMenu(CFResource@ r)
         r.SubstituteAnimation("main_menu", MenuButton(i));
     r.SubstituteAnimation("main_menu", "name");
     Pic(r, sky, 255, 0, 0, 400, 300, 0, KEY_HOLD);
+    // The title stands above the top edge of the smaller dialogs that open over the menu (the new player's
+    // and the exit question, 320 px high about the centre), so that they leave it whole; the larger ones
+    // cover it.
     r.CreateObjectGfx("title", 0);
-    Text(r, TEXT_MENU_TITLE, 255, 235, 215, 160, 0, -150, 5, KEY_HOLD);
+    Text(r, TEXT_MENU_TITLE, 255, 235, 215, 160, 0, -164, 5, KEY_HOLD);
 }
 
 // ---------------------------------------------------------------------------------------------------

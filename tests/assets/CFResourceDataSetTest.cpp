@@ -1071,4 +1071,48 @@ TEST_F(DataSetLayoutTest, EveryHintSlipLiesInsideTheTipsClickBox) {
     }
 }
 
+// The main menu's title stands above the menu, and the menu's dialogs open over it. Each dialog's panel,
+// once shown, covers the title whole (within the frame's inner line) or keeps clear of it: the title is
+// never cut through by a dialog's edge.
+TEST_F(DataSetLayoutTest, MenuDialogsCoverTheTitleWholeOrKeepClearOfIt) {
+    const CModule* menu = m_resources->FindModule("main_menu");
+    const CFEffect* background = m_resources->FindEffect("main_menu", "background");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(background, nullptr);
+    std::vector<Box> title;
+    ForEachTextOf(menu->name, *background, [&](const PlacedText& text) {
+        if (text.key == "main_menu_title" && !text.line.text.empty()) {
+            title.push_back(text.line.ink);
+        }
+    });
+    ASSERT_FALSE(title.empty()) << "the menu shows its title";
+    // The menu and its dialogs are all drawn about the screen's centre.
+    const struct {
+        const char* module;
+        const char* effect;
+    } dialogs[] = {
+        {"BonusLevelWindow", "main"}, {"Main_Menu_Options", "main"}, {"Profile", "select_player"},
+        {"Profile", "new_player"},    {"DuelOptions", "main"},       {"Profile", "delete_player"},
+    };
+    for (const auto& dialog : dialogs) {
+        const CFEffect* effect = m_resources->FindEffect(dialog.module, dialog.effect);
+        ASSERT_NE(effect, nullptr) << dialog.module << "/" << dialog.effect;
+        const int shown = LastFrameOf(*effect, "show");
+        ASSERT_GE(shown, 0) << dialog.module << "/" << dialog.effect;
+        const std::vector<Picture> pictures = Pictures(m_resources, *effect, shown);
+        ASSERT_FALSE(pictures.empty()) << dialog.module << "/" << dialog.effect;
+        const Picture& panel =
+            *std::max_element(pictures.begin(), pictures.end(),
+                              [](const Picture& a, const Picture& b) { return a.box.Area() < b.box.Area(); });
+        const Box inside = panel.Inside();
+        for (const Box& ink : title) {
+            const bool covered = ink.left >= inside.left && ink.right <= inside.right && ink.top >= inside.top &&
+                                 ink.bottom <= inside.bottom;
+            EXPECT_TRUE(covered || !panel.box.Meets(ink))
+                << dialog.module << "/" << dialog.effect << ": its panel spans " << panel.box << " (inside its frame "
+                << inside << ") and cuts the title's ink " << ink;
+        }
+    }
+}
+
 } // namespace
