@@ -901,7 +901,8 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
         r.AddFrameGfx(TEXT_NONE, MANA_PANEL, 255, 255, 255, 255, 0, 0, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, f == 0 ? 100 : 100 + (f < 4 ? f : 7 - f) * 3, 0, 80, 28,
                       KEY_HOLD, 300, 0);
     // In a duel the two figures share the panel side by side, the computer's smaller at the right: the
-    // panel is too low for two lines of the title font. Their labels stand above the panel.
+    // panel is too low for two lines of the title font. Their labels stand outside it, level with the
+    // figures: "You" at its left, "Opponent" at its right (above it the move counter needs the room).
     float x = text2 < 0 ? 18 : 4;
     r.CreateObjectGfx("mana", 0);
     for (int f = 0; f < 7; f++)
@@ -918,10 +919,10 @@ void ManaIndicator(CFResource@ r, string@ effect, int text, int text2)
     {
         r.CreateObjectGfx("label_you", 0);
         for (int f = 0; f < 7; f++)
-            Text(r, TEXT_MANA_YOU, 255, 200, 225, 255, x, -36, 301, KEY_HOLD);
+            Text(r, TEXT_MANA_YOU, 255, 200, 225, 255, -100, 8, 301, KEY_HOLD);
         r.CreateObjectGfx("label_opponent", 0);
         for (int f = 0; f < 7; f++)
-            Text(r, TEXT_MANA_OPPONENT, 255, 255, 190, 190, 76, -36, 301, KEY_HOLD);
+            Text(r, TEXT_MANA_OPPONENT, 255, 255, 190, 190, 130, 8, 301, KEY_HOLD);
     }
     r.AddNamedPart("normal", 0, 0, 0);
     r.AddNamedPart("add", 1, 6, 0);
@@ -1315,8 +1316,11 @@ void ModuleMainMenu(CFResource@ r)
         r.SubstituteAnimation("main_menu", MenuButton(i));
     r.SubstituteAnimation("main_menu", "name");
     Pic(r, sky, 255, 0, 0, 400, 300, 0, KEY_HOLD);
+    // The title stands above the top edge of the smaller dialogs that open over the menu (the new player's
+    // and the exit question, 320 px high about the centre), so that they leave it whole; the larger ones
+    // cover it.
     r.CreateObjectGfx("title", 0);
-    Text(r, TEXT_MENU_TITLE, 255, 235, 215, 160, 0, -150, 5, KEY_HOLD);
+    Text(r, TEXT_MENU_TITLE, 255, 235, 215, 160, 0, -164, 5, KEY_HOLD);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -2299,20 +2303,30 @@ void ModuleBackground(CFResource@ r, int stage)
 
 // ---------------------------------------------------------------------------------------------------
 // Module "DoviveZezuv": the hint character's windows, one effect per window the game names, each a
-// parchment slip beside the character (the code builds it at the screen centre; the keys place it at
-// x 150..420, y 60..145) with two lines of text, "show" fading it in and "hide" out. Object 2 of
+// parchment slip beside the character with two lines of text, "show" fading it in and "hide" out. The
+// code builds it at the screen centre and takes a press strictly inside x 150..420, y 60..145 as a click
+// on it; the keys place the slip's whole picture inside that box (x 151..419, y 61..144). Object 2 of
 // "giggle_restart_level" is the restart button ("bt_restart"), which the screen makes clickable.
 // The tutorial's windows carry buttons the board makes clickable: objects 2 and 3 of "giggle_yes_no"
 // (yes: the lesson, no: no tutorial) and of "giggle_shut_up" (no: hints off, yes: hints on), object 6 of
 // "giggle_tutor_7" (the lesson again); "mouse_anim" points at the lesson's cell.
 
 int HINT_WINDOW;
-int HINT_WINDOW_TALL; // the same bubble 15 px taller, for a tip's three lines
+float HINT_WINDOW_WIDTH = 268;
+float HINT_WINDOW_HEIGHT = 83;
 int TEXT_GO_ON;  // "Click here to go on", the third line of a tip that waits for a click
 ButtonFaces@ HINT_BUTTON;
 
+// The slip of a hint window, object 0, fading with the window: x 151..419, y 61..144 on the screen.
+void HintSlip(CFResource@ r, int frames, int steps)
+{
+    r.CreateObjectGfx("panel", 0);
+    for (int f = 0; f < frames; f++)
+        Pic(r, HINT_WINDOW, HintAlpha(f, steps), -115, -198, HINT_WINDOW_WIDTH / 2, 41, 1500, KEY_HOLD);
+}
+
 // A hint window of two lines (or of one line over the restart button). A tip that holds the board until
-// the player clicks inside its box (`waitsForClick`) says so on a third line, in the taller bubble.
+// the player clicks inside its box (`waitsForClick`) says so on a third line.
 void HintWindow(CFResource@ r, string@ name, int line, bool withButton, bool waitsForClick = false)
 {
     int first = AddTextEntry(r, name + "_a", FONT_BODY, line, ALIGN_CENTER);
@@ -2320,11 +2334,7 @@ void HintWindow(CFResource@ r, string@ name, int line, bool withButton, bool wai
     int steps = 6;
     int frames = steps * 2;
     r.CreateEffect(name, frames, frames * 40);
-    r.CreateObjectGfx("panel", 0);
-    for (int f = 0; f < frames; f++)
-        Pic(r, waitsForClick ? HINT_WINDOW_TALL : HINT_WINDOW,
-            f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, -115, -198, 140, 42, 1500,
-            KEY_HOLD);
+    HintSlip(r, frames, steps);
     r.CreateObjectGfx("line1", 0);
     for (int f = 0; f < frames; f++)
         Text(r, first, f < steps ? 255 * (f + 1) / steps : 255 - 255 * (f - steps + 1) / steps, 42, 27, 12, -115,
@@ -2389,9 +2399,7 @@ void HintQuestionWindow(CFResource@ r, string@ name, int line, string@ first, st
     int steps = 6;
     int frames = steps * 2;
     r.CreateEffect(name, frames, frames * 40);
-    r.CreateObjectGfx("panel", 0);
-    for (int f = 0; f < frames; f++)
-        Pic(r, HINT_WINDOW, HintAlpha(f, steps), -115, -198, 140, 42, 1500, KEY_HOLD);
+    HintSlip(r, frames, steps);
     HintLine(r, "line1", question, -219, frames, steps);
     HintButtonObject(r, "first", first, -175, -171, 70, frames, steps);
     HintButtonObject(r, "second", second, -55, -171, 70, frames, steps);
@@ -2410,9 +2418,7 @@ void HintLessonWindow(CFResource@ r, string@ name, int line, string@ replay)
     int steps = 6;
     int frames = steps * 2;
     r.CreateEffect(name, frames, frames * 40);
-    r.CreateObjectGfx("panel", 0);
-    for (int f = 0; f < frames; f++)
-        Pic(r, HINT_WINDOW, HintAlpha(f, steps), -115, -198, 140, 42, 1500, KEY_HOLD);
+    HintSlip(r, frames, steps);
     HintLine(r, "line1", first, -219, frames, steps);
     HintLine(r, "line2", second, -201, frames, steps);
     for (int k = 0; k < 3; k++)
@@ -2461,9 +2467,7 @@ void ModuleDoviveZezuv(CFResource@ r)
 {
     r.CreateModule("DoviveZezuv");
     int panel = TextureOf(r, "hint_window", "gfx/interface/hint_window.png");
-    HINT_WINDOW = r.AddSprite("hint_window", panel, 0, 0, 280, 85);
-    int tallPanel = TextureOf(r, "hint_window_tall", "gfx/interface/hint_window_tall.png");
-    HINT_WINDOW_TALL = r.AddSprite("hint_window_tall", tallPanel, 0, 0, 280, 100);
+    HINT_WINDOW = r.AddSprite("hint_window", panel, 0, 0, HINT_WINDOW_WIDTH, HINT_WINDOW_HEIGHT);
     @HINT_BUTTON = AddButtonFaces(r, "hint_button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisual(r, "bt_restart", HINT_BUTTON, TEXT_RESTART, 1510);
     ButtonVisual(r, "bt_hint_yes", HINT_BUTTON, TEXT_YES, 1510);
@@ -3063,7 +3067,8 @@ void ModuleLevelEnd(CFResource@ r)
         LevelPicture(r, "level_picture_" + (child + 1), inset, gems, child, LevelPictureFrames(child),
                      child == 0 ? manaBonus : comingNext, child == 0 ? -1 : nextLevels);
 
-    // Won duel statistics: the player's figures beside the opponent's.
+    // Won duel statistics: the player's figures beside the opponent's. The last two rows, the potion's time
+    // and the extra mana the win pays, are the player's alone and stand under "You".
     title = AddTextEntry(r, "duel_statistics_title", FONT_TITLE, 2630, ALIGN_CENTER);
     int you = AddTextEntry(r, "duel_statistics_you", FONT_BODY, 2631, ALIGN_RIGHT);
     int opponent = AddTextEntry(r, "duel_statistics_opponent", FONT_BODY, 2632, ALIGN_RIGHT);
@@ -3090,7 +3095,7 @@ void ModuleLevelEnd(CFResource@ r)
         }
         else
         {
-            EndValue(r, "value" + (row + 4), value + row + 4, 240, y, DuelRowStart(row + 4) - 1);
+            EndValue(r, "value" + (row + 4), value + row + 4, 90, y, DuelRowStart(row + 4) - 1);
         }
     }
 
@@ -3367,7 +3372,8 @@ void ModuleRulesScreen(CFResource@ r)
 void TutorialNote(CFResource@ r, string@ name, int slip, int first, float x, float y, int widthPercent = 100)
 {
     r.CreateObjectGfx(name + "_slip", 0);
-    r.AddFrameGfx(TEXT_NONE, slip, 240, 255, 255, 255, x, y, widthPercent, 100, 0, 140, 42, KEY_HOLD, 1901, 0);
+    r.AddFrameGfx(TEXT_NONE, slip, 240, 255, 255, 255, x, y, widthPercent, 100, 0, HINT_WINDOW_WIDTH / 2, 41,
+                  KEY_HOLD, 1901, 0);
     r.CreateObjectGfx(name + "_title", 0);
     Text(r, first, 255, 110, 40, 20, x, y - 10, 1902, KEY_HOLD);
     r.CreateObjectGfx(name + "_text", 0);
@@ -3395,7 +3401,7 @@ void ModuleTutorial(CFResource@ r)
     int giggleTexture = TextureOf(r, "tutorial_giggle", "gfx/background/giggle.png");
     int giggle = r.AddSprite("tutorial_giggle", giggleTexture, 0, 0, 120, 180);
     int slipTexture = TextureOf(r, "tutorial_slip", "gfx/interface/hint_window.png");
-    int slip = r.AddSprite("tutorial_slip", slipTexture, 0, 0, 280, 85);
+    int slip = r.AddSprite("tutorial_slip", slipTexture, 0, 0, HINT_WINDOW_WIDTH, HINT_WINDOW_HEIGHT);
     ButtonFaces@ faces = AddButtonFaces(r, "tutorial_button", "gfx/common/button_medium.png", 140, 40);
     ButtonVisualAt(r, "bt_close", faces, close, 1910, 325, 268);
 
@@ -3427,11 +3433,11 @@ void ModuleTutorial(CFResource@ r)
     TutorialNote(r, "board", slip, firstNote, 180, -235);
     TutorialNote(r, "helper", slip, firstNote + 2, -200, -30);
     TutorialNote(r, "mana", slip, firstNote + 4, -250, 92);
-    TutorialNote(r, "goals", slip, firstNote + 6, -187, 248);
+    TutorialNote(r, "goals", slip, firstNote + 6, -187, 248, 105);
     // The menu and rules buttons are the play screen's, not this picture's (the close button stands in
     // their corner here): their note says so, on the strip between the goals' scroll and the close
     // button, clear of the board's gems.
-    TutorialNote(r, "menu", slip, firstNote + 8, 141, 255, 84);
+    TutorialNote(r, "menu", slip, firstNote + 8, 141, 255, 88);
 
     r.CreateEffect("duel_note", 1, 100);
     TutorialNote(r, "duel", slip, firstNote + 10, 200, -140);

@@ -68,6 +68,16 @@ bool HasPart(const CFEffect& effect, const std::string& part) {
     return false;
 }
 
+// The last frame of the named part, or -1 when the effect has no such part.
+int LastFrameOf(const CFEffect& effect, const std::string& part) {
+    for (const CFNamedPart& named : effect.namedParts) {
+        if (named.name == part) {
+            return named.last;
+        }
+    }
+    return -1;
+}
+
 // What the code names: fonts, modules, effects with the parts played on them, and text keys.
 TEST_F(DataSetTest, NamesTheCodeUsesExist) {
     const std::vector<std::string> widgetParts = {"normal", "disabled", "enter", "leave", "over", "down", "up"};
@@ -571,7 +581,6 @@ const FrameLines FRAME_LINES[] = {
     // The hint character's bubbles: a gold band 2 px wide with a dark line inside it, the band 4 px in at
     // the sides, 3 at the top, 5 below.
     {"gfx/interface/hint_window.png", 6.5, 5.5, 6.5, 7.5, false},
-    {"gfx/interface/hint_window_tall.png", 6.5, 5.5, 6.5, 7.5, false},
     // The goal scroll's parchment: the gold band 14 px in at the sides and 8 at the top and bottom (2.5
     // wide) with a dark line inside it.
     {"gfx/interface/item_scroll.png", 16.75, 10.75, 16.75, 10.75, false},
@@ -589,10 +598,18 @@ constexpr float MARGIN_Y = 1.5f;
 constexpr float LABEL_GAP = 12.0f;
 
 // What the code writes into keys whose text the data set leaves empty, at its widest: the map's tooltip
-// numbers and the trophy room's figures.
+// numbers and the trophy room's figures; and the won duel's figures at a width they reach (the data set
+// starts them at 0).
 const std::map<std::string, std::wstring> WRITTEN_TEXTS = {
     {"tooltips_Level00", L"50"},
     {"tooltips_Bonus00", L"5"},
+    {"DUEL_LEVELS_STATISTICS_1", L"100"},
+    {"DUEL_LEVELS_STATISTICS_1_2", L"100"},
+    {"DUEL_LEVELS_STATISTICS_1_5", L"9,999"},
+    {"DUEL_LEVELS_STATISTICS_1_6", L"9,999"},
+    {"DUEL_LEVELS_STATISTICS_1_7", L"99,999"},
+    {"DUEL_LEVELS_STATISTICS_1_8", L"99,999"},
+    {"DUEL_LEVELS_STATISTICS_1_9", L"9:59"},
     {"Trophy room_Score00", L"9,999,999"},
     {"Trophy room_Longest cluster00", L"100"},
     {"Number of spell casts00", L"999"},
@@ -805,38 +822,63 @@ protected:
     void ForEachText(const std::function<void(const PlacedText&)>& visit) {
         for (const CModule& module : m_resources->GetModules()) {
             for (const CFEffect& effect : module.effects) {
-                const auto shownIn = m_placements.find(module.name + "/" + effect.name);
-                for (const CFEffectObject& object : effect.objects) {
-                    if (object.type != OBJECT_GFX) {
-                        continue;
-                    }
-                    for (std::size_t f = 0; f < object.keys.size(); ++f) {
-                        const CFFrameKey& key = object.keys[f];
-                        const CFTextEntry* entry = m_resources->GetTextEntry(key.textIndex);
-                        if (key.textIndex < 0 || entry == nullptr || key.alpha == 0) {
-                            continue;
-                        }
-                        CFFont* font = m_resources->GetFontByIndex(entry->font);
-                        ASSERT_NE(font, nullptr) << entry->key;
-                        font->SetSpacing(entry->spacing);
-                        const auto written = WRITTEN_TEXTS.find(entry->key);
-                        const std::wstring& text = written != WRITTEN_TEXTS.end() ? written->second : entry->text;
-                        PlacedText placed;
-                        placed.where =
-                            module.name + "/" + effect.name + " object " + object.name + " frame " + std::to_string(f);
-                        placed.effect = &effect;
-                        placed.frame = f;
-                        placed.key = entry->key;
-                        placed.centred = entry->alignment == 0;
-                        placed.framed = FramingPicture(m_resources, effect,
-                                                       shownIn != m_placements.end() ? &shownIn->second : nullptr,
-                                                       key.x, key.y, &placed.frameOf);
-                        for (const InkLine& line : InkLines(font, *entry, text, key.x, key.y)) {
-                            placed.line = line;
-                            visit(placed);
-                        }
-                        font->SetSpacing(0);
-                    }
+                ForEachTextOf(module.name, effect, visit);
+            }
+        }
+    }
+
+    // The same for the texts of one effect of module `moduleName`.
+    void ForEachTextOf(const std::string& moduleName, const CFEffect& effect,
+                       const std::function<void(const PlacedText&)>& visit) {
+        const auto shownIn = m_placements.find(moduleName + "/" + effect.name);
+        for (const CFEffectObject& object : effect.objects) {
+            if (object.type != OBJECT_GFX) {
+                continue;
+            }
+            for (std::size_t f = 0; f < object.keys.size(); ++f) {
+                const CFFrameKey& key = object.keys[f];
+                const CFTextEntry* entry = m_resources->GetTextEntry(key.textIndex);
+                if (key.textIndex < 0 || entry == nullptr || key.alpha == 0) {
+                    continue;
+                }
+                CFFont* font = m_resources->GetFontByIndex(entry->font);
+                ASSERT_NE(font, nullptr) << entry->key;
+                font->SetSpacing(entry->spacing);
+                const auto written = WRITTEN_TEXTS.find(entry->key);
+                const std::wstring& text = written != WRITTEN_TEXTS.end() ? written->second : entry->text;
+                PlacedText placed;
+                placed.where =
+                    moduleName + "/" + effect.name + " object " + object.name + " frame " + std::to_string(f);
+                placed.effect = &effect;
+                placed.frame = f;
+                placed.key = entry->key;
+                placed.centred = entry->alignment == 0;
+                placed.framed =
+                    FramingPicture(m_resources, effect, shownIn != m_placements.end() ? &shownIn->second : nullptr,
+                                   key.x, key.y, &placed.frameOf);
+                for (const InkLine& line : InkLines(font, *entry, text, key.x, key.y)) {
+                    placed.line = line;
+                    visit(placed);
+                }
+                font->SetSpacing(0);
+            }
+        }
+    }
+
+    // The same for the texts of an effect shown at (x, y) and of every effect it shows in turn, each
+    // line's ink moved to where it is drawn.
+    void ForEachTextWithin(const std::string& moduleName, const CFEffect& effect, float x, float y,
+                           const std::function<void(const PlacedText&)>& visit) {
+        ForEachTextOf(moduleName, effect, [&](const PlacedText& text) {
+            PlacedText moved = text;
+            moved.line.ink = text.line.ink.Moved(x, y);
+            visit(moved);
+        });
+        for (const CFEffectObject& object : effect.objects) {
+            for (const CFEffectObject::Substitution& child : object.substitutions) {
+                const CFEffect* shown = m_resources->FindEffect(child.module.c_str(), child.effect.c_str());
+                if (shown != nullptr && !object.keys.empty()) {
+                    ForEachTextWithin(child.module, *shown, x + object.keys.back().x, y + object.keys.back().y, visit);
                 }
             }
         }
@@ -1064,6 +1106,171 @@ TEST_F(DataSetLayoutTest, WidgetsOnAFramedPanelKeepInsideItsFrame) {
         }
     }
     EXPECT_GT(checked, 20) << "the walk reached the dialogs' widgets";
+}
+
+// The won duel's results stand in two columns headed "You" and "Opponent". Each figure stands under the
+// heading of the side it counts for: its ink overlaps that heading's and keeps clear of the other's. The
+// potion's time is the player's, and so is the extra mana, which the win pays to the player's side.
+TEST_F(DataSetLayoutTest, DuelResultsStandUnderTheirSidesHeading) {
+    const std::string you = "duel_statistics_you";
+    const std::string opponent = "duel_statistics_opponent";
+    const std::map<std::string, std::string> figures = {
+        {"DUEL_LEVELS_STATISTICS_1", you},    {"DUEL_LEVELS_STATISTICS_1_2", opponent}, // longest chain
+        {"DUEL_LEVELS_STATISTICS_1_3", you},  {"DUEL_LEVELS_STATISTICS_1_4", opponent}, // highest combo
+        {"DUEL_LEVELS_STATISTICS_1_5", you},  {"DUEL_LEVELS_STATISTICS_1_6", opponent}, // mana
+        {"DUEL_LEVELS_STATISTICS_1_7", you},  {"DUEL_LEVELS_STATISTICS_1_8", opponent}, // points
+        {"DUEL_LEVELS_STATISTICS_1_9", you},                                            // the potion's time
+        {"DUEL_LEVELS_STATISTICS_1_12", you},                                           // the extra mana
+    };
+    const CModule* module = m_resources->FindModule("Duel_levels_statistics");
+    const CFEffect* window = m_resources->FindEffect("Duel_levels_statistics", "main");
+    ASSERT_NE(module, nullptr);
+    ASSERT_NE(window, nullptr);
+    // Every row is shown from the last frame of "show" on, until "hide".
+    const int shown = LastFrameOf(*window, "show");
+    ASSERT_GE(shown, 0);
+    std::map<std::string, Box> ink;
+    ForEachTextOf(module->name, *window, [&](const PlacedText& text) {
+        if (text.frame == static_cast<std::size_t>(shown)) {
+            ink[text.key] = text.line.ink;
+        }
+    });
+    ASSERT_EQ(ink.count(you), 1u);
+    ASSERT_EQ(ink.count(opponent), 1u);
+    auto sharesColumns = [](const Box& one, const Box& other) {
+        return one.left < other.right && other.left < one.right;
+    };
+    for (const auto& [key, side] : figures) {
+        ASSERT_EQ(ink.count(key), 1u) << key << " is shown";
+        const std::string& other = side == you ? opponent : you;
+        EXPECT_TRUE(sharesColumns(ink[key], ink[side]) && !sharesColumns(ink[key], ink[other]))
+            << key << " inks " << ink[key] << ": under " << side << " (" << ink[side] << "), not " << other << " ("
+            << ink[other] << ")";
+    }
+}
+
+// The move counter ("8 moves found") stands among the panels of the play screen. Its count and its label
+// keep LABEL_GAP clear, on every side, of every text of the other panels laid out with it (the mana
+// figures with the duel's "You" and "Opponent" beside them, the goals' scroll, the spells' costs), so
+// that it never reads as one with them.
+TEST_F(DataSetLayoutTest, MoveCounterKeepsClearOfThePanelsTexts) {
+    const CFEffect* panels = m_resources->FindEffect("Interface", "main");
+    ASSERT_NE(panels, nullptr);
+    std::vector<PlacedText> counter;
+    std::vector<PlacedText> others;
+    for (const CFEffectObject& object : panels->objects) {
+        for (const CFEffectObject::Substitution& child : object.substitutions) {
+            const CFEffect* panel = m_resources->FindEffect(child.module.c_str(), child.effect.c_str());
+            ASSERT_NE(panel, nullptr) << child.effect;
+            ASSERT_FALSE(object.keys.empty()) << child.effect;
+            ForEachTextWithin(child.module, *panel, object.keys.back().x, object.keys.back().y,
+                              [&](const PlacedText& text) {
+                                  if (!text.line.text.empty()) {
+                                      (child.effect == "move_indicator" ? counter : others).push_back(text);
+                                  }
+                              });
+        }
+    }
+    ASSERT_FALSE(counter.empty()) << "the move counter is one of the panels";
+    ASSERT_FALSE(others.empty());
+    std::set<std::string> reported;
+    for (const PlacedText& mine : counter) {
+        const Box& ink = mine.line.ink;
+        const Box clear{ink.left - LABEL_GAP, ink.right + LABEL_GAP, ink.top - LABEL_GAP, ink.bottom + LABEL_GAP};
+        for (const PlacedText& theirs : others) {
+            const std::string pair = mine.where.substr(0, mine.where.rfind(" frame ")) + " / " + theirs.key;
+            if (clear.Meets(theirs.line.ink) && reported.insert(pair).second) {
+                ADD_FAILURE() << mine.where << ": \"" << Narrow(mine.line.text) << "\" (" << ink
+                              << ") stands closer than " << LABEL_GAP << " px to \"" << Narrow(theirs.line.text)
+                              << "\" of " << theirs.where << " (" << theirs.line.ink << ")";
+            }
+        }
+    }
+}
+
+// The hint character's slips: a tip that waits for a click says "Click here to go on", and only a press
+// strictly inside this box of the screen takes it. Every slip of every hint window, of one, two or three
+// lines, lies strictly inside the box, so that a click anywhere on a slip goes on.
+constexpr float TIP_BOX_LEFT = 150.0f;
+constexpr float TIP_BOX_RIGHT = 420.0f;
+constexpr float TIP_BOX_TOP = 60.0f;
+constexpr float TIP_BOX_BOTTOM = 145.0f;
+
+TEST_F(DataSetLayoutTest, EveryHintSlipLiesInsideTheTipsClickBox) {
+    const CModule* module = m_resources->FindModule("DoviveZezuv");
+    ASSERT_NE(module, nullptr);
+    std::set<std::string> withSlip;
+    std::set<std::string> reported; // one report a window: the first frame its slip leaves the box in
+    for (const CFEffect& effect : module->effects) {
+        for (int f = 0; f < effect.frameCount; ++f) {
+            for (const Picture& picture : Pictures(m_resources, effect, f)) {
+                if (picture.lines == nullptr ||
+                    std::string(picture.lines->file).rfind("gfx/interface/hint_window", 0) != 0) {
+                    continue;
+                }
+                withSlip.insert(effect.name);
+                // The windows are built at the screen's centre.
+                const Box slip = picture.box.Moved(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
+                const bool inside = slip.left > TIP_BOX_LEFT && slip.right < TIP_BOX_RIGHT && slip.top > TIP_BOX_TOP &&
+                                    slip.bottom < TIP_BOX_BOTTOM;
+                if (!inside && reported.insert(effect.name).second) {
+                    ADD_FAILURE() << effect.name << " frame " << f << ": the slip spans " << slip << ", the box x "
+                                  << TIP_BOX_LEFT << ".." << TIP_BOX_RIGHT << ", y " << TIP_BOX_TOP << ".."
+                                  << TIP_BOX_BOTTOM;
+                }
+            }
+        }
+    }
+    // One line over the restart button, two lines, a question with its buttons, three lines of a tip that
+    // waits for a click, and the bonus games' tips.
+    for (const char* window : {"giggle_restart_level", "giggle_wnd_1", "giggle_10_12", "giggle_yes_no",
+                               "giggle_tutor_7", "inf_wnd_5", "inf_wnd_24", "inf_wnd_29", "inf_wnd_32"}) {
+        EXPECT_EQ(withSlip.count(window), 1u) << window << " shows a slip";
+    }
+}
+
+// The main menu's title stands above the menu, and the menu's dialogs open over it. Each dialog's panel,
+// once shown, covers the title whole (within the frame's inner line) or keeps clear of it: the title is
+// never cut through by a dialog's edge.
+TEST_F(DataSetLayoutTest, MenuDialogsCoverTheTitleWholeOrKeepClearOfIt) {
+    const CModule* menu = m_resources->FindModule("main_menu");
+    const CFEffect* background = m_resources->FindEffect("main_menu", "background");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(background, nullptr);
+    std::vector<Box> title;
+    ForEachTextOf(menu->name, *background, [&](const PlacedText& text) {
+        if (text.key == "main_menu_title" && !text.line.text.empty()) {
+            title.push_back(text.line.ink);
+        }
+    });
+    ASSERT_FALSE(title.empty()) << "the menu shows its title";
+    // The menu and its dialogs are all drawn about the screen's centre.
+    const struct {
+        const char* module;
+        const char* effect;
+    } dialogs[] = {
+        {"BonusLevelWindow", "main"}, {"Main_Menu_Options", "main"}, {"Profile", "select_player"},
+        {"Profile", "new_player"},    {"DuelOptions", "main"},       {"Profile", "delete_player"},
+    };
+    for (const auto& dialog : dialogs) {
+        const CFEffect* effect = m_resources->FindEffect(dialog.module, dialog.effect);
+        ASSERT_NE(effect, nullptr) << dialog.module << "/" << dialog.effect;
+        const int shown = LastFrameOf(*effect, "show");
+        ASSERT_GE(shown, 0) << dialog.module << "/" << dialog.effect;
+        const std::vector<Picture> pictures = Pictures(m_resources, *effect, shown);
+        ASSERT_FALSE(pictures.empty()) << dialog.module << "/" << dialog.effect;
+        const Picture& panel =
+            *std::max_element(pictures.begin(), pictures.end(),
+                              [](const Picture& a, const Picture& b) { return a.box.Area() < b.box.Area(); });
+        const Box inside = panel.Inside();
+        for (const Box& ink : title) {
+            const bool covered = ink.left >= inside.left && ink.right <= inside.right && ink.top >= inside.top &&
+                                 ink.bottom <= inside.bottom;
+            EXPECT_TRUE(covered || !panel.box.Meets(ink))
+                << dialog.module << "/" << dialog.effect << ": its panel spans " << panel.box << " (inside its frame "
+                << inside << ") and cuts the title's ink " << ink;
+        }
+    }
 }
 
 } // namespace

@@ -803,11 +803,22 @@ std::shared_ptr<CBoardMessage> ShowWindow(CGalleryScene& scene, const char* modu
     return message;
 }
 
+// The rows of a statistics window, counting up with the window's frames as the board counts them; the
+// caller fills them.
+std::shared_ptr<CLevelStatistics> CountRows(CGalleryScene& scene, const std::shared_ptr<CBoardMessage>& message) {
+    auto statistics = std::make_shared<CLevelStatistics>();
+    scene.keep.push_back(statistics);
+    scene.update = [message, statistics](float dt) {
+        message->Update(dt);
+        statistics->Advance(dt, message->GetAnimation()->GetCurrentFrame());
+        statistics->WriteTexts();
+    };
+    return statistics;
+}
+
 // The statistics after level 8: its picture, the rows counting up to their figures.
 void ShowStatistics(CGalleryScene& scene) {
     std::shared_ptr<CBoardMessage> message = ShowWindow(scene, "Regular_levels_Statistics");
-    auto statistics = std::make_shared<CLevelStatistics>();
-    scene.keep.push_back(statistics);
     CFAnimation* layout = message->GetAnimation();
     layout->SetChildrenFollow(false);
     for (int i = 0; i < CLevelStatistics::PICTURES; ++i) {
@@ -817,12 +828,14 @@ void ShowStatistics(CGalleryScene& scene) {
     picture->SetVisible(true, true);
     picture->SetChildrenFollow(true);
     picture->SetFrame(1.0f, true, false);
-    statistics->Fill(false, {7, 4, 180, 95, 12840});
-    scene.update = [message, statistics](float dt) {
-        message->Update(dt);
-        statistics->Advance(dt, message->GetAnimation()->GetCurrentFrame());
-        statistics->WriteTexts();
-    };
+    CountRows(scene, message)->Fill(false, {7, 4, 180, 95, 12840});
+}
+
+// The results of a duel won against the strongest opponent: the rows counting up, the player's figures
+// under "You" and the computer's under "Opponent".
+void ShowDuelStatistics(CGalleryScene& scene) {
+    CountRows(scene, ShowWindow(scene, "Duel_levels_statistics"))
+        ->Fill(true, {9, 7, 4, 3, 120, 85, 4820, 3610, 95, 250});
 }
 
 // A window's parchment: warm, red well above blue, at (x, y).
@@ -843,7 +856,7 @@ void ShowDuelIntro(CGalleryScene& scene) {
     ShowWindow(scene, "Duel_Before_4");
 }
 
-// A tip of three lines, in its taller bubble, shown whole on an empty screen.
+// A tip of three lines, shown whole on an empty screen.
 void ShowThreeLineTip(CGalleryScene& scene) {
     scene.engine->GetResources()->LoadModule("DoviveZezuv", -1);
     scene.engine->SetScreen(new CFScreen(), 0, 1.0f);
@@ -861,7 +874,7 @@ void ShowThreeLineTip(CGalleryScene& scene) {
 }
 
 void CheckThreeLineTip(const CGalleryShot& shot) {
-    CheckParchment(shot, 170, 150); // low in the bubble (x 145..425, y 60..160), below its third line
+    CheckParchment(shot, 170, 132); // low in the slip (x 151..419, y 61..144), left of its third line
 }
 
 void ShowRank(CGalleryScene& scene) {
@@ -928,6 +941,7 @@ const std::vector<CGalleryScreen>& GalleryScreens() {
         {"bonus_55", ShowBonusLevel<55>, CheckBonusLevel, GalleryPart::BONUS_LEVELS},
         {"duel", ShowDuel, CheckDuel, GalleryPart::ITEMS_AND_DUEL},
         {"statistics", ShowStatistics, CheckStatistics, GalleryPart::RECORDS},
+        {"duel_statistics", ShowDuelStatistics, CheckStatistics, GalleryPart::RECORDS},
         {"duel_intro", ShowDuelIntro, CheckNotice, GalleryPart::ITEMS_AND_DUEL},
         {"tip_three_lines", ShowThreeLineTip, CheckThreeLineTip, GalleryPart::LEVEL_DIALOGS},
         {"rank", ShowRank, CheckNotice, GalleryPart::RECORDS},
