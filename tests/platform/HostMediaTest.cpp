@@ -50,6 +50,9 @@ TEST(HostMedia, FilesThatAreNoPicturesOrSoundsAreRefusedWithTheirReason) {
     std::string fifo = folder.MakeFifo("fifo.ogg");
     std::string giant = folder.Write("giant.png", PngClaiming(folder, 20000));
     std::string normal = folder.Write("normal.png", PngClaiming(folder, 1));
+    // A PNM header whose width is no number: stb reads it as 0 and gives a picture of no pixels.
+    const std::vector<std::uint8_t> noWidth = {'P', '6', '\r', 0xCE, 0x89, '\n', 0x1A, '\n', 0, 0};
+    std::string empty = folder.Write("empty.png", noWidth);
     struct Case {
         const char* name;
         std::string file;
@@ -58,6 +61,7 @@ TEST(HostMedia, FilesThatAreNoPicturesOrSoundsAreRefusedWithTheirReason) {
         {"3 GB", huge, "3221225472 bytes, more than the 134217728 allowed"},
         {"FIFO", fifo, "not a regular file"},
         {"header asks for 20000 x 20000 pixels", giant, "a picture of 20000x20000 pixels is too large"},
+        {"PNM header without a width", empty, "a picture of 0x0 pixels holds none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -97,6 +97,13 @@ bool DecodeImageFile(const std::string& file, int* width, int* height, std::vect
         *error = reason != nullptr ? reason : "unknown image format";
         return false;
     }
+    // stb takes a PNM header without a width or a height for a picture of no pixels; a texture of no
+    // pixels is no picture.
+    if (w <= 0 || h <= 0) {
+        stbi_image_free(rgba);
+        *error = "a picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels holds none";
+        return false;
+    }
     pixels->resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     for (std::size_t i = 0; i < pixels->size(); ++i) {
         const stbi_uc* p = rgba + i * 4;
