@@ -44,8 +44,10 @@ constexpr int LIBRARY_WILD_STATUS = 87;
 constexpr int OWN_FAULT_STATUS = 88;
 // Faults in the first page are taken for null pointers (with a field offset) in our own code: no object
 // the resource manager touches is anywhere near a page long. Above it, an address such as 0x6040 is a
-// wild object pointer that damaged byte code handed to one of the functions the script calls.
+// wild object pointer that damaged byte code handed to one of the functions the script calls, and so is
+// a first-page address that no field read through a null pointer starts at.
 constexpr std::uintptr_t NULL_PAGES = 0x1000;
+constexpr std::uintptr_t NULL_FIELD_ALIGNMENT = 4;
 constexpr unsigned CHILD_SECONDS = 5;
 
 bool s_inChild = false;
@@ -89,7 +91,10 @@ bool FaultInLibrary(void* context) {
 
 void OnFaultInChild(int signal, siginfo_t* info, void* context) {
     std::uintptr_t address = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    bool nullPointer = signal == SIGSEGV && info->si_code == SEGV_MAPERR && address < NULL_PAGES;
+    // The first thing a null pointer of ours reaches is a pointer, a size or a count, at a multiple of 4;
+    // an address such as 0x25 is the count of a string the library handed over as 0x5.
+    bool nullPointer = signal == SIGSEGV && info->si_code == SEGV_MAPERR && address < NULL_PAGES &&
+                       address % NULL_FIELD_ALIGNMENT == 0;
     ::_exit(nullPointer && !FaultInLibrary(context) ? OWN_FAULT_STATUS : LIBRARY_WILD_STATUS);
 }
 

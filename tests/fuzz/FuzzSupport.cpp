@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr unsigned FUZZ_RANDOM_SEED = 12345u;
+constexpr const char* WORKING_FOLDER = "/proc/self/cwd";
 
 } // namespace
 
@@ -33,8 +34,12 @@ CFuzzWorld::CFuzzWorld() {
         std::fprintf(stderr, "fuzz: cannot make a folder from %s\n", pattern.c_str());
         std::abort();
     }
-    m_folder = made;
-    fs::current_path(m_folder);
+    m_madeFolder = made;
+    fs::current_path(m_madeFolder);
+    // Every path the readers see goes through the working directory's link, the same in every run: the
+    // folder's random name would otherwise reach the fuzzer through the paths the code compares, and a
+    // run with a fixed seed would try other inputs each time.
+    m_folder = WORKING_FOLDER;
     ::setenv("XDG_DATA_HOME", (m_folder + "/xdg").c_str(), 1);
     m_host = static_cast<CHeadlessHost*>(hgeCreate(HOST_VERSION));
     m_host->SetStateString(HOST_STRING_LOG, (m_folder + "/fuzz.log").c_str());
@@ -47,7 +52,7 @@ CFuzzWorld::CFuzzWorld() {
 CFuzzWorld::~CFuzzWorld() {
     std::error_code ignored;
     fs::current_path(fs::temp_directory_path(), ignored);
-    fs::remove_all(m_folder, ignored);
+    fs::remove_all(m_madeFolder, ignored);
 }
 
 std::string CFuzzWorld::Write(const std::string& name, const std::uint8_t* data, std::size_t size) const {

@@ -32,7 +32,8 @@ public:
 private:
     CFuzzWorld();
 
-    std::string m_folder;
+    std::string m_madeFolder; // the folder as made, with its unique name
+    std::string m_folder;     // the same folder as the readers are given it
     CHeadlessHost* m_host = nullptr;
 };
 
