@@ -58,6 +58,19 @@ CHostBase::Kind CHostBase::KindOf(int state) {
     }
 }
 
+bool CHostBase::BeginTextureLoad(const char* file) {
+    if (file == nullptr) {
+        m_textureError = "no file name";
+        return false;
+    }
+    if (!m_initiated) {
+        m_textureError = "the host is not initiated";
+        return false;
+    }
+    m_textureError.clear();
+    return true;
+}
+
 bool CHostBase::CheckKind(int state, Kind kind, const char* setter) {
     if (KindOf(state) == kind) {
         return true;

@@ -60,6 +60,9 @@ protected:
     CHostBase();
     ~CHostBase() override = default;
 
+    // The start of every LoadTexture: false, with the reason kept for GetTextureError, when there is no
+    // file name or the host is not initiated; else the last load's reason is cleared.
+    bool BeginTextureLoad(const char* file);
     // Called after a state was stored, so a host can apply it at once (window mode, cursor, title).
     virtual void OnStateChanged(int state) { (void)state; }
     // The last reference went: the implementation deletes itself and forgets its instance pointer.

@@ -71,6 +71,35 @@ std::string DamagedPngChunk(const std::vector<std::uint8_t>& data) {
     return std::string();
 }
 
+std::uint32_t ReadLe32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+bool ProbeWave(const std::vector<std::uint8_t>& data, double* seconds) {
+    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
+        return false;
+    }
+    std::uint32_t byteRate = 0;
+    std::size_t pos = 12;
+    while (pos + 8 <= data.size()) {
+        std::uint32_t size = ReadLe32(data.data() + pos + 4);
+        if (std::memcmp(data.data() + pos, "fmt ", 4) == 0 && pos + 8 + 12 <= data.size()) {
+            byteRate = ReadLe32(data.data() + pos + 8 + 8);
+        } else if (std::memcmp(data.data() + pos, "data", 4) == 0) {
+            if (byteRate == 0) {
+                return false;
+            }
+            std::size_t available = data.size() - pos - 8;
+            *seconds = static_cast<double>(std::min<std::size_t>(size, available)) / byteRate;
+            return true;
+        }
+        // In size_t: a chunk size near 4 GiB must not wrap round to a step of 0 (a walker that never ends).
+        pos += 8 + static_cast<std::size_t>(size) + (size & 1u);
+    }
+    return false;
+}
+
 } // namespace
 
 bool DecodeImageFile(const std::string& file, int* width, int* height, std::vector<std::uint32_t>* pixels,
@@ -115,39 +144,6 @@ bool DecodeImageFile(const std::string& file, int* width, int* height, std::vect
     *height = h;
     return true;
 }
-
-namespace {
-
-std::uint32_t ReadLe32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-bool ProbeWave(const std::vector<std::uint8_t>& data, double* seconds) {
-    if (data.size() < 12 || std::memcmp(data.data(), "RIFF", 4) != 0 || std::memcmp(data.data() + 8, "WAVE", 4) != 0) {
-        return false;
-    }
-    std::uint32_t byteRate = 0;
-    std::size_t pos = 12;
-    while (pos + 8 <= data.size()) {
-        std::uint32_t size = ReadLe32(data.data() + pos + 4);
-        if (std::memcmp(data.data() + pos, "fmt ", 4) == 0 && pos + 8 + 12 <= data.size()) {
-            byteRate = ReadLe32(data.data() + pos + 8 + 8);
-        } else if (std::memcmp(data.data() + pos, "data", 4) == 0) {
-            if (byteRate == 0) {
-                return false;
-            }
-            std::size_t available = data.size() - pos - 8;
-            *seconds = static_cast<double>(std::min<std::size_t>(size, available)) / byteRate;
-            return true;
-        }
-        // In size_t: a chunk size near 4 GiB must not wrap round to a step of 0 (a walker that never ends).
-        pos += 8 + static_cast<std::size_t>(size) + (size & 1u);
-    }
-    return false;
-}
-
-} // namespace
 
 bool ProbeSoundFile(const std::string& file, double* seconds, std::string* error) {
     std::vector<std::uint8_t> data;

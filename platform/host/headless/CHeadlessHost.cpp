@@ -377,8 +377,7 @@ HTEXTURE CHeadlessHost::CreateTexture(int width, int height) {
 }
 
 HTEXTURE CHeadlessHost::LoadTexture(const char* file) {
-    m_textureError = file == nullptr ? "no file name" : "the host is not initiated";
-    if (!m_initiated || file == nullptr) {
+    if (!BeginTextureLoad(file)) {
         return 0;
     }
     if (!m_failingLoads.empty() && std::string(file).find(m_failingLoads) != std::string::npos) {
@@ -386,7 +385,6 @@ HTEXTURE CHeadlessHost::LoadTexture(const char* file) {
         LOG.Warning(this, "cannot load texture \"%s\": %s", file, m_textureError.c_str());
         return 0;
     }
-    m_textureError.clear();
     const std::string key = CTextureFiles::Key(file);
     if (HTEXTURE shared = m_textureFiles.Share(key)) {
         return shared;

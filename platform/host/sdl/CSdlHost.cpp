@@ -878,11 +878,9 @@ HTEXTURE CSdlHost::CreateTexture(int width, int height) {
 }
 
 HTEXTURE CSdlHost::LoadTexture(const char* file) {
-    m_textureError = file == nullptr ? "no file name" : "the host is not initiated";
-    if (!m_initiated || file == nullptr) {
+    if (!BeginTextureLoad(file)) {
         return 0;
     }
-    m_textureError.clear();
     const std::string key = CTextureFiles::Key(file);
     if (HTEXTURE shared = m_textureFiles.Share(key)) {
         return shared;
